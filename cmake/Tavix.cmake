@@ -1,0 +1,40 @@
+# Helpers shared by src/, tests/ and bench/.
+#
+# Every folder below src/<area> is part of one static library, tavix_<area>; new files are picked up
+# by the glob on the next configure (test.sh and run.sh always configure).
+
+function(tavix_add_area area)
+    cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+        ${CMAKE_CURRENT_SOURCE_DIR}/${area}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${area}/*.h)
+    add_library(tavix_${area} STATIC ${sources})
+    target_include_directories(tavix_${area} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(tavix_${area} PUBLIC ${ARG_LINKS})
+    set_target_properties(tavix_${area} PROPERTIES AUTOMOC ON)
+endfunction()
+
+# tests/<area>/*.cpp become <area>_tests (label "unit"); tests/<area>/<label>/*.cpp, for the labels
+# x11, audio, gl and e2e, become <area>_<label>_tests, which run inside scripts/test-env.
+function(tavix_add_tests area)
+    cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
+    set(dir ${CMAKE_CURRENT_SOURCE_DIR}/${area})
+    file(GLOB unit_sources CONFIGURE_DEPENDS ${dir}/*.cpp)
+    file(GLOB support_sources CONFIGURE_DEPENDS ${dir}/support/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/support/*.cpp)
+    foreach(label unit x11 audio gl e2e)
+        if(label STREQUAL "unit")
+            set(sources ${unit_sources})
+            set(name ${area}_tests)
+        else()
+            file(GLOB sources CONFIGURE_DEPENDS ${dir}/${label}/*.cpp)
+            set(name ${area}_${label}_tests)
+        endif()
+        if(sources)
+            add_executable(${name} ${sources} ${support_sources})
+            target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+            target_link_libraries(${name} PRIVATE ${ARG_LINKS} GTest::gtest GTest::gmock GTest::gtest_main)
+            target_compile_definitions(${name} PRIVATE
+                TAVIX_SOURCE_DIR="${PROJECT_SOURCE_DIR}" TAVIX_BINARY="$<TARGET_FILE:tavix>")
+            gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS ${label} TIMEOUT 300)
+        endif()
+    endforeach()
+endfunction()

@@ -1,0 +1,37 @@
+// One recording package loaded into memory: its metadata and its events, sorted by time and split
+// by kind. Immutable value once loaded.
+// Thread: load runs synchronously on the caller's thread.
+#pragma once
+
+#include "model/RecordedEvent.h"
+#include "model/RecordingMeta.h"
+
+#include <expected>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace tavix {
+
+// Why a package could not be loaded; description is user-facing Chinese text.
+struct ProjectLoadError {
+    std::string description;
+};
+
+struct RecordingProject {
+    std::filesystem::path url;
+    RecordingMeta meta;
+    std::vector<RecordedEvent> events;      // every decodable line, sorted by t (stable)
+    std::vector<RecordedEvent> moves;       // kind move, in the order of events
+    std::vector<RecordedEvent> clicks;      // kind click
+    std::vector<RecordedEvent> keys;        // kind key
+    std::vector<RecordedEvent> appChanges;  // kind appChange
+    std::vector<RecordedEvent> gaps;        // kind gap
+
+    static std::expected<RecordingProject, ProjectLoadError> load(const std::filesystem::path& package);
+
+    // The recording's length: meta.duration when present, else the last event's t, else 0.
+    double recordingDuration() const;
+};
+
+}  // namespace tavix

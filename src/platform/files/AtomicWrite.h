@@ -1,0 +1,19 @@
+// Writes a whole file so that readers see either the old content or the new, never a mix.
+// Thread: any. Writes a temporary file beside the target, fsyncs it, renames it over the target and
+// fsyncs the folder. On failure the target is untouched and the temporary file is removed.
+#pragma once
+
+#include <expected>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace tavix::files {
+
+// The error is a technical description (errno text and path) for the log.
+std::expected<void, std::string> writeAtomically(const std::filesystem::path& target, std::string_view bytes);
+
+// The whole file, or an error text.
+std::expected<std::string, std::string> readWholeFile(const std::filesystem::path& path);
+
+}  // namespace tavix::files

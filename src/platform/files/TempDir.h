@@ -1,0 +1,16 @@
+// The per-user private temporary folder (what the platform calls the user's temporary directory).
+// Thread: any.
+#pragma once
+
+#include <expected>
+#include <filesystem>
+#include <string>
+
+namespace tavix::files {
+
+// $TMPDIR when set and a folder; otherwise /tmp/tavix-<uid>, created with mode 0700 and checked:
+// it must be a real folder (not a link) owned by this user and closed to others. An error text when
+// no safe folder can be had.
+std::expected<std::filesystem::path, std::string> userTemporaryFolder();
+
+}  // namespace tavix::files
