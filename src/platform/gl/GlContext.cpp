@@ -82,16 +82,15 @@ void GlContext::release() {
 
 bool GlContext::isCurrent() const { return eglGetCurrentContext() == context_; }
 
-ScopedCurrent::ScopedCurrent(GlContext& context)
-    : previousDisplay_(eglGetCurrentDisplay()),
-      previousDraw_(eglGetCurrentSurface(EGL_DRAW)),
-      previousRead_(eglGetCurrentSurface(EGL_READ)),
-      previousContext_(eglGetCurrentContext()),
-      ok_(context.makeCurrent()) {}
+SavedCurrentContext::SavedCurrentContext()
+    : display_(eglGetCurrentDisplay()),
+      draw_(eglGetCurrentSurface(EGL_DRAW)),
+      read_(eglGetCurrentSurface(EGL_READ)),
+      context_(eglGetCurrentContext()) {}
 
-ScopedCurrent::~ScopedCurrent() {
-    if (previousContext_ != EGL_NO_CONTEXT)
-        eglMakeCurrent(previousDisplay_, previousDraw_, previousRead_, previousContext_);
+SavedCurrentContext::~SavedCurrentContext() {
+    if (context_ != EGL_NO_CONTEXT)
+        eglMakeCurrent(display_, draw_, read_, context_);
     else if (eglGetCurrentContext() != EGL_NO_CONTEXT)
         eglMakeCurrent(eglGetCurrentDisplay(), EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
 }

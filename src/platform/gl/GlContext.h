@@ -30,20 +30,30 @@ private:
     void* context_;  // EGLContext
 };
 
+// Remembers the EGL context current on the calling thread and makes it current again when dropped
+// (or releases whatever is current when there was none).
+class SavedCurrentContext {
+public:
+    SavedCurrentContext();
+    ~SavedCurrentContext();
+    SavedCurrentContext(const SavedCurrentContext&) = delete;
+    SavedCurrentContext& operator=(const SavedCurrentContext&) = delete;
+
+private:
+    void* display_;
+    void* draw_;
+    void* read_;
+    void* context_;
+};
+
 // Makes a context current for a scope and restores whatever EGL context the thread had before.
 class ScopedCurrent {
 public:
-    explicit ScopedCurrent(GlContext& context);
-    ~ScopedCurrent();
-    ScopedCurrent(const ScopedCurrent&) = delete;
-    ScopedCurrent& operator=(const ScopedCurrent&) = delete;
+    explicit ScopedCurrent(GlContext& context) : ok_(context.makeCurrent()) {}
     bool ok() const { return ok_; }
 
 private:
-    void* previousDisplay_;
-    void* previousDraw_;
-    void* previousRead_;
-    void* previousContext_;
+    SavedCurrentContext saved_;  // initialised first: the previous context is captured before the switch
     bool ok_;
 };
 
