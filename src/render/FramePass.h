@@ -1,0 +1,14 @@
+// The frame pass: the screen picture placed by the camera, with rounded corners and motion blur.
+#pragma once
+
+#include "model/effects/Matrix4.h"
+#include "render/ContentRect.h"
+#include "render/FrameUniforms.h"
+
+namespace tavix {
+
+// blur and cornerRadius are the final values (already switched off where the settings say so).
+FrameUniforms frameUniforms(const Matrix4f& mvp, const Matrix4f& previousMvp, double blur, double cornerRadius,
+                            const ContentRect& rect, double outputWidth, double outputHeight);
+
+}  // namespace tavix
