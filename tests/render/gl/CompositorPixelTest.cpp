@@ -232,6 +232,16 @@ TEST_F(CompositorPixelTest, APoseThatCannotBeSolvedDrawsNoPicture) {
     EXPECT_TRUE(near(pixelAt(image, 0.5, 0.5), kClear));
 }
 
+TEST_F(CompositorPixelTest, AnEmptyOutputSizeDrawsOnlyTheClearColour) {
+    setSettings([](RendererSettings& s) { s.frameStyle.enabled = true; });
+    renderer->loadProject(testing::makeProject(1920, 1080),
+                          std::make_shared<testing::StillFrameSource>(testing::solidPicture(16, 9, kRed)));
+    makeTarget(16, 9);
+    glViewport(0, 0, 16, 9);
+    renderer->drawPreview(framebuffer->id(), 0, 0);
+    EXPECT_TRUE(near(gl::readPixels(*framebuffer).at(8, 4), kClear));
+}
+
 TEST_F(CompositorPixelTest, MipLevelsOnlyWhenThePictureIsDrawnSmaller) {
     const testing::Picture picture = testing::solidPicture(320, 180, kWhite);
     encode(picture, poseAt({0.5f, 0.5f}, 1), poseAt({0.5f, 0.5f}, 1), 320, 180);
