@@ -20,11 +20,17 @@ extern char** environ;
 namespace tavix::x11 {
 namespace {
 
-// Runs a program to its end; its exit status, or -1 when it cannot start.
-int run(std::vector<std::string> arguments) {
+// The argument vector of posix_spawn, pointing into `arguments`.
+std::vector<char*> argvOf(std::vector<std::string>& arguments) {
     std::vector<char*> argv;
     for (auto& argument : arguments) argv.push_back(argument.data());
     argv.push_back(nullptr);
+    return argv;
+}
+
+// Runs a program to its end; its exit status, or -1 when it cannot start.
+int run(std::vector<std::string> arguments) {
+    std::vector<char*> argv = argvOf(arguments);
     pid_t pid;
     if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
     int status = 0;
@@ -40,9 +46,7 @@ public:
         if (pipe(fds) != 0) return;
         std::string fd = std::to_string(fds[1]);
         std::vector<std::string> arguments{"Xvfb", "-displayfd", fd, "-nolisten", "tcp", "-noreset"};
-        std::vector<char*> argv;
-        for (auto& argument : arguments) argv.push_back(argument.data());
-        argv.push_back(nullptr);
+        std::vector<char*> argv = argvOf(arguments);
         if (posix_spawnp(&pid_, "Xvfb", nullptr, nullptr, argv.data(), environ) != 0) pid_ = -1;
         close(fds[1]);
         // Xvfb writes the display number it chose once it accepts connections.
