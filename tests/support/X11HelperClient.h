@@ -30,6 +30,16 @@ public:
         bool overrideRedirect = false;
         bool mapped = true;
         xcb_window_t parent = XCB_WINDOW_NONE;  // the root when none
+
+        static WindowSpec of(Rect pixels, std::optional<std::string> netWmName, std::optional<std::string> className,
+                             std::optional<uint32_t> pid = std::nullopt) {
+            WindowSpec spec;
+            spec.pixels = pixels;
+            spec.netWmName = std::move(netWmName);
+            spec.className = std::move(className);
+            spec.pid = pid;
+            return spec;
+        }
     };
     xcb_window_t createWindow(const WindowSpec& spec);
     void move(xcb_window_t window, int x, int y);
