@@ -41,6 +41,7 @@ public:
             return spec;
         }
     };
+
     xcb_window_t createWindow(const WindowSpec& spec);
     void move(xcb_window_t window, int x, int y);
     void destroy(xcb_window_t window);

@@ -48,7 +48,7 @@ TEST_F(WindowChoicesOnXTest, FramesArePointsFromThePrimaryMonitorUnderAWindowMan
     helper_->setMonitor("LEFT", false, {0, 0, 640, 720}, {output});
     helper_->setMonitor("MAIN", true, {640, 0, 640, 720}, {});
 
-    const xcb_window_t frame = helper_->createWindow(WindowSpec::of({200, 100, 420, 330}, std::nullopt, "", 0));
+    const xcb_window_t frame = helper_->createWindow(WindowSpec::of({200, 100, 420, 330}, std::nullopt, std::nullopt));
     auto insideFrame = WindowSpec::of({10, 20, 400, 300}, "Inside", "App", 77);
     insideFrame.parent = frame;
     const xcb_window_t inside = helper_->createWindow(insideFrame);
