@@ -16,7 +16,7 @@ namespace {
 
 using testing::X11HelperClient;
 using Choice = CaptureScope::WindowChoice;
-using WindowSpec = X11HelperClient::WindowSpec;
+using NewWindow = X11HelperClient::NewWindow;
 
 class WindowChoicesOnXTest : public testing::PrivateDesktopTest {
 protected:
@@ -25,11 +25,11 @@ protected:
 
 TEST_F(WindowChoicesOnXTest, ListsExactlyTheRecordableWindowsOfOtherPrograms) {
     const xcb_window_t terminal =
-        helper_->createWindow(WindowSpec::of({100, 50, 640, 400}, "Terminal — ~", "XTerm", 1234));
-    helper_->createWindow(WindowSpec::of({200, 60, 119, 300}, "Palette", "XTerm", 1234));  // below the size floor
-    const xcb_window_t viewer = helper_->createWindow(WindowSpec::of({700, 300, 300, 200}, std::nullopt, "Viewer", 55));
-    helper_->createWindow(WindowSpec::of({0, 0, 400, 300}, "Recorder", "tavix", self_));  // this process's own
-    const xcb_window_t shell = helper_->createWindow(WindowSpec::of({50, 60, 500, 400}, "abc", "XTerm", 1235));
+        helper_->createWindow(NewWindow::of({100, 50, 640, 400}, "Terminal — ~", "XTerm", 1234));
+    helper_->createWindow(NewWindow::of({200, 60, 119, 300}, "Palette", "XTerm", 1234));  // below the size floor
+    const xcb_window_t viewer = helper_->createWindow(NewWindow::of({700, 300, 300, 200}, std::nullopt, "Viewer", 55));
+    helper_->createWindow(NewWindow::of({0, 0, 400, 300}, "Recorder", "tavix", self_));  // this process's own
+    const xcb_window_t shell = helper_->createWindow(NewWindow::of({50, 60, 500, 400}, "abc", "XTerm", 1235));
     helper_->sync();
 
     const std::vector<Choice> expected{
@@ -48,12 +48,12 @@ TEST_F(WindowChoicesOnXTest, FramesArePointsFromThePrimaryMonitorUnderAWindowMan
     helper_->setMonitor("LEFT", false, {0, 0, 640, 720}, {output});
     helper_->setMonitor("MAIN", true, {640, 0, 640, 720}, {});
 
-    const xcb_window_t frame = helper_->createWindow(WindowSpec::of({200, 100, 420, 330}, std::nullopt, std::nullopt));
-    auto insideFrame = WindowSpec::of({10, 20, 400, 300}, "Inside", "App", 77);
+    const xcb_window_t frame = helper_->createWindow(NewWindow::of({200, 100, 420, 330}, std::nullopt, std::nullopt));
+    auto insideFrame = NewWindow::of({10, 20, 400, 300}, "Inside", "App", 77);
     insideFrame.parent = frame;
     const xcb_window_t inside = helper_->createWindow(insideFrame);
-    const xcb_window_t narrow = helper_->createWindow(WindowSpec::of({700, 100, 238, 400}, "Narrow", "App", 78));
-    const xcb_window_t browser = helper_->createWindow(WindowSpec::of({800, 200, 480, 360}, "Zed", "Browser", 79));
+    const xcb_window_t narrow = helper_->createWindow(NewWindow::of({700, 100, 238, 400}, "Narrow", "App", 78));
+    const xcb_window_t browser = helper_->createWindow(NewWindow::of({800, 200, 480, 360}, "Zed", "Browser", 79));
     helper_->actAsWindowManager({inside, narrow, browser});
     helper_->sync();
 

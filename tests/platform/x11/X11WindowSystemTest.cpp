@@ -10,7 +10,7 @@ namespace tavix::x11 {
 namespace {
 
 using testing::X11HelperClient;
-using WindowSpec = X11HelperClient::WindowSpec;
+using NewWindow = X11HelperClient::NewWindow;
 
 class X11WindowSystemTest : public testing::PrivateDesktopTest {};
 
@@ -40,26 +40,26 @@ TEST_F(X11WindowSystemTest, LayoutReportsRandrMonitorsAndTheXftScale) {
 
 TEST_F(X11WindowSystemTest, WithoutAWindowManagerTheViewableTopLevelsAreListedFrontToBack) {
     const xcb_window_t terminal =
-        helper_->createWindow(WindowSpec::of({100, 50, 640, 400}, "Terminal — ~", "XTerm", 1234));
-    WindowSpec latin1 = WindowSpec::of({10, 10, 300, 200}, std::nullopt,
-                                       "Caf\xe9"
-                                       "Bar");
+        helper_->createWindow(NewWindow::of({100, 50, 640, 400}, "Terminal — ~", "XTerm", 1234));
+    NewWindow latin1 = NewWindow::of({10, 10, 300, 200}, std::nullopt,
+                                     "Caf\xe9"
+                                     "Bar");
     latin1.wmName = "Caf\xe9";
     const xcb_window_t cafe = helper_->createWindow(latin1);
-    WindowSpec invalid = WindowSpec::of({20, 20, 300, 200}, "Bad\xff title", "editor", 99);
+    NewWindow invalid = NewWindow::of({20, 20, 300, 200}, "Bad\xff title", "editor", 99);
     invalid.wmName = "ignored";
     const xcb_window_t bad = helper_->createWindow(invalid);
-    WindowSpec emptyNetName = WindowSpec::of({30, 30, 300, 200}, "", "editor");
+    NewWindow emptyNetName = NewWindow::of({30, 30, 300, 200}, "", "editor");
     emptyNetName.wmName = "Fallback";
     const xcb_window_t fallback = helper_->createWindow(emptyNetName);
-    const xcb_window_t bare = helper_->createWindow(WindowSpec::of({40, 40, 300, 200}, std::nullopt, std::nullopt));
-    WindowSpec menu = WindowSpec::of({50, 50, 300, 200}, "Menu", "editor");
+    const xcb_window_t bare = helper_->createWindow(NewWindow::of({40, 40, 300, 200}, std::nullopt, std::nullopt));
+    NewWindow menu = NewWindow::of({50, 50, 300, 200}, "Menu", "editor");
     menu.overrideRedirect = true;
     helper_->createWindow(menu);
-    WindowSpec hidden = WindowSpec::of({60, 60, 300, 200}, "Hidden", "editor");
+    NewWindow hidden = NewWindow::of({60, 60, 300, 200}, "Hidden", "editor");
     hidden.mapped = false;
     helper_->createWindow(hidden);
-    const xcb_window_t desktop = helper_->createWindow(WindowSpec::of({0, 0, 1280, 720}, "Desktop", "files"));
+    const xcb_window_t desktop = helper_->createWindow(NewWindow::of({0, 0, 1280, 720}, "Desktop", "files"));
     helper_->setAtoms(desktop, "_NET_WM_WINDOW_TYPE", {"_NET_WM_WINDOW_TYPE_DESKTOP"});
     helper_->sync();
 
@@ -74,15 +74,15 @@ TEST_F(X11WindowSystemTest, WithoutAWindowManagerTheViewableTopLevelsAreListedFr
 }
 
 TEST_F(X11WindowSystemTest, UnderAWindowManagerItsViewableClientsAreListed) {
-    const xcb_window_t frame = helper_->createWindow(WindowSpec::of({200, 100, 420, 330}, std::nullopt, std::nullopt));
-    WindowSpec insideFrame = WindowSpec::of({10, 20, 400, 300}, "Inside", "App", 77);
+    const xcb_window_t frame = helper_->createWindow(NewWindow::of({200, 100, 420, 330}, std::nullopt, std::nullopt));
+    NewWindow insideFrame = NewWindow::of({10, 20, 400, 300}, "Inside", "App", 77);
     insideFrame.parent = frame;
     const xcb_window_t inside = helper_->createWindow(insideFrame);
-    const xcb_window_t second = helper_->createWindow(WindowSpec::of({0, 0, 300, 200}, "Second", "App", 78));
-    WindowSpec minimised = WindowSpec::of({0, 0, 300, 200}, "Minimised", "App", 79);
+    const xcb_window_t second = helper_->createWindow(NewWindow::of({0, 0, 300, 200}, "Second", "App", 78));
+    NewWindow minimised = NewWindow::of({0, 0, 300, 200}, "Minimised", "App", 79);
     minimised.mapped = false;
     const xcb_window_t hidden = helper_->createWindow(minimised);
-    helper_->createWindow(WindowSpec::of({500, 500, 300, 200}, "Not a client", "App"));
+    helper_->createWindow(NewWindow::of({500, 500, 300, 200}, "Not a client", "App"));
     helper_->actAsWindowManager({inside, hidden, second});
     helper_->sync();
 
@@ -94,7 +94,7 @@ TEST_F(X11WindowSystemTest, UnderAWindowManagerItsViewableClientsAreListed) {
 }
 
 TEST_F(X11WindowSystemTest, WindowPixelsFollowTheWindow) {
-    const xcb_window_t window = helper_->createWindow(WindowSpec::of({30, 40, 200, 100}, "Moving", "App"));
+    const xcb_window_t window = helper_->createWindow(NewWindow::of({30, 40, 200, 100}, "Moving", "App"));
     helper_->sync();
     EXPECT_EQ(system_->windowPixels(window), (Rect{30, 40, 200, 100}));
     helper_->move(window, 300, 200);
