@@ -2,6 +2,8 @@
 // by the compositor on the headless GL context (Mesa llvmpipe on a machine without a GPU).
 // Each iteration uploads a new source frame, encodes every pass and waits for the GPU (glFinish);
 // the read-back variant also copies the picture back into memory as the export does.
+// The CPU column is the whole process (llvmpipe draws on one thread per core): on a busy machine it shows
+// the work a frame costs when the wall time is inflated by other load.
 #include "model/RecordingProject.h"
 #include "platform/gl/GlFramebuffer.h"
 #include "platform/gl/GlReadback.h"
@@ -84,7 +86,7 @@ void BM_FrameNotMinified(benchmark::State& state) {
     state.SetLabel(forceMipmaps ? "with mip generation" : "without mip generation");
     state.counters["mipmaps"] = s.frame.texture()->hasMipmaps();
 }
-BENCHMARK(BM_FrameNotMinified)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FrameNotMinified)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 // Framing 1 inside the padded frame: drawn at 86 % of the source, so mip levels are made every frame.
 void BM_FrameMinified(benchmark::State& state) {
@@ -92,14 +94,14 @@ void BM_FrameMinified(benchmark::State& state) {
     for (auto _ : state) s.drawFrame(1.0, false, false);
     state.counters["mipmaps"] = s.frame.texture()->hasMipmaps();
 }
-BENCHMARK(BM_FrameMinified)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FrameMinified)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 // As the export uses it: not minified, plus reading the BGRA picture back.
 void BM_FrameNotMinifiedWithReadBack(benchmark::State& state) {
     Scene& s = scene();
     for (auto _ : state) s.drawFrame(1.5, false, true);
 }
-BENCHMARK(BM_FrameNotMinifiedWithReadBack)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FrameNotMinifiedWithReadBack)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 // Where the time goes: the upload alone, and the mip chain alone.
 void BM_UploadOnly(benchmark::State& state) {
@@ -110,7 +112,29 @@ void BM_UploadOnly(benchmark::State& state) {
         glFinish();
     }
 }
-BENCHMARK(BM_UploadOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_UploadOnly)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+
+void BM_BackdropOnly(benchmark::State& state) {
+    Scene& s = scene();
+    for (auto _ : state) {
+        s.target->bind();
+        glClear(GL_COLOR_BUFFER_BIT);
+        s.renderer->encodeFrame(nullptr, CameraPose{}, CameraPose{}, 0, s.renderer->contentRect(kWidth, kHeight),
+                                kWidth, kHeight);
+        glFinish();
+    }
+}
+BENCHMARK(BM_BackdropOnly)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+
+void BM_ClearOnly(benchmark::State& state) {
+    Scene& s = scene();
+    for (auto _ : state) {
+        s.target->bind();
+        glClear(GL_COLOR_BUFFER_BIT);
+        glFinish();
+    }
+}
+BENCHMARK(BM_ClearOnly)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 void BM_MipGenerationOnly(benchmark::State& state) {
     Scene& s = scene();
@@ -119,7 +143,7 @@ void BM_MipGenerationOnly(benchmark::State& state) {
         glFinish();
     }
 }
-BENCHMARK(BM_MipGenerationOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MipGenerationOnly)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 }  // namespace
 }  // namespace tavix

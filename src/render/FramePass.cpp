@@ -1,6 +1,9 @@
 #include "render/FramePass.h"
 
+#include <epoxy/gl.h>
+
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace tavix {
@@ -23,5 +26,18 @@ FrameUniforms frameUniforms(const Matrix4f& mvp, const Matrix4f& previousMvp, do
     u.outputHeight = static_cast<float>(outputHeight);
     return u;
 }
+
+ContentScissor::ContentScissor(const ContentRect& rect, double outputWidth, double outputHeight) {
+    const auto pixel = [](double v) { return static_cast<GLint>(std::max(v, 0.0)); };
+    const GLint left = pixel(std::floor(rect.origin.x * outputWidth));
+    const GLint right = pixel(std::ceil((rect.origin.x + rect.size.x) * outputWidth));
+    // GL counts rows from the bottom.
+    const GLint bottom = pixel(std::floor(outputHeight - (rect.origin.y + rect.size.y) * outputHeight));
+    const GLint top = pixel(std::ceil(outputHeight - rect.origin.y * outputHeight));
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(left, bottom, std::max(right - left, 0), std::max(top - bottom, 0));
+}
+
+ContentScissor::~ContentScissor() { glDisable(GL_SCISSOR_TEST); }
 
 }  // namespace tavix

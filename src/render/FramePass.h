@@ -11,4 +11,14 @@ namespace tavix {
 FrameUniforms frameUniforms(const Matrix4f& mvp, const Matrix4f& previousMvp, double blur, double cornerRadius,
                             const ContentRect& rect, double outputWidth, double outputHeight);
 
+// Limits drawing to the pixels the content rectangle touches (the frame shader discards every other one,
+// so the scissor only spares work), until the returned guard is dropped.
+class ContentScissor {
+public:
+    ContentScissor(const ContentRect& rect, double outputWidth, double outputHeight);
+    ~ContentScissor();
+    ContentScissor(const ContentScissor&) = delete;
+    ContentScissor& operator=(const ContentScissor&) = delete;
+};
+
 }  // namespace tavix

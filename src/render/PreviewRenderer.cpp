@@ -22,7 +22,7 @@ std::expected<std::unique_ptr<PreviewRenderer>, RendererError> PreviewRenderer::
     auto context = gl::GlContext::create();
     if (!context) {
         TAVIX_LOG("render", error, "no OpenGL context: %s", context.error().message.c_str());
-        return std::unexpected(RendererError{"无法创建 OpenGL 上下文", context.error().message});
+        return std::unexpected(RendererError{"no OpenGL 3.3 core context", context.error().message});
     }
     return build(std::move(*context));
 }
@@ -116,7 +116,8 @@ void PreviewRenderer::pullVideoFrame() {
 void PreviewRenderer::drawPreview(GLuint framebuffer, double outputWidth, double outputHeight) {
     pullVideoFrame();
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    glViewport(0, 0, static_cast<GLsizei>(outputWidth), static_cast<GLsizei>(outputHeight));
+    glViewport(0, 0, static_cast<GLsizei>(std::max(outputWidth, 0.0)),
+               static_cast<GLsizei>(std::max(outputHeight, 0.0)));
     pipelines_->beginFrame();
     glClearColor(kClearColor[0], kClearColor[1], kClearColor[2], kClearColor[3]);
     glClear(GL_COLOR_BUFFER_BIT);
@@ -156,6 +157,7 @@ void PreviewRenderer::drawFrame(gl::GlTexture& frame, const CameraPose& pose, co
     const double cornerRadius = settings_.frameStyle.enabled ? settings_.frameStyle.cornerRadius : 0;
     if (!frame.hasMipmaps() && isDrawnSmallerThanSource(*mvp, frame.width(), frame.height(), outputWidth, outputHeight))
         frame.generateMipmaps();
+    const ContentScissor scissor(rect, outputWidth, outputHeight);
     pipelines_->framePSO.draw(frameUniforms(*mvp, previousMvp, blur, cornerRadius, rect, outputWidth, outputHeight),
                               &frame);
 }

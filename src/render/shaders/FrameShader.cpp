@@ -17,28 +17,25 @@ namespace {
 
 const char* const kVertex = TAVIX_GLSL_VERSION FRAME_BLOCK TAVIX_GLSL_QUAD_CORNERS R"(
 out vec2 pictureUV;
-out vec4 currentClip;
 out vec4 previousClip;
 void main() {
     pictureUV = kQuadCorners[gl_VertexID];
     vec4 model = vec4(pictureUV.x - 0.5, 0.5 - pictureUV.y, 0.0, 1.0);
-    currentClip = mvp * model;
     previousClip = previousMvp * model;
-    gl_Position = currentClip;
+    gl_Position = mvp * model;
 }
 )";
 
 const char* const kFragment = TAVIX_GLSL_VERSION FRAME_BLOCK TAVIX_GLSL_ROUNDED_RECT R"(
 uniform sampler2D frameTexture;
 in vec2 pictureUV;
-in vec4 currentClip;
 in vec4 previousClip;
 out vec4 fragColor;
 const int kBlurSamples = 12;
 void main() {
     vec2 outputSize = vec2(outputWidth, outputHeight);
     // How far this picture point moved on screen since the previous pose, as a distance in the picture.
-    vec2 movedPx = (currentClip.xy / currentClip.w - previousClip.xy / previousClip.w) * 0.5 * outputSize;
+    vec2 movedPx = gl_FragCoord.xy - (previousClip.xy / previousClip.w * 0.5 + 0.5) * outputSize;
     vec2 movedUV = (dFdx(pictureUV) * movedPx.x + dFdy(pictureUV) * movedPx.y) * blur;
 
     // Content rectangle in GL window pixels (origin bottom-left).
@@ -49,15 +46,12 @@ void main() {
     float coverage = radius > 0.0 ? clamp(0.5 - d, 0.0, 1.0) : float(d <= 0.0);
     if (coverage <= 0.0) discard;
 
-    vec4 colour;
-    if (blur > 0.0 && dot(movedUV, movedUV) > 0.0) {
-        colour = vec4(0.0);
-        for (int i = 0; i < kBlurSamples; ++i)
-            colour += texture(frameTexture, pictureUV + movedUV * (float(i) / float(kBlurSamples - 1)));
-        colour /= float(kBlurSamples);
-    } else {
-        colour = texture(frameTexture, pictureUV);
-    }
+    // One sample without blur; the count is the same for every pixel of the draw.
+    int samples = blur > 0.0 ? kBlurSamples : 1;
+    float spread = blur > 0.0 ? 1.0 / float(kBlurSamples - 1) : 0.0;
+    vec4 colour = vec4(0.0);
+    for (int i = 0; i < samples; ++i) colour += texture(frameTexture, pictureUV + movedUV * (float(i) * spread));
+    colour /= float(samples);
     fragColor = vec4(colour.rgb, colour.a * coverage);
 }
 )";
