@@ -3,7 +3,6 @@
 #include "platform/log/Log.h"
 #include "render/BackdropUniforms.h"
 #include "render/FrameUniforms.h"
-#include "render/shaders/ShaderSource.h"
 
 #include <epoxy/gl.h>
 
@@ -43,7 +42,7 @@ RendererError failure(const char* description, const std::string& detail) {
 
 }  // namespace
 
-std::expected<RenderPipelines, RendererError> RenderPipelines::build() {
+std::expected<RenderPipelines, RendererError> RenderPipelines::build(const PipelineSources& sources) {
     // The shaders are GLSL 3.30 core: a context without it has no library to build them from.
     if (!epoxy_is_desktop_gl() || epoxy_gl_version() < 33 || epoxy_glsl_version() < 330)
         return std::unexpected(failure(
@@ -51,11 +50,11 @@ std::expected<RenderPipelines, RendererError> RenderPipelines::build() {
             "OpenGL 3.3 core with GLSL 3.30 is required, the context has " + std::to_string(epoxy_gl_version())));
     auto quad = gl::GlVertexArray::create();
     if (!quad) return std::unexpected(failure(kPipelineFailed, quad.error().message));
-    auto frame = makePipeline(shaders::kFrameShader, kFrameBlockBytes, true);
-    auto ripple = makePipeline(shaders::kRippleShader, kRippleBlockBytes, true);
-    auto cursor = makePipeline(shaders::kCursorShader, kCursorBlockBytes, true);
-    auto backdrop = makePipeline(shaders::kBackdropShader, kBackdropBlockBytes, false);
-    auto pip = makePipeline(shaders::kPiPShader, kPiPBlockBytes, true);
+    auto frame = makePipeline(*sources.frame, kFrameBlockBytes, true);
+    auto ripple = makePipeline(*sources.ripple, kRippleBlockBytes, true);
+    auto cursor = makePipeline(*sources.cursor, kCursorBlockBytes, true);
+    auto backdrop = makePipeline(*sources.backdrop, kBackdropBlockBytes, false);
+    auto pip = makePipeline(*sources.pip, kPiPBlockBytes, true);
     for (const auto* built : {&frame, &ripple, &cursor, &backdrop, &pip})
         if (!*built) return std::unexpected(failure(kPipelineFailed, built->error().message));
     return RenderPipelines{std::move(*quad),   std::move(*frame),    std::move(*ripple),
@@ -67,6 +66,7 @@ void RenderPipelines::beginFrame() const {
     glDisable(GL_STENCIL_TEST);
     glDisable(GL_CULL_FACE);
     glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_FRAMEBUFFER_SRGB);  // colours are written as they are, as the settings give them
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     quad.bind();
 }

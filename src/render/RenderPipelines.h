@@ -9,6 +9,7 @@
 #include "platform/gl/GlUniformBuffer.h"
 #include "platform/gl/GlVertexArray.h"
 #include "render/RendererError.h"
+#include "render/shaders/ShaderSource.h"
 
 #include <cstddef>
 #include <expected>
@@ -36,12 +37,21 @@ private:
     bool blending_;
 };
 
+// The shader pair of each pipeline; the program's own by default.
+struct PipelineSources {
+    const shaders::ShaderSource* frame = &shaders::kFrameShader;
+    const shaders::ShaderSource* ripple = &shaders::kRippleShader;
+    const shaders::ShaderSource* cursor = &shaders::kCursorShader;
+    const shaders::ShaderSource* backdrop = &shaders::kBackdropShader;
+    const shaders::ShaderSource* pip = &shaders::kPiPShader;
+};
+
 struct RenderPipelines {
     static constexpr GLuint kBlockBinding = 0;
     static constexpr GLuint kTextureUnit = 0;
 
     // Builds the programs in the order frame, ripple, cursor, backdrop, picture-in-picture; all or none.
-    static std::expected<RenderPipelines, RendererError> build();
+    static std::expected<RenderPipelines, RendererError> build(const PipelineSources& sources = {});
 
     // Puts the fixed-function state every pass expects (no depth, culling or scissor; the empty vertex
     // array bound). Called once before the passes of a frame.

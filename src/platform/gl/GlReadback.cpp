@@ -10,6 +10,7 @@ void readPixelsInto(const GlFramebuffer& framebuffer, PixelLayout layout, uint8_
     const int width = framebuffer.width();
     const int height = framebuffer.height();
     glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer.id());
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);  // write to client memory even inside a host's context
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     glPixelStorei(GL_PACK_ROW_LENGTH, strideBytes / 4);
     glReadPixels(0, 0, width, height, layout == PixelLayout::rgba ? GL_RGBA : GL_BGRA, GL_UNSIGNED_BYTE, destination);

@@ -29,6 +29,7 @@ void GlTexture::useLevelZeroOnly() {
 
 void GlTexture::upload(const uint8_t* rgba, int strideBytes) {
     glBindTexture(GL_TEXTURE_2D, texture_.id());
+    glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);  // read from client memory even inside a host's context
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, strideBytes / 4);
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
