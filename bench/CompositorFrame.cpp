@@ -54,7 +54,7 @@ struct Scene {
         frame.clear();
     }
 
-    void drawFrame(double framing, bool forceMipmaps, bool readPixels) {
+    void drawFrame(double framing, bool forceMipmaps, bool readPixels, bool moving = false) {
         source[0]++;  // a new picture each frame
         frame.upload(RgbaFrame{kWidth, kHeight, kWidth * 4, source.data(), nullptr});
         if (forceMipmaps) frame.texture()->generateMipmaps();
@@ -63,9 +63,16 @@ struct Scene {
         pose.yaw = 12;
         pose.pitch = 6;
         pose.fov = 28;
+        // Moving: the camera panned 1 % of the picture since the previous frame, blurred at full strength.
+        CameraPose previous = pose;
+        if (moving) {
+            pose.motionBlur = 1;
+            previous.target.x -= 0.01f;
+        }
         target->bind();
         glClear(GL_COLOR_BUFFER_BIT);
-        renderer->encodeFrame(frame.texture(), pose, pose, 0, renderer->contentRect(kWidth, kHeight), kWidth, kHeight);
+        renderer->encodeFrame(frame.texture(), pose, previous, 0, renderer->contentRect(kWidth, kHeight), kWidth,
+                              kHeight);
         if (readPixels)
             gl::readPixelsInto(*target, gl::PixelLayout::bgra, readBack.data(), kWidth * 4);
         else
@@ -87,6 +94,13 @@ void BM_FrameNotMinified(benchmark::State& state) {
     state.counters["mipmaps"] = s.frame.texture()->hasMipmaps();
 }
 BENCHMARK(BM_FrameNotMinified)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+
+// Not minified, with the camera panning and motion blur on.
+void BM_FrameNotMinifiedMotionBlur(benchmark::State& state) {
+    Scene& s = scene();
+    for (auto _ : state) s.drawFrame(1.5, false, false, true);
+}
+BENCHMARK(BM_FrameNotMinifiedMotionBlur)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 // Framing 1 inside the padded frame: drawn at 86 % of the source, so mip levels are made every frame.
 void BM_FrameMinified(benchmark::State& state) {

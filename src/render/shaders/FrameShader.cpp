@@ -31,12 +31,17 @@ uniform sampler2D frameTexture;
 in vec2 pictureUV;
 in vec4 previousClip;
 out vec4 fragColor;
-const int kBlurSamples = 12;
+// At most this many samples along the motion: about one per pixel moved.
+const int kMaxBlurSamples = 12;
 void main() {
     vec2 outputSize = vec2(outputWidth, outputHeight);
-    // How far this picture point moved on screen since the previous pose, as a distance in the picture.
-    vec2 movedPx = gl_FragCoord.xy - (previousClip.xy / previousClip.w * 0.5 + 0.5) * outputSize;
-    vec2 movedUV = (dFdx(pictureUV) * movedPx.x + dFdy(pictureUV) * movedPx.y) * blur;
+    vec2 uvPerPixelX = dFdx(pictureUV);
+    vec2 uvPerPixelY = dFdy(pictureUV);
+    // How far this picture point moved on screen since the previous pose (none when it was behind the camera).
+    vec2 movedPx = previousClip.w > 1e-6
+                       ? (gl_FragCoord.xy - (previousClip.xy / previousClip.w * 0.5 + 0.5) * outputSize) * blur
+                       : vec2(0.0);
+    vec2 movedUV = uvPerPixelX * movedPx.x + uvPerPixelY * movedPx.y;
 
     // Content rectangle in GL window pixels (origin bottom-left).
     vec2 rectSizePx = vec2(rectWidth, rectHeight) * outputSize;
@@ -46,11 +51,12 @@ void main() {
     float coverage = radius > 0.0 ? clamp(0.5 - d, 0.0, 1.0) : float(d <= 0.0);
     if (coverage <= 0.0) discard;
 
-    // One sample without blur; the count is the same for every pixel of the draw.
-    int samples = blur > 0.0 ? kBlurSamples : 1;
-    float spread = blur > 0.0 ? 1.0 / float(kBlurSamples - 1) : 0.0;
+    // A still picture takes one sample. The gradients are given explicitly since the count varies per pixel.
+    int samples = int(clamp(ceil(length(movedPx)), 1.0, float(kMaxBlurSamples)));
+    float spread = samples > 1 ? 1.0 / float(samples - 1) : 0.0;
     vec4 colour = vec4(0.0);
-    for (int i = 0; i < samples; ++i) colour += texture(frameTexture, pictureUV + movedUV * (float(i) * spread));
+    for (int i = 0; i < samples; ++i)
+        colour += textureGrad(frameTexture, pictureUV + movedUV * (float(i) * spread), uvPerPixelX, uvPerPixelY);
     colour /= float(samples);
     fragColor = vec4(colour.rgb, colour.a * coverage);
 }
