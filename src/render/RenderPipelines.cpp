@@ -6,8 +6,6 @@
 
 #include <epoxy/gl.h>
 
-#include <optional>
-
 namespace tavix {
 namespace {
 
