@@ -1,0 +1,86 @@
+#include "platform/support/MediaFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+
+namespace tavix::media::testing {
+
+ScratchFolder::ScratchFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "tavix-media-test-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+    path_ = pattern;
+}
+
+ScratchFolder::~ScratchFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+}
+
+std::string runCommand(const std::string& command) {
+    std::string output;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) {
+        ADD_FAILURE() << "cannot run " << command;
+        return output;
+    }
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
+    int status = pclose(pipe);
+    EXPECT_EQ(status, 0) << command;
+    return output;
+}
+
+void makeNumberedMovie(const std::filesystem::path& path, int width, int height, int fps, int frames) {
+    std::ostringstream command;
+    command << "ffmpeg -nostdin -loglevel error -y -f lavfi -i 'color=c=black:s=" << width << "x" << height
+            << ":r=" << fps << ",format=gbrp,geq=r=mod(N\\,16)*16+8:g=floor(N/16)*16+8:b=128'"
+            << " -frames:v " << frames << " -vf scale=out_color_matrix=bt709:out_range=tv,format=yuv420p"
+            << " -c:v libx264 -preset ultrafast -crf 10 -g 10 -bf 2 -x264-params log-level=error"
+            << " -colorspace bt709 -color_primaries bt709 -color_trc bt709 -color_range tv '" << path.string() << "'";
+    runCommand(command.str());
+}
+
+std::array<uint8_t, 3> numberColour(int n) {
+    return {static_cast<uint8_t>((n % 16) * 16 + 8), static_cast<uint8_t>((n / 16) * 16 + 8), 128};
+}
+
+int frameNumberOf(const uint8_t* rgba) {
+    if (std::abs(rgba[2] - 128) > 6) return -1;
+    int low = rgba[0] / 16, high = rgba[1] / 16;
+    if (std::abs(rgba[0] - (low * 16 + 8)) > 6 || std::abs(rgba[1] - (high * 16 + 8)) > 6) return -1;
+    return high * 16 + low;
+}
+
+std::string probeVideo(const std::filesystem::path& path, const std::string& field) {
+    std::string output = runCommand("ffprobe -v error -select_streams v:0 -show_entries stream=" + field +
+                                    " -of default=noprint_wrappers=1:nokey=1 '" + path.string() + "'");
+    while (!output.empty() && (output.back() == '\n' || output.back() == '\r')) output.pop_back();
+    return output;
+}
+
+std::vector<double> probeKeyFrameTimes(const std::filesystem::path& path) {
+    std::string output = runCommand(
+        "ffprobe -v error -select_streams v:0 -show_entries packet=pts_time,flags"
+        " -of csv=print_section=0 '" +
+        path.string() + "'");
+    std::vector<double> times;
+    std::istringstream lines(output);
+    std::string line;
+    while (std::getline(lines, line))
+        if (line.find(",K") != std::string::npos) times.push_back(std::strtod(line.c_str(), nullptr));
+    std::sort(times.begin(), times.end());
+    return times;
+}
+
+int probeFrameCount(const std::filesystem::path& path) {
+    return std::atoi(runCommand("ffprobe -v error -count_frames -select_streams v:0 -show_entries stream=nb_read_frames"
+                                " -of default=noprint_wrappers=1:nokey=1 '" +
+                                path.string() + "'")
+                         .c_str());
+}
+
+}  // namespace tavix::media::testing

@@ -1,0 +1,45 @@
+// Small media files for the media tests, made with Debian's ffmpeg command in a private folder.
+// Numbered movies carry their frame number as a colour: frame n is R = (n % 16) * 16 + 8,
+// G = (n / 16) * 16 + 8, B = 128, so a decoded frame tells which frame it is despite lossy coding.
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace tavix::media::testing {
+
+// A fresh folder removed when the object goes away.
+class ScratchFolder {
+public:
+    ScratchFolder();
+    ~ScratchFolder();
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+
+private:
+    std::filesystem::path path_;
+};
+
+// Runs a command line through /bin/sh and returns its standard output; fails the test on a non-zero exit.
+std::string runCommand(const std::string& command);
+
+// Writes a numbered H.264 movie (key frame every 10 frames, with B-frames, BT.709 tagged).
+void makeNumberedMovie(const std::filesystem::path& path, int width, int height, int fps, int frames);
+
+// The frame colour of frame n, and the frame number that a decoded colour stands for (-1 if none).
+std::array<uint8_t, 3> numberColour(int n);
+int frameNumberOf(const uint8_t* rgba);
+
+// ffprobe's value of one field of the first video stream ("codec_name", "profile", ...).
+std::string probeVideo(const std::filesystem::path& path, const std::string& field);
+// Presentation times (seconds) of the key frames of the first video stream, and its frame count.
+std::vector<double> probeKeyFrameTimes(const std::filesystem::path& path);
+int probeFrameCount(const std::filesystem::path& path);
+
+}  // namespace tavix::media::testing
