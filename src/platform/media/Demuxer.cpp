@@ -1,5 +1,7 @@
 #include "platform/media/Demuxer.h"
 
+#include "platform/media/FfmpegLog.h"
+
 #include <cmath>
 #include <limits>
 
@@ -13,6 +15,7 @@ double toSeconds(int64_t timestamp, AVRational timeBase) {
 int64_t fromSeconds(double seconds, AVRational timeBase) { return std::llround(seconds / av_q2d(timeBase)); }
 
 std::expected<Demuxer, MediaError> Demuxer::open(const std::filesystem::path& path) {
+    installFfmpegLog();
     AVFormatContext* raw = nullptr;
     if (int code = avformat_open_input(&raw, path.c_str(), nullptr, nullptr); code < 0)
         return std::unexpected(avError("open " + path.string(), code));

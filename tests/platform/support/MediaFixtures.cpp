@@ -55,32 +55,33 @@ int frameNumberOf(const uint8_t* rgba) {
     return high * 16 + low;
 }
 
-std::string probeVideo(const std::filesystem::path& path, const std::string& field) {
-    std::string output = runCommand("ffprobe -v error -select_streams v:0 -show_entries stream=" + field +
-                                    " -of default=noprint_wrappers=1:nokey=1 '" + path.string() + "'");
-    while (!output.empty() && (output.back() == '\n' || output.back() == '\r')) output.pop_back();
-    return output;
+std::map<std::string, std::string> probeVideoStream(const std::filesystem::path& path) {
+    std::string output = runCommand(
+        "ffprobe -v error -select_streams v:0 -show_entries stream"
+        " -of default=noprint_wrappers=1 '" +
+        path.string() + "'");
+    std::map<std::string, std::string> fields;
+    std::istringstream lines(output);
+    std::string line;
+    while (std::getline(lines, line))
+        if (auto equals = line.find('='); equals != std::string::npos)
+            fields[line.substr(0, equals)] = line.substr(equals + 1);
+    return fields;
 }
 
-std::vector<double> probeKeyFrameTimes(const std::filesystem::path& path) {
+std::vector<ProbedPacket> probeVideoPackets(const std::filesystem::path& path) {
     std::string output = runCommand(
         "ffprobe -v error -select_streams v:0 -show_entries packet=pts_time,flags"
         " -of csv=print_section=0 '" +
         path.string() + "'");
-    std::vector<double> times;
+    std::vector<ProbedPacket> packets;
     std::istringstream lines(output);
     std::string line;
     while (std::getline(lines, line))
-        if (line.find(",K") != std::string::npos) times.push_back(std::strtod(line.c_str(), nullptr));
-    std::sort(times.begin(), times.end());
-    return times;
-}
-
-int probeFrameCount(const std::filesystem::path& path) {
-    return std::atoi(runCommand("ffprobe -v error -count_frames -select_streams v:0 -show_entries stream=nb_read_frames"
-                                " -of default=noprint_wrappers=1:nokey=1 '" +
-                                path.string() + "'")
-                         .c_str());
+        if (!line.empty())
+            packets.push_back({std::strtod(line.c_str(), nullptr), line.find(",K") != std::string::npos});
+    std::sort(packets.begin(), packets.end(), [](auto& a, auto& b) { return a.ptsSeconds < b.ptsSeconds; });
+    return packets;
 }
 
 }  // namespace tavix::media::testing

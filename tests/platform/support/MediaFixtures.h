@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -36,10 +37,13 @@ void makeNumberedMovie(const std::filesystem::path& path, int width, int height,
 std::array<uint8_t, 3> numberColour(int n);
 int frameNumberOf(const uint8_t* rgba);
 
-// ffprobe's value of one field of the first video stream ("codec_name", "profile", ...).
-std::string probeVideo(const std::filesystem::path& path, const std::string& field);
-// Presentation times (seconds) of the key frames of the first video stream, and its frame count.
-std::vector<double> probeKeyFrameTimes(const std::filesystem::path& path);
-int probeFrameCount(const std::filesystem::path& path);
+// ffprobe's fields of the first video stream ("codec_name", "profile", ...) in one call.
+std::map<std::string, std::string> probeVideoStream(const std::filesystem::path& path);
+// The packets of the first video stream (one per frame) in presentation order.
+struct ProbedPacket {
+    double ptsSeconds;
+    bool key;
+};
+std::vector<ProbedPacket> probeVideoPackets(const std::filesystem::path& path);
 
 }  // namespace tavix::media::testing
