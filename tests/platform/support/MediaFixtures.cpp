@@ -36,9 +36,11 @@ std::string runCommand(const std::string& command) {
 
 void makeNumberedMovie(const std::filesystem::path& path, int width, int height, int fps, int frames) {
     std::ostringstream command;
-    command << "ffmpeg -nostdin -loglevel error -y -f lavfi -i 'color=c=black:s=" << width << "x" << height
-            << ":r=" << fps << ",format=gbrp,geq=r=mod(N\\,16)*16+8:g=floor(N/16)*16+8:b=128'"
-            << " -frames:v " << frames << " -vf scale=out_color_matrix=bt709:out_range=tv,format=yuv420p"
+    // The colour is computed on a tiny picture (geq is slow) and then enlarged.
+    command << "ffmpeg -nostdin -loglevel error -y -f lavfi -i 'color=c=black:s=16x16:r=" << fps
+            << ",format=gbrp,geq=r=mod(N\\,16)*16+8:g=floor(N/16)*16+8:b=128'"
+            << " -frames:v " << frames << " -vf scale=" << width << ":" << height
+            << ":flags=neighbor:out_color_matrix=bt709:out_range=tv,format=yuv420p"
             << " -c:v libx264 -preset ultrafast -crf 10 -g 10 -bf 2 -x264-params log-level=error"
             << " -colorspace bt709 -color_primaries bt709 -color_trc bt709 -color_range tv '" << path.string() << "'";
     runCommand(command.str());
