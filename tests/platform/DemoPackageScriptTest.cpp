@@ -47,7 +47,8 @@ TEST(DemoPackageScriptTest, MakesAPackageLikeARealRecording) {
     auto packets = testing::probeVideoPackets(package / "screen.mov");
     EXPECT_EQ(packets.size(), 120u);
     for (const auto& packet : packets) {
-        if (packet.key) EXPECT_NEAR(std::fmod(packet.ptsSeconds, 2.0), 0, 1e-6) << "key frames every 2 s";
+        if (!packet.key) continue;
+        EXPECT_NEAR(std::fmod(packet.ptsSeconds, 2.0), 0, 1e-6) << "key frames every 2 s";
     }
     auto system = firstAudio(package / "screen.mov");
     EXPECT_EQ(system.codec, "aac");
