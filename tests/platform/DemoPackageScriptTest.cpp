@@ -25,7 +25,7 @@ AudioFacts firstAudio(const std::filesystem::path& path) {
     auto demuxer = Demuxer::open(path);
     EXPECT_TRUE(demuxer) << path;
     if (!demuxer) return {};
-    int index = demuxer->bestStream(AVMEDIA_TYPE_AUDIO);
+    int index = demuxer->findStream(AVMEDIA_TYPE_AUDIO);
     EXPECT_GE(index, 0) << path;
     if (index < 0) return {};
     const AVCodecParameters* p = demuxer->stream(index)->codecpar;

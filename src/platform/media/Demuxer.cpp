@@ -25,9 +25,10 @@ std::expected<Demuxer, MediaError> Demuxer::open(const std::filesystem::path& pa
     return Demuxer(std::move(context), path);
 }
 
-int Demuxer::bestStream(AVMediaType type) const {
-    int index = av_find_best_stream(context_.get(), type, -1, -1, nullptr, 0);
-    return index < 0 ? -1 : index;
+int Demuxer::findStream(AVMediaType type, int ordinal) const {
+    for (int i = 0; i < streamCount(); ++i)
+        if (stream(i)->codecpar->codec_type == type && ordinal-- == 0) return i;
+    return -1;
 }
 
 double Demuxer::durationSeconds() const {

@@ -15,8 +15,9 @@ public:
     // Opens the file and reads its stream information. Fails on a missing or unreadable file.
     static std::expected<Demuxer, MediaError> open(const std::filesystem::path& path);
 
-    // Index of the file's main stream of that type (video, audio), or -1 when it has none.
-    int bestStream(AVMediaType type) const;
+    // Index of the file's n-th stream of that type (video, audio) in file order, counting from 0;
+    // -1 when there is no such stream.
+    int findStream(AVMediaType type, int ordinal = 0) const;
     int streamCount() const { return static_cast<int>(context_->nb_streams); }
     const AVStream* stream(int index) const { return context_->streams[index]; }
 

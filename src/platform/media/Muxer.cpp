@@ -6,6 +6,7 @@ namespace tavix::media {
 
 struct Muxer::Context {
     AVFormatContext* format = nullptr;
+    PacketPtr encoded = makePacket();
     std::filesystem::path path;
     bool begun = false;
     bool finished = false;
@@ -74,6 +75,16 @@ std::expected<void, MediaError> Muxer::write(AVPacket* packet, int streamIndex, 
     if (int code = av_interleaved_write_frame(context_->format, packet); code < 0)
         return std::unexpected(avError("write " + context_->path.string(), code));
     return {};
+}
+
+std::expected<void, MediaError> Muxer::encodeAndWrite(Encoder& encoder, const AVFrame* frame, int streamIndex) {
+    if (auto sent = encoder.send(frame); !sent) return sent;
+    while (true) {
+        auto received = encoder.receive(context_->encoded.get());
+        if (!received) return std::unexpected(received.error());
+        if (!*received) return {};
+        if (auto written = write(context_->encoded.get(), streamIndex, encoder.timeBase()); !written) return written;
+    }
 }
 
 std::expected<void, MediaError> Muxer::finish() {

@@ -37,6 +37,8 @@ public:
     // Writes one packet of a stream (interleaved by time); its timestamps are in fromTimeBase and
     // are converted to the stream's. The packet is consumed (left empty).
     std::expected<void, MediaError> write(AVPacket* packet, int streamIndex, AVRational fromTimeBase);
+    // Sends the frame (nullptr: drain) to the encoder and writes every packet it gives out.
+    std::expected<void, MediaError> encodeAndWrite(Encoder& encoder, const AVFrame* frame, int streamIndex);
     // Writes the trailer (index) and closes the file; the file is complete only after this.
     std::expected<void, MediaError> finish();
 

@@ -2,10 +2,11 @@
 
 namespace tavix::media {
 
-std::expected<StreamDecoder, MediaError> StreamDecoder::open(const std::filesystem::path& path, AVMediaType type) {
+std::expected<StreamDecoder, MediaError> StreamDecoder::open(const std::filesystem::path& path, AVMediaType type,
+                                                             int ordinal) {
     auto demuxer = Demuxer::open(path);
     if (!demuxer) return std::unexpected(demuxer.error());
-    int index = demuxer->bestStream(type);
+    int index = demuxer->findStream(type, ordinal);
     if (index < 0)
         return std::unexpected(
             MediaError{std::string("no ") + av_get_media_type_string(type) + " stream in " + path.string()});

@@ -13,9 +13,10 @@ namespace tavix::media {
 
 class StreamDecoder {
 public:
-    // Opens the file's main stream of the type. Fails on a missing file, a file without such a
-    // stream ("no video stream in <path>") or a stream without a decoder.
-    static std::expected<StreamDecoder, MediaError> open(const std::filesystem::path& path, AVMediaType type);
+    // Opens the file's first stream of the type (or the n-th, counting from 0). Fails on a missing
+    // file, a file without such a stream ("no video stream in <path>") or one without a decoder.
+    static std::expected<StreamDecoder, MediaError> open(const std::filesystem::path& path, AVMediaType type,
+                                                         int ordinal = 0);
 
     const AVStream* stream() const { return demuxer_.stream(streamIndex_); }
     const AVCodecContext* codec() const { return decoder_.context(); }

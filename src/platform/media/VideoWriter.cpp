@@ -75,13 +75,7 @@ std::expected<void, MediaError> VideoWriter::append(RgbaImage&& picture, int64_t
 }
 
 std::expected<void, MediaError> VideoWriter::encode(const AVFrame* frame) {
-    if (auto sent = encoder_.send(frame); !sent) return sent;
-    while (true) {
-        auto received = encoder_.receive(packet_.get());
-        if (!received) return std::unexpected(received.error());
-        if (!*received) return {};
-        if (auto written = muxer_.write(packet_.get(), streamIndex_, encoder_.timeBase()); !written) return written;
-    }
+    return muxer_.encodeAndWrite(encoder_, frame, streamIndex_);
 }
 
 void VideoWriter::run() {

@@ -89,7 +89,6 @@ private:
     Muxer muxer_;
     const int streamIndex_;
     FramePtr yuv_ = makeFrame();
-    PacketPtr packet_ = makePacket();
 
     mutable std::mutex mutex_;
     std::condition_variable changed_;
