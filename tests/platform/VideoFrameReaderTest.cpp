@@ -129,14 +129,19 @@ TEST(VideoFrameReaderColourTest, HonoursTheStreamsMatrixAndRange) {
                                         "-frames:v 3 -vf scale=out_color_matrix=") +
                             c.matrix + ":out_range=" + c.range + ",format=yuv420p -c:v libx264 -qp 0 " + c.tags +
                             " -x264-params log-level=error '" + path.string() + "'");
-        auto reader = VideoFrameReader::open(path);
-        ASSERT_TRUE(reader) << reader.error().message;
-        auto frame = reader->next();
-        ASSERT_TRUE(frame && *frame);
-        const uint8_t* p = (*frame)->image.pixel(32, 32);
-        EXPECT_NEAR(p[0], 0xC8, 3) << c.matrix << c.range;
-        EXPECT_NEAR(p[1], 0x3C, 3) << c.matrix << c.range;
-        EXPECT_NEAR(p[2], 0x28, 3) << c.matrix << c.range;
+        // At its own size and scaled: the two conversion paths.
+        for (int size : {64, 48}) {
+            auto reader = VideoFrameReader::open(path);
+            ASSERT_TRUE(reader) << reader.error().message;
+            reader->setOutputSize(size, size);
+            auto frame = reader->next();
+            ASSERT_TRUE(frame && *frame);
+            const uint8_t* p = (*frame)->image.pixel(size / 2, size / 2);
+            EXPECT_NEAR(p[0], 0xC8, 3) << c.matrix << c.range << size;
+            EXPECT_NEAR(p[1], 0x3C, 3) << c.matrix << c.range << size;
+            EXPECT_NEAR(p[2], 0x28, 3) << c.matrix << c.range << size;
+            EXPECT_EQ(p[3], 255);
+        }
     }
 }
 
