@@ -1,3 +1,4 @@
+#include "platform/media/PrefetchingFrameReader.h"
 #include "platform/media/VideoFrameReader.h"
 #include "platform/support/MediaFixtures.h"
 
@@ -5,6 +6,7 @@
 
 #include <array>
 #include <cmath>
+#include <fstream>
 
 namespace tavix::media {
 namespace {
@@ -95,7 +97,32 @@ TEST_F(VideoFrameReaderTest, ScalesToTheAskedSize) {
     EXPECT_EQ(frameNumberOf((*frame)->image.pixel(16, 12)), 15);
 }
 
-TEST(VideoFrameReaderOpenTest, MissingFileOrNoVideoIsAnError) {
+TEST_F(VideoFrameReaderTest, PrefetchingGivesTheSameFramesAndStopsWhenDropped) {
+    auto reader = PrefetchingFrameReader::open(movie(), 32, 24);
+    ASSERT_TRUE(reader) << reader.error().message;
+    EXPECT_EQ((*reader)->info().width, 64);
+    for (int i = 0; i < 60; ++i) {
+        auto frame = (*reader)->next();
+        ASSERT_TRUE(frame && *frame) << i;
+        EXPECT_EQ((*frame)->image.width, 32);
+        EXPECT_EQ(frameNumberOf((*frame)->image.pixel(16, 12)), i);
+        EXPECT_NEAR((*frame)->ptsSeconds, i / 30.0, 1e-6);
+        (*reader)->recycle(std::move(**frame));
+    }
+    for (int repeat = 0; repeat < 2; ++repeat) {
+        auto end = (*reader)->next();
+        ASSERT_TRUE(end);
+        EXPECT_FALSE(*end);
+    }
+    // Dropped while the worker waits for room: it must stop, not hang.
+    auto dropped = PrefetchingFrameReader::open(movie());
+    ASSERT_TRUE(dropped);
+    ASSERT_TRUE((*dropped)->next());
+    dropped->reset();
+    EXPECT_FALSE(PrefetchingFrameReader::open(movie().parent_path() / "absent.mov"));
+}
+
+TEST(VideoFrameReaderOpenTest, MissingDamagedOrVideolessFilesAreErrors) {
     ScratchFolder folder;
     auto missing = VideoFrameReader::open(folder / "absent.mov");
     ASSERT_FALSE(missing);
@@ -106,6 +133,14 @@ TEST(VideoFrameReaderOpenTest, MissingFileOrNoVideoIsAnError) {
     auto audioOnly = VideoFrameReader::open(folder / "audio.m4a");
     ASSERT_FALSE(audioOnly);
     EXPECT_NE(audioOnly.error().message.find("no video stream"), std::string::npos);
+
+    // A movie cut off before its index and a file that is no movie at all.
+    testing::makeNumberedMovie(folder / "whole.mp4", 64, 48, 30, 30);
+    std::filesystem::copy_file(folder / "whole.mp4", folder / "cut.mp4");
+    std::filesystem::resize_file(folder / "cut.mp4", std::filesystem::file_size(folder / "whole.mp4") / 2);
+    EXPECT_FALSE(VideoFrameReader::open(folder / "cut.mp4"));
+    std::ofstream(folder / "notes.mov") << "not a movie";
+    EXPECT_FALSE(VideoFrameReader::open(folder / "notes.mov"));
 }
 
 // A saturated colour coded with one matrix and range must come back as the same RGB only when the
