@@ -98,6 +98,19 @@ TEST(AacWriterTest, WritesAnM4aWhoseSoundStartsAtItsFirstSample) {
     EXPECT_NEAR(rms(back->right, 4800, 43200), 0.25 / std::numbers::sqrt2, 0.02);
     EXPECT_NEAR(firstSoundSeconds(folder / "mix.m4a"), 0, 0.001);
     EXPECT_FALSE(AacWriter::create(folder / "mix.m4a", AacEncoderSettings{44100, 2, 160000}));
+
+    auto mono = AacWriter::create(folder / "mono.m4a", AacEncoderSettings{48000, 1, 128000});
+    ASSERT_TRUE(mono) << mono.error().message;
+    ASSERT_TRUE(mono->append(tone, 0, tone.size()));
+    ASSERT_TRUE(mono->finish());
+    std::string streams = testing::runCommand(
+        "ffprobe -v error -show_entries stream=codec_name,channels,sample_rate"
+        " -of csv=p=0 '" +
+        (folder / "mono.m4a").string() + "'");
+    EXPECT_EQ(streams, "aac,48000,1\n") << "a mono file takes the left plane";
+    auto monoBack = readAll(folder / "mono.m4a");
+    ASSERT_TRUE(monoBack);
+    EXPECT_NEAR(rms(monoBack->right, 4800, 43200), 0.5 / std::numbers::sqrt2, 0.02);
 }
 
 TEST(StreamCopyTest, CopiesTracksUnchangedAndPlacesEachAtItsOffset) {
