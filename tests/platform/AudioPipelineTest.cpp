@@ -1,6 +1,7 @@
 #include "platform/media/AacWriter.h"
 #include "platform/media/AudioReader.h"
 #include "platform/media/StreamCopy.h"
+#include "platform/media/VideoFrameReader.h"
 #include "platform/support/MediaFixtures.h"
 
 #include <gtest/gtest.h>
@@ -103,11 +104,7 @@ TEST(AacWriterTest, WritesAnM4aWhoseSoundStartsAtItsFirstSample) {
     ASSERT_TRUE(mono) << mono.error().message;
     ASSERT_TRUE(mono->append(tone, 0, tone.size()));
     ASSERT_TRUE(mono->finish());
-    std::string streams = testing::runCommand(
-        "ffprobe -v error -show_entries stream=codec_name,channels,sample_rate"
-        " -of csv=p=0 '" +
-        (folder / "mono.m4a").string() + "'");
-    EXPECT_EQ(streams, "aac,48000,1\n") << "a mono file takes the left plane";
+    EXPECT_EQ(testing::describeStreams(folder / "mono.m4a"), "aac,audio,1\n") << "a mono file takes the left plane";
     auto monoBack = readAll(folder / "mono.m4a");
     ASSERT_TRUE(monoBack);
     EXPECT_NEAR(rms(monoBack->right, 4800, 43200), 0.5 / std::numbers::sqrt2, 0.02);
@@ -115,7 +112,7 @@ TEST(AacWriterTest, WritesAnM4aWhoseSoundStartsAtItsFirstSample) {
 
 TEST(StreamCopyTest, CopiesTracksUnchangedAndPlacesEachAtItsOffset) {
     ScratchFolder folder;
-    testing::makeNumberedMovie(folder / "video.mp4", 64, 48, 30, 60);
+    testing::writeNumberedMovie(folder / "video.mp4", 64, 48, 30, 60);
     makeTone(folder / "mic.m4a", 1, "-c:a aac -b:a 128k", 48000, 3.0);
     makeTone(folder / "system.m4a", 2, "-c:a aac -b:a 160k", 48000, 1.0);
     // 0.5 s: the priming packet moves to 0.479 s; 0.01 s: part of the priming stays before 0.
@@ -126,12 +123,12 @@ TEST(StreamCopyTest, CopiesTracksUnchangedAndPlacesEachAtItsOffset) {
                                   {folder / "mic.m4a", AVMEDIA_TYPE_AUDIO, offset, 2.0}},
                                  output, Container::mp4);
         ASSERT_TRUE(copied) << copied.error().message;
-        std::string streams = testing::runCommand(
-            "ffprobe -v error -show_entries stream=codec_type,codec_name,channels"
-            " -of csv=p=0 '" +
-            output.string() + "'");
-        EXPECT_EQ(streams, "h264,video\naac,audio,2\naac,audio,1\n") << offset;
-        EXPECT_EQ(testing::probeVideoPackets(output).size(), 60u);
+        EXPECT_EQ(testing::describeStreams(output), "h264,video\naac,audio,2\naac,audio,1\n") << offset;
+        auto video = VideoFrameReader::open(output);
+        ASSERT_TRUE(video);
+        int frames = 0;
+        while (video->next().value_or(std::nullopt)) ++frames;
+        EXPECT_EQ(frames, 60) << "video copied whole";
         EXPECT_NEAR(firstSoundSeconds(output, 0), 0, 0.001) << "system audio from 0";
         EXPECT_NEAR(firstSoundSeconds(output, 1), offset, 0.001) << "the microphone's sound starts at its offset";
         double start = 0;

@@ -29,21 +29,20 @@ TEST(LibraryThumbnailTest, TakesTheFrameAtHalfASecondFittedInto640) {
     for (const auto& c : cases) {
         auto movie = folder / "screen.mov";
         auto jpeg = folder / "thumb.jpg";
-        testing::makeNumberedMovie(movie, c.width, c.height, 30, c.frames);
+        testing::writeNumberedMovie(movie, c.width, c.height, 30, c.frames);
         auto picture = LibraryThumbnail::make(movie, jpeg);
         ASSERT_TRUE(picture) << picture.error().message;
         EXPECT_EQ(picture->width, c.expectedWidth) << c.width << "x" << c.height;
         EXPECT_EQ(picture->height, c.expectedHeight) << c.width << "x" << c.height;
         EXPECT_EQ(testing::frameNumberOf(picture->pixel(c.expectedWidth / 2, c.expectedHeight / 2)), c.expectedFrame);
 
-        auto stream = testing::probeVideoStream(jpeg);
-        EXPECT_EQ(stream["codec_name"], "mjpeg");
-        EXPECT_EQ(stream["width"], std::to_string(c.expectedWidth));
-        EXPECT_EQ(stream["height"], std::to_string(c.expectedHeight));
+        EXPECT_EQ(testing::describeStreams(jpeg), "mjpeg,video\n");
         auto decoded = VideoFrameReader::open(jpeg);
         ASSERT_TRUE(decoded) << decoded.error().message;
         auto frame = decoded->next();
         ASSERT_TRUE(frame && *frame);
+        EXPECT_EQ((*frame)->image.width, c.expectedWidth);
+        EXPECT_EQ((*frame)->image.height, c.expectedHeight);
         EXPECT_EQ(testing::frameNumberOf((*frame)->image.pixel(c.expectedWidth / 2, c.expectedHeight / 2)),
                   c.expectedFrame)
             << "the JPEG holds the same picture";
@@ -52,7 +51,7 @@ TEST(LibraryThumbnailTest, TakesTheFrameAtHalfASecondFittedInto640) {
 
 TEST(LibraryThumbnailTest, AFailedSaveStillGivesThePictureAndAMissingMovieGivesNone) {
     ScratchFolder folder;
-    testing::makeNumberedMovie(folder / "screen.mov", 64, 48, 30, 20);
+    testing::writeNumberedMovie(folder / "screen.mov", 64, 48, 30, 20);
     auto picture = LibraryThumbnail::make(folder / "screen.mov", folder / "no-such-folder" / "thumb.jpg");
     ASSERT_TRUE(picture) << picture.error().message;
     EXPECT_EQ(picture->width, 64);

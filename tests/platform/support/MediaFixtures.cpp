@@ -1,5 +1,8 @@
 #include "platform/support/MediaFixtures.h"
 
+#include "platform/media/Demuxer.h"
+#include "platform/media/VideoWriter.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -44,6 +47,38 @@ void makeNumberedMovie(const std::filesystem::path& path, int width, int height,
             << " -c:v libx264 -preset ultrafast -crf 10 -g 10 -bf 2 -x264-params log-level=error"
             << " -colorspace bt709 -color_primaries bt709 -color_trc bt709 -color_range tv '" << path.string() << "'";
     runCommand(command.str());
+}
+
+void writeNumberedMovie(const std::filesystem::path& path, int width, int height, int fps, int frames) {
+    VideoWriterSettings settings;
+    settings.path = path;
+    settings.video = VideoEncoderSettings{VideoCodec::h264, width, height, fps, 1'000'000, 10, true, "ultrafast"};
+    auto writer = VideoWriter::start(settings);
+    ASSERT_TRUE(writer) << writer.error().message;
+    for (int i = 0; i < frames; ++i) {
+        RgbaImage picture = (*writer)->makePicture();
+        auto colour = numberColour(i);
+        for (size_t p = 0; p < picture.pixels.size(); p += 4) {
+            std::copy(colour.begin(), colour.end(), picture.pixels.begin() + p);
+            picture.pixels[p + 3] = 255;
+        }
+        ASSERT_TRUE((*writer)->append(std::move(picture), i));
+    }
+    auto finished = (*writer)->finish();
+    ASSERT_TRUE(finished) << finished.error().message;
+}
+
+std::string describeStreams(const std::filesystem::path& path) {
+    auto demuxer = Demuxer::open(path);
+    if (!demuxer) return demuxer.error().message;
+    std::string text;
+    for (int i = 0; i < demuxer->streamCount(); ++i) {
+        const AVCodecParameters* p = demuxer->stream(i)->codecpar;
+        text += std::string(avcodec_get_name(p->codec_id)) + "," + av_get_media_type_string(p->codec_type);
+        if (p->codec_type == AVMEDIA_TYPE_AUDIO) text += "," + std::to_string(p->ch_layout.nb_channels);
+        text += "\n";
+    }
+    return text;
 }
 
 std::array<uint8_t, 3> numberColour(int n) {

@@ -33,6 +33,13 @@ std::string runCommand(const std::string& command);
 // Writes a numbered H.264 movie (key frame every 10 frames, with B-frames, BT.709 tagged).
 void makeNumberedMovie(const std::filesystem::path& path, int width, int height, int fps, int frames);
 
+// The same movie made in this process with VideoWriter (H.264 ultrafast, key frame every 10
+// frames): no process start, for tests whose subject is not the decoder.
+void writeNumberedMovie(const std::filesystem::path& path, int width, int height, int fps, int frames);
+
+// "codec,type[,channels]" per stream, one line each, read in this process.
+std::string describeStreams(const std::filesystem::path& path);
+
 // The frame colour of frame n, and the frame number that a decoded colour stands for (-1 if none).
 std::array<uint8_t, 3> numberColour(int n);
 int frameNumberOf(const uint8_t* rgba);
