@@ -82,7 +82,7 @@ void BM_WriteH264_1080p(benchmark::State& state) {
     for (auto _ : state) {
         VideoWriterSettings settings;
         settings.path = output;
-        settings.video = VideoEncoderSettings{VideoCodec::h264, kWidth, kHeight, 60, 9'953'280, 120, true, "fast"};
+        settings.video = VideoEncoderSettings{VideoCodec::h264, kWidth, kHeight, 60, 9'953'280, 120, true, ""};
         auto writer = VideoWriter::start(settings);
         for (int i = 0; i < kFrames; ++i) {
             RgbaImage p = (*writer)->makePicture();

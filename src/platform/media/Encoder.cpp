@@ -62,7 +62,10 @@ std::expected<Encoder, MediaError> Encoder::openVideo(const VideoEncoderSettings
     c->sample_aspect_ratio = AVRational{1, 1};
     if (globalHeader) c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     AVDictionary* options = nullptr;
-    av_dict_set(&options, "preset", s.preset.c_str(), 0);
+    const char* preset = !s.preset.empty() ? s.preset.c_str()
+                         : hevc            ? VideoEncoderSettings::kHevcPreset
+                                           : VideoEncoderSettings::kH264Preset;
+    av_dict_set(&options, "preset", preset, 0);
     if (hevc) {
         std::string params = "log-level=error:keyint=" + std::to_string(s.keyFrameInterval);
         if (!s.allowBFrames) params += ":bframes=0";

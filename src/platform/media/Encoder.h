@@ -23,8 +23,14 @@ struct VideoEncoderSettings {
     int64_t bitRate = 0;       // average bits per second, > 0
     int keyFrameInterval = 0;  // at most this many frames from one key frame to the next, > 0
     bool allowBFrames = true;  // false for streams that must be readable while still being written
-    // x264/x265 speed preset: the trade of encoding speed against quality at the given bit rate.
-    std::string preset = "fast";
+    // x264/x265 speed preset, the trade of encoding speed against quality at the given bit rate.
+    // Empty: kH264Preset or kHevcPreset.
+    std::string preset;
+
+    // Faster than real time for 1080p60 on a desktop CPU, with clean screen content at the export's
+    // bit rates (0.08 bits per pixel).
+    static constexpr const char* kH264Preset = "veryfast";
+    static constexpr const char* kHevcPreset = "superfast";
 };
 
 struct AacEncoderSettings {
