@@ -59,16 +59,17 @@ TEST_F(VideoFrameReaderTest, SeekGivesTheFirstFrameAtOrAfterTheTime) {
     auto reader = VideoFrameReader::open(movie());
     ASSERT_TRUE(reader);
     // Key frames every 10 frames: most of these need decoding forward from an earlier key frame;
-    // the order also goes backwards.
-    const std::array<SeekCase, 9> cases{{{1.23, 37},
-                                         {1.0, 30},
-                                         {1.0 + 1e-9, 30},
-                                         {0.0, 0},
-                                         {-0.5, 0},
-                                         {0.34, 11},
-                                         {1.9666, 59},
-                                         {1.97, -1},
-                                         {0.6, 18}}};
+    // the order also goes backwards, and forwards within one run of frames (0.6 to 0.62).
+    const std::array<SeekCase, 10> cases{{{1.23, 37},
+                                          {1.0, 30},
+                                          {1.0 + 1e-9, 30},
+                                          {0.0, 0},
+                                          {-0.5, 0},
+                                          {0.34, 11},
+                                          {1.9666, 59},
+                                          {1.97, -1},
+                                          {0.6, 18},
+                                          {0.62, 19}}};
     for (const auto& c : cases) {
         auto frame = reader->seek(c.seconds);
         ASSERT_TRUE(frame) << frame.error().message;
@@ -82,7 +83,7 @@ TEST_F(VideoFrameReaderTest, SeekGivesTheFirstFrameAtOrAfterTheTime) {
     }
     auto following = reader->next();
     ASSERT_TRUE(following && *following);
-    EXPECT_EQ(frameNumberOf((*following)->image.pixel(10, 10)), 19) << "next continues after the sought frame";
+    EXPECT_EQ(frameNumberOf((*following)->image.pixel(10, 10)), 20) << "next continues after the sought frame";
 }
 
 TEST_F(VideoFrameReaderTest, ScalesToTheAskedSize) {

@@ -42,4 +42,12 @@ std::expected<void, MediaError> StreamDecoder::seekToKeyFrameAtOrBefore(double s
     return {};
 }
 
+std::optional<double> StreamDecoder::keyFrameAtOrBefore(double seconds) {
+    AVStream* s = demuxer_.context()->streams[streamIndex_];
+    const AVIndexEntry* entry =
+        avformat_index_get_entry_from_timestamp(s, fromSeconds(seconds, s->time_base), AVSEEK_FLAG_BACKWARD);
+    if (!entry) return std::nullopt;
+    return toSeconds(entry->timestamp, s->time_base);
+}
+
 }  // namespace tavix::media

@@ -8,6 +8,7 @@
 
 #include <expected>
 #include <filesystem>
+#include <optional>
 
 namespace tavix::media {
 
@@ -28,6 +29,10 @@ public:
 
     // Goes back to the key frame at or before the time; the next frames are decoded from there.
     std::expected<void, MediaError> seekToKeyFrameAtOrBefore(double seconds);
+
+    // Time of the key frame at or before the time according to the file's index; nullopt when the
+    // index does not tell.
+    std::optional<double> keyFrameAtOrBefore(double seconds);
 
 private:
     StreamDecoder(Demuxer demuxer, Decoder decoder, int streamIndex)

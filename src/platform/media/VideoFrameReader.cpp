@@ -39,7 +39,8 @@ std::expected<std::optional<double>, MediaError> VideoFrameReader::decodeNext() 
     int64_t timestamp =
         decoded_->best_effort_timestamp != AV_NOPTS_VALUE ? decoded_->best_effort_timestamp : decoded_->pts;
     double seconds = toSeconds(timestamp, decoder_.stream()->time_base);
-    return std::optional<double>(std::isnan(seconds) ? 0.0 : seconds);
+    lastTime_ = std::isnan(seconds) ? 0.0 : seconds;
+    return lastTime_;
 }
 
 std::expected<bool, MediaError> VideoFrameReader::next(VideoFrame& frame) {
@@ -60,8 +61,18 @@ std::expected<std::optional<VideoFrame>, MediaError> VideoFrameReader::next() {
     return std::optional<VideoFrame>(std::move(frame));
 }
 
+bool VideoFrameReader::reachableByDecodingOn(double seconds) {
+    if (!lastTime_ || seconds <= *lastTime_ + kTimeTolerance) return false;
+    // The key frame that a seek would start from has been decoded already: going on is shorter.
+    auto key = decoder_.keyFrameAtOrBefore(seconds);
+    return key && *key <= *lastTime_ + kTimeTolerance;
+}
+
 std::expected<std::optional<VideoFrame>, MediaError> VideoFrameReader::seek(double seconds) {
-    if (auto sought = decoder_.seekToKeyFrameAtOrBefore(seconds); !sought) return std::unexpected(sought.error());
+    if (!reachableByDecodingOn(seconds)) {
+        if (auto sought = decoder_.seekToKeyFrameAtOrBefore(seconds); !sought) return std::unexpected(sought.error());
+        lastTime_.reset();
+    }
     while (true) {
         auto time = decodeNext();
         if (!time) return std::unexpected(time.error());

@@ -46,7 +46,8 @@ public:
 
     // The first frame whose time is at or after the seconds (within a microsecond); nullopt when the
     // track ends before it. Later calls of next continue after the returned frame. Any time is
-    // allowed, backwards too.
+    // allowed, backwards too; a time a little ahead (no key frame in between) is reached by decoding
+    // on, without going back to the key frame.
     std::expected<std::optional<VideoFrame>, MediaError> seek(double seconds);
 
 private:
@@ -55,6 +56,8 @@ private:
 
     // Decodes the next frame into decoded_ and returns its time; nullopt at the end.
     std::expected<std::optional<double>, MediaError> decodeNext();
+    // Whether the frame at the time is ahead in the current run of frames (no key frame between).
+    bool reachableByDecodingOn(double seconds);
 
     StreamDecoder decoder_;
     VideoTrackInfo info_;
@@ -62,6 +65,7 @@ private:
     int outHeight_;
     RgbaScaler scaler_;
     FramePtr decoded_ = makeFrame();
+    std::optional<double> lastTime_;  // of the frame decoded last, until a seek
 };
 
 }  // namespace tavix::media
