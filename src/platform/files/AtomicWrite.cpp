@@ -36,8 +36,10 @@ std::expected<void, std::string> writeAtomically(const std::filesystem::path& ta
         }
         done += size_t(n);
     }
-    if (::fsync(fd) != 0 || ::close(fd) != 0) {
-        auto error = failure("cannot flush", temporary);
+    const bool synced = ::fsync(fd) == 0;
+    auto error = synced ? std::string() : failure("cannot flush", temporary);
+    if (::close(fd) != 0 && synced) error = failure("cannot flush", temporary);
+    if (!error.empty()) {
         ::unlink(temporary.c_str());
         return std::unexpected(error);
     }
