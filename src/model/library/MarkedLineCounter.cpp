@@ -46,16 +46,18 @@ int64_t countClickLines(std::string_view text) {
     return count;
 }
 
-// Lines holding either mark, counted once, leaving out those that hold "click".
+// Lines holding either mark, counted once, leaving out those that hold "click". The next hit of each
+// needle is kept until the scan passes it, so a needle that is rare is searched for once, not per line.
 int64_t countMarkLines(std::string_view text) {
     const char* begin = text.data();
     const char* end = begin + text.size();
     int64_t count = 0;
-    const char* from = begin;
-    while (from < end) {
-        const char* in = find(from, end, kZoomIn);
-        const char* out = find(from, end, kZoomOut);
-        const char* hit = !in ? out : !out ? in : std::min(in, out);
+    const char* nextIn = find(begin, end, kZoomIn);
+    const char* nextOut = find(begin, end, kZoomOut);
+    for (const char* from = begin; from < end;) {
+        if (nextIn && nextIn < from) nextIn = find(from, end, kZoomIn);
+        if (nextOut && nextOut < from) nextOut = find(from, end, kZoomOut);
+        const char* hit = !nextIn ? nextOut : !nextOut ? nextIn : std::min(nextIn, nextOut);
         if (!hit) break;
         const Line line = lineAround(hit, begin, end);
         if (!find(line.begin, line.end, kClick)) ++count;
