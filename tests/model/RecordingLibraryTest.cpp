@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <limits>
+#include <random>
 
 namespace tavix {
 namespace {
@@ -83,6 +84,36 @@ TEST(RecordingLibraryTest, LinesCountByQuotedWordsOnly) {
         {"", {0, 0}},
     }};
     for (const auto& [lines, expected] : cases) EXPECT_EQ(countMarkedLinesIn(lines), expected) << lines;
+}
+
+// The counting rule written the plain way: split at line feeds, look for the quoted words.
+MarkedLineCounts countLineByLine(const std::string& text) {
+    MarkedLineCounts counts;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t feed = text.find('\n', start);
+        if (feed == std::string::npos) feed = text.size();
+        const std::string_view line(text.data() + start, feed - start);
+        if (line.find("\"click\"") != std::string_view::npos)
+            ++counts.clicks;
+        else if (line.find("\"zoomIn\"") != std::string_view::npos ||
+                 line.find("\"zoomOut\"") != std::string_view::npos)
+            ++counts.marks;
+        start = feed + 1;
+    }
+    return counts;
+}
+
+TEST(RecordingLibraryTest, CountsAgreeWithPlainLineByLineCounting) {
+    std::mt19937 random(42);
+    const std::array<std::string_view, 9> pieces{
+        {"\"click\"", "\"zoomIn\"", "\"zoomOut\"", "\"", "\n", "click", "c", "z", "\"zoom"}};
+    for (int round = 0; round < 3000; ++round) {
+        std::string text;
+        const int length = int(random() % 12);
+        for (int i = 0; i < length; ++i) text += pieces[random() % pieces.size()];
+        EXPECT_EQ(countMarkedLinesIn(text), countLineByLine(text)) << text;
+    }
 }
 
 TEST(RecordingLibraryTest, FileCountsMatchTextCountsAcrossReadChunks) {

@@ -1,6 +1,7 @@
 #include "model/library/MarkedLineCounter.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -15,8 +16,19 @@ constexpr std::string_view kZoomIn = "\"zoomIn\"";
 constexpr std::string_view kZoomOut = "\"zoomOut\"";
 constexpr size_t kChunkBytes = 1 << 20;
 
-const char* find(const char* from, const char* end, std::string_view needle) {
-    return static_cast<const char*>(::memmem(from, size_t(end - from), needle.data(), needle.size()));
+// The first occurrence of a quoted word in [from, end). The word's first letter is rare in event
+// lines (quotes are everywhere), so memchr finds the candidates and each is checked in place; that
+// runs at memory speed where a general substring search crawls over every quote.
+const char* find(const char* from, const char* end, std::string_view quoted) {
+    if (end - from < std::ptrdiff_t(quoted.size())) return nullptr;
+    // p walks the second character's possible places: one after each possible start.
+    const char* const lastSecond = end - quoted.size() + 1;
+    for (const char* p = from + 1; p <= lastSecond; ++p) {
+        p = static_cast<const char*>(std::memchr(p, quoted[1], size_t(lastSecond + 1 - p)));
+        if (!p) return nullptr;
+        if (std::memcmp(p - 1, quoted.data(), quoted.size()) == 0) return p - 1;
+    }
+    return nullptr;
 }
 
 struct Line {
