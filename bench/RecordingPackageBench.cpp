@@ -4,7 +4,7 @@
 //   BM_RefreshFiftyPackagesCold / Warm: RecordingLibrary::refresh of 50 such packages with an empty
 //     summary cache, and with a warm one (target <= 20 ms). The files are in the page cache in both.
 // Peak memory: run one benchmark alone (--benchmark_filter=Load) under /usr/bin/time -v, or read the
-// peak_rss_MB counter (getrusage of the whole process).
+// peak_rss_MB counter (getrusage of the whole process, in MiB) against peak_rss_before_MB.
 // The 50 packages share one events.jsonl through hard links, to spare 1.5 GB of disk; every refresh
 // still reads each package's file.
 #include "model/RecordedEventJson.h"
@@ -100,15 +100,20 @@ const std::filesystem::path& fiftyPackageRoot() {
     return root;
 }
 
-void reportPeakMemory(benchmark::State& state) {
+double peakMemoryMiB() {
     rusage usage{};
     ::getrusage(RUSAGE_SELF, &usage);
-    state.counters["peak_rss_MB"] = double(usage.ru_maxrss) / 1024.0;
+    return double(usage.ru_maxrss) / 1024.0;
 }
+
+void reportPeakMemory(benchmark::State& state) { state.counters["peak_rss_MB"] = peakMemoryMiB(); }
 
 void BM_LoadOneHourProject(benchmark::State& state) {
     const auto& package = oneHourPackage();
     log::setMinimumLevel(log::Level::error);
+    // Taken once, before the first load: the process itself plus generating the file.
+    static const double peakBeforeAnyLoad = peakMemoryMiB();
+    state.counters["peak_rss_before_MB"] = peakBeforeAnyLoad;
     size_t events = 0;
     for (auto _ : state) {
         auto project = RecordingProject::load(package);
