@@ -19,13 +19,13 @@ locale_t cLocale() {
 
 // snprintf of one conversion in the C locale, whatever the process locale is.
 template <class Value>
-std::string formatOne(const std::string& spec, Value value) {
+std::string formatOne(const std::string& pattern, Value value) {
     const locale_t previous = uselocale(cLocale());
     std::string out(64, '\0');
-    int written = std::snprintf(out.data(), out.size(), spec.c_str(), value);
+    int written = std::snprintf(out.data(), out.size(), pattern.c_str(), value);
     if (written >= 0 && size_t(written) >= out.size()) {
         out.resize(size_t(written) + 1);
-        written = std::snprintf(out.data(), out.size(), spec.c_str(), value);
+        written = std::snprintf(out.data(), out.size(), pattern.c_str(), value);
     }
     uselocale(previous);
     out.resize(written < 0 ? 0 : size_t(written));
@@ -91,11 +91,11 @@ bool parseConversion(const char* p, va_list& args, Conversion& c) {
 }
 
 // The conversion rebuilt for snprintf, with '*' arguments already filled in.
-std::string printfSpec(const Conversion& c) {
-    std::string spec = "%" + c.flags;
-    if (c.width >= 0) spec += std::to_string(c.width);
-    if (c.precision >= 0) spec += "." + std::to_string(c.precision);
-    return spec + c.length + c.conversion;
+std::string printfPattern(const Conversion& c) {
+    std::string pattern = "%" + c.flags;
+    if (c.width >= 0) pattern += std::to_string(c.width);
+    if (c.precision >= 0) pattern += "." + std::to_string(c.precision);
+    return pattern + c.length + c.conversion;
 }
 
 std::string padded(const std::string& text, const Conversion& c) {
@@ -122,11 +122,11 @@ void appendConversion(std::string& out, const Conversion& c, va_list& args) {
             if (c.marker == "bool" && c.conversion == 'd') {
                 out += padded(va_arg(args, int) ? "true" : "false", c);
             } else if (c.length == "ll" || c.length == "q" || c.length == "j") {
-                out += formatOne(printfSpec(c), va_arg(args, long long));
+                out += formatOne(printfPattern(c), va_arg(args, long long));
             } else if (c.length == "l" || c.length == "z" || c.length == "t") {
-                out += formatOne(printfSpec(c), va_arg(args, long));
+                out += formatOne(printfPattern(c), va_arg(args, long));
             } else {
-                out += formatOne(printfSpec(c), va_arg(args, int));
+                out += formatOne(printfPattern(c), va_arg(args, int));
             }
             return;
         case 'f':
@@ -138,15 +138,15 @@ void appendConversion(std::string& out, const Conversion& c, va_list& args) {
         case 'a':
         case 'A':
             if (c.length == "L")
-                out += formatOne(printfSpec(c), va_arg(args, long double));
+                out += formatOne(printfPattern(c), va_arg(args, long double));
             else
-                out += formatOne(printfSpec(c), va_arg(args, double));
+                out += formatOne(printfPattern(c), va_arg(args, double));
             return;
         case 'p':
-            out += formatOne(printfSpec(c), va_arg(args, void*));
+            out += formatOne(printfPattern(c), va_arg(args, void*));
             return;
         default:  // unknown (also %n): copied as text, no argument taken
-            out += printfSpec(c);
+            out += printfPattern(c);
     }
 }
 
