@@ -16,7 +16,6 @@ constexpr double kSettleReferenceLead = 0.02;  // the reference is taken just be
 constexpr double kSettleSpan = 0.35;
 constexpr double kSettleMinRemaining = 0.3;  // segments that end sooner after arrival are skipped
 constexpr double kGlideSpan = 0.26;          // the camera is still taking over the pointer
-constexpr double kPointerSmoothing = 0.7;
 constexpr double kEdgeTouch = 0.0001;
 
 double distance(Float2 a, Float2 b) { return std::hypot(double(a.x) - double(b.x), double(a.y) - double(b.y)); }

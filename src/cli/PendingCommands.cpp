@@ -5,5 +5,4 @@ int testPairing() { return 1; }
 int testDecodeResilience() { return 1; }
 int testPersist() { return 1; }
 int testWindowFrames() { return 1; }
-int dumpEffectsCommand(const Arguments&) { return 1; }
 }  // namespace tavix::cli

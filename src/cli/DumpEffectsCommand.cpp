@@ -1,0 +1,28 @@
+#include "cli/Commands.h"
+#include "cli/EffectReport.h"
+#include "cli/PackageRule.h"
+#include "cli/ReportOutput.h"
+#include "model/RecordingProject.h"
+
+#include <QStandardPaths>
+
+namespace tavix::cli {
+
+int dumpEffectsCommand(const Arguments& args) {
+    // TEMPORARY library root until the recording library lands.
+    const std::filesystem::path root =
+        std::filesystem::path(QStandardPaths::writableLocation(QStandardPaths::MoviesLocation).toStdString()) / "Tavix";
+    const auto package = resolvePackage(args, root);
+    if (!package) {
+        printLine("找不到录制包。先录一段，或用 --package <路径> 指定。");
+        return 1;
+    }
+    const auto project = RecordingProject::load(*package);
+    if (!project) {
+        printLine("读取失败：" + project.error().description);
+        return 1;
+    }
+    return dumpEffects(*project, args);
+}
+
+}  // namespace tavix::cli
