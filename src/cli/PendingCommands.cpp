@@ -1,7 +1,6 @@
 // TEMPORARY until the model pieces land.
 #include "cli/Commands.h"
 namespace tavix::cli {
-int testPairing() { return 1; }
 int testDecodeResilience() { return 1; }
 int testPersist() { return 1; }
 int testWindowFrames() { return 1; }
