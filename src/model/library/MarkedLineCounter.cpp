@@ -1,0 +1,104 @@
+#include "model/library/MarkedLineCounter.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <string>
+#include <unistd.h>
+
+namespace tavix {
+namespace {
+
+constexpr std::string_view kClick = "\"click\"";
+constexpr std::string_view kZoomIn = "\"zoomIn\"";
+constexpr std::string_view kZoomOut = "\"zoomOut\"";
+constexpr size_t kChunkBytes = 1 << 20;
+
+const char* find(const char* from, const char* end, std::string_view needle) {
+    return static_cast<const char*>(::memmem(from, size_t(end - from), needle.data(), needle.size()));
+}
+
+struct Line {
+    const char* begin;
+    const char* end;  // the line feed, or the end of the text
+};
+
+Line lineAround(const char* hit, const char* textBegin, const char* textEnd) {
+    const void* feedBefore = ::memrchr(textBegin, '\n', size_t(hit - textBegin));
+    const void* feedAfter = std::memchr(hit, '\n', size_t(textEnd - hit));
+    return {feedBefore ? static_cast<const char*>(feedBefore) + 1 : textBegin,
+            feedAfter ? static_cast<const char*>(feedAfter) : textEnd};
+}
+
+// Clicks and marks are rare among the moves, so the whole text is searched for each needle and only
+// the lines it hits are looked at; each line counts once.
+int64_t countClickLines(std::string_view text) {
+    const char* begin = text.data();
+    const char* end = begin + text.size();
+    int64_t count = 0;
+    for (const char* from = begin; from < end;) {
+        const char* hit = find(from, end, kClick);
+        if (!hit) break;
+        ++count;
+        from = lineAround(hit, begin, end).end + 1;
+    }
+    return count;
+}
+
+// Lines holding either mark, counted once, leaving out those that hold "click".
+int64_t countMarkLines(std::string_view text) {
+    const char* begin = text.data();
+    const char* end = begin + text.size();
+    int64_t count = 0;
+    const char* from = begin;
+    while (from < end) {
+        const char* in = find(from, end, kZoomIn);
+        const char* out = find(from, end, kZoomOut);
+        const char* hit = !in ? out : !out ? in : std::min(in, out);
+        if (!hit) break;
+        const Line line = lineAround(hit, begin, end);
+        if (!find(line.begin, line.end, kClick)) ++count;
+        from = line.end + 1;
+    }
+    return count;
+}
+
+}  // namespace
+
+MarkedLineCounts countMarkedLinesIn(std::string_view text) { return {countClickLines(text), countMarkLines(text)}; }
+
+std::optional<MarkedLineCounts> countMarkedLines(const std::filesystem::path& eventsFile) {
+    const int fd = ::open(eventsFile.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    MarkedLineCounts counts;
+    std::string buffer;
+    size_t carried = 0;  // bytes of an unfinished line kept at the front of buffer
+    for (;;) {
+        buffer.resize(carried + kChunkBytes);
+        const ssize_t n = ::read(fd, buffer.data() + carried, kChunkBytes);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            ::close(fd);
+            return std::nullopt;
+        }
+        const size_t filled = carried + size_t(n);
+        if (n == 0) {
+            const MarkedLineCounts last = countMarkedLinesIn(std::string_view(buffer.data(), filled));
+            counts.clicks += last.clicks;
+            counts.marks += last.marks;
+            break;
+        }
+        const void* lastFeed = ::memrchr(buffer.data(), '\n', filled);
+        const size_t complete = lastFeed ? size_t(static_cast<const char*>(lastFeed) - buffer.data()) + 1 : 0;
+        const MarkedLineCounts part = countMarkedLinesIn(std::string_view(buffer.data(), complete));
+        counts.clicks += part.clicks;
+        counts.marks += part.marks;
+        carried = filled - complete;
+        std::memmove(buffer.data(), buffer.data() + complete, carried);
+    }
+    ::close(fd);
+    return counts;
+}
+
+}  // namespace tavix
