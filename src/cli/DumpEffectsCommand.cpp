@@ -1,18 +1,17 @@
+// "--dump-effects": the package rule, loading, then the effect report.
 #include "cli/Commands.h"
 #include "cli/EffectReport.h"
 #include "cli/PackageRule.h"
 #include "cli/ReportOutput.h"
 #include "model/RecordingProject.h"
 
-#include <QStandardPaths>
+#include "model/library/RecordingLibrary.h"
+#include "platform/settings/SettingsStore.h"
 
 namespace tavix::cli {
 
 int dumpEffectsCommand(const Arguments& args) {
-    // TEMPORARY library root until the recording library lands.
-    const std::filesystem::path root =
-        std::filesystem::path(QStandardPaths::writableLocation(QStandardPaths::MoviesLocation).toStdString()) / "Tavix";
-    const auto package = resolvePackage(args, root);
+    const auto package = resolvePackage(args, RecordingLibrary::resolvedRoot(settings::SettingsStore()));
     if (!package) {
         printLine("找不到录制包。先录一段，或用 --package <路径> 指定。");
         return 1;

@@ -3,5 +3,4 @@
 namespace tavix::cli {
 int testDecodeResilience() { return 1; }
 int testPersist() { return 1; }
-int testWindowFrames() { return 1; }
 }  // namespace tavix::cli
