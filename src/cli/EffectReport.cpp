@@ -166,7 +166,7 @@ void printSummary(const std::vector<std::string>& failures, bool gating) {
         printLine(std::string("  ✓ 十条运镜判据全部达标") + (gating ? "" : "（加 --gate 可让不达标时退出码变红）"));
     } else {
         printLine("  ✗ " + std::to_string(failures.size()) + " 条运镜判据不达标：");
-        for (const std::string& failure : failures) printLine("      · " + failure);
+        printBulletList(failures);
         if (!gating) printLine("    （当前只是提示；加 --gate 会让退出码变 1）");
     }
     printLine(std::string(kRuleLine) + "\n");

@@ -183,7 +183,7 @@ int testPairing() {
         return 0;
     }
     printLine("  ✗ " + tally + "，" + std::to_string(failures.size()) + " 项不符：");
-    for (const std::string& failure : failures) printLine("      · " + failure);
+    printBulletList(failures);
     printLine("");
     return 1;
 }

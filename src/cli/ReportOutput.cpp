@@ -25,6 +25,10 @@ void printLine(std::string_view text) { writeLocked(text, true); }
 
 void printPartial(std::string_view text) { writeLocked(text, false); }
 
+void printBulletList(const std::vector<std::string>& entries) {
+    for (const std::string& entry : entries) printLine("      · " + entry);
+}
+
 void endProcess(int code) {
     outputLock().lock();  // held until the process is gone
     std::fflush(stdout);

@@ -3,7 +3,9 @@
 // feed under one lock and flushes at once. Nothing of the command line goes to standard error.
 #pragma once
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace tavix::cli {
 
@@ -12,6 +14,10 @@ inline constexpr std::string_view kRuleLine = "───────────
 
 // Writes text and one line feed ("" gives an empty line; an embedded line feed gives two lines).
 void printLine(std::string_view text);
+
+// One line per entry: six blanks, a middle dot and a blank before it (the failure lists of the
+// reports' summaries).
+void printBulletList(const std::vector<std::string>& entries);
 
 // Writes text without ending the line (the report's four-to-a-line listings).
 void printPartial(std::string_view text);

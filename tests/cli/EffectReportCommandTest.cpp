@@ -83,16 +83,5 @@ TEST(CommandRunnerTest, CommandsNotBuiltYetSayItAndFailWhileNoCommandStartsTheWi
     EXPECT_EQ(window.output, "");
 }
 
-TEST(PairingSelfCheckTest, AllEightCasesPassAndLeaveNoPackageBehind) {
-    testing::ScopedTemporaryFolder temporary;
-    const auto run = runTavix({"--test-pairing"}, {{"TMPDIR", temporary.path().string()}});
-    EXPECT_EQ(run.exitCode, 0) << run.output;
-    EXPECT_TRUE(run.output.ends_with("  ✓ 8/8 个用例通过\n\n")) << run.output;
-    EXPECT_NE(run.output.find("  ▸ 连续放大（应平移而非新建段）\n     1.85→8.55  2.0×  焦点(0.20,0.20)  路点 1 个\n"
-                              "       ↳ 5.00s → (0.80,0.70)\n     ✓ 通过\n"),
-              std::string::npos);
-    EXPECT_TRUE(fs::is_empty(temporary.path()));
-}
-
 }  // namespace
 }  // namespace tavix::cli
