@@ -20,11 +20,13 @@ fs::path makeDemoPackage(const fs::path& folder) {
     return package;
 }
 
-std::map<std::string, std::string> isolatedHome(const fs::path& folder) {
-    return {{"HOME", folder.string()},
-            {"XDG_CONFIG_HOME", (folder / "config").string()},
-            {"XDG_CONFIG_DIRS", (folder / "config").string()},
-            {"TMPDIR", folder.string()}};
+// User settings whose library root is an empty folder inside `folder`.
+std::map<std::string, std::string> emptyLibrary(const fs::path& folder) {
+    fs::create_directories(folder / "config" / "Tavix");
+    fs::create_directories(folder / "library");
+    std::ofstream(folder / "config" / "Tavix" / "Tavix.conf")
+        << "[General]\nrecordingLibraryPath=" << (folder / "library").string() << "\n";
+    return {{"XDG_CONFIG_HOME", (folder / "config").string()}, {"TMPDIR", folder.string()}};
 }
 
 TEST(EffectReportCommandTest, DemoPackagePassesAllTenCriteriaUnderTheGate) {
@@ -46,7 +48,7 @@ TEST(EffectReportCommandTest, DemoPackagePassesAllTenCriteriaUnderTheGate) {
 
 TEST(EffectReportCommandTest, MissingOrUnreadablePackagesFailWithTheirMessages) {
     testing::ScopedTemporaryFolder temporary;
-    const auto empty = runTavix({"--dump-effects"}, isolatedHome(temporary.path()));
+    const auto empty = runTavix({"--dump-effects"}, emptyLibrary(temporary.path()));
     EXPECT_EQ(empty.exitCode, 1);
     EXPECT_EQ(empty.output, "找不到录制包。先录一段，或用 --package <路径> 指定。\n");
 
