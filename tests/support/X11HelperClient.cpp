@@ -18,23 +18,24 @@ X11HelperClient::X11HelperClient(const std::string& display) {
     if (!version) throw std::runtime_error("no RandR on " + display);
 }
 
-xcb_window_t X11HelperClient::createWindow(const WindowSpec& spec) {
+xcb_window_t X11HelperClient::createWindow(const NewWindow& wanted) {
     const xcb_window_t window = xcb_generate_id(get());
-    const uint32_t values[] = {spec.overrideRedirect ? 1u : 0u};
-    xcb_create_window(get(), XCB_COPY_FROM_PARENT, window, spec.parent ? spec.parent : root(), int16_t(spec.pixels.x),
-                      int16_t(spec.pixels.y), uint16_t(spec.pixels.width), uint16_t(spec.pixels.height), 0,
-                      XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, XCB_CW_OVERRIDE_REDIRECT, values);
-    if (spec.netWmName) {
-        const std::string& name = *spec.netWmName;
+    const uint32_t values[] = {wanted.overrideRedirect ? 1u : 0u};
+    xcb_create_window(get(), XCB_COPY_FROM_PARENT, window, wanted.parent ? wanted.parent : root(),
+                      int16_t(wanted.pixels.x), int16_t(wanted.pixels.y), uint16_t(wanted.pixels.width),
+                      uint16_t(wanted.pixels.height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
+                      XCB_CW_OVERRIDE_REDIRECT, values);
+    if (wanted.netWmName) {
+        const std::string& name = *wanted.netWmName;
         xcb_change_property(get(), XCB_PROP_MODE_REPLACE, window, connection_->atom("_NET_WM_NAME"),
                             connection_->atom("UTF8_STRING"), 8, uint32_t(name.size()), name.data());
     }
-    if (spec.wmName) setString(window, XCB_ATOM_WM_NAME, *spec.wmName);
-    if (spec.className) setString(window, XCB_ATOM_WM_CLASS, std::string("helper\0", 7) + *spec.className + '\0');
-    if (spec.pid)
+    if (wanted.wmName) setString(window, XCB_ATOM_WM_NAME, *wanted.wmName);
+    if (wanted.className) setString(window, XCB_ATOM_WM_CLASS, std::string("helper\0", 7) + *wanted.className + '\0');
+    if (wanted.pid)
         xcb_change_property(get(), XCB_PROP_MODE_REPLACE, window, connection_->atom("_NET_WM_PID"), XCB_ATOM_CARDINAL,
-                            32, 1, &*spec.pid);
-    if (spec.mapped) xcb_map_window(get(), window);
+                            32, 1, &*wanted.pid);
+    if (wanted.mapped) xcb_map_window(get(), window);
     return window;
 }
 
@@ -65,10 +66,10 @@ void X11HelperClient::setString(xcb_window_t window, xcb_atom_t property, std::s
 }
 
 void X11HelperClient::actAsWindowManager(const std::vector<xcb_window_t>& stacking) {
-    WindowSpec checkSpec;
-    checkSpec.pixels = {-10, -10, 1, 1};
-    checkSpec.mapped = false;
-    const xcb_window_t check = createWindow(checkSpec);
+    NewWindow checkWindow;
+    checkWindow.pixels = {-10, -10, 1, 1};
+    checkWindow.mapped = false;
+    const xcb_window_t check = createWindow(checkWindow);
     setWindows(check, "_NET_SUPPORTING_WM_CHECK", {check});
     setWindows(root(), "_NET_SUPPORTING_WM_CHECK", {check});
     setWindows(root(), "_NET_CLIENT_LIST_STACKING", stacking);

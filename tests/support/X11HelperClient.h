@@ -21,7 +21,7 @@ class X11HelperClient {
 public:
     explicit X11HelperClient(const std::string& display);
 
-    struct WindowSpec {
+    struct NewWindow {
         Rect pixels;                           // relative to the parent
         std::optional<std::string> netWmName;  // UTF8_STRING
         std::optional<std::string> wmName;     // STRING (Latin-1)
@@ -30,8 +30,19 @@ public:
         bool overrideRedirect = false;
         bool mapped = true;
         xcb_window_t parent = XCB_WINDOW_NONE;  // the root when none
+
+        static NewWindow of(Rect pixels, std::optional<std::string> netWmName, std::optional<std::string> className,
+                            std::optional<uint32_t> pid = std::nullopt) {
+            NewWindow window;
+            window.pixels = pixels;
+            window.netWmName = std::move(netWmName);
+            window.className = std::move(className);
+            window.pid = pid;
+            return window;
+        }
     };
-    xcb_window_t createWindow(const WindowSpec& spec);
+
+    xcb_window_t createWindow(const NewWindow& wanted);
     void move(xcb_window_t window, int x, int y);
     void destroy(xcb_window_t window);
 

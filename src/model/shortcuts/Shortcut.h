@@ -1,6 +1,6 @@
 // A key combination: a stored virtual key code with modifier-flag bits, and how it is shown.
 // The key codes and bits are the stored format (defaults 18 and 19 with Option); the platform layer maps
-// them to X key codes and modifier masks.
+// the key codes to X key codes (platform/x11/KeyCodeTable.h).
 // Thread: any. Value type.
 #pragma once
 

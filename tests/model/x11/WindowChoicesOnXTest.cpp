@@ -5,8 +5,7 @@
 #include "model/geometry/WindowChoices.h"
 #include "platform/x11/X11WindowSystem.h"
 
-#include "support/PrivateXServer.h"
-#include "support/X11HelperClient.h"
+#include "support/PrivateDesktopTest.h"
 
 #include <gtest/gtest.h>
 
@@ -17,43 +16,20 @@ namespace {
 
 using testing::X11HelperClient;
 using Choice = CaptureScope::WindowChoice;
+using NewWindow = X11HelperClient::NewWindow;
 
-X11HelperClient::WindowSpec spec(Rect pixels, std::optional<std::string> title, std::string className, uint32_t pid) {
-    X11HelperClient::WindowSpec result;
-    result.pixels = pixels;
-    result.netWmName = std::move(title);
-    result.className = std::move(className);
-    result.pid = pid;
-    return result;
-}
-
-// Each test gets its own display: they change monitors and root properties and pose as a window manager.
-class WindowChoicesOnXTest : public ::testing::Test {
+class WindowChoicesOnXTest : public testing::PrivateDesktopTest {
 protected:
-    void SetUp() override {
-        auto started = testing::PrivateXServer::start();
-        ASSERT_TRUE(started) << started.error();
-        server_ = std::move(*started);
-        helper_ = std::make_unique<X11HelperClient>(server_->display());
-        auto opened = x11::XConnection::open(server_->display().c_str());
-        ASSERT_TRUE(opened) << opened.error();
-        connection_ = std::move(*opened);
-        system_ = std::make_unique<x11::X11WindowSystem>(*connection_);
-    }
-
     const uint32_t self_ = uint32_t(::getpid());
-    std::unique_ptr<testing::PrivateXServer> server_;
-    std::unique_ptr<X11HelperClient> helper_;
-    std::unique_ptr<x11::XConnection> connection_;
-    std::unique_ptr<x11::X11WindowSystem> system_;
 };
 
 TEST_F(WindowChoicesOnXTest, ListsExactlyTheRecordableWindowsOfOtherPrograms) {
-    const xcb_window_t terminal = helper_->createWindow(spec({100, 50, 640, 400}, "Terminal — ~", "XTerm", 1234));
-    helper_->createWindow(spec({200, 60, 119, 300}, "Palette", "XTerm", 1234));  // below the size floor
-    const xcb_window_t viewer = helper_->createWindow(spec({700, 300, 300, 200}, std::nullopt, "Viewer", 55));
-    helper_->createWindow(spec({0, 0, 400, 300}, "Recorder", "tavix", self_));  // this process's own
-    const xcb_window_t shell = helper_->createWindow(spec({50, 60, 500, 400}, "abc", "XTerm", 1235));
+    const xcb_window_t terminal =
+        helper_->createWindow(NewWindow::of({100, 50, 640, 400}, "Terminal — ~", "XTerm", 1234));
+    helper_->createWindow(NewWindow::of({200, 60, 119, 300}, "Palette", "XTerm", 1234));  // below the size floor
+    const xcb_window_t viewer = helper_->createWindow(NewWindow::of({700, 300, 300, 200}, std::nullopt, "Viewer", 55));
+    helper_->createWindow(NewWindow::of({0, 0, 400, 300}, "Recorder", "tavix", self_));  // this process's own
+    const xcb_window_t shell = helper_->createWindow(NewWindow::of({50, 60, 500, 400}, "abc", "XTerm", 1235));
     helper_->sync();
 
     const std::vector<Choice> expected{
@@ -72,12 +48,12 @@ TEST_F(WindowChoicesOnXTest, FramesArePointsFromThePrimaryMonitorUnderAWindowMan
     helper_->setMonitor("LEFT", false, {0, 0, 640, 720}, {output});
     helper_->setMonitor("MAIN", true, {640, 0, 640, 720}, {});
 
-    const xcb_window_t frame = helper_->createWindow(spec({200, 100, 420, 330}, std::nullopt, "", 0));
-    auto insideFrame = spec({10, 20, 400, 300}, "Inside", "App", 77);
+    const xcb_window_t frame = helper_->createWindow(NewWindow::of({200, 100, 420, 330}, std::nullopt, std::nullopt));
+    auto insideFrame = NewWindow::of({10, 20, 400, 300}, "Inside", "App", 77);
     insideFrame.parent = frame;
     const xcb_window_t inside = helper_->createWindow(insideFrame);
-    const xcb_window_t narrow = helper_->createWindow(spec({700, 100, 238, 400}, "Narrow", "App", 78));
-    const xcb_window_t browser = helper_->createWindow(spec({800, 200, 480, 360}, "Zed", "Browser", 79));
+    const xcb_window_t narrow = helper_->createWindow(NewWindow::of({700, 100, 238, 400}, "Narrow", "App", 78));
+    const xcb_window_t browser = helper_->createWindow(NewWindow::of({800, 200, 480, 360}, "Zed", "Browser", 79));
     helper_->actAsWindowManager({inside, narrow, browser});
     helper_->sync();
 

@@ -1,4 +1,5 @@
 #include "platform/x11/XkbKeyLayout.h"
+#include "support/PrivateXServer.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <string>
 #include <vector>
 
@@ -32,39 +32,6 @@ int run(std::vector<std::string> arguments) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// A display of its own, so that changing its keyboard layout cannot disturb tests running beside.
-class PrivateDisplay {
-public:
-    PrivateDisplay() {
-        int fds[2];
-        if (pipe(fds) != 0) return;
-        std::string fd = std::to_string(fds[1]);
-        std::vector<std::string> arguments{"Xvfb", "-displayfd", fd, "-nolisten", "tcp", "-noreset"};
-        std::vector<char*> argv;
-        for (auto& argument : arguments) argv.push_back(argument.data());
-        argv.push_back(nullptr);
-        if (posix_spawnp(&pid_, "Xvfb", nullptr, nullptr, argv.data(), environ) != 0) pid_ = -1;
-        close(fds[1]);
-        // Xvfb writes the display number it chose once it accepts connections.
-        char buffer[16] = {};
-        std::string number;
-        for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;) number.append(buffer, size_t(n));
-        close(fds[0]);
-        while (!number.empty() && number.back() == '\n') number.pop_back();
-        if (pid_ > 0 && !number.empty()) name_ = ":" + number;
-    }
-    ~PrivateDisplay() {
-        if (pid_ <= 0) return;
-        kill(pid_, SIGTERM);
-        waitpid(pid_, nullptr, 0);
-    }
-    const std::string& name() const { return name_; }
-
-private:
-    pid_t pid_ = -1;
-    std::string name_;
-};
-
 TEST(XkbKeyLayoutX11Test, ReadsTheLayoutOfTheTestDisplay) {
     auto connection = XConnection::open();
     ASSERT_TRUE(connection.has_value()) << connection.error();
@@ -77,21 +44,23 @@ TEST(XkbKeyLayoutX11Test, ReadsTheLayoutOfTheTestDisplay) {
 }
 
 TEST(XkbKeyLayoutX11Test, FollowsALayoutChangeAndTheActiveGroupAtOnce) {
-    const PrivateDisplay display;
-    ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
-    auto connection = XConnection::open(display.name().c_str());
+    // A display of its own, so that changing its layout cannot disturb the tests running beside.
+    auto server = testing::PrivateXServer::start();
+    ASSERT_TRUE(server.has_value()) << server.error();
+    const std::string display = (*server)->display();
+    auto connection = XConnection::open(display.c_str());
     ASSERT_TRUE(connection.has_value()) << connection.error();
     const XkbKeyLayout layout(connection->get());
     ASSERT_TRUE(layout.readsServerLayout());
     EXPECT_EQ(layout.characters(16), "y");
 
     // German: the keys of Y and Z trade places, and the semicolon key types ö.
-    ASSERT_EQ(run({"setxkbmap", "-display", display.name(), "-layout", "de"}), 0);
+    ASSERT_EQ(run({"setxkbmap", "-display", display, "-layout", "de"}), 0);
     EXPECT_EQ(layout.characters(16), "z");
     EXPECT_EQ(layout.characters(41), "ö");
 
     // Two groups: the active one names the keys.
-    ASSERT_EQ(run({"setxkbmap", "-display", display.name(), "-layout", "us,de"}), 0);
+    ASSERT_EQ(run({"setxkbmap", "-display", display, "-layout", "us,de"}), 0);
     EXPECT_EQ(layout.characters(16), "y");
     xcb_connection_t* c = (*connection)->get();
     xcb_generic_error_t* error = xcb_request_check(
