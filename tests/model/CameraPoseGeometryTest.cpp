@@ -211,7 +211,8 @@ TEST(CameraPoseGeometryTest, PicturePointsProjectIntoOutputUV) {
     struct Case {
         Float2 picture, output;
     };
-    const std::array<Case, 3> cases{{{{0.5f, 0.5f}, {0.5f, 0.5f}}, {{0.25f, 0.25f}, {0, 0}}, {{0.75f, 0.5f}, {1, 0.5f}}}};
+    const std::array<Case, 3> cases{
+        {{{0.5f, 0.5f}, {0.5f, 0.5f}}, {{0.25f, 0.25f}, {0, 0}}, {{0.75f, 0.5f}, {1, 0.5f}}}};
     for (const Case& c : cases) {
         auto uv = projectToOutputUV(c.picture, mvp);
         ASSERT_TRUE(uv);
