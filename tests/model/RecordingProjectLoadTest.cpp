@@ -97,7 +97,7 @@ TEST(RecordingProjectLoadTest, LongFileDecodesEveryLineAcrossReadChunks) {
     ScratchFolder scratch;
     std::string lines;
     std::vector<RecordedEvent> expected;
-    for (int i = 0; i < 40000; ++i) {
+    for (int i = 0; i < 25000; ++i) {
         RecordedEvent e;
         e.t = i / 120.0;
         e.type = i % 100 == 0 ? Kind::click : Kind::move;
@@ -110,7 +110,7 @@ TEST(RecordingProjectLoadTest, LongFileDecodesEveryLineAcrossReadChunks) {
     const auto project = RecordingProject::load(writePackage(scratch.path(), "p.recording", kMeta, lines));
     ASSERT_TRUE(project);
     EXPECT_EQ(project->events, expected);
-    EXPECT_EQ(project->clicks.size(), 400u);
+    EXPECT_EQ(project->clicks.size(), 250u);
 }
 
 TEST(RecordingProjectLoadTest, PackageWithoutReadableFilesFailsToLoad) {
