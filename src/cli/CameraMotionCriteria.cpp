@@ -1,5 +1,7 @@
 #include "cli/CameraMotionCriteria.h"
 
+#include "model/effects/CameraPath.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -7,6 +9,7 @@
 namespace tavix::cli {
 namespace {
 
+constexpr double kZoomSampleStep = 0.5;
 constexpr double kSignificantEdgeMove = 0.0001;
 constexpr double kMinReversalWindow = 0.05;    // shorter push-ins and pull-backs are not examined
 constexpr double kMinSyncWindow = 0.15;        // shorter push-ins are not examined for sync
@@ -20,10 +23,18 @@ constexpr double kEdgeTouch = 0.0001;
 
 double distance(Float2 a, Float2 b) { return std::hypot(double(a.x) - double(b.x), double(a.y) - double(b.y)); }
 
-// Calls visit(t) for t = first, first + 1/60, … while t ≤ last (the step is added, not multiplied).
+// Calls visit(t) for t = first, first + step, … while t ≤ last (the step is added, not multiplied).
+// A damaged meta.json can give a huge duration, and an unclosed segment runs to it: sampling stops
+// where the camera track stops, since nothing moves after that, instead of running for ever.
+template <typename Visit>
+void sampleTimes(double first, double last, double step, Visit visit) {
+    last = std::min(last, kMaxCameraTrackDuration);
+    for (double t = first; t <= last; t += step) visit(t);
+}
+
 template <typename Visit>
 void sampleFrames(double first, double last, Visit visit) {
-    for (double t = first; t <= last; t += kFrameStep) visit(t);
+    sampleTimes(first, last, kFrameStep, visit);
 }
 
 std::array<double, 4> edges(const Viewport& v) { return {v.topLeft.x, v.topLeft.y, v.bottomRight.x, v.bottomRight.y}; }
@@ -37,12 +48,12 @@ double pushInEnd(const ZoomSegment& segment) { return std::min(segment.start + s
 ZoomChangeMeasure measureZoomChange(const CameraPathProbe& probe) {
     ZoomChangeMeasure measure;
     double previous = 1;
-    for (double t = 0; t <= probe.duration; t += 0.5) {
+    sampleTimes(0, probe.duration, kZoomSampleStep, [&](double t) {
         const double framing = probe.framingAt(t);
         measure.largest = std::max(measure.largest, std::abs(framing - previous));
         measure.samples.emplace_back(t, framing);
         previous = framing;
-    }
+    });
     return measure;
 }
 

@@ -1,5 +1,6 @@
 // The measurements behind the effect report's ten camera-motion criteria, on any sampled camera
 // path. Pure maths: the report binds the probe to a real camera track and prints the results.
+// Sampling stops at kMaxCameraTrackDuration, where every camera track stops.
 // Thread: any. Times are seconds; viewport and pointer positions are fractions of the recorded
 // picture (origin top left); speeds are picture widths per frame.
 #pragma once

@@ -1,5 +1,7 @@
 #include "cli/CameraMotionCriteria.h"
 
+#include "model/effects/CameraPath.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -214,6 +216,14 @@ TEST(CameraMotionCriteriaTest, UnsolvablePosesShowTheWholePictureAndJudgeNothing
     EXPECT_GT(pointer.countedFrames, 0);
     EXPECT_EQ(pointer.trackingOutside + pointer.glideOutside, 0);
     EXPECT_EQ(pointer.offCentre.value, 0);
+}
+
+TEST(CameraMotionCriteriaTest, AHugeDurationFromADamagedFileStopsWhereTheCameraTrackStops) {
+    CameraPathProbe probe = stillProbe(1e300, {segment(1, 1e300)});
+    EXPECT_EQ(measureZoomChange(probe).samples.size(), size_t(kMaxCameraTrackDuration / 0.5) + 1);
+    EXPECT_LT(measurePointerInViewport(probe).countedFrames, int(kMaxCameraTrackDuration * 60) + 2);
+    probe.duration = std::numeric_limits<double>::quiet_NaN();
+    EXPECT_TRUE(measureZoomChange(probe).samples.empty());
 }
 
 }  // namespace
