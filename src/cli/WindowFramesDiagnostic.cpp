@@ -16,6 +16,25 @@ bool intersects(const Rect& a, const Rect& b) {
            b.minY() < a.maxY();
 }
 
+// Another program's name, with control characters (C0, DEL, C1) replaced by "?" so that it cannot
+// drive the terminal the report is read on.
+std::string printable(const std::string& untrusted) {
+    std::string text;
+    for (size_t i = 0; i < untrusted.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(untrusted[i]);
+        const bool c1 = byte == 0xC2 && i + 1 < untrusted.size() &&
+                        static_cast<unsigned char>(untrusted[i + 1]) >= 0x80 &&
+                        static_cast<unsigned char>(untrusted[i + 1]) <= 0x9F;
+        if (byte < 0x20 || byte == 0x7F || c1) {
+            text += '?';
+            if (c1) ++i;
+        } else {
+            text += untrusted[i];
+        }
+    }
+    return text;
+}
+
 void printScreens(const std::vector<Screen>& screens, double primaryTop, double unionTop) {
     for (size_t i = 0; i < screens.size(); ++i) {
         const Rect& f = screens[i].frame;
@@ -67,8 +86,8 @@ int runWindowFramesDiagnostic(const WindowSystem& system) {
         if (onAScreen) continue;
         ++offScreen;
         printLine(text::formatText("  ✗ %s  CG(%.0f,%.0f %.0f×%.0f) → AppKit y=%.0f 不在任何屏幕上",
-                                   window.appName ? window.appName->c_str() : "?", listed.x, listed.y, listed.width,
-                                   listed.height, converted->minY()));
+                                   window.appName ? printable(*window.appName).c_str() : "?", listed.x, listed.y,
+                                   listed.width, listed.height, converted->minY()));
     }
     printLine("  检查了 " + std::to_string(checked) + " 个窗口，飘出屏幕 " + std::to_string(offScreen) + " 个");
 

@@ -69,6 +69,13 @@ TEST(WindowFramesDiagnosticTest, WindowsOffEveryScreenAndEmptyListsFail) {
         off.output.ends_with("  检查了 1 个窗口，飘出屏幕 1 个\n"
                              "  ✗ 采集矩形飘出屏幕 → 窗口录制会收不到鼠标事件（画面却正常）\n"));
 
+    desktop.add(6,
+                "evil\x1b]0;owned\x07\xc2\x9b"
+                "2J",
+                {3000, 100, 300, 200});
+    const Report hostile = run(desktop);
+    EXPECT_NE(hostile.output.find("  ✗ evil?]0;owned??2J  CG("), std::string::npos) << hostile.output;
+
     desktop.list.clear();
     const Report none = run(desktop);
     EXPECT_EQ(none.exitCode, 1);
