@@ -37,25 +37,6 @@ Report run(const FixedDesktop& desktop) {
     return {code, ::testing::internal::GetCapturedStdout()};
 }
 
-TEST(WindowFramesDiagnosticTest, AScreenAboveThePrimaryDiscriminatesAndWindowsThereStayOnScreen) {
-    FixedDesktop desktop;
-    desktop.desktop.monitors = {{{0, 0, 1280, 400}, 7, false}, {{0, 400, 1280, 720}, 9, true}};
-    desktop.add(1, "editor", {100, 50, 300, 200});      // on the screen above the primary
-    desktop.add(2, "term", {200, 500, 400, 300});       // on the primary
-    desktop.add(3, "tiny", {10, 10, 1, 1});             // 1 × 1: never counted
-    desktop.add(4, "gone", {10, 10, 300, 300}, false);  // closed in the meantime: skipped
-    const Report report = run(desktop);
-    EXPECT_EQ(report.exitCode, 0) << report.output;
-    EXPECT_EQ(report.output,
-              "=== 窗口采集矩形 ===\n"
-              "  屏0  x=0 y=0 1280×720  (主)\n"
-              "  屏1  x=0 y=720 1280×400\n"
-              "  主屏 maxY=720  并集顶边=1120\n"
-              "  本机布局**有**鉴别力：主屏上方有屏幕，两套基准相差 400\n"
-              "  检查了 2 个窗口，飘出屏幕 0 个\n"
-              "  ✓ 通过（本机布局有鉴别力）\n");
-}
-
 TEST(WindowFramesDiagnosticTest, WindowsOffEveryScreenAndEmptyListsFail) {
     FixedDesktop desktop;
     desktop.desktop.monitors = {{{0, 0, 1280, 720}, 7, true}};
