@@ -82,17 +82,6 @@ void dumpSensitivityComparison(const RecordingProject& p, double duration) {
     }
 }
 
-std::string relationToPrevious(const std::vector<ZoomSegment>& segments, size_t i) {
-    if (i == 0) return "—";
-    const ZoomSegment& previous = segments[i - 1];
-    const ZoomSegment& s = segments[i];
-    if (previous.endsWithExplicitReset) return "手动还原→归位";
-    const double gap = s.start - previous.end;
-    if (gap >= kReturnGap) return formatText("归位(间隔%.2fs)", gap);
-    const double d = focusDistance(previous.focus, s.focus);
-    return d < kContinuousDistance ? formatText("连续(间隔%.2fs)", gap) : formatText("强制归位(相距%.2f)", d);
-}
-
 // Prints the standard segments; gives the exit code when there are none (the report ends there).
 std::optional<int> dumpSegmentTable(const std::vector<ZoomSegment>& segments, bool gating) {
     if (segments.empty()) {
@@ -113,9 +102,7 @@ std::optional<int> dumpSegmentTable(const std::vector<ZoomSegment>& segments, bo
 }
 
 void printMarkPoint(int number, double t, const char* what, Float2 point, double yawAmplitude) {
-    const double f = std::clamp((double(point.x) - 0.5) * 4, -1.0, 1.0);
-    const double s = std::copysign(f * f * (3 - 2 * std::abs(f)), f);
-    const double yaw = std::abs(yawAmplitude) * s;
+    const double yaw = markYaw(point.x, yawAmplitude);
     const char* side = yaw > 0.5 ? "右侧拍" : yaw < -0.5 ? "左侧拍" : "正面";
     printLine(formatText("  %-3d %6.2fs  %s (%.3f,%.3f)  %+6.2f°   %s", number, t, what, point.x, point.y, yaw, side));
 }
@@ -173,6 +160,22 @@ void printSummary(const std::vector<std::string>& failures, bool gating) {
 }
 
 }  // namespace
+
+std::string relationToPrevious(const std::vector<ZoomSegment>& segments, size_t i) {
+    if (i == 0) return "—";
+    const ZoomSegment& previous = segments[i - 1];
+    const ZoomSegment& s = segments[i];
+    if (previous.endsWithExplicitReset) return "手动还原→归位";
+    const double gap = s.start - previous.end;
+    if (gap >= kReturnGap) return formatText("归位(间隔%.2fs)", gap);
+    const double d = focusDistance(previous.focus, s.focus);
+    return d < kContinuousDistance ? formatText("连续(间隔%.2fs)", gap) : formatText("强制归位(相距%.2f)", d);
+}
+
+double markYaw(double x, double yawAmplitude) {
+    const double f = std::clamp((x - 0.5) * 4, -1.0, 1.0);
+    return std::abs(yawAmplitude) * std::copysign(f * f * (3 - 2 * std::abs(f)), f);
+}
 
 Viewport viewportBox(const CameraPose& pose, double aspect) {
     const auto fill = pose.clamped(aspect).solveFill(aspect, aspect);
