@@ -7,7 +7,6 @@
 #include "platform/log/Log.h"
 
 #include <algorithm>
-#include <array>
 
 namespace tavix {
 namespace {

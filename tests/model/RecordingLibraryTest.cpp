@@ -2,6 +2,7 @@
 #include "model/library/MarkedLineCounter.h"
 #include "model/library/PackageTrash.h"
 #include "model/library/RecordingLibrary.h"
+#include "model/support/PackageFixture.h"
 #include "model/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
@@ -368,6 +369,9 @@ TEST(RecordingLibraryTest, RootReachedThroughALinkedFolderWorks) {
     const auto package = writePackage(f.root, "p.recording", metaCreatedAt("2024-01-15T10:00:00Z"), "");
     f.library.setRoot(f.scratch.path() / "linked-root");
     ASSERT_EQ(f.library.items().size(), 1u);
+    EXPECT_EQ(f.library.items()[0].url,
+              f.library.newPackageURL(std::chrono::system_clock::now()).parent_path() / "p.recording")
+        << "items are named under root as set, like new packages";
     EXPECT_TRUE(f.library.moveToTrash(f.scratch.path() / "linked-root" / "p.recording"));
     EXPECT_FALSE(std::filesystem::exists(package));
     EXPECT_TRUE(f.library.items().empty());

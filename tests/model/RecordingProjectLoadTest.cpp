@@ -1,10 +1,14 @@
+#include "model/EventTimeSort.h"
 #include "model/RecordedEventJson.h"
 #include "model/RecordingProject.h"
+#include "model/support/PackageFixture.h"
 #include "model/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <random>
 #include <string>
 
 namespace tavix {
@@ -91,6 +95,22 @@ TEST(RecordingProjectLoadTest, EventsAreSortedStablyAndSplitByKind) {
     EXPECT_EQ(project->events.size(), 11u) << "up, scroll, zoomIn and zoomOut stay in events only";
     EXPECT_EQ(project->meta, RecordingProject::load(project->url)->meta);
     EXPECT_EQ(project->url, scratch.path() / "p.recording");
+}
+
+TEST(RecordingProjectLoadTest, TimeSortEqualsAStableSortOnShuffledRuns) {
+    std::mt19937 random(3);
+    for (int round = 0; round < 200; ++round) {
+        std::vector<RecordedEvent> events(random() % 300);
+        for (size_t i = 0; i < events.size(); ++i) {
+            // Mostly ascending with back steps and many equal times, like a recorder's batches.
+            events[i].t = double(i / 3) - double(random() % 4 == 0 ? random() % 20 : 0);
+            events[i].clickCount = int64_t(i);
+        }
+        auto expected = events;
+        std::stable_sort(expected.begin(), expected.end(), [](const auto& a, const auto& b) { return a.t < b.t; });
+        sortEventsByTime(events);
+        EXPECT_EQ(events, expected) << "round " << round;
+    }
 }
 
 TEST(RecordingProjectLoadTest, LongFileDecodesEveryLineAcrossReadChunks) {

@@ -1,35 +1,20 @@
-#include "ScratchFolder.h"
+#include "model/support/ScratchFolder.h"
 
 #include <cstdlib>
-#include <fstream>
 #include <stdexcept>
+#include <string>
 
 namespace tavix::testing {
 
 ScratchFolder::ScratchFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tavix-test-XXXXXX").string();
+    std::string pattern = (std::filesystem::temp_directory_path() / "tavix-model-test-XXXXXX").string();
     if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot create a scratch folder");
     path_ = pattern;
 }
 
 ScratchFolder::~ScratchFolder() {
-    std::error_code error;
-    std::filesystem::remove_all(path_, error);
-}
-
-void writeFile(const std::filesystem::path& file, std::string_view bytes) {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), std::streamsize(bytes.size()));
-    if (!out) throw std::runtime_error("cannot write " + file.string());
-}
-
-std::filesystem::path writePackage(const std::filesystem::path& parent, const std::string& name,
-                                   std::string_view metaJson, std::string_view eventsJsonl) {
-    const std::filesystem::path package = parent / name;
-    std::filesystem::create_directories(package);
-    if (!metaJson.empty()) writeFile(package / "meta.json", metaJson);
-    writeFile(package / "events.jsonl", eventsJsonl);
-    return package;
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
 }
 
 }  // namespace tavix::testing
