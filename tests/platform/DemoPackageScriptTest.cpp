@@ -93,11 +93,11 @@ TEST(DemoPackageScriptTest, MakesAPackageLikeARealRecording) {
         std::string type = event["type"];
         ++kinds[type];
         EXPECT_GE(event["t"].get<double>(), last) << line;
-        EXPECT_LT(event["t"].get<double>(), 2.0) << line;
+        EXPECT_LE(event["t"].get<double>(), 2.0) << line;
         last = event["t"];
         if (type == "click") {
             static const std::regex clickLine(
-                R"(\{"t":[0-9.e-]+,"type":"click","x":[0-9.e-]+,"y":[0-9.e-]+,"button":"left","clickCount":1,"app":"Files"\})");
+                R"(\{"t":[0-9.]+,"type":"click","x":[0-9.]+,"y":[0-9.]+,"button":"left","clickCount":[12]\})");
             EXPECT_TRUE(std::regex_match(line, clickLine)) << line;
         }
     }
@@ -106,6 +106,23 @@ TEST(DemoPackageScriptTest, MakesAPackageLikeARealRecording) {
     EXPECT_EQ(kinds["zoomIn"], 1);
     EXPECT_EQ(kinds["zoomOut"], 1);
     EXPECT_GT(kinds["move"], 60);
+}
+
+TEST(DemoPackageScriptTest, EventsOnlyLeavesTheMediaOutAndSaysSo) {
+    ScratchFolder folder;
+    auto package = folder / "events.recording";
+    testing::runCommand(std::string(TAVIX_SOURCE_DIR) + "/scripts/make-demo-package '" + package.string() +
+                        "' --events-only");
+    EXPECT_TRUE(std::filesystem::exists(package / "events.jsonl"));
+    for (const char* media : {"screen.mov", "mic.m4a", "camera.mov"})
+        EXPECT_FALSE(std::filesystem::exists(package / media)) << media;
+    std::ifstream metaFile(package / "meta.json");
+    auto meta = nlohmann::json::parse(metaFile);
+    EXPECT_EQ(meta["captureWidth"], 1920);
+    EXPECT_EQ(meta["duration"], 20);
+    for (const char* flag : {"hasSystemAudio", "hasMicrophone", "hasCamera"}) EXPECT_EQ(meta[flag], false) << flag;
+    for (const char* key : {"firstFramePTS", "micFirstSamplePTS", "cameraFirstFramePTS", "cameraFirstLitPTS"})
+        EXPECT_FALSE(meta.contains(key)) << key;
 }
 
 }  // namespace

@@ -1,0 +1,27 @@
+// Zoom segments from a recording's input: inferred from clicks, made from zoom marks, and the two joined
+// into the editor's list. Pure functions of a loaded project; any thread.
+// Times are seconds; the recording duration is RecordingProject::recordingDuration.
+#pragma once
+
+#include "model/RecordingProject.h"
+#include "model/effects/Sensitivity.h"
+#include "model/effects/ZoomSegment.h"
+
+#include <vector>
+
+namespace tavix {
+
+// Automatic segments from clicks (and application switches near them), in time order.
+std::vector<ZoomSegment> inferAutoSegments(const RecordingProject& project, Sensitivity sensitivity);
+
+// Segments from zoom-in and zoom-out marks, in time order.
+std::vector<ZoomSegment> manualSegments(const RecordingProject& project);
+
+// The editor's list: the manual segments, plus (with auto detection) every automatic segment that overlaps
+// none of them, stably sorted by start.
+std::vector<ZoomSegment> buildTimeline(const RecordingProject& project, Sensitivity sensitivity, bool useAutoDetection);
+
+// Sets level and the transition durations that follow from it: a stronger zoom enters and leaves slower.
+void setAutoLevel(ZoomSegment& segment, double level);
+
+}  // namespace tavix
