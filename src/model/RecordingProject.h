@@ -8,6 +8,7 @@
 
 #include <expected>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,15 @@ struct RecordingProject {
     std::vector<RecordedEvent> gaps;        // kind gap
 
     static std::expected<RecordingProject, ProjectLoadError> load(const std::filesystem::path& package);
+
+    // The entries of `directory` named "*.recording" (hidden ones skipped, folders not tested), newest
+    // first by name; empty when the directory cannot be listed.
+    static std::vector<std::filesystem::path> listRecordings(const std::filesystem::path& directory);
+
+    // "camera.mov" / "mic.m4a" of the package when a file exists there now (the meta flags are not
+    // consulted).
+    std::optional<std::filesystem::path> cameraURL() const;
+    std::optional<std::filesystem::path> micURL() const;
 
     // The recording's length: meta.duration when present, else the last event's t, else 0.
     double recordingDuration() const;

@@ -1,0 +1,83 @@
+#include "model/EventTimeSort.h"
+#include "model/EventsFileReader.h"
+#include "model/HugePageAdvice.h"
+#include "model/RecordingMetaFile.h"
+#include "model/RecordingPackageFiles.h"
+#include "model/RecordingProject.h"
+#include "platform/log/Log.h"
+
+#include <algorithm>
+
+namespace tavix {
+namespace {
+
+// Copies the events of one kind, in order, into a list allocated once at its final size.
+std::vector<RecordedEvent> eventsOfKind(const std::vector<RecordedEvent>& events, RecordedEvent::Kind kind) {
+    const auto isKind = [kind](const RecordedEvent& e) { return e.type == kind; };
+    std::vector<RecordedEvent> selected;
+    selected.reserve(size_t(std::count_if(events.begin(), events.end(), isKind)));
+    adviseHugePages(selected);
+    std::copy_if(events.begin(), events.end(), std::back_inserter(selected), isKind);
+    return selected;
+}
+
+std::optional<std::filesystem::path> existingFile(const std::filesystem::path& path) {
+    std::error_code error;
+    if (std::filesystem::exists(path, error)) return path;
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::expected<RecordingProject, ProjectLoadError> RecordingProject::load(const std::filesystem::path& package) {
+    auto meta = readRecordingMetaFile(package);
+    if (!meta) return std::unexpected(ProjectLoadError{meta.error()});
+
+    auto decoded = readEventsFile(package / package::kEventsFile);
+    if (!decoded)
+        return std::unexpected(ProjectLoadError{std::string("未能打开文件“events.jsonl”：") + decoded.error()});
+    if (decoded->badLines > 0)
+        TAVIX_LOG("project", error, "events.jsonl 有 %ld 行无法解析（通常是崩溃截断的尾行）", long(decoded->badLines));
+
+    RecordingProject project;
+    project.url = package;
+    project.meta = std::move(*meta);
+    project.events = std::move(decoded->events);
+    sortEventsByTime(project.events);
+    project.moves = eventsOfKind(project.events, RecordedEvent::Kind::move);
+    project.clicks = eventsOfKind(project.events, RecordedEvent::Kind::click);
+    project.keys = eventsOfKind(project.events, RecordedEvent::Kind::key);
+    project.appChanges = eventsOfKind(project.events, RecordedEvent::Kind::appChange);
+    project.gaps = eventsOfKind(project.events, RecordedEvent::Kind::gap);
+
+    const std::string size =
+        std::to_string(project.meta.captureWidth) + "x" + std::to_string(project.meta.captureHeight);
+    const std::filesystem::path name = package.has_filename() ? package.filename() : package.parent_path().filename();
+    TAVIX_LOG("project", info, "loaded %s %s dur=%.2fs events=%ld clicks=%ld", name.c_str(), size.c_str(),
+              project.recordingDuration(), long(project.events.size()), long(project.clicks.size()));
+    return project;
+}
+
+std::vector<std::filesystem::path> RecordingProject::listRecordings(const std::filesystem::path& directory) {
+    std::vector<std::filesystem::path> found;
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(directory, error), end; !error && it != end; it.increment(error)) {
+        const std::filesystem::path& path = it->path();
+        if (path.filename().string().starts_with('.')) continue;
+        if (path.extension() == package::kExtension) found.push_back(path);
+    }
+    if (error) return {};
+    std::stable_sort(found.begin(), found.end(),
+                     [](const auto& a, const auto& b) { return a.filename().string() > b.filename().string(); });
+    return found;
+}
+
+std::optional<std::filesystem::path> RecordingProject::cameraURL() const {
+    return existingFile(url / package::kCameraFile);
+}
+
+std::optional<std::filesystem::path> RecordingProject::micURL() const {
+    return existingFile(url / package::kMicrophoneFile);
+}
+
+}  // namespace tavix

@@ -1,0 +1,259 @@
+// edit.json: the tolerant reading and the sorted writing of an EditDocument.
+
+#include "model/document/EditDocument.h"
+
+#include "platform/json/JsonRead.h"
+#include "platform/json/JsonWrite.h"
+
+#include <cmath>
+#include <concepts>
+
+namespace tavix {
+namespace {
+
+using json::Json;
+using Segment = EditDocument::Segment;
+using Waypoint = EditDocument::Segment::Waypoint;
+
+// The plain keys of each record in the order of the file format, as (key, member) pairs. Reading and
+// writing walk the same lists, so the two cannot drift apart. Segment keys with their own rules (id,
+// start, end, waypoints) and the segment list are handled apart.
+template <class Visit>
+void visitFields(Segment& s, Visit&& visit) {
+    visit("enabled", s.enabled);
+    visit("sourceClickTime", s.sourceClickTime);
+    visit("level", s.level);
+    visit("focusX", s.focusX);
+    visit("focusY", s.focusY);
+    visit("followCursor", s.followCursor);
+    visit("deadzone", s.deadzone);
+    visit("followSpeed", s.followSpeed);
+    visit("isManual", s.isManual);
+    visit("endsWithExplicitReset", s.endsWithExplicitReset);
+    visit("easeIn", s.easeIn);
+    visit("easeOut", s.easeOut);
+    visit("holdMin", s.holdMin);
+    visit("motionBlur", s.motionBlur);
+    visit("panDuration", s.panDuration);
+}
+
+template <class Visit>
+void visitFields(EditDocument::RippleDoc& r, Visit&& visit) {
+    visit("style", r.style);
+    visit("size", r.size);
+    visit("duration", r.duration);
+    visit("color", r.color);
+    visit("opacity", r.opacity);
+    visit("stroke", r.stroke);
+    visit("enabled", r.enabled);
+}
+
+template <class Visit>
+void visitFields(EditDocument::CursorDoc& c, Visit&& visit) {
+    visit("visible", c.visible);
+    visit("style", c.style);
+    visit("scale", c.scale);
+    visit("smoothing", c.smoothing);
+    visit("smoothingWindow", c.smoothingWindow);
+    visit("clickShrink", c.clickShrink);
+}
+
+template <class Visit>
+void visitFields(EditDocument::Camera3DDoc& c, Visit&& visit) {
+    visit("enabled", c.enabled);
+    visit("fov", c.fov);
+    visit("yaw", c.yaw);
+    visit("pitch", c.pitch);
+    visit("roll", c.roll);
+}
+
+template <class Visit>
+void visitFields(EditDocument::PiPDoc& p, Visit&& visit) {
+    visit("enabled", p.enabled);
+    visit("shape", p.shape);
+    visit("size", p.size);
+    visit("centerX", p.centerX);
+    visit("centerY", p.centerY);
+    visit("cornerRadius", p.cornerRadius);
+    visit("border", p.border);
+    visit("shadow", p.shadow);
+    visit("mirrored", p.mirrored);
+}
+
+template <class Visit>
+void visitFields(EditDocument::FrameDoc& f, Visit&& visit) {
+    visit("enabled", f.enabled);
+    visit("background", f.background);
+    visit("padding", f.padding);
+    visit("cornerRadius", f.cornerRadius);
+    visit("shadow", f.shadow);
+    visit("colorA", f.colorA);
+    visit("colorB", f.colorB);
+}
+
+template <class Visit>
+void visitFields(EditDocument& d, Visit&& visit) {
+    visit("version", d.version);
+    visit("sensitivity", d.sensitivity);
+    visit("useAutoDetection", d.useAutoDetection);
+    visit("followSpeed", d.followSpeed);
+    visit("ripple", d.ripple);
+    visit("cursor", d.cursor);
+    visit("camera3D", d.camera3D);
+    visit("transitionEase", d.transitionEase);
+    visit("pip", d.pip);
+    visit("frame", d.frame);
+    visit("motionBlurEnabled", d.motionBlurEnabled);
+    visit("motionBlurStrength", d.motionBlurStrength);
+    visit("systemVolume", d.systemVolume);
+    visit("micVolume", d.micVolume);
+}
+
+// The nested records of the document, read and written key by key.
+template <class T>
+concept NestedRecord = std::same_as<T, EditDocument::RippleDoc> || std::same_as<T, EditDocument::CursorDoc> ||
+    std::same_as<T, EditDocument::Camera3DDoc> || std::same_as<T, EditDocument::PiPDoc> ||
+    std::same_as<T, EditDocument::FrameDoc>;
+
+const Json& requireArray(const Json& value, std::string_view what) {
+    if (!value.is_array())
+        throw json::DecodeError("type mismatch for " + std::string(what) + ": expected array, found " +
+                                value.type_name());
+    return value;
+}
+
+// Reads the fields of one object: a missing key or null leaves the default, a value of the wrong
+// type throws json::DecodeError; a nested record is read key by key the same way.
+struct FieldReader {
+    const Json& object;
+
+    void operator()(std::string_view key, double& field) const {
+        if (auto value = json::optionalDouble(object, key)) field = *value;
+    }
+    void operator()(std::string_view key, bool& field) const {
+        if (auto value = json::optionalBool(object, key)) field = *value;
+    }
+    void operator()(std::string_view key, int64_t& field) const {
+        if (auto value = json::optionalInt64(object, key)) field = *value;
+    }
+    void operator()(std::string_view key, std::string& field) const {
+        if (auto value = json::optionalString(object, key)) field = std::move(*value);
+    }
+    void operator()(std::string_view key, std::optional<double>& field) const {
+        field = json::optionalDouble(object, key);
+    }
+    void operator()(std::string_view key, std::vector<double>& field) const {
+        const Json* value = json::field(object, key);
+        if (!value) return;
+        std::vector<double> numbers;
+        for (const Json& element : requireArray(*value, key)) numbers.push_back(json::asDouble(element, key));
+        field = std::move(numbers);
+    }
+    template <NestedRecord Record>
+    void operator()(std::string_view key, Record& record) const {
+        if (const Json* value = json::field(object, key))
+            visitFields(record, FieldReader{json::requireObject(*value, key)});
+    }
+};
+
+// Writes every field; an absent optional number is left out.
+struct FieldWriter {
+    Json& object;
+
+    void operator()(std::string_view key, double field) const { object[key] = field; }
+    void operator()(std::string_view key, bool field) const { object[key] = field; }
+    void operator()(std::string_view key, int64_t field) const { object[key] = field; }
+    void operator()(std::string_view key, const std::string& field) const { object[key] = field; }
+    void operator()(std::string_view key, const std::vector<double>& field) const { object[key] = field; }
+    void operator()(std::string_view key, const std::optional<double>& field) const {
+        if (field) object[key] = *field;
+    }
+    template <NestedRecord Record>
+    void operator()(std::string_view key, Record& record) const {
+        Json nested = Json::object();
+        visitFields(record, FieldWriter{nested});
+        object[key] = std::move(nested);
+    }
+};
+
+// Reads every element with `decodeElement`; an element that fails for any reason is left out, the
+// others keep their order.
+template <class T, class Decode>
+std::vector<T> readLossy(const Json& array, std::string_view what, Decode decodeElement) {
+    std::vector<T> elements;
+    for (const Json& element : requireArray(array, what)) {
+        try {
+            elements.push_back(decodeElement(element));
+        } catch (const json::DecodeError&) {
+        }
+    }
+    return elements;
+}
+
+Waypoint decodeWaypoint(const Json& value) {
+    json::requireObject(value, "waypoint");
+    return {json::requiredDouble(value, "t"), json::requiredDouble(value, "x"), json::requiredDouble(value, "y")};
+}
+
+// "seg_" + the start in whole milliseconds; a start whose milliseconds are no 64-bit integer has no id,
+// and such a segment is unreadable.
+std::string defaultSegmentId(double start) {
+    const double milliseconds = std::trunc(start * 1000);
+    constexpr double kLimit = 9223372036854775808.0;  // 2^63
+    if (!std::isfinite(milliseconds) || milliseconds < -kLimit || milliseconds >= kLimit)
+        throw json::DecodeError("segment start " + std::to_string(start) + " gives no id");
+    return "seg_" + std::to_string(static_cast<int64_t>(milliseconds));
+}
+
+Segment decodeSegment(const Json& value) {
+    json::requireObject(value, "segment");
+    Segment segment;
+    const std::optional<std::string> id = json::optionalString(value, "id");
+    segment.start = json::requiredDouble(value, "start");
+    segment.end = json::requiredDouble(value, "end");
+    visitFields(segment, FieldReader{value});
+    if (const Json* waypoints = json::field(value, "waypoints"))
+        segment.waypoints = readLossy<Waypoint>(*waypoints, "waypoints", decodeWaypoint);
+    segment.id = id ? *id : defaultSegmentId(segment.start);
+    return segment;
+}
+
+Json encodeSegment(Segment segment) {
+    Json object{{"id", segment.id}, {"start", segment.start}, {"end", segment.end}};
+    visitFields(segment, FieldWriter{object});
+    Json waypoints = Json::array();
+    for (const auto& waypoint : segment.waypoints)
+        waypoints.push_back({{"t", waypoint.t}, {"x", waypoint.x}, {"y", waypoint.y}});
+    object["waypoints"] = std::move(waypoints);
+    return object;
+}
+
+}  // namespace
+
+EditDocument EditDocument::decode(std::string_view text) {
+    const Json object = json::parse(text);
+    json::requireObject(object, "edit document");
+    EditDocument document;
+    visitFields(document, FieldReader{object});
+    if (const Json* segments = json::field(object, "segments"))
+        document.segments = readLossy<Segment>(*segments, "segments", decodeSegment);
+    return document;
+}
+
+std::expected<std::string, std::string> EditDocument::encode(const EditDocument& document) {
+    EditDocument copy = document;  // the field lists take mutable records
+    Json object = Json::object();
+    visitFields(copy, FieldWriter{object});
+    if (document.segments) {
+        Json segments = Json::array();
+        for (const auto& segment : *document.segments) segments.push_back(encodeSegment(segment));
+        object["segments"] = std::move(segments);
+    }
+    try {
+        return json::prettySorted(object);
+    } catch (const json::EncodeError& error) {
+        return std::unexpected(std::string(error.what()));
+    }
+}
+
+}  // namespace tavix

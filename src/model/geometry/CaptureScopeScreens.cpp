@@ -1,0 +1,51 @@
+#include "model/geometry/CaptureScopeScreens.h"
+
+#include "model/geometry/ScreenSpaces.h"
+
+#include <algorithm>
+#include <variant>
+
+namespace tavix {
+namespace {
+
+// Whether two rectangles share some area (touching edges do not count).
+bool intersects(const Rect& a, const Rect& b) {
+    if (a.isEmpty() || b.isEmpty()) return false;
+    return std::max(a.minX(), b.minX()) < std::min(a.maxX(), b.maxX()) &&
+           std::max(a.minY(), b.minY()) < std::min(a.maxY(), b.maxY());
+}
+
+std::optional<Rect> windowFrameIn(const WindowSystem& system, const DesktopLayout& layout, uint32_t windowID) {
+    const std::optional<Rect> pixels = system.windowPixels(windowID);
+    if (!pixels) return std::nullopt;
+    const Rect bounds = windowListRect(*pixels, layout);
+    if (!(bounds.width > 1 && bounds.height > 1)) return std::nullopt;
+    return globalFromWindowList(bounds, primaryScreenMaxY(screensOf(layout)));
+}
+
+std::optional<Screen> screenOfWindow(const WindowSystem& system, uint32_t windowID) {
+    const DesktopLayout layout = system.layout();
+    const std::vector<Screen> all = screensOf(layout);
+    const std::optional<Screen> mainScreen = all.empty() ? std::nullopt : std::optional<Screen>(all.front());
+    const std::optional<Rect> frame = windowFrameIn(system, layout, windowID);
+    if (!frame) return mainScreen;
+    for (const Screen& candidate : all)
+        if (intersects(candidate.frame, *frame)) return candidate;
+    return mainScreen;
+}
+
+}  // namespace
+
+std::optional<Rect> windowFrame(const WindowSystem& system, uint32_t windowID) {
+    return windowFrameIn(system, system.layout(), windowID);
+}
+
+std::optional<Screen> screen(const CaptureScope& scope, const WindowSystem& system) {
+    if (const auto* display = std::get_if<CaptureScope::Display>(&scope.value))
+        return screenForDisplayID(system, display->displayID);
+    if (const auto* region = std::get_if<CaptureScope::Region>(&scope.value))
+        return screenForDisplayID(system, region->displayID);
+    return screenOfWindow(system, std::get<CaptureScope::Window>(scope.value).windowID);
+}
+
+}  // namespace tavix

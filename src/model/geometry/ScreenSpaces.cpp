@@ -1,0 +1,69 @@
+#include "model/geometry/ScreenSpaces.h"
+
+#include <cmath>
+
+namespace tavix {
+namespace {
+
+double usableScale(double scale) { return std::isfinite(scale) && scale > 0 ? scale : 1.0; }
+
+// The monitor that counts as primary; nothing without monitors.
+const DesktopMonitor* primaryMonitor(const DesktopLayout& layout) {
+    for (const DesktopMonitor& monitor : layout.monitors)
+        if (monitor.isPrimary) return &monitor;
+    return layout.monitors.empty() ? nullptr : &layout.monitors.front();
+}
+
+Rect primaryPixels(const DesktopLayout& layout) {
+    const DesktopMonitor* primary = primaryMonitor(layout);
+    return primary ? primary->pixels : Rect{};
+}
+
+}  // namespace
+
+Rect windowListRect(const Rect& rootPixels, const DesktopLayout& layout) {
+    const double scale = usableScale(layout.backingScale);
+    const Rect origin = primaryPixels(layout);
+    return {(rootPixels.x - origin.x) / scale, (rootPixels.y - origin.y) / scale, rootPixels.width / scale,
+            rootPixels.height / scale};
+}
+
+Rect globalFromWindowList(const Rect& windowListRect, double primaryScreenMaxY) {
+    return {windowListRect.x, primaryScreenMaxY - windowListRect.y - windowListRect.height, windowListRect.width,
+            windowListRect.height};
+}
+
+std::vector<Screen> screensOf(const DesktopLayout& layout) {
+    const DesktopMonitor* primary = primaryMonitor(layout);
+    if (!primary) return {};
+    const double scale = usableScale(layout.backingScale);
+    const double primaryHeight = primary->pixels.height / scale;
+    const auto screenOf = [&](const DesktopMonitor& monitor) {
+        return Screen{globalFromWindowList(windowListRect(monitor.pixels, layout), primaryHeight), monitor.pixels,
+                      monitor.displayID, scale};
+    };
+    std::vector<Screen> result{screenOf(*primary)};
+    for (const DesktopMonitor& monitor : layout.monitors)
+        if (&monitor != primary) result.push_back(screenOf(monitor));
+    return result;
+}
+
+std::vector<Screen> screens(const WindowSystem& system) { return screensOf(system.layout()); }
+
+double primaryScreenMaxY(const std::vector<Screen>& screens) {
+    return screens.empty() ? 0.0 : screens.front().frame.maxY();
+}
+
+double primaryScreenMaxY(const WindowSystem& system) { return primaryScreenMaxY(screens(system)); }
+
+std::optional<Screen> screenForDisplayID(const std::vector<Screen>& screens, uint32_t displayID) {
+    for (const Screen& screen : screens)
+        if (screen.displayID == displayID) return screen;
+    return std::nullopt;
+}
+
+std::optional<Screen> screenForDisplayID(const WindowSystem& system, uint32_t displayID) {
+    return screenForDisplayID(screens(system), displayID);
+}
+
+}  // namespace tavix

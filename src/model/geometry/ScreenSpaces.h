@@ -1,0 +1,38 @@
+// The three coordinate systems of screens and windows, and the conversions into them:
+//   global screen space  points, origin at the bottom left of the primary screen, y up
+//                        (screen frames, pointer positions, region rectangles, windowFrame results);
+//   window-list space    points, origin at the top left of the primary screen, y down
+//                        (WindowChoice frames);
+//   normalised capture   0..1 across the captured rectangle, origin top left (CaptureArea.h).
+// Points are root-window pixels divided by the backing scale. The primary screen is the monitor the
+// display server marks primary, or the first one when none is; it leads every screens list.
+// Thread: any. Pure functions, except those that ask a WindowSystem.
+#pragma once
+
+#include "model/geometry/Screen.h"
+#include "model/geometry/WindowSystem.h"
+
+#include <optional>
+#include <vector>
+
+namespace tavix {
+
+// Screens in global screen space: the primary first, then the others in the display server's order.
+std::vector<Screen> screensOf(const DesktopLayout& layout);
+std::vector<Screen> screens(const WindowSystem& system);
+
+// A rectangle of root-window pixels in window-list space.
+Rect windowListRect(const Rect& rootPixels, const DesktopLayout& layout);
+
+// From window-list space to global screen space, flipped against the primary screen's height.
+Rect globalFromWindowList(const Rect& windowListRect, double primaryScreenMaxY);
+
+// The maximum y of the first screen's frame; 0 without screens.
+double primaryScreenMaxY(const std::vector<Screen>& screens);
+double primaryScreenMaxY(const WindowSystem& system);
+
+// The first screen with this display ID.
+std::optional<Screen> screenForDisplayID(const std::vector<Screen>& screens, uint32_t displayID);
+std::optional<Screen> screenForDisplayID(const WindowSystem& system, uint32_t displayID);
+
+}  // namespace tavix

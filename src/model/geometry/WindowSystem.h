@@ -1,0 +1,54 @@
+// What the geometry operations ask of the desktop: its monitors, its scale and its windows, reported in
+// the display server's own terms (pixels of the root window, origin top left, y down). The model turns
+// them into screens and frames in points (ScreenSpaces.h). The application injects the X11
+// implementation; tests inject a simulated desktop.
+// Thread: implementations answer from any thread (the event recorder asks from its own queue).
+#pragma once
+
+#include "model/Geometry.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tavix {
+
+struct DesktopMonitor {
+    Rect pixels;                        // root-window pixels
+    std::optional<uint32_t> displayID;  // the first output's ID; nothing for a monitor without outputs
+    bool isPrimary = false;
+    bool operator==(const DesktopMonitor&) const = default;
+};
+
+struct DesktopLayout {
+    std::vector<DesktopMonitor> monitors;  // in the display server's order
+    double backingScale = 1.0;             // pixels per point, one value for every monitor
+    bool operator==(const DesktopLayout&) const = default;
+};
+
+// A visible top-level window that is not part of the desktop itself.
+struct DesktopWindow {
+    uint32_t id = 0;
+    std::string title;                   // empty when the window has none; valid UTF-8, untrusted
+    std::optional<std::string> appName;  // the owning application's name; nothing when it has none
+    std::optional<int32_t> pid;          // the owning process, when the window says
+    Rect pixels;                         // root-window pixels
+    bool operator==(const DesktopWindow&) const = default;
+};
+
+class WindowSystem {
+public:
+    virtual ~WindowSystem() = default;
+
+    // The monitors and the backing scale now; no monitors when none can be read.
+    virtual DesktopLayout layout() const = 0;
+
+    // The area of one window now, or nothing when there is no such window.
+    virtual std::optional<Rect> windowPixels(uint32_t windowID) const = 0;
+
+    // The visible top-level windows, front to back; nothing when the list cannot be read.
+    virtual std::optional<std::vector<DesktopWindow>> windows() const = 0;
+};
+
+}  // namespace tavix

@@ -1,0 +1,118 @@
+#include "model/library/MarkedLineCounter.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <string>
+#include <unistd.h>
+
+namespace tavix {
+namespace {
+
+constexpr std::string_view kClick = "\"click\"";
+constexpr std::string_view kZoomIn = "\"zoomIn\"";
+constexpr std::string_view kZoomOut = "\"zoomOut\"";
+constexpr size_t kChunkBytes = 1 << 20;
+
+// The first occurrence of a quoted word in [from, end). The word's first letter is rare in event
+// lines (quotes are everywhere), so memchr finds the candidates and each is checked in place; that
+// runs at memory speed where a general substring search crawls over every quote.
+const char* find(const char* from, const char* end, std::string_view quoted) {
+    if (end - from < std::ptrdiff_t(quoted.size())) return nullptr;
+    // p walks the second character's possible places: one after each possible start.
+    const char* const lastSecond = end - quoted.size() + 1;
+    for (const char* p = from + 1; p <= lastSecond; ++p) {
+        p = static_cast<const char*>(std::memchr(p, quoted[1], size_t(lastSecond + 1 - p)));
+        if (!p) return nullptr;
+        if (std::memcmp(p - 1, quoted.data(), quoted.size()) == 0) return p - 1;
+    }
+    return nullptr;
+}
+
+struct Line {
+    const char* begin;
+    const char* end;  // the line feed, or the end of the text
+};
+
+Line lineAround(const char* hit, const char* textBegin, const char* textEnd) {
+    const void* feedBefore = ::memrchr(textBegin, '\n', size_t(hit - textBegin));
+    const void* feedAfter = std::memchr(hit, '\n', size_t(textEnd - hit));
+    return {feedBefore ? static_cast<const char*>(feedBefore) + 1 : textBegin,
+            feedAfter ? static_cast<const char*>(feedAfter) : textEnd};
+}
+
+// Clicks and marks are rare among the moves, so the whole text is searched for each needle and only
+// the lines it hits are looked at; each line counts once.
+int64_t countClickLines(std::string_view text) {
+    const char* begin = text.data();
+    const char* end = begin + text.size();
+    int64_t count = 0;
+    for (const char* from = begin; from < end;) {
+        const char* hit = find(from, end, kClick);
+        if (!hit) break;
+        ++count;
+        from = lineAround(hit, begin, end).end + 1;
+    }
+    return count;
+}
+
+// Lines holding either mark, counted once, leaving out those that hold "click". The next hit of each
+// needle is kept until the scan passes it, so a needle that is rare is searched for once, not per line.
+int64_t countMarkLines(std::string_view text) {
+    const char* begin = text.data();
+    const char* end = begin + text.size();
+    int64_t count = 0;
+    const char* nextIn = find(begin, end, kZoomIn);
+    const char* nextOut = find(begin, end, kZoomOut);
+    for (const char* from = begin; from < end;) {
+        if (nextIn && nextIn < from) nextIn = find(from, end, kZoomIn);
+        if (nextOut && nextOut < from) nextOut = find(from, end, kZoomOut);
+        const char* hit = !nextIn ? nextOut : !nextOut ? nextIn : std::min(nextIn, nextOut);
+        if (!hit) break;
+        const Line line = lineAround(hit, begin, end);
+        if (!find(line.begin, line.end, kClick)) ++count;
+        from = line.end + 1;
+    }
+    return count;
+}
+
+}  // namespace
+
+MarkedLineCounts countMarkedLinesIn(std::string_view text) { return {countClickLines(text), countMarkLines(text)}; }
+
+std::optional<MarkedLineCounts> countMarkedLines(const std::filesystem::path& eventsFile) {
+    const int fd = ::open(eventsFile.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    MarkedLineCounts counts;
+    std::string buffer;
+    size_t carried = 0;  // bytes of an unfinished line kept at the front of buffer
+    for (;;) {
+        buffer.resize(carried + kChunkBytes);
+        const ssize_t n = ::read(fd, buffer.data() + carried, kChunkBytes);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            ::close(fd);
+            return std::nullopt;
+        }
+        const size_t filled = carried + size_t(n);
+        if (n == 0) {
+            const MarkedLineCounts last = countMarkedLinesIn(std::string_view(buffer.data(), filled));
+            counts.clicks += last.clicks;
+            counts.marks += last.marks;
+            break;
+        }
+        const void* lastFeed = ::memrchr(buffer.data(), '\n', filled);
+        const size_t complete = lastFeed ? size_t(static_cast<const char*>(lastFeed) - buffer.data()) + 1 : 0;
+        const MarkedLineCounts part = countMarkedLinesIn(std::string_view(buffer.data(), complete));
+        counts.clicks += part.clicks;
+        counts.marks += part.marks;
+        carried = filled - complete;
+        std::memmove(buffer.data(), buffer.data() + complete, carried);
+    }
+    ::close(fd);
+    return counts;
+}
+
+}  // namespace tavix

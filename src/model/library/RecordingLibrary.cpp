@@ -1,0 +1,192 @@
+#include "model/library/RecordingLibrary.h"
+
+#include "model/RecordingMetaFile.h"
+#include "model/RecordingPackageFiles.h"
+#include "model/library/LibraryRoot.h"
+#include "model/library/MarkedLineCounter.h"
+#include "model/library/PackageSize.h"
+#include "model/library/PackageTrash.h"
+#include "platform/log/Log.h"
+
+#include <algorithm>
+#include <ctime>
+#include <sys/stat.h>
+
+namespace tavix {
+namespace {
+
+// A real folder (not a link to one) named "*.recording", not hidden.
+bool isListedPackage(const std::filesystem::path& entry) {
+    const std::string name = entry.filename().string();
+    if (name.starts_with('.') || entry.extension() != package::kExtension) return false;
+    struct stat info {};
+    return ::lstat(entry.c_str(), &info) == 0 && !S_ISLNK(info.st_mode);
+}
+
+RecordingLibraryItem summaryOf(const std::filesystem::path& package, const RecordingMeta& meta) {
+    RecordingLibraryItem item;
+    item.url = package;
+    item.createdAt = meta.createdAt;
+    item.duration = meta.duration.value_or(0);
+    item.pixelSize = Size{double(meta.captureWidth), double(meta.captureHeight)};
+    item.fps = meta.fps;
+    item.cameraMode = meta.cameraMode;
+    item.interrupted = meta.interrupted;
+    item.hasMic = meta.hasMicrophone;
+    item.hasSystemAudio = meta.hasSystemAudio;
+    if (auto counts = countMarkedLines(package / package::kEventsFile)) {
+        item.clickCount = counts->clicks;
+        item.markCount = counts->marks;
+    }
+    return item;
+}
+
+}  // namespace
+
+RecordingLibrary& RecordingLibrary::shared() {
+    // Never destroyed: views may still hold it while the process ends.
+    static RecordingLibrary* const instance = new RecordingLibrary(std::make_unique<settings::SettingsStore>());
+    return *instance;
+}
+
+RecordingLibrary::RecordingLibrary(std::unique_ptr<settings::SettingsStore> store, QObject* parent)
+    : QObject(parent), store_(std::move(store)), root_(resolvedRoot(*store_)) {}
+
+std::filesystem::path RecordingLibrary::resolvedRoot(const settings::SettingsStore& store) {
+    const auto stored = store.stringValue(kRootKey);
+    if (stored && !stored->isEmpty()) return std::filesystem::path(stored->toStdString());
+    return defaultRoot();
+}
+
+std::filesystem::path RecordingLibrary::defaultRoot() { return defaultLibraryRoot(); }
+
+bool RecordingLibrary::isDefaultRoot() const { return standardizedFolder(root_) == standardizedFolder(defaultRoot()); }
+
+void RecordingLibrary::setRoot(const std::filesystem::path& folder) {
+    const std::filesystem::path standardized = standardizedFolder(folder);
+    assignRoot(standardized);
+    store_->setString(kRootKey, QString::fromStdString(standardized.string()));
+    TAVIX_LOG("library", info, "library root -> %{public}s", standardized.c_str());
+    refresh();
+}
+
+void RecordingLibrary::resetRoot() { setRoot(defaultRoot()); }
+
+bool RecordingLibrary::chooseRoot(FolderChooser& chooser) {
+    const FolderRequest request{root_, "选择", "选择录制文件的保存位置", true};
+    auto chosen = chooser.chooseFolder(request);
+    if (!chosen) return false;
+    setRoot(*chosen);
+    return true;
+}
+
+bool RecordingLibrary::ensureRootExists() {
+    std::error_code error;
+    std::filesystem::create_directories(root_, error);
+    if (!error && std::filesystem::is_directory(root_, error)) return true;
+    if (!error) error = std::make_error_code(std::errc::not_a_directory);
+    TAVIX_LOG("library", error, "create root failed: %{public}s", error.message().c_str());
+    return false;
+}
+
+std::filesystem::path RecordingLibrary::newPackageURL(std::chrono::system_clock::time_point start) const {
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(start);
+    std::tm local{};
+    ::localtime_r(&seconds, &local);
+    char name[32];
+    std::strftime(name, sizeof name, "%Y%m%d-%H%M%S", &local);
+    return root_ / (std::string(name) + package::kExtension);
+}
+
+std::optional<std::filesystem::path> RecordingLibrary::realRoot() const {
+    std::error_code error;
+    auto real = std::filesystem::canonical(root_, error);
+    if (error) return std::nullopt;
+    return real;
+}
+
+void RecordingLibrary::refresh() {
+    std::vector<Item> found;
+    std::vector<std::filesystem::path> seen;
+    qint64 total = 0;
+    if (const auto real = realRoot()) {
+        std::error_code error;
+        for (std::filesystem::directory_iterator it(*real, error), end; !error && it != end; it.increment(error)) {
+            if (!isListedPackage(*real / it->path().filename())) continue;
+            // Named under root as the user gave it, so that it equals the URLs handed out by
+            // newPackageURL; only the root's own links lie on that path.
+            const std::filesystem::path package = root_ / it->path().filename();
+            seen.push_back(package);
+            if (auto item = readItem(package)) {
+                total += item->bytes;
+                found.push_back(std::move(*item));
+            }
+        }
+    }
+    cache_.keepOnly(seen);
+    std::stable_sort(found.begin(), found.end(),
+                     [](const Item& a, const Item& b) { return a.createdAt > b.createdAt; });
+    assignItems(std::move(found));
+    assignTotalBytes(total);
+}
+
+std::optional<RecordingLibrary::Item> RecordingLibrary::readItem(const std::filesystem::path& package) {
+    const PackageStamp stamp = PackageStamp::of(package);
+    std::optional<Item> item = cache_.find(package, stamp);
+    if (!item) {
+        auto meta = readRecordingMetaFile(package);
+        if (!meta) {
+            cache_.forget(package);
+            return std::nullopt;
+        }
+        item = summaryOf(package, *meta);
+        // A file that changes while it is read gets a new stamp; storing the one taken before
+        // the read makes the next scan read it again rather than keep a torn summary.
+        cache_.store(package, stamp, *item);
+    }
+    item->bytes = packageSize(package);
+    return item;
+}
+
+int64_t RecordingLibrary::packageSize(const std::filesystem::path& folder) { return allocatedPackageSize(folder); }
+
+bool RecordingLibrary::moveToTrash(const std::filesystem::path& package) {
+    const std::filesystem::path standardized = standardizedFolder(package);
+    const auto real = realRoot();
+    std::error_code error;
+    struct stat info {};
+    const bool inLibrary = real && std::filesystem::equivalent(standardized.parent_path(), *real, error) &&
+                           ::lstat(standardized.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    if (!inLibrary) {
+        TAVIX_LOG("library", error, "trash failed: %{public}s",
+                  ("not a package folder of the library: " + standardized.string()).c_str());
+        return false;
+    }
+    const auto moved = moveFolderToTrash(*real / standardized.filename());
+    if (!moved) {
+        TAVIX_LOG("library", error, "trash failed: %{public}s", moved.error().c_str());
+        return false;
+    }
+    refresh();
+    return true;
+}
+
+void RecordingLibrary::assignRoot(const std::filesystem::path& root) {
+    if (root == root_) return;
+    root_ = root;
+    emit rootChanged();
+}
+
+void RecordingLibrary::assignItems(std::vector<Item> items) {
+    if (items == items_) return;
+    items_ = std::move(items);
+    emit itemsChanged();
+}
+
+void RecordingLibrary::assignTotalBytes(qint64 totalBytes) {
+    if (totalBytes == totalBytes_) return;
+    totalBytes_ = totalBytes;
+    emit totalBytesChanged();
+}
+
+}  // namespace tavix

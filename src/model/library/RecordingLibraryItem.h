@@ -1,0 +1,39 @@
+// The library's summary of one recording package.
+// Value type, compared field by field; identified by url. duration is seconds; pixelSize is the
+// capture size in pixels; bytes is the allocated size of the package folder.
+#pragma once
+
+#include "model/CameraMode.h"
+#include "model/Geometry.h"
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+namespace tavix {
+
+struct RecordingLibraryItem {
+    std::filesystem::path url;
+    std::chrono::sys_seconds createdAt{};
+    double duration = 0;
+    Size pixelSize;
+    int64_t fps = 0;
+    CameraMode cameraMode = CameraMode::zoom;
+    int64_t clickCount = 0;  // lines holding the JSON string "click"
+    int64_t markCount = 0;   // other lines holding "zoomIn" or "zoomOut"
+    int64_t bytes = 0;
+    bool interrupted = false;
+    bool hasMic = false;
+    bool hasSystemAudio = false;
+
+    bool operator==(const RecordingLibraryItem&) const = default;
+
+    // The card's duration: "%.1fs" under 60 whole seconds, else "m:ss".
+    std::string durationText() const;
+};
+
+// durationText of a duration in seconds; "--:--" for one that is not finite or too large to count.
+std::string libraryDurationText(double duration);
+
+}  // namespace tavix

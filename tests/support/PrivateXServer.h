@@ -1,0 +1,30 @@
+// A private Xvfb for tests that change the whole display (monitors, root properties, a pretend window
+// manager), so that they never disturb the tests that share the test environment's display.
+// Thread: the test's. Owns the server process; it is stopped when the object is dropped.
+#pragma once
+
+#include <sys/types.h>
+
+#include <expected>
+#include <memory>
+#include <string>
+
+namespace tavix::testing {
+
+class PrivateXServer {
+public:
+    // Starts Xvfb with one 1280 x 720 screen on the first free display and waits until it accepts clients.
+    static std::expected<std::unique_ptr<PrivateXServer>, std::string> start();
+    ~PrivateXServer();
+    PrivateXServer(const PrivateXServer&) = delete;
+    PrivateXServer& operator=(const PrivateXServer&) = delete;
+
+    const std::string& display() const { return display_; }
+
+private:
+    PrivateXServer(pid_t pid, std::string display) : pid_(pid), display_(std::move(display)) {}
+    pid_t pid_;
+    std::string display_;
+};
+
+}  // namespace tavix::testing

@@ -1,0 +1,117 @@
+#include "support/X11HelperClient.h"
+
+#include "platform/x11/XReply.h"
+
+#include <xcb/randr.h>
+#include <xcb/xcbext.h>
+#include <sys/uio.h>
+
+#include <stdexcept>
+
+namespace tavix::testing {
+
+X11HelperClient::X11HelperClient(const std::string& display) {
+    auto opened = x11::XConnection::open(display.c_str());
+    if (!opened) throw std::runtime_error(opened.error());
+    connection_ = std::move(*opened);
+    const auto version = x11::waitForReply(get(), xcb_randr_query_version(get(), 1, 5), xcb_randr_query_version_reply);
+    if (!version) throw std::runtime_error("no RandR on " + display);
+}
+
+xcb_window_t X11HelperClient::createWindow(const NewWindow& wanted) {
+    const xcb_window_t window = xcb_generate_id(get());
+    const uint32_t values[] = {wanted.overrideRedirect ? 1u : 0u};
+    xcb_create_window(get(), XCB_COPY_FROM_PARENT, window, wanted.parent ? wanted.parent : root(),
+                      int16_t(wanted.pixels.x), int16_t(wanted.pixels.y), uint16_t(wanted.pixels.width),
+                      uint16_t(wanted.pixels.height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
+                      XCB_CW_OVERRIDE_REDIRECT, values);
+    if (wanted.netWmName) {
+        const std::string& name = *wanted.netWmName;
+        xcb_change_property(get(), XCB_PROP_MODE_REPLACE, window, connection_->atom("_NET_WM_NAME"),
+                            connection_->atom("UTF8_STRING"), 8, uint32_t(name.size()), name.data());
+    }
+    if (wanted.wmName) setString(window, XCB_ATOM_WM_NAME, *wanted.wmName);
+    if (wanted.className) setString(window, XCB_ATOM_WM_CLASS, std::string("helper\0", 7) + *wanted.className + '\0');
+    if (wanted.pid)
+        xcb_change_property(get(), XCB_PROP_MODE_REPLACE, window, connection_->atom("_NET_WM_PID"), XCB_ATOM_CARDINAL,
+                            32, 1, &*wanted.pid);
+    if (wanted.mapped) xcb_map_window(get(), window);
+    return window;
+}
+
+void X11HelperClient::move(xcb_window_t window, int x, int y) {
+    const uint32_t values[] = {uint32_t(x), uint32_t(y)};
+    xcb_configure_window(get(), window, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values);
+}
+
+void X11HelperClient::destroy(xcb_window_t window) { xcb_destroy_window(get(), window); }
+
+void X11HelperClient::setAtoms(xcb_window_t window, const std::string& property,
+                               const std::vector<std::string>& atomNames) {
+    std::vector<xcb_atom_t> atoms;
+    for (const std::string& name : atomNames) atoms.push_back(connection_->atom(name));
+    xcb_change_property(get(), XCB_PROP_MODE_REPLACE, window, connection_->atom(property), XCB_ATOM_ATOM, 32,
+                        uint32_t(atoms.size()), atoms.data());
+}
+
+void X11HelperClient::setWindows(xcb_window_t window, const std::string& property,
+                                 const std::vector<xcb_window_t>& windows) {
+    xcb_change_property(get(), XCB_PROP_MODE_REPLACE, window, connection_->atom(property), XCB_ATOM_WINDOW, 32,
+                        uint32_t(windows.size()), windows.data());
+}
+
+void X11HelperClient::setString(xcb_window_t window, xcb_atom_t property, std::string_view bytes) {
+    xcb_change_property(get(), XCB_PROP_MODE_REPLACE, window, property, XCB_ATOM_STRING, 8, uint32_t(bytes.size()),
+                        bytes.data());
+}
+
+void X11HelperClient::actAsWindowManager(const std::vector<xcb_window_t>& stacking) {
+    NewWindow checkWindow;
+    checkWindow.pixels = {-10, -10, 1, 1};
+    checkWindow.mapped = false;
+    const xcb_window_t check = createWindow(checkWindow);
+    setWindows(check, "_NET_SUPPORTING_WM_CHECK", {check});
+    setWindows(root(), "_NET_SUPPORTING_WM_CHECK", {check});
+    setWindows(root(), "_NET_CLIENT_LIST_STACKING", stacking);
+}
+
+void X11HelperClient::setMonitor(const std::string& name, bool primary, Rect pixels,
+                                 const std::vector<uint32_t>& outputs) {
+    // Built by hand: libxcb's xcb_randr_set_monitor miscounts the request length and the server
+    // closes the connection.
+    xcb_randr_monitor_info_t info{};
+    info.name = connection_->atom(name);
+    info.primary = primary;
+    info.nOutput = uint16_t(outputs.size());
+    info.x = int16_t(pixels.x);
+    info.y = int16_t(pixels.y);
+    info.width = uint16_t(pixels.width);
+    info.height = uint16_t(pixels.height);
+    info.width_in_millimeters = uint32_t(pixels.width / 4);
+    info.height_in_millimeters = uint32_t(pixels.height / 4);
+    xcb_randr_set_monitor_request_t header{};
+    header.window = root();
+    iovec parts[5] = {};
+    parts[2] = {&header, sizeof header};
+    parts[3] = {&info, sizeof info};
+    parts[4] = {const_cast<uint32_t*>(outputs.data()), outputs.size() * sizeof(uint32_t)};
+    static const xcb_protocol_request_t request{3, &xcb_randr_id, XCB_RANDR_SET_MONITOR, 1};
+    xcb_void_cookie_t cookie{xcb_send_request(get(), XCB_REQUEST_CHECKED, parts + 2, &request)};
+    if (xcb_generic_error_t* error = xcb_request_check(get(), cookie)) {
+        const int code = error->error_code;
+        std::free(error);
+        throw std::runtime_error("RRSetMonitor failed with error " + std::to_string(code));
+    }
+}
+
+uint32_t X11HelperClient::firstOutput() {
+    const auto resources =
+        x11::waitForReply(get(), xcb_randr_get_screen_resources(get(), root()), xcb_randr_get_screen_resources_reply);
+    if (!resources || xcb_randr_get_screen_resources_outputs_length(resources.get()) == 0)
+        throw std::runtime_error("the display has no RandR output");
+    return xcb_randr_get_screen_resources_outputs(resources.get())[0];
+}
+
+void X11HelperClient::sync() { x11::waitForReply(get(), xcb_get_input_focus(get()), xcb_get_input_focus_reply); }
+
+}  // namespace tavix::testing

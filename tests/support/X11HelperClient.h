@@ -1,0 +1,72 @@
+// A second client on a test display that plays the other programs: it maps windows with titles,
+// classes and process IDs, sets root properties, acts as a window manager and lays out RandR monitors.
+// Thread: the test's. Owns its connection; windows it made go away with it.
+#pragma once
+
+#include "model/Geometry.h"
+#include "platform/x11/XConnection.h"
+
+#include <xcb/xcb.h>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tavix::testing {
+
+class X11HelperClient {
+public:
+    explicit X11HelperClient(const std::string& display);
+
+    struct NewWindow {
+        Rect pixels;                           // relative to the parent
+        std::optional<std::string> netWmName;  // UTF8_STRING
+        std::optional<std::string> wmName;     // STRING (Latin-1)
+        std::optional<std::string> className;  // WM_CLASS class, with instance "helper"
+        std::optional<uint32_t> pid;           // _NET_WM_PID
+        bool overrideRedirect = false;
+        bool mapped = true;
+        xcb_window_t parent = XCB_WINDOW_NONE;  // the root when none
+
+        static NewWindow of(Rect pixels, std::optional<std::string> netWmName, std::optional<std::string> className,
+                            std::optional<uint32_t> pid = std::nullopt) {
+            NewWindow window;
+            window.pixels = pixels;
+            window.netWmName = std::move(netWmName);
+            window.className = std::move(className);
+            window.pid = pid;
+            return window;
+        }
+    };
+
+    xcb_window_t createWindow(const NewWindow& wanted);
+    void move(xcb_window_t window, int x, int y);
+    void destroy(xcb_window_t window);
+
+    void setAtoms(xcb_window_t window, const std::string& property, const std::vector<std::string>& atomNames);
+    void setWindows(xcb_window_t window, const std::string& property, const std::vector<xcb_window_t>& windows);
+    void setString(xcb_window_t window, xcb_atom_t property, std::string_view bytes);
+
+    // Claims to be an EWMH window manager (a check window naming itself) whose clients are `stacking`,
+    // bottom to top.
+    void actAsWindowManager(const std::vector<xcb_window_t>& stacking);
+
+    // Replaces the monitor named `name` (or adds it); `outputs` may be empty.
+    void setMonitor(const std::string& name, bool primary, Rect pixels, const std::vector<uint32_t>& outputs);
+    // The XID of the display's first RandR output.
+    uint32_t firstOutput();
+
+    // Waits until the server has handled every request sent so far.
+    void sync();
+
+    xcb_window_t root() const { return connection_->root(); }
+    xcb_connection_t* get() const { return connection_->get(); }
+
+private:
+    std::unique_ptr<x11::XConnection> connection_;
+};
+
+}  // namespace tavix::testing
