@@ -1,7 +1,8 @@
-// A fresh empty folder for one test, removed with everything in it when the test ends.
+// A fresh private folder for one test, removed with everything in it when the test ends.
 #pragma once
 
 #include <filesystem>
+#include <string>
 
 namespace tavix::testing {
 
@@ -13,6 +14,9 @@ public:
     ScratchFolder& operator=(const ScratchFolder&) = delete;
 
     const std::filesystem::path& path() const { return path_; }
+    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+    // The names of the entries, sorted.
+    std::string listing() const;
 
 private:
     std::filesystem::path path_;
