@@ -169,7 +169,7 @@ TEST(VideoWriterTest, AFileThatFailsMidwayEndsWithItsErrorAndNeverBlocks) {
         if (auto appended = (*writer)->append(std::move(picture), i); !appended) failure = appended.error();
     }
     ASSERT_TRUE(failure) << "writing past the size limit must fail";
-    EXPECT_NE(failure->message.find("File too large"), std::string::npos) << failure->message;
+    EXPECT_EQ(failure->message.rfind("write " + settings.path.string() + ": ", 0), 0u) << failure->message;
     EXPECT_TRUE((*writer)->isReadyForMoreMediaData());
     auto finished = (*writer)->finish();
     ASSERT_FALSE(finished);
