@@ -5,9 +5,9 @@
 //
 // Thread: one thread at a time, with the renderer's GL context current on it. The preview renderer lives on
 // the main thread; an export draws with its own copy (copyForExport) on its own thread.
-// Owns: its programs, buffers and frame texture; a headless EGL context when made with createHeadless or
-// copyForExport (made current again to free the GL objects when the renderer is dropped, so a thread that
-// drew with it releases it first).
+// Owns: its programs, buffers, frame, cursor and camera textures and the export's camera reader; a headless
+// EGL context when made with createHeadless or copyForExport (made current again to free the GL objects when
+// the renderer is dropped, so a thread that drew with it releases it first).
 // Output UV: 0..1 across and down the output, origin top-left; sizes are output pixels.
 #pragma once
 
