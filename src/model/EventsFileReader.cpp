@@ -1,6 +1,7 @@
 #include "model/EventsFileReader.h"
 
 #include "model/EventLineFastDecoder.h"
+#include "model/HugePageAdvice.h"
 #include "model/RecordedEventJson.h"
 #include "platform/text/Utf8.h"
 
@@ -78,6 +79,7 @@ std::expected<DecodedEvents, std::string> readEventsFile(const std::filesystem::
 
     DecodedEvents decoded;
     decoded.events.reserve(lineCount);
+    adviseHugePages(decoded.events);
     std::string partial;  // the start of a line that continues in the next chunk
     for (;;) {
         const ssize_t n = file.read(chunk.data(), chunk.size());

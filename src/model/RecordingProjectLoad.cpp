@@ -1,12 +1,12 @@
 #include "model/EventTimeSort.h"
 #include "model/EventsFileReader.h"
+#include "model/HugePageAdvice.h"
 #include "model/RecordingMetaFile.h"
 #include "model/RecordingPackageFiles.h"
 #include "model/RecordingProject.h"
 #include "platform/log/Log.h"
 
 #include <algorithm>
-#include <array>
 
 namespace tavix {
 namespace {
@@ -16,6 +16,7 @@ std::vector<RecordedEvent> eventsOfKind(const std::vector<RecordedEvent>& events
     const auto isKind = [kind](const RecordedEvent& e) { return e.type == kind; };
     std::vector<RecordedEvent> selected;
     selected.reserve(size_t(std::count_if(events.begin(), events.end(), isKind)));
+    adviseHugePages(selected);
     std::copy_if(events.begin(), events.end(), std::back_inserter(selected), isKind);
     return selected;
 }

@@ -48,10 +48,11 @@ std::vector<CameraPose> buildCameraTrack(const std::vector<ZoomSegment>& segment
     std::vector<KF> keys = buildKeyframes(segments);
     if (keys.empty()) return poses;  // nothing to zoom: every sample shows the full frame
 
+    size_t next = 0;
     for (size_t i = 0; i < n; ++i) {
         CameraPose& p = poses[i];
         double t = step * static_cast<double>(i);
-        if (t <= keys.front().t) {
+        if (!(t > keys.front().t)) {  // also a time that is not a number (a step that is not)
             p.target = keys.front().center;
             p.framing = 1;
             p.motionBlur = 0;
@@ -60,16 +61,21 @@ std::vector<CameraPose> buildCameraTrack(const std::vector<ZoomSegment>& segment
             p.framing = keys.back().zoom;
             p.motionBlur = keys.back().blur;
         } else {
-            auto bIt =
-                std::lower_bound(keys.begin(), keys.end(), t, [](const KF& k, double time) { return k.t < time; });
-            const KF& b = *bIt;
-            const KF& a = *(bIt - 1);
-            double dt = b.t - a.t;
-            double e = dt <= 1e-9 ? 1 : value(ease, (t - a.t) / dt);
+            // b = the first keyframe at or after t. Sample times only grow, so the search goes on from where
+            // the previous sample found its keyframe.
+            if (!(keys[next].t < t) && next > 0 && keys[next - 1].t >= t) next = 0;
+            while (keys[next].t < t) ++next;
+            const KF& b = keys[next];
+            const KF& a = keys[next - 1];
             double sA = a.zoom <= 0.001 ? 1000 : 1 / a.zoom;
             double sB = 1 / std::max(b.zoom, 0.001);
             Float2 cornerA = clampCenter(a.center, sA) - static_cast<float>(sA / 2);
             Float2 cornerB = clampCenter(b.center, sB) - static_cast<float>(sB / 2);
+            // Between two equal views (a hold, or the full frame between segments) every eased term is a zero
+            // difference, so the curve need not be solved.
+            bool still = sA == sB && cornerA == cornerB && a.blur == b.blur;
+            double dt = b.t - a.t;
+            double e = dt <= 1e-9 || still ? 1 : value(ease, (t - a.t) / dt);
             Float2 corner = cornerA + (cornerB - cornerA) * static_cast<float>(e);
             double s = sA + (sB - sA) * e;
             p.target = corner + static_cast<float>(s / 2);

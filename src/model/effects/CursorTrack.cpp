@@ -14,13 +14,6 @@ bool isPointerKind(RecordedEvent::Kind kind) {
     return kind == Kind::click || kind == Kind::up || kind == Kind::move || kind == Kind::scroll;
 }
 
-// First sample whose time is >= t.
-std::vector<CursorTrack::Sample>::const_iterator firstAtOrAfter(const std::vector<CursorTrack::Sample>& samples,
-                                                                double t) {
-    return std::lower_bound(samples.begin(), samples.end(), t,
-                            [](const CursorTrack::Sample& s, double time) { return s.t < time; });
-}
-
 }  // namespace
 
 CursorTrack::CursorTrack(const RecordingProject& project) {
@@ -30,6 +23,9 @@ CursorTrack::CursorTrack(const RecordingProject& project) {
         samples_.push_back({e.t, {static_cast<float>(*e.x), static_cast<float>(*e.y)}});
     }
     std::stable_sort(samples_.begin(), samples_.end(), [](const Sample& a, const Sample& b) { return a.t < b.t; });
+    sampleTimes_.reserve(samples_.size());
+    for (const Sample& s : samples_) sampleTimes_.push_back(s.t);
+    timeIndex_ = SampleTimeIndex(sampleTimes_);
     clickTimes_.reserve(project.clicks.size());
     for (const RecordedEvent& click : project.clicks) clickTimes_.push_back(click.t);
     clickTimesAscending_ = std::is_sorted(clickTimes_.begin(), clickTimes_.end());
@@ -39,10 +35,10 @@ Float2 CursorTrack::rawPosition(double t) const {
     if (samples_.empty()) return {0.5f, 0.5f};
     if (t <= samples_.front().t) return samples_.front().p;
     if (samples_.back().t <= t) return samples_.back().p;
-    auto it = firstAtOrAfter(samples_, t);
-    if (it == samples_.begin()) return samples_.front().p;
-    const Sample& a = *(it - 1);
-    const Sample& b = *it;
+    size_t i = firstSampleAtOrAfter(t);
+    if (i == 0) return samples_.front().p;
+    const Sample& a = samples_[i - 1];
+    const Sample& b = samples_[i];
     double dt = b.t - a.t;
     if (dt <= 1e-9) return b.p;
     float f = static_cast<float>((t - a.t) / dt);
@@ -88,7 +84,7 @@ Float2 CursorTrack::position(double t, double smoothing, double window) const {
     constexpr double kMinSigma = 0.004;  // even a tiny window averages over a few milliseconds
     double sigma = std::max(window * s * 0.25, kMinSigma);
     double reach = 2.5 * sigma;
-    auto it = firstAtOrAfter(samples_, t - reach);
+    auto it = samples_.begin() + static_cast<long>(firstSampleAtOrAfter(t - reach));
     if (it == samples_.end()) return raw;
 
     Float2 sum{0, 0};

@@ -6,6 +6,7 @@
 
 #include "model/Geometry.h"
 #include "model/RecordingProject.h"
+#include "model/effects/SampleTimeIndex.h"
 
 #include <vector>
 
@@ -41,8 +42,11 @@ public:
 
 private:
     double nearestClickDistance(double t) const;
+    size_t firstSampleAtOrAfter(double t) const { return timeIndex_.firstAtOrAfter(sampleTimes_, t); }
 
     std::vector<Sample> samples_;
+    std::vector<double> sampleTimes_;  // the samples' times again, for the searches
+    SampleTimeIndex timeIndex_;
     std::vector<double> clickTimes_;
     double anchorWindow_ = kAnchorWindow;
     bool clickTimesAscending_ = true;

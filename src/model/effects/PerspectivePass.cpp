@@ -2,8 +2,8 @@
 #include "model/effects/Clamp.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
-#include <cstdlib>
 
 namespace tavix {
 namespace {
@@ -37,11 +37,13 @@ std::vector<CameraPose> applyPerspective(std::vector<CameraPose> samples, size_t
     }
 
     constexpr long kReach = 5;  // neighbours on each side
+    std::array<double, kReach + 1> weights{};
+    for (long d = 0; d <= kReach; ++d) weights[d] = 1 - static_cast<double>(d) / 6;
     for (long i = 0; i < count; ++i) {
         Angles sum;
         double weightSum = 0;
         for (long j = std::max(i - kReach, 0L); j <= std::min(i + kReach, count - 1); ++j) {
-            double w = 1 - static_cast<double>(std::labs(j - i)) / 6;
+            double w = weights[j > i ? j - i : i - j];
             sum.yaw += w * tilted[j].yaw;
             sum.pitch += w * tilted[j].pitch;
             sum.roll += w * tilted[j].roll;

@@ -1,6 +1,7 @@
 #include "model/library/MarkedLineCounter.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -15,8 +16,19 @@ constexpr std::string_view kZoomIn = "\"zoomIn\"";
 constexpr std::string_view kZoomOut = "\"zoomOut\"";
 constexpr size_t kChunkBytes = 1 << 20;
 
-const char* find(const char* from, const char* end, std::string_view needle) {
-    return static_cast<const char*>(::memmem(from, size_t(end - from), needle.data(), needle.size()));
+// The first occurrence of a quoted word in [from, end). The word's first letter is rare in event
+// lines (quotes are everywhere), so memchr finds the candidates and each is checked in place; that
+// runs at memory speed where a general substring search crawls over every quote.
+const char* find(const char* from, const char* end, std::string_view quoted) {
+    if (end - from < std::ptrdiff_t(quoted.size())) return nullptr;
+    // p walks the second character's possible places: one after each possible start.
+    const char* const lastSecond = end - quoted.size() + 1;
+    for (const char* p = from + 1; p <= lastSecond; ++p) {
+        p = static_cast<const char*>(std::memchr(p, quoted[1], size_t(lastSecond + 1 - p)));
+        if (!p) return nullptr;
+        if (std::memcmp(p - 1, quoted.data(), quoted.size()) == 0) return p - 1;
+    }
+    return nullptr;
 }
 
 struct Line {
@@ -46,16 +58,18 @@ int64_t countClickLines(std::string_view text) {
     return count;
 }
 
-// Lines holding either mark, counted once, leaving out those that hold "click".
+// Lines holding either mark, counted once, leaving out those that hold "click". The next hit of each
+// needle is kept until the scan passes it, so a needle that is rare is searched for once, not per line.
 int64_t countMarkLines(std::string_view text) {
     const char* begin = text.data();
     const char* end = begin + text.size();
     int64_t count = 0;
-    const char* from = begin;
-    while (from < end) {
-        const char* in = find(from, end, kZoomIn);
-        const char* out = find(from, end, kZoomOut);
-        const char* hit = !in ? out : !out ? in : std::min(in, out);
+    const char* nextIn = find(begin, end, kZoomIn);
+    const char* nextOut = find(begin, end, kZoomOut);
+    for (const char* from = begin; from < end;) {
+        if (nextIn && nextIn < from) nextIn = find(from, end, kZoomIn);
+        if (nextOut && nextOut < from) nextOut = find(from, end, kZoomOut);
+        const char* hit = !nextIn ? nextOut : !nextOut ? nextIn : std::min(nextIn, nextOut);
         if (!hit) break;
         const Line line = lineAround(hit, begin, end);
         if (!find(line.begin, line.end, kClick)) ++count;

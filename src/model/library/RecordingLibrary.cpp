@@ -112,10 +112,12 @@ void RecordingLibrary::refresh() {
     if (const auto real = realRoot()) {
         std::error_code error;
         for (std::filesystem::directory_iterator it(*real, error), end; !error && it != end; it.increment(error)) {
-            const std::filesystem::path entry = *real / it->path().filename();
-            if (!isListedPackage(entry)) continue;
-            seen.push_back(entry);
-            if (auto item = readItem(entry)) {
+            if (!isListedPackage(*real / it->path().filename())) continue;
+            // Named under root as the user gave it, so that it equals the URLs handed out by
+            // newPackageURL; only the root's own links lie on that path.
+            const std::filesystem::path package = root_ / it->path().filename();
+            seen.push_back(package);
+            if (auto item = readItem(package)) {
                 total += item->bytes;
                 found.push_back(std::move(*item));
             }

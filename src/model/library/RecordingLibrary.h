@@ -78,7 +78,7 @@ private:
     void assignRoot(const std::filesystem::path& root);
     void assignItems(std::vector<Item> items);
     void assignTotalBytes(qint64 totalBytes);
-    // root resolved through its links once; everything below is reached from it without following links.
+    // root with its links resolved, where the scan lists; no link below it is ever followed.
     std::optional<std::filesystem::path> realRoot() const;
 
     std::unique_ptr<settings::SettingsStore> store_;

@@ -5,8 +5,6 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <fstream>
-#include <sstream>
 #include <unistd.h>
 
 namespace tavix::files {
@@ -36,8 +34,10 @@ std::expected<void, std::string> writeAtomically(const std::filesystem::path& ta
         }
         done += size_t(n);
     }
-    if (::fsync(fd) != 0 || ::close(fd) != 0) {
-        auto error = failure("cannot flush", temporary);
+    const bool synced = ::fsync(fd) == 0;
+    auto error = synced ? std::string() : failure("cannot flush", temporary);
+    if (::close(fd) != 0 && synced) error = failure("cannot flush", temporary);
+    if (!error.empty()) {
         ::unlink(temporary.c_str());
         return std::unexpected(error);
     }
@@ -55,12 +55,23 @@ std::expected<void, std::string> writeAtomically(const std::filesystem::path& ta
 }
 
 std::expected<std::string, std::string> readWholeFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::unexpected(failure("cannot open", path));
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    if (in.bad()) return std::unexpected(failure("cannot read", path));
-    return std::move(buffer).str();
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::unexpected(failure("cannot open", path));
+    std::string bytes;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {  // also a folder (EISDIR): never an empty file by mistake
+            auto error = failure("cannot read", path);
+            ::close(fd);
+            return std::unexpected(error);
+        }
+        if (n == 0) break;
+        bytes.append(buffer, size_t(n));
+    }
+    ::close(fd);
+    return bytes;
 }
 
 }  // namespace tavix::files

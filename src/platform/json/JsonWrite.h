@@ -1,7 +1,7 @@
 // Writers for the model's JSON files.
 // Thread: any. Pure functions.
 // A non-finite number anywhere in the value makes the write fail (EncodeError); it is never
-// written as null.
+// written as null. A string that is not valid UTF-8 fails the same way.
 #pragma once
 
 #include <nlohmann/json.hpp>

@@ -12,7 +12,8 @@ namespace tavix::log {
 
 enum class Level { debug, info, notice, error, fault };
 
-// Formats like vsnprintf, plus the two extra forms above. Unknown conversions are copied as text.
+// Formats like vsnprintf in the C locale, plus the two extra forms above; widths on %s count code
+// points (text::vformatText). Unknown conversions are copied as text.
 std::string formatv(const char* format, va_list args);
 std::string format(const char* format, ...);
 

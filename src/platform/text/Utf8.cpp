@@ -1,9 +1,7 @@
 #include "platform/text/Utf8.h"
 
 namespace tavix::text {
-namespace {
 
-// Length of the valid sequence starting at i, or 0 when the bytes there are not valid UTF-8.
 size_t validSequenceLength(std::string_view s, size_t i) {
     const auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
     const unsigned char c = byte(i);
@@ -28,8 +26,6 @@ size_t validSequenceLength(std::string_view s, size_t i) {
         if ((byte(i + k) & 0xC0) != 0x80) return 0;
     return length;
 }
-
-}  // namespace
 
 bool isValidUtf8(std::string_view bytes) {
     for (size_t i = 0; i < bytes.size();) {

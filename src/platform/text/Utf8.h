@@ -13,4 +13,8 @@ bool isValidUtf8(std::string_view bytes);
 // The same text with every invalid sequence replaced by U+FFFD.
 std::string sanitizeUtf8(std::string_view bytes);
 
+// Length (1 to 4) of the valid UTF-8 sequence that starts at byte `at`, or 0 when the bytes there
+// are not valid UTF-8. `at` must be inside the text.
+size_t validSequenceLength(std::string_view bytes, size_t at);
+
 }  // namespace tavix::text

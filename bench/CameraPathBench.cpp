@@ -1,0 +1,135 @@
+// The camera chain on a one-hour recording, as the editor rebuilds it on every segment or camera-setting
+// change: 216,002 poses, about 600 segments, 432,000 pointer moves and 3,000 clicks.
+#include "model/effects/CameraPath.h"
+#include "model/effects/CursorTrack.h"
+#include "model/effects/SegmentInference.h"
+
+#include <benchmark/benchmark.h>
+
+#include <random>
+
+namespace tavix {
+namespace {
+
+constexpr double kDuration = 3600;
+
+RecordedEvent event(RecordedEvent::Kind kind, double t, double x, double y) {
+    RecordedEvent e;
+    e.type = kind;
+    e.t = t;
+    e.x = x;
+    e.y = y;
+    return e;
+}
+
+// Every 6 s a burst of five clicks around one point (two of them rapid follow-ups), which infers one
+// segment; the pointer glides between the bursts at 120 Hz. Every 180 s a marked zoom with a waypoint.
+RecordingProject oneHourRecording() {
+    using Kind = RecordedEvent::Kind;
+    std::mt19937 rng(1);
+    std::uniform_real_distribution<double> place(0.1, 0.9), jitter(-0.02, 0.02);
+    RecordingProject p;
+    p.meta.duration = kDuration;
+    double x = 0.5, y = 0.5;
+    for (int burst = 0; burst < 600; ++burst) {
+        double start = burst * 6.0;
+        double nx = place(rng), ny = place(rng);
+        for (int k = 0; k < 720; ++k) {
+            double t = start + k / 120.0;
+            double f = std::min(k / 120.0, 1.0);
+            f = f * f * (3 - 2 * f);
+            p.events.push_back(event(Kind::move, t, x + (nx - x) * f + jitter(rng) * 0.1, y + (ny - y) * f));
+        }
+        x = nx;
+        y = ny;
+        for (double offset : {1.2, 1.5, 2.2, 2.5, 3.2})
+            p.events.push_back(event(Kind::click, start + offset, x + jitter(rng), y + jitter(rng)));
+        if (burst % 30 == 15) {
+            p.events.push_back(event(Kind::zoomIn, start + 1.1, x, y));
+            p.events.push_back(event(Kind::zoomIn, start + 3.0, x + 0.1, y));
+            p.events.push_back(event(Kind::zoomOut, start + 4.5, x, y));
+        }
+        if (burst % 10 == 0) {
+            RecordedEvent app;
+            app.type = Kind::appChange;
+            app.t = start + 0.5;
+            p.events.push_back(app);
+        }
+    }
+    std::stable_sort(p.events.begin(), p.events.end(), [](const auto& a, const auto& b) { return a.t < b.t; });
+    for (const RecordedEvent& e : p.events) {
+        if (e.type == Kind::move) p.moves.push_back(e);
+        if (e.type == Kind::click) p.clicks.push_back(e);
+        if (e.type == Kind::appChange) p.appChanges.push_back(e);
+    }
+    return p;
+}
+
+struct Input {
+    RecordingProject project = oneHourRecording();
+    CursorTrack cursor{project};
+    std::vector<ZoomSegment> timeline = buildTimeline(project, Sensitivity::standard, true);
+};
+
+const Input& input() {
+    static const Input in;
+    return in;
+}
+
+void reportSize(benchmark::State& state, const CameraTrack& track) {
+    state.counters["poses"] = static_cast<double>(track.samples.size());
+    state.counters["segments"] = static_cast<double>(input().timeline.size());
+    state.counters["moves"] = static_cast<double>(input().project.moves.size());
+    state.counters["clicks"] = static_cast<double>(input().project.clicks.size());
+}
+
+// What the editor runs on every change of a segment or a camera setting.
+void BM_CameraTrackRebuild(benchmark::State& state, bool use3D) {
+    const Input& in = input();
+    Camera3DSettings camera;
+    camera.enabled = use3D;
+    CameraTrack track;
+    for (auto _ : state) {
+        track = buildCameraPath(in.timeline, in.cursor, kDuration, camera, CameraEase::smooth);
+        benchmark::DoNotOptimize(track.samples.data());
+    }
+    reportSize(state, track);
+}
+BENCHMARK_CAPTURE(BM_CameraTrackRebuild, flat, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_CameraTrackRebuild, perspective, true)->Unit(benchmark::kMillisecond);
+
+// The whole chain from the recording: segment inference first, then the camera track.
+void BM_FullChain(benchmark::State& state) {
+    const Input& in = input();
+    CameraTrack track;
+    for (auto _ : state) {
+        auto timeline = buildTimeline(in.project, Sensitivity::standard, true);
+        track = buildCameraPath(timeline, in.cursor, kDuration, Camera3DSettings{}, CameraEase::smooth);
+        benchmark::DoNotOptimize(track.samples.data());
+    }
+    reportSize(state, track);
+}
+BENCHMARK(BM_FullChain)->Unit(benchmark::kMillisecond);
+
+void BM_CursorTrackBuild(benchmark::State& state) {
+    for (auto _ : state) {
+        CursorTrack track(input().project);
+        benchmark::DoNotOptimize(track.samples().data());
+    }
+}
+BENCHMARK(BM_CursorTrackBuild)->Unit(benchmark::kMillisecond);
+
+// One smoothed lookup; the track's size must not show in its cost.
+void BM_CursorPosition(benchmark::State& state) {
+    const CursorTrack& cursor = input().cursor;
+    double t = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(cursor.position(t, 0.75, 0.14));
+        t += 0.37;
+        if (t > kDuration) t -= kDuration;
+    }
+}
+BENCHMARK(BM_CursorPosition);
+
+}  // namespace
+}  // namespace tavix

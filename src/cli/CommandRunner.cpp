@@ -1,0 +1,58 @@
+#include "cli/CommandRunner.h"
+
+#include "cli/Commands.h"
+#include "cli/ReportOutput.h"
+
+#include <QCoreApplication>
+
+#include <string>
+
+namespace tavix::cli {
+namespace {
+
+// A command whose work comes with a later part of the application: say so and fail, so that a
+// script relying on it does not take silence for success.
+int notAvailableYet(Command command) {
+    printLine("✗ 此版本尚未提供 " + std::string(optionName(command)) + " 命令");
+    return 1;
+}
+
+}  // namespace
+
+int runCommand(const CommandChoice& choice, const Arguments& args) {
+    switch (choice.command) {
+        case Command::testPairing:
+            return testPairing();
+        case Command::testDecodeResilience:
+            return testDecodeResilience();
+        case Command::testWindowFrames:
+            return testWindowFrames();
+        case Command::testPersist:
+            return testPersist();
+        case Command::dumpEffects:
+            return dumpEffectsCommand(args);
+        // Not wired yet: they arrive with the export, capture and compositor work.
+        case Command::testEditRoundtrip:
+        case Command::testCamera:
+        case Command::testExportClone:
+        case Command::diagCameraSync:
+        case Command::cameraCheck:
+        case Command::smokeRecord:
+        case Command::diagStaticTail:
+        case Command::diagHotkeys:
+        case Command::diagWindowResize:
+        case Command::exportPackage:
+            return notAvailableYet(choice.command);
+    }
+    return 1;
+}
+
+void runIfRequested(int& argc, char** argv) {
+    const Arguments args(argv, argv + argc);
+    const auto choice = chooseCommand(args);
+    if (!choice) return;
+    QCoreApplication application(argc, argv);
+    endProcess(runCommand(*choice, args));
+}
+
+}  // namespace tavix::cli

@@ -1,0 +1,191 @@
+#include "model/EventTimeSort.h"
+#include "model/RecordedEventJson.h"
+#include "model/RecordingProject.h"
+#include "model/support/PackageFixture.h"
+#include "model/support/ScratchFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <random>
+#include <string>
+
+namespace tavix {
+namespace {
+
+using Kind = RecordedEvent::Kind;
+using testing::ScratchFolder;
+using testing::writeFile;
+using testing::writePackage;
+
+constexpr const char* kMeta = R"({"captureWidth":320,"captureHeight":180,"duration":4.5})";
+
+struct LoaderCase {
+    const char* name;
+    std::string events;
+    size_t expectedEvents;
+    int badLines;
+};
+
+TEST(RecordingProjectLoadTest, BadLinesAreSkippedCountedAndLogged) {
+    const std::array<LoaderCase, 6> cases{{
+        {"cut-off tail", "{\"t\":1,\"type\":\"move\",\"x\":0.1,\"y\":0.2}\n{\"t\":2,\"type\":\"click\",\"x\":0.5\n", 1,
+         1},
+        {"invalid UTF-8 line",
+         "{\"t\":1,\"type\":\"move\"}\n{\"t\":2,\"type\":\"key\",\"app\":\"\xc3\x28\"}\n{\"t\":3,\"type\":\"up\"}\n", 2,
+         1},
+        {"stray bytes line", "\xff\xfe\n{\"t\":1,\"type\":\"move\"}\n", 1, 1},
+        {"wrong type and unknown kind", "{\"t\":\"1\",\"type\":\"move\"}\n{\"t\":1,\"type\":\"drag\"}\n", 0, 2},
+        {"only blank lines", "\n\n\n", 0, 0},
+        {"last line without line feed", "{\"t\":1,\"type\":\"move\"}\n\n{\"t\":2,\"type\":\"gap\",\"reason\":\"r\"}", 2,
+         0},
+    }};
+    for (const auto& c : cases) {
+        ScratchFolder scratch;
+        const auto package = writePackage(scratch.path(), "20240101-000000.recording", kMeta, c.events);
+        ::testing::internal::CaptureStderr();
+        const auto project = RecordingProject::load(package);
+        const std::string log = ::testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(project) << c.name << ": " << project.error().description;
+        EXPECT_EQ(project->events.size(), c.expectedEvents) << c.name;
+        const std::string badLog = "events.jsonl 有 " + std::to_string(c.badLines) + " 行无法解析";
+        if (c.badLines > 0)
+            EXPECT_NE(log.find(badLog), std::string::npos) << c.name << "\n" << log;
+        else
+            EXPECT_EQ(log.find("无法解析"), std::string::npos) << c.name << "\n" << log;
+        EXPECT_NE(log.find("loaded 20240101-000000.recording 320x180 dur=4.50s"), std::string::npos) << log;
+    }
+}
+
+TEST(RecordingProjectLoadTest, EventsAreSortedStablyAndSplitByKind) {
+    ScratchFolder scratch;
+    std::string lines;
+    const std::array<std::pair<double, Kind>, 11> written{{{3, Kind::move},
+                                                           {1, Kind::click},
+                                                           {3, Kind::key},
+                                                           {2, Kind::up},
+                                                           {0.5, Kind::scroll},
+                                                           {3, Kind::appChange},
+                                                           {2, Kind::gap},
+                                                           {4, Kind::zoomIn},
+                                                           {4, Kind::zoomOut},
+                                                           {1, Kind::move},
+                                                           {0, Kind::move}}};
+    for (size_t i = 0; i < written.size(); ++i) {
+        RecordedEvent e;
+        e.t = written[i].first;
+        e.type = written[i].second;
+        e.app = std::to_string(i);  // file position, to see the order of equal times
+        lines += encodeEventLine(e);
+    }
+    const auto project = RecordingProject::load(writePackage(scratch.path(), "p.recording", "{}", lines));
+    ASSERT_TRUE(project);
+
+    std::string order;
+    for (const auto& e : project->events) order += *e.app + " ";
+    EXPECT_EQ(order, "10 4 1 9 3 6 0 2 5 7 8 ");
+    ASSERT_EQ(project->moves.size(), 3u);
+    EXPECT_EQ(*project->moves[0].app, "10");
+    EXPECT_EQ(*project->moves[2].app, "0");
+    EXPECT_EQ(project->clicks.size(), 1u);
+    EXPECT_EQ(project->keys.size(), 1u);
+    EXPECT_EQ(project->appChanges.size(), 1u);
+    EXPECT_EQ(project->gaps.size(), 1u);
+    EXPECT_EQ(project->events.size(), 11u) << "up, scroll, zoomIn and zoomOut stay in events only";
+    EXPECT_EQ(project->meta, RecordingProject::load(project->url)->meta);
+    EXPECT_EQ(project->url, scratch.path() / "p.recording");
+}
+
+TEST(RecordingProjectLoadTest, TimeSortEqualsAStableSortOnShuffledRuns) {
+    std::mt19937 random(3);
+    for (int round = 0; round < 200; ++round) {
+        std::vector<RecordedEvent> events(random() % 300);
+        for (size_t i = 0; i < events.size(); ++i) {
+            // Mostly ascending with back steps and many equal times, like a recorder's batches.
+            events[i].t = double(i / 3) - double(random() % 4 == 0 ? random() % 20 : 0);
+            events[i].clickCount = int64_t(i);
+        }
+        auto expected = events;
+        std::stable_sort(expected.begin(), expected.end(), [](const auto& a, const auto& b) { return a.t < b.t; });
+        sortEventsByTime(events);
+        EXPECT_EQ(events, expected) << "round " << round;
+    }
+}
+
+TEST(RecordingProjectLoadTest, LongFileDecodesEveryLineAcrossReadChunks) {
+    ScratchFolder scratch;
+    std::string lines;
+    std::vector<RecordedEvent> expected;
+    for (int i = 0; i < 25000; ++i) {
+        RecordedEvent e;
+        e.t = i / 120.0;
+        e.type = i % 100 == 0 ? Kind::click : Kind::move;
+        e.x = (i % 1000) / 999.0;
+        e.y = 1.0 / (i + 3);
+        if (e.type == Kind::click) e.app = "终端";
+        lines += encodeEventLine(e);
+        expected.push_back(e);
+    }
+    const auto project = RecordingProject::load(writePackage(scratch.path(), "p.recording", kMeta, lines));
+    ASSERT_TRUE(project);
+    EXPECT_EQ(project->events, expected);
+    EXPECT_EQ(project->clicks.size(), 250u);
+}
+
+TEST(RecordingProjectLoadTest, PackageWithoutReadableFilesFailsToLoad) {
+    ScratchFolder scratch;
+    const auto noEvents = writePackage(scratch.path(), "a.recording", kMeta, "");
+    std::filesystem::remove(noEvents / "events.jsonl");
+    const auto noMeta = writePackage(scratch.path(), "b.recording", "", "");
+    const auto badMeta = writePackage(scratch.path(), "c.recording", "{\"fps\":\"60\"}", "");
+    const auto notJson = writePackage(scratch.path(), "d.recording", "not json", "");
+    for (const auto& package : {noEvents, noMeta, badMeta, notJson}) {
+        const auto project = RecordingProject::load(package);
+        ASSERT_FALSE(project) << package;
+        EXPECT_FALSE(project.error().description.empty());
+    }
+    EXPECT_NE(RecordingProject::load(noEvents).error().description.find("events.jsonl"), std::string::npos);
+    EXPECT_NE(RecordingProject::load(notJson).error().description.find("meta.json"), std::string::npos);
+}
+
+TEST(RecordingProjectLoadTest, EmptyMetaObjectLoadsWithDefaults) {
+    ScratchFolder scratch;
+    const auto project = RecordingProject::load(writePackage(scratch.path(), "p.recording", "{}", ""));
+    ASSERT_TRUE(project);
+    RecordingMeta expected;
+    expected.createdAt = project->meta.createdAt;
+    EXPECT_EQ(project->meta, expected);
+    EXPECT_TRUE(project->events.empty());
+}
+
+TEST(RecordingProjectLoadTest, ListRecordingsNewestNameFirstSkippingOthers) {
+    ScratchFolder scratch;
+    writePackage(scratch.path(), "20240115-100000.recording", kMeta, "");
+    writePackage(scratch.path(), "20240310-090000.recording", kMeta, "");
+    writePackage(scratch.path(), ".20250101-000000.recording", kMeta, "");
+    writeFile(scratch.path() / "notes.txt", "x");
+    writeFile(scratch.path() / "20240201-000000.recording", "a plain file is listed too");
+    const auto listed = RecordingProject::listRecordings(scratch.path());
+    ASSERT_EQ(listed.size(), 3u);
+    EXPECT_EQ(listed[0].filename(), "20240310-090000.recording");
+    EXPECT_EQ(listed[1].filename(), "20240201-000000.recording");
+    EXPECT_EQ(listed[2].filename(), "20240115-100000.recording");
+    EXPECT_TRUE(RecordingProject::listRecordings(scratch.path() / "missing").empty());
+}
+
+TEST(RecordingProjectLoadTest, SideMediaUrlsFollowTheFilesNotTheFlags) {
+    ScratchFolder scratch;
+    const auto package = writePackage(scratch.path(), "p.recording", R"({"hasCamera":true,"hasMicrophone":false})", "");
+    auto project = RecordingProject::load(package);
+    ASSERT_TRUE(project);
+    EXPECT_FALSE(project->cameraURL());
+    EXPECT_FALSE(project->micURL());
+    writeFile(package / "camera.mov", "");
+    writeFile(package / "mic.m4a", "");
+    EXPECT_EQ(project->cameraURL(), package / "camera.mov");
+    EXPECT_EQ(project->micURL(), package / "mic.m4a");
+}
+
+}  // namespace
+}  // namespace tavix
