@@ -59,6 +59,19 @@ media::VideoWriterSettings writerSettings(const ExportSettings& settings, const 
     return w;
 }
 
+// Where an export's own thread spends its time, for the log: waiting for decoded frames, uploading
+// them, drawing, reading back, and waiting for the encoder.
+struct StageTimes {
+    using Clock = std::chrono::steady_clock;
+    double source = 0, upload = 0, draw = 0, readBack = 0, encoderWait = 0;
+    Clock::time_point mark = Clock::now();
+    void add(double& stage) {
+        const auto now = Clock::now();
+        stage += std::chrono::duration<double>(now - mark).count();
+        mark = now;
+    }
+};
+
 RgbaFrame asFrame(const media::RgbaImage& image) {
     return RgbaFrame{image.width, image.height, image.stride(), image.pixels.data(), nullptr};
 }
@@ -143,9 +156,11 @@ std::expected<void, ExportError> ExportRenderer::exportVideo(const RecordingProj
     };
 
     int64_t appended = 0;
+    StageTimes times;
     for (int64_t i = 0; i < frameTotal; ++i) {
         if (isCancelled()) return stopCancelled();
         const double t = static_cast<double>(i) / fps;
+        times.mark = StageTimes::Clock::now();
         while (pending && std::max(0.0, pending->ptsSeconds - sourceOrigin) <= t + kSampleTolerance) {
             if (currentImage) (*reader)->recycle(std::move(*currentImage));
             currentImage = std::move(pending);
@@ -153,17 +168,20 @@ std::expected<void, ExportError> ExportRenderer::exportVideo(const RecordingProj
             pending = nextSample();
         }
         if (!currentImage) continue;  // nothing to show yet: this output frame is left out
+        times.add(times.source);
 
         while (!writer.isReadyForMoreMediaData()) {
             if (isCancelled()) return stopCancelled();
             std::this_thread::sleep_for(std::chrono::milliseconds(kWriterPollMs));
         }
         media::RgbaImage picture = writer.makePicture();
+        times.add(times.encoderWait);
         if (!uploaded) {
             if (!source.upload(asFrame(currentImage->image)))
                 return std::unexpected(ExportError::writerFailed("创建 OpenGL 纹理失败"));
             uploaded = true;
         }
+        times.add(times.upload);
 
         const CameraPose pose = renderer_->exportPose(t);
         const CameraPose previous =
@@ -172,16 +190,22 @@ std::expected<void, ExportError> ExportRenderer::exportVideo(const RecordingProj
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT);
         renderer_->encodeFrame(source.texture(), pose, previous, t, rect, width, height);
+        glFinish();
+        times.add(times.draw);
         gl::readPixelsInto(*target, gl::PixelLayout::rgba, picture.pixels.data(), picture.stride());
+        times.add(times.readBack);
 
         if (auto added = writer.append(std::move(picture), appended); !added)
             return std::unexpected(
                 ExportError::writerFailed(added.error().message.empty() ? "append 失败" : added.error().message));
         ++appended;
+        times.add(times.encoderWait);
         if (appended % kProgressEveryFrames == 0 && progress)
             progress(std::min(1.0, static_cast<double>(i) / static_cast<double>(frameTotal)));
     }
 
+    TAVIX_LOG("export", debug, "export thread: source %.2fs upload %.2fs draw %.2fs read-back %.2fs encoder %.2fs",
+              times.source, times.upload, times.draw, times.readBack, times.encoderWait);
     if (isCancelled()) return stopCancelled();
     if (readFailure) {
         writer.cancel();
