@@ -10,6 +10,17 @@ function(tavix_add_area area)
     add_library(tavix_${area} STATIC ${sources})
     target_include_directories(tavix_${area} PUBLIC ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(tavix_${area} PUBLIC ${ARG_LINKS})
+    # moc must run again when the glob finds new files, and Ninja's autogen step does not notice
+    # that by itself: when the file list changed since the last configure, its stamp is removed.
+    set(source_list ${CMAKE_CURRENT_BINARY_DIR}/tavix_${area}_sources.txt)
+    set(previous_sources "")
+    if(EXISTS ${source_list})
+        file(READ ${source_list} previous_sources)
+    endif()
+    if(NOT previous_sources STREQUAL "${sources}")
+        file(WRITE ${source_list} "${sources}")
+        file(REMOVE ${CMAKE_CURRENT_BINARY_DIR}/tavix_${area}_autogen/timestamp)
+    endif()
     set_target_properties(tavix_${area} PROPERTIES AUTOMOC ON)
 endfunction()
 

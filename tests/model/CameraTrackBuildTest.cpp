@@ -142,26 +142,33 @@ TEST(CameraTrackBuildTest, SmoothingSpreadsAStepOverThirteenSamples) {
     for (size_t i = 26; i < 40; ++i) EXPECT_DOUBLE_EQ(smoothed[i].framing, 2) << i;
 }
 
-TEST(CameraTrackBuildTest, ALevelBelowOneGivesDefinedPoses) {
-    // A hand-edited level of 0.5 makes the view twice the picture: the centre's bounds [1, 0] cross and
-    // the upper bound wins in every stage, so the held pose aims at 1 - 1 = 0.
+TEST(CameraTrackBuildTest, ALevelBelowOneStaysCentredAndShowsTheWholePicture) {
+    // A hand-edited level of 0.5 makes the view twice the picture: the bounds [1, 0] of its centre cross, and
+    // the view stays centred on the picture in every stage.
     size_t n = cameraSampleCount(4.0);
     auto segments = std::vector{segment(0.5, 3.5, {0.3f, 0.7f}, 0.5)};
-    segments[0].followCursor = false;
     auto poses = buildCameraTrack(segments, n, true, CameraEase::smooth, kStep, 28);
     EXPECT_EQ(poses[120].framing, 0.5);
-    EXPECT_EQ(poses[120].target, (Float2{0.0f, 0.0f}));
+    EXPECT_EQ(poses[120].target, (Float2{0.5f, 0.5f}));
+    EXPECT_EQ(poses[40].target, (Float2{0.5f, 0.5f}));  // zooming out past the full frame, still centred
     poses = smoothCameraTrack(poses, n);
-    EXPECT_EQ(poses[120].target, (Float2{0.0f, 0.0f}));
+    EXPECT_EQ(poses[120].target, (Float2{0.5f, 0.5f}));
     poses = applyCursorFollow(poses, segments, CursorTrack{}, n, kStep, true, CameraEase::smooth);
     poses = applyPerspective(poses, n, true, 12, 6, 0);
     for (const CameraPose& p : poses) {
         ASSERT_TRUE(std::isfinite(p.framing) && std::isfinite(p.yaw) && std::isfinite(p.pitch));
-        ASSERT_TRUE(std::isfinite(p.target.x) && std::isfinite(p.target.y));
-        CameraPose limited = p.clamped(16.0 / 9);
-        EXPECT_EQ(limited.framing, 1);
+        EXPECT_NEAR(p.target.x, 0.5f, 1e-6f);
+        EXPECT_NEAR(p.target.y, 0.5f, 1e-6f);
     }
     EXPECT_EQ(poses[120].yaw, 0);  // below framing 1 there is no tilt
+
+    // Drawn, the pose is limited to framing 1 and fills the output with the whole picture.
+    auto fill = poses[120].clamped(16.0 / 9).solveFill(16.0 / 9, 16.0 / 9);
+    ASSERT_TRUE(fill);
+    auto corners = fill->pose.projectedFrameCorners(fill->distance, 16.0 / 9, 16.0 / 9);
+    ASSERT_TRUE(corners);
+    EXPECT_NEAR((*corners)[0].x, 0, 1e-4f);
+    EXPECT_NEAR((*corners)[2].y, 1, 1e-4f);
 }
 
 TEST(CameraTrackBuildTest, PoseLookupInterpolatesAndNeverExtrapolates) {

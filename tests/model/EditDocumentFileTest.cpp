@@ -1,5 +1,5 @@
 #include "model/document/EditDocument.h"
-#include "model/support/ScratchFolder.h"
+#include "support/ScratchFolder.h"
 #include "platform/files/AtomicWrite.h"
 #include "platform/text/Iso8601.h"
 

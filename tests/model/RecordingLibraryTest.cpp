@@ -3,7 +3,7 @@
 #include "model/library/PackageTrash.h"
 #include "model/library/RecordingLibrary.h"
 #include "model/support/PackageFixture.h"
-#include "model/support/ScratchFolder.h"
+#include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 

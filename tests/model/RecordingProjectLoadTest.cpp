@@ -2,7 +2,7 @@
 #include "model/RecordedEventJson.h"
 #include "model/RecordingProject.h"
 #include "model/support/PackageFixture.h"
-#include "model/support/ScratchFolder.h"
+#include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "platform/settings/SettingsStore.h"
 
-#include "platform/support/ScratchFolder.h"
+#include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 

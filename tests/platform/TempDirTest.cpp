@@ -1,6 +1,6 @@
 #include "platform/files/TempDir.h"
 
-#include "platform/support/ScratchFolder.h"
+#include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 

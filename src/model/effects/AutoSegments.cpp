@@ -19,6 +19,14 @@ constexpr double kHold = 0.8;              // shortest stay after the last click
 constexpr double kMinKeptLength = 0.3;     // shorter segments (cut at the end of the recording) are dropped
 constexpr double kMinMergedLength = 0.25;
 
+// Sets level and the transition durations that follow from it: a stronger zoom enters and leaves slower.
+void setAutoLevel(ZoomSegment& segment, double level) {
+    double k = (level - 1) * 0.25 + 1;
+    segment.level = level;
+    segment.easeIn = 0.45 * k;
+    segment.easeOut = 0.55 * k;
+}
+
 bool hasAppChangeNear(const RecordingProject& project, double t) {
     return std::any_of(project.appChanges.begin(), project.appChanges.end(), [t](const RecordedEvent& e) {
         return e.t >= t - kAppChangeBefore && e.t <= t + kAppChangeAfter;
@@ -116,13 +124,6 @@ std::vector<ZoomSegment> mergeOverlaps(std::vector<ZoomSegment> kept) {
 }
 
 }  // namespace
-
-void setAutoLevel(ZoomSegment& segment, double level) {
-    double k = (level - 1) * 0.25 + 1;
-    segment.level = level;
-    segment.easeIn = 0.45 * k;
-    segment.easeOut = 0.55 * k;
-}
 
 std::vector<ZoomSegment> inferAutoSegments(const RecordingProject& project, Sensitivity sensitivity) {
     auto candidates = candidateClicks(project, sensitivity);

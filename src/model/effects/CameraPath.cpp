@@ -8,7 +8,7 @@
 
 namespace tavix {
 
-size_t cameraSampleCount(double duration, double step) {
+size_t cameraSampleCount(double duration) {
     if (std::isnan(duration)) {
         TAVIX_LOG("effects", error, "recording duration is not a number; the camera track stays empty");
         return 0;
@@ -19,7 +19,7 @@ size_t cameraSampleCount(double duration, double step) {
                   kMaxCameraTrackDuration);
         duration = kMaxCameraTrackDuration;
     }
-    return static_cast<size_t>(duration / step) + 2;
+    return static_cast<size_t>(duration / CameraTrack::kStep) + 2;
 }
 
 std::vector<ZoomSegment> cameraSegments(const std::vector<ZoomSegment>& segments) {
@@ -36,7 +36,7 @@ CameraTrack buildCameraPath(const std::vector<ZoomSegment>& segments, const Curs
     CameraTrack track;
     std::vector<ZoomSegment> used = cameraSegments(segments);
     if (used.empty()) return track;
-    size_t n = cameraSampleCount(duration, track.step);
+    size_t n = cameraSampleCount(duration);
     if (n == 0) return track;
     auto poses = buildCameraTrack(used, n, camera3D.enabled, ease, track.step, camera3D.fov);
     poses = smoothCameraTrack(poses, n);

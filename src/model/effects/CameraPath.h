@@ -17,9 +17,9 @@ namespace tavix {
 // duration can only come from a damaged file; the track stops there instead of exhausting memory.
 inline constexpr double kMaxCameraTrackDuration = 12 * 3600;
 
-// Int(duration / step) + 2 samples, the last at most one step after the end; 0 for a duration that is
+// Int(duration / (1/60)) + 2 samples, the last at most one step after the end; 0 for a duration that is
 // not > 0. Durations above kMaxCameraTrackDuration (or infinite) are capped there, and the cap is logged.
-size_t cameraSampleCount(double duration, double step = CameraTrack::kStep);
+size_t cameraSampleCount(double duration);
 
 // The segments that shape the camera: enabled, longer than 0.01 s, stably sorted by start.
 std::vector<ZoomSegment> cameraSegments(const std::vector<ZoomSegment>& segments);

@@ -1,6 +1,5 @@
-// The one clamp of the effect engine. Unlike std::clamp it is defined for inverted bounds: a zoom level
-// below 1 (possible in a hand-edited edit.json) makes the view wider than the picture, so the bounds
-// [s/2, 1 - s/2] of its centre cross. The lower bound is applied first and the upper bound wins.
+// The one clamp of the effect engine: the lower bound first, then the upper one. Unlike std::clamp it is
+// defined for any bounds (the upper bound wins when they cross).
 #pragma once
 
 #include <algorithm>

@@ -11,8 +11,8 @@ namespace {
 
 constexpr double kRampLength = 0.25;  // the follow fades in over this long after the zoom-in
 constexpr float kEdgeMargin = 0.04f;  // the pointer stays this share of the view inside its edges
-constexpr double kFastExcess = 3;     // this many half-views beyond the dead box...
-constexpr float kFastFactor = 16;     // ...move the camera at this multiple of the base speed
+constexpr double kFastExcess = 3;     // a pointer 3.5 half-views away or more (0.5 + this)...
+constexpr float kFastFactor = 16;     // ...moves the camera at this multiple of the base speed
 
 // Finds the first segment in list order with start <= t <= end. For a list sorted by start that is the
 // first segment whose end is >= t, provided it has started: a binary search over the running maximum of

@@ -21,7 +21,4 @@ std::vector<ZoomSegment> manualSegments(const RecordingProject& project);
 // none of them, stably sorted by start.
 std::vector<ZoomSegment> buildTimeline(const RecordingProject& project, Sensitivity sensitivity, bool useAutoDetection);
 
-// Sets level and the transition durations that follow from it: a stronger zoom enters and leaves slower.
-void setAutoLevel(ZoomSegment& segment, double level);
-
 }  // namespace tavix

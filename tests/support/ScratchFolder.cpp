@@ -1,4 +1,4 @@
-#include "platform/support/ScratchFolder.h"
+#include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
