@@ -3,7 +3,6 @@
 #include "model/RecordingPackageFiles.h"
 #include "platform/gl/GlContext.h"
 #include "platform/gl/GlFramebuffer.h"
-#include "platform/gl/GlReadback.h"
 #include "platform/log/Log.h"
 #include "platform/media/Demuxer.h"
 #include "platform/media/PrefetchingFrameReader.h"
@@ -15,6 +14,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <limits>
@@ -56,6 +56,7 @@ media::VideoWriterSettings writerSettings(const ExportSettings& settings, const 
     w.video.bitRate = settings.bitsPerSecond(width, height);
     w.video.keyFrameInterval = static_cast<int>(std::min<int64_t>(2 * settings.fps, std::numeric_limits<int>::max()));
     w.pixelOrder = media::PixelOrder::rgba;  // what the read-back gives without swizzling
+    w.rowsBottomUp = true;
     return w;
 }
 
@@ -71,6 +72,16 @@ struct StageTimes {
         mark = now;
     }
 };
+
+// The picture as GL reads it back, bottom row first, straight into the encoder's buffer (the writer
+// turns it upright while converting).
+void readBottomUp(const gl::GlFramebuffer& framebuffer, media::RgbaImage& picture) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer.id());
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+    glReadPixels(0, 0, picture.width, picture.height, GL_RGBA, GL_UNSIGNED_BYTE, picture.pixels.data());
+}
 
 RgbaFrame asFrame(const media::RgbaImage& image) {
     return RgbaFrame{image.width, image.height, image.stride(), image.pixels.data(), nullptr};
@@ -121,9 +132,15 @@ std::expected<void, ExportError> ExportRenderer::exportVideo(const RecordingProj
 
     gl::ScopedCurrent current(*renderer_->ownContext());
     if (!current.ok()) return std::unexpected(ExportError::platform("无法使用导出的 OpenGL 上下文"));
-    auto target = gl::GlFramebuffer::create(width, height);
-    if (!target) return std::unexpected(ExportError::writerFailed("分配输出缓冲失败"));
-    FrameTexture source;  // made and dropped while the context is current
+    // Two of each, used in turn, so the GPU draws one frame while the previous one is read back and the
+    // next source picture is uploaded: neither has to wait for a picture the GPU is still working on.
+    std::array<std::optional<gl::GlFramebuffer>, 2> targets;
+    for (auto& target : targets) {
+        auto made = gl::GlFramebuffer::create(width, height);
+        if (!made) return std::unexpected(ExportError::writerFailed("分配输出缓冲失败"));
+        target.emplace(std::move(*made));
+    }
+    std::array<FrameTexture, 2> sources;  // made and dropped while the context is current
 
     // Declared before the writer, so the writer has stopped by the time its file is removed.
     TemporaryExportFile video(hiddenSibling(destination, ".tavix-video-", fileExtension(settings.format)));
@@ -149,14 +166,43 @@ std::expected<void, ExportError> ExportRenderer::exportVideo(const RecordingProj
     std::optional<VideoFrame> pending = nextSample();
     const double sourceOrigin = pending ? pending->ptsSeconds : 0;
     std::optional<VideoFrame> currentImage;
+    size_t sourceSlot = 0;  // the texture holding currentImage once uploaded
     bool uploaded = false;
     const auto stopCancelled = [&] {
         writer.cancel();
         return std::unexpected(ExportError::cancelled());
     };
+    const auto waitForWriter = [&]() -> std::expected<void, ExportError> {
+        while (!writer.isReadyForMoreMediaData()) {
+            if (isCancelled()) return stopCancelled();
+            std::this_thread::sleep_for(std::chrono::milliseconds(kWriterPollMs));
+        }
+        return {};
+    };
 
     int64_t appended = 0;
     StageTimes times;
+    // The frame drawn last and not yet read back: its target and its output index.
+    struct Drawn {
+        size_t target;
+        int64_t index;
+    };
+    std::optional<Drawn> drawn;
+    const auto appendDrawn = [&]() -> std::expected<void, ExportError> {
+        media::RgbaImage picture = writer.makePicture();
+        readBottomUp(*targets[drawn->target], picture);
+        times.add(times.readBack);
+        if (auto added = writer.append(std::move(picture), appended); !added)
+            return std::unexpected(
+                ExportError::writerFailed(added.error().message.empty() ? "append 失败" : added.error().message));
+        ++appended;
+        times.add(times.encoderWait);
+        if (appended % kProgressEveryFrames == 0 && progress)
+            progress(std::min(1.0, static_cast<double>(drawn->index) / static_cast<double>(frameTotal)));
+        drawn.reset();
+        return {};
+    };
+
     for (int64_t i = 0; i < frameTotal; ++i) {
         if (isCancelled()) return stopCancelled();
         const double t = static_cast<double>(i) / fps;
@@ -170,14 +216,11 @@ std::expected<void, ExportError> ExportRenderer::exportVideo(const RecordingProj
         if (!currentImage) continue;  // nothing to show yet: this output frame is left out
         times.add(times.source);
 
-        while (!writer.isReadyForMoreMediaData()) {
-            if (isCancelled()) return stopCancelled();
-            std::this_thread::sleep_for(std::chrono::milliseconds(kWriterPollMs));
-        }
-        media::RgbaImage picture = writer.makePicture();
+        if (auto ready = waitForWriter(); !ready) return ready;
         times.add(times.encoderWait);
         if (!uploaded) {
-            if (!source.upload(asFrame(currentImage->image)))
+            sourceSlot = 1 - sourceSlot;  // not the texture the frame still being drawn samples
+            if (!sources[sourceSlot].upload(asFrame(currentImage->image)))
                 return std::unexpected(ExportError::writerFailed("创建 OpenGL 纹理失败"));
             uploaded = true;
         }
@@ -186,22 +229,20 @@ std::expected<void, ExportError> ExportRenderer::exportVideo(const RecordingProj
         const CameraPose pose = renderer_->exportPose(t);
         const CameraPose previous =
             renderer_->settings().motionBlurEnabled ? renderer_->exportPose(std::max(0.0, t - 1 / fps)) : pose;
-        target->bind();
+        const size_t target = drawn ? 1 - drawn->target : 0;
+        targets[target]->bind();
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT);
-        renderer_->encodeFrame(source.texture(), pose, previous, t, rect, width, height);
-        glFinish();
+        renderer_->encodeFrame(sources[sourceSlot].texture(), pose, previous, t, rect, width, height);
+        glFlush();  // the GPU starts on this frame while the previous one is read back
         times.add(times.draw);
-        gl::readPixelsInto(*target, gl::PixelLayout::rgba, picture.pixels.data(), picture.stride());
-        times.add(times.readBack);
-
-        if (auto added = writer.append(std::move(picture), appended); !added)
-            return std::unexpected(
-                ExportError::writerFailed(added.error().message.empty() ? "append 失败" : added.error().message));
-        ++appended;
-        times.add(times.encoderWait);
-        if (appended % kProgressEveryFrames == 0 && progress)
-            progress(std::min(1.0, static_cast<double>(i) / static_cast<double>(frameTotal)));
+        if (drawn)
+            if (auto added = appendDrawn(); !added) return added;
+        drawn = Drawn{target, i};
+    }
+    if (drawn) {
+        if (auto ready = waitForWriter(); !ready) return ready;
+        if (auto added = appendDrawn(); !added) return added;
     }
 
     TAVIX_LOG("export", debug, "export thread: source %.2fs upload %.2fs draw %.2fs read-back %.2fs encoder %.2fs",
