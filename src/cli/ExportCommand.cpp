@@ -33,6 +33,11 @@ int runExport(const std::string& to, const Arguments& args) {
         return 1;
     }
     const auto project = std::make_shared<const RecordingProject>(std::move(*loaded));
+    // The file's frame rate comes from meta.json: a damaged one is refused before any work.
+    if (auto fps = ExportRenderer::checkFrameRate(project->meta.fps); !fps) {
+        printLine("✗ 导出失败：" + fps.error().description());
+        return 1;
+    }
 
     auto compositor = PreviewRenderer::createHeadless();
     if (!compositor) {

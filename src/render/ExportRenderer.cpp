@@ -28,11 +28,6 @@ using media::PrefetchingFrameReader;
 using media::VideoFrame;
 using media::VideoWriter;
 
-std::expected<void, ExportError> checkFrameRate(int64_t fps) {
-    if (fps > 0 && fps <= std::numeric_limits<int32_t>::max()) return {};
-    return std::unexpected(ExportError::refused("帧率无效（" + std::to_string(fps) + "），无法导出"));
-}
-
 // The source reader on screen.mov; a file without a video track is told apart from one that cannot be read.
 std::expected<std::unique_ptr<PrefetchingFrameReader>, ExportError> openScreen(const std::filesystem::path& movie) {
     auto demuxer = media::Demuxer::open(movie);
@@ -102,6 +97,11 @@ void ExportRenderer::cancel() {
 bool ExportRenderer::isCancelled() const {
     std::lock_guard lock(cancelLock_);
     return cancelled_;
+}
+
+std::expected<void, ExportError> ExportRenderer::checkFrameRate(int64_t fps) {
+    if (fps > 0 && fps <= std::numeric_limits<int32_t>::max()) return {};
+    return std::unexpected(ExportError::refused("帧率无效（" + std::to_string(fps) + "），无法导出"));
 }
 
 std::optional<int64_t> ExportRenderer::frameCount(double duration, int64_t fps) {

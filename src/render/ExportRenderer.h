@@ -52,6 +52,9 @@ public:
     void cancel();
     bool isCancelled() const;
 
+    // Refuses a frame rate that is not positive or does not fit the file's 32-bit time scale.
+    static std::expected<void, ExportError> checkFrameRate(int64_t fps);
+
     // The number of output frames for a duration: max(1, duration x fps rounded half away from zero);
     // nothing when that is not a count below 2^31.
     static std::optional<int64_t> frameCount(double duration, int64_t fps);

@@ -120,6 +120,16 @@ TEST_F(ExportCommandTest, FailuresPrintTheirMessageExitOneAndKeepTheEarlierFile)
     EXPECT_EQ(unreadable.exitCode, 1);
     EXPECT_EQ(unreadable.output, "读取录制包失败\n");
 
+    // A damaged frame rate in meta.json is refused before anything is drawn.
+    const fs::path badRate = temporary.path() / "bad-rate.recording";
+    fs::copy(demoPackage(), badRate);
+    std::string meta = readFile(badRate / "meta.json");
+    meta.replace(meta.find("\"fps\" : 60"), 10, "\"fps\" : 0");
+    std::ofstream(badRate / "meta.json") << meta;
+    const auto zeroRate = runTavix({"--export", output.string(), "--package", badRate.string()});
+    EXPECT_EQ(zeroRate.exitCode, 1);
+    EXPECT_EQ(zeroRate.output, "✗ 导出失败：帧率无效（0），无法导出\n");
+
     fs::create_directories(temporary.path() / "config" / "Tavix");
     fs::create_directories(temporary.path() / "library");
     std::ofstream(temporary.path() / "config" / "Tavix" / "Tavix.conf")
