@@ -42,6 +42,7 @@ void main() {
                        ? (gl_FragCoord.xy - (previousClip.xy / previousClip.w * 0.5 + 0.5) * outputSize) * blur
                        : vec2(0.0);
     vec2 movedUV = uvPerPixelX * movedPx.x + uvPerPixelY * movedPx.y;
+    vec4 colour = texture(frameTexture, pictureUV);  // sampled before any pixel is discarded
 
     // Content rectangle in GL window pixels (origin bottom-left).
     vec2 rectSizePx = vec2(rectWidth, rectHeight) * outputSize;
@@ -51,13 +52,15 @@ void main() {
     float coverage = radius > 0.0 ? clamp(0.5 - d, 0.0, 1.0) : float(d <= 0.0);
     if (coverage <= 0.0) discard;
 
-    // A still picture takes one sample. The gradients are given explicitly since the count varies per pixel.
+    // A still picture keeps its one sample; a moving one adds about one per pixel moved. The count varies
+    // per pixel, so these samples take their gradients explicitly.
     int samples = int(clamp(ceil(length(movedPx)), 1.0, float(kMaxBlurSamples)));
-    float spread = samples > 1 ? 1.0 / float(samples - 1) : 0.0;
-    vec4 colour = vec4(0.0);
-    for (int i = 0; i < samples; ++i)
-        colour += textureGrad(frameTexture, pictureUV + movedUV * (float(i) * spread), uvPerPixelX, uvPerPixelY);
-    colour /= float(samples);
+    if (samples > 1) {
+        float spread = 1.0 / float(samples - 1);
+        for (int i = 1; i < samples; ++i)
+            colour += textureGrad(frameTexture, pictureUV + movedUV * (float(i) * spread), uvPerPixelX, uvPerPixelY);
+        colour /= float(samples);
+    }
     fragColor = vec4(colour.rgb, colour.a * coverage);
 }
 )";
