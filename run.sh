@@ -14,7 +14,7 @@ root=$(scripts/library-root)
 newest=$( (find "$root" -maxdepth 1 -name '*.recording' -type d 2>/dev/null || true) | sort -r | head -n 1)
 if [ -z "$newest" ]; then
     newest="$root/$(date +%Y%m%d-%H%M%S).recording"
-    scripts/make-demo-package "$newest"
+    scripts/make-demo-package "$newest" --events-only
     echo "演示录制包已写入 $newest（合成事件，暂无媒体）"
 fi
 exec build/src/tavix --dump-effects --package "$newest"

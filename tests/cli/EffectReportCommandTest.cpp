@@ -15,7 +15,8 @@ using testing::runTavix;
 // The demo package of run.sh: clicks, moves and a pair of zoom marks.
 fs::path makeDemoPackage(const fs::path& folder) {
     const fs::path package = folder / "20260101-120000.recording";
-    const std::string command = std::string(TAVIX_SOURCE_DIR) + "/scripts/make-demo-package '" + package.string() + "'";
+    const std::string command =
+        std::string(TAVIX_SOURCE_DIR) + "/scripts/make-demo-package '" + package.string() + "' --events-only";
     if (std::system(command.c_str()) != 0) ADD_FAILURE() << "make-demo-package failed";
     return package;
 }

@@ -1,0 +1,53 @@
+#include "platform/gl/GlTexture.h"
+
+namespace tavix::gl {
+
+std::expected<GlTexture, GlError> GlTexture::create(int width, int height) {
+    if (width <= 0 || height <= 0) return std::unexpected(GlError{"texture size must be positive"});
+    GLuint id = 0;
+    glGenTextures(1, &id);
+    TextureHandle texture(id);
+    if (!texture) return std::unexpected(GlError{"glGenTextures failed: " + errorName(glGetError())});
+    glBindTexture(GL_TEXTURE_2D, id);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    if (GLenum error = glGetError(); error != GL_NO_ERROR)
+        return std::unexpected(GlError{"texture allocation failed: " + errorName(error)});
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    GlTexture result(std::move(texture), width, height);
+    result.useLevelZeroOnly();
+    return result;
+}
+
+void GlTexture::useLevelZeroOnly() {
+    glBindTexture(GL_TEXTURE_2D, texture_.id());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    hasMipmaps_ = false;
+}
+
+void GlTexture::upload(const uint8_t* rgba, int strideBytes) {
+    glBindTexture(GL_TEXTURE_2D, texture_.id());
+    glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);  // read from client memory even inside a host's context
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, strideBytes / 4);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    if (hasMipmaps_) useLevelZeroOnly();
+}
+
+void GlTexture::generateMipmaps() {
+    glBindTexture(GL_TEXTURE_2D, texture_.id());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 1000);
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    hasMipmaps_ = true;
+}
+
+void GlTexture::bind(GLuint unit) const {
+    glActiveTexture(GL_TEXTURE0 + unit);
+    glBindTexture(GL_TEXTURE_2D, texture_.id());
+}
+
+}  // namespace tavix::gl

@@ -1,0 +1,59 @@
+#include "platform/media/Demuxer.h"
+
+#include "platform/media/FfmpegLog.h"
+
+#include <cmath>
+#include <limits>
+
+namespace tavix::media {
+
+double toSeconds(int64_t timestamp, AVRational timeBase) {
+    if (timestamp == AV_NOPTS_VALUE) return std::numeric_limits<double>::quiet_NaN();
+    return static_cast<double>(timestamp) * av_q2d(timeBase);
+}
+
+int64_t fromSeconds(double seconds, AVRational timeBase) { return std::llround(seconds / av_q2d(timeBase)); }
+
+std::expected<Demuxer, MediaError> Demuxer::open(const std::filesystem::path& path) {
+    installFfmpegLog();
+    AVFormatContext* raw = nullptr;
+    if (int code = avformat_open_input(&raw, path.c_str(), nullptr, nullptr); code < 0)
+        return std::unexpected(avError("open " + path.string(), code));
+    InputContextPtr context(raw);
+    if (int code = avformat_find_stream_info(context.get(), nullptr); code < 0)
+        return std::unexpected(avError("read stream information of " + path.string(), code));
+    return Demuxer(std::move(context), path);
+}
+
+int Demuxer::findStream(AVMediaType type, int ordinal) const {
+    for (int i = 0; i < streamCount(); ++i)
+        if (stream(i)->codecpar->codec_type == type && ordinal-- == 0) return i;
+    return -1;
+}
+
+double Demuxer::durationSeconds() const {
+    if (context_->duration == AV_NOPTS_VALUE || context_->duration <= 0) return 0;
+    return static_cast<double>(context_->duration) / AV_TIME_BASE;
+}
+
+std::expected<bool, MediaError> Demuxer::readPacket(AVPacket* packet) {
+    av_packet_unref(packet);
+    int code = av_read_frame(context_.get(), packet);
+    if (code == AVERROR_EOF) return false;
+    if (code < 0) return std::unexpected(avError("read " + path_.string(), code));
+    return true;
+}
+
+std::expected<void, MediaError> Demuxer::seekToKeyFrameAtOrBefore(int streamIndex, double seconds) {
+    const AVStream* s = context_->streams[streamIndex];
+    int64_t target = fromSeconds(seconds, s->time_base);
+    if (avformat_seek_file(context_.get(), streamIndex, std::numeric_limits<int64_t>::min(), target, target, 0) >= 0)
+        return {};
+    // No key frame at or before the time (it lies before the first one): start from the beginning.
+    int64_t start = s->start_time == AV_NOPTS_VALUE ? 0 : s->start_time;
+    if (int code = av_seek_frame(context_.get(), streamIndex, start, AVSEEK_FLAG_BACKWARD); code < 0)
+        return std::unexpected(avError("seek " + path_.string(), code));
+    return {};
+}
+
+}  // namespace tavix::media

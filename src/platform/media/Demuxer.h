@@ -1,0 +1,51 @@
+// Reads the packets of one media file (any container FFmpeg knows: mov, mp4, m4a, ...).
+// Thread: one thread at a time. Owns: the format context and the open file.
+#pragma once
+
+#include "platform/media/AvHandles.h"
+#include "platform/media/MediaError.h"
+
+#include <expected>
+#include <filesystem>
+
+namespace tavix::media {
+
+class Demuxer {
+public:
+    // Opens the file and reads its stream information. Fails on a missing or unreadable file.
+    static std::expected<Demuxer, MediaError> open(const std::filesystem::path& path);
+
+    // Index of the file's n-th stream of that type (video, audio) in file order, counting from 0;
+    // -1 when there is no such stream.
+    int findStream(AVMediaType type, int ordinal = 0) const;
+    int streamCount() const { return static_cast<int>(context_->nb_streams); }
+    const AVStream* stream(int index) const { return context_->streams[index]; }
+
+    // Length of the file in seconds as the container states it, 0 when unknown.
+    double durationSeconds() const;
+
+    // Reads the next packet of any stream into packet (unreferencing what it held).
+    // true: a packet; false: end of file; error: a read failure.
+    std::expected<bool, MediaError> readPacket(AVPacket* packet);
+
+    // Moves the read position to the key frame of the stream at or before the time (seconds on the
+    // stream's timeline); before the first key frame it goes to the start of the file. Decoders fed
+    // from this demuxer must be flushed afterwards.
+    std::expected<void, MediaError> seekToKeyFrameAtOrBefore(int streamIndex, double seconds);
+
+    AVFormatContext* context() { return context_.get(); }
+
+private:
+    explicit Demuxer(InputContextPtr context, std::filesystem::path path)
+        : context_(std::move(context)), path_(std::move(path)) {}
+
+    InputContextPtr context_;
+    std::filesystem::path path_;
+};
+
+// Seconds of a timestamp in a time base; AV_NOPTS_VALUE gives NaN.
+double toSeconds(int64_t timestamp, AVRational timeBase);
+// The timestamp in the time base nearest to the seconds.
+int64_t fromSeconds(double seconds, AVRational timeBase);
+
+}  // namespace tavix::media

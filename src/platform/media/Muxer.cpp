@@ -1,0 +1,102 @@
+#include "platform/media/Muxer.h"
+
+#include "platform/media/FfmpegLog.h"
+
+namespace tavix::media {
+
+struct Muxer::Context {
+    AVFormatContext* format = nullptr;
+    PacketPtr encoded = makePacket();
+    std::filesystem::path path;
+    bool begun = false;
+    bool finished = false;
+
+    ~Context() {
+        if (!format) return;
+        if (format->pb) avio_closep(&format->pb);
+        avformat_free_context(format);
+    }
+};
+
+Muxer::Muxer(std::unique_ptr<Context> context) : context_(std::move(context)) {}
+Muxer::Muxer(Muxer&&) noexcept = default;
+Muxer& Muxer::operator=(Muxer&&) noexcept = default;
+Muxer::~Muxer() = default;
+
+std::expected<Muxer, MediaError> Muxer::create(const std::filesystem::path& path, Container container) {
+    const char* formatName = container == Container::mp4 ? "mp4" : container == Container::mov ? "mov" : "ipod";
+    installFfmpegLog();
+    auto context = std::make_unique<Context>();
+    context->path = path;
+    if (int code = avformat_alloc_output_context2(&context->format, nullptr, formatName, path.c_str()); code < 0)
+        return std::unexpected(avError("create " + path.string(), code));
+    if (int code = avio_open(&context->format->pb, path.c_str(), AVIO_FLAG_WRITE); code < 0)
+        return std::unexpected(avError("open " + path.string() + " for writing", code));
+    return Muxer(std::move(context));
+}
+
+bool Muxer::needsGlobalHeader() const { return context_->format->oformat->flags & AVFMT_GLOBALHEADER; }
+
+std::expected<int, MediaError> Muxer::addStream(const Encoder& encoder) {
+    AVStream* stream = avformat_new_stream(context_->format, nullptr);
+    if (!stream) return std::unexpected(MediaError{"cannot add a stream to " + context_->path.string()});
+    if (int code = avcodec_parameters_from_context(stream->codecpar, encoder.context()); code < 0)
+        return std::unexpected(avError("stream parameters", code));
+    stream->time_base = encoder.timeBase();
+    if (encoder.context()->codec_type == AVMEDIA_TYPE_VIDEO) stream->avg_frame_rate = encoder.context()->framerate;
+    if (stream->codecpar->codec_id == AV_CODEC_ID_HEVC) stream->codecpar->codec_tag = MKTAG('h', 'v', 'c', '1');
+    return stream->index;
+}
+
+std::expected<int, MediaError> Muxer::addCopiedStream(const AVStream* source) {
+    AVStream* stream = avformat_new_stream(context_->format, nullptr);
+    if (!stream) return std::unexpected(MediaError{"cannot add a stream to " + context_->path.string()});
+    if (int code = avcodec_parameters_copy(stream->codecpar, source->codecpar); code < 0)
+        return std::unexpected(avError("stream parameters", code));
+    // The source container's tag may mean nothing in this one; HEVC keeps the QuickTime-friendly tag.
+    stream->codecpar->codec_tag = stream->codecpar->codec_id == AV_CODEC_ID_HEVC ? MKTAG('h', 'v', 'c', '1') : 0;
+    stream->time_base = source->time_base;
+    stream->avg_frame_rate = source->avg_frame_rate;
+    return stream->index;
+}
+
+std::expected<void, MediaError> Muxer::begin() {
+    if (context_->begun) return std::unexpected(MediaError{"header already written"});
+    if (int code = avformat_write_header(context_->format, nullptr); code < 0)
+        return std::unexpected(avError("write header of " + context_->path.string(), code));
+    context_->begun = true;
+    return {};
+}
+
+std::expected<void, MediaError> Muxer::write(AVPacket* packet, int streamIndex, AVRational fromTimeBase) {
+    if (!context_->begun || context_->finished) return std::unexpected(MediaError{"muxer is not writing"});
+    packet->stream_index = streamIndex;
+    av_packet_rescale_ts(packet, fromTimeBase, context_->format->streams[streamIndex]->time_base);
+    if (int code = av_interleaved_write_frame(context_->format, packet); code < 0)
+        return std::unexpected(avError("write " + context_->path.string(), code));
+    return {};
+}
+
+std::expected<void, MediaError> Muxer::encodeAndWrite(Encoder& encoder, const AVFrame* frame, int streamIndex) {
+    if (auto sent = encoder.send(frame); !sent) return sent;
+    while (true) {
+        auto received = encoder.receive(context_->encoded.get());
+        if (!received) return std::unexpected(received.error());
+        if (!*received) return {};
+        if (auto written = write(context_->encoded.get(), streamIndex, encoder.timeBase()); !written) return written;
+    }
+}
+
+std::expected<void, MediaError> Muxer::finish() {
+    if (!context_->begun || context_->finished) return std::unexpected(MediaError{"muxer is not writing"});
+    context_->finished = true;
+    int code = av_write_trailer(context_->format);
+    int closeCode = avio_closep(&context_->format->pb);
+    if (code < 0) return std::unexpected(avError("finish " + context_->path.string(), code));
+    if (closeCode < 0) return std::unexpected(avError("close " + context_->path.string(), closeCode));
+    return {};
+}
+
+const AVStream* Muxer::stream(int index) const { return context_->format->streams[index]; }
+
+}  // namespace tavix::media

@@ -1,0 +1,53 @@
+// Writes packets of one or more streams into an MP4, MOV or M4A file.
+// Thread: one thread at a time. Owns: the output format context and the open file.
+// A muxer dropped before finish() closes the file as it is (incomplete); the caller removes it.
+#pragma once
+
+#include "platform/media/AvHandles.h"
+#include "platform/media/Encoder.h"
+#include "platform/media/MediaError.h"
+
+#include <expected>
+#include <filesystem>
+#include <memory>
+
+namespace tavix::media {
+
+enum class Container { mp4, mov, m4a };
+
+class Muxer {
+public:
+    // Creates (or truncates) the file. Fails when it cannot be opened for writing.
+    static std::expected<Muxer, MediaError> create(const std::filesystem::path& path, Container container);
+
+    Muxer(Muxer&&) noexcept;
+    Muxer& operator=(Muxer&&) noexcept;
+    ~Muxer();
+
+    // Whether encoders for this file must be opened with globalHeader (true for all three).
+    bool needsGlobalHeader() const;
+
+    // Adds a stream carrying the encoder's packets; returns its index. HEVC gets the tag "hvc1".
+    std::expected<int, MediaError> addStream(const Encoder& encoder);
+    // Adds a stream that carries packets copied unchanged from another file's stream.
+    std::expected<int, MediaError> addCopiedStream(const AVStream* source);
+
+    // Writes the file header; call once after adding the streams and before the first packet.
+    std::expected<void, MediaError> begin();
+    // Writes one packet of a stream (interleaved by time); its timestamps are in fromTimeBase and
+    // are converted to the stream's. The packet is consumed (left empty).
+    std::expected<void, MediaError> write(AVPacket* packet, int streamIndex, AVRational fromTimeBase);
+    // Sends the frame (nullptr: drain) to the encoder and writes every packet it gives out.
+    std::expected<void, MediaError> encodeAndWrite(Encoder& encoder, const AVFrame* frame, int streamIndex);
+    // Writes the trailer (index) and closes the file; the file is complete only after this.
+    std::expected<void, MediaError> finish();
+
+    const AVStream* stream(int index) const;
+
+private:
+    struct Context;
+    explicit Muxer(std::unique_ptr<Context> context);
+    std::unique_ptr<Context> context_;
+};
+
+}  // namespace tavix::media

@@ -1,0 +1,13 @@
+// The backdrop pass: the solid or gradient fill behind the framed screen, with its shadow.
+#pragma once
+
+#include "model/settings/FrameStyle.h"
+#include "render/BackdropUniforms.h"
+#include "render/ContentRect.h"
+
+namespace tavix {
+
+BackdropUniforms backdropUniforms(const FrameStyle& frameStyle, const ContentRect& rect, double outputWidth,
+                                  double outputHeight);
+
+}  // namespace tavix

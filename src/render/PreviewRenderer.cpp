@@ -1,0 +1,180 @@
+#include "render/PreviewRenderer.h"
+
+#include "platform/log/Log.h"
+#include "render/BackdropPass.h"
+#include "render/CameraMVP.h"
+#include "render/CameraTiming.h"
+#include "render/FramePass.h"
+#include "render/Minification.h"
+#include "render/RendererPoses.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+
+namespace tavix {
+
+std::expected<std::unique_ptr<PreviewRenderer>, RendererError> PreviewRenderer::createInCurrentContext() {
+    return build(nullptr);
+}
+
+std::expected<std::unique_ptr<PreviewRenderer>, RendererError> PreviewRenderer::createHeadless() {
+    auto context = gl::GlContext::create();
+    if (!context) {
+        TAVIX_LOG("render", error, "no OpenGL context: %s", context.error().message.c_str());
+        return std::unexpected(RendererError{"no OpenGL 3.3 core context", context.error().message});
+    }
+    return build(std::move(*context));
+}
+
+std::expected<std::unique_ptr<PreviewRenderer>, RendererError> PreviewRenderer::build(
+    std::unique_ptr<gl::GlContext> ownContext) {
+    auto pipelines = RenderPipelines::build();
+    if (!pipelines) return std::unexpected(pipelines.error());
+    std::unique_ptr<PreviewRenderer> renderer(new PreviewRenderer(std::move(ownContext), std::move(*pipelines)));
+    renderer->rebuildCursorTexture();
+    return renderer;
+}
+
+PreviewRenderer::PreviewRenderer(std::unique_ptr<gl::GlContext> ownContext, RenderPipelines pipelines)
+    : ownContext_(std::move(ownContext)), pipelines_(std::move(pipelines)) {}
+
+PreviewRenderer::~PreviewRenderer() {
+    // GL objects must be freed in the context they were made in.
+    std::optional<gl::ScopedCurrent> current;
+    if (ownContext_) current.emplace(*ownContext_);
+    lastFrame_.clear();
+    pipelines_.reset();
+}
+
+void PreviewRenderer::setSettings(const RendererSettings& settings) {
+    const bool styleChanged = settings.cursorSettings.style != settings_.cursorSettings.style;
+    settings_ = settings;
+    if (styleChanged) rebuildCursorTexture();
+}
+
+void PreviewRenderer::setCursorSettings(const CursorSettings& cursorSettings) {
+    const bool styleChanged = cursorSettings.style != settings_.cursorSettings.style;
+    settings_.cursorSettings = cursorSettings;
+    if (styleChanged) rebuildCursorTexture();
+}
+
+void PreviewRenderer::loadProject(std::shared_ptr<const RecordingProject> project,
+                                  std::shared_ptr<VideoFrameSource> screenFrames) {
+    project_ = std::move(project);
+    cursorTrack_.reset();
+    if (project_) cursorTrack_.emplace(*project_);
+    screenFrames_ = std::move(screenFrames);
+    lastFrame_.clear();
+    if (project_)
+        TAVIX_LOG("render", info, "renderer loaded %s clicks=%ld", project_->url.filename().c_str(),
+                  static_cast<long>(project_->clicks.size()));
+}
+
+void PreviewRenderer::loadForExport(std::shared_ptr<const RecordingProject> project) {
+    project_ = std::move(project);
+    cursorTrack_.reset();
+    if (project_) cursorTrack_.emplace(*project_);
+    screenFrames_.reset();
+    lastFrame_.clear();
+    cameraOffset_ = project_ ? exportCameraOffset(project_->meta) : 0;
+    cameraVisibleFrom_ = project_ ? exportCameraVisibleFrom(project_->meta) : 0;
+    openCameraReader(project_ ? project_->cameraURL() : std::nullopt);
+}
+
+std::expected<std::unique_ptr<PreviewRenderer>, RendererError> PreviewRenderer::copyForExport(
+    std::shared_ptr<const RecordingProject> project) const {
+    gl::SavedCurrentContext callersContext;
+    auto copy = createHeadless();
+    if (!copy) return copy;
+    (*copy)->setSettings(settings_);
+    (*copy)->loadForExport(std::move(project));
+    (*copy)->ownContext_->release();
+    return copy;
+}
+
+ContentRect PreviewRenderer::contentRect(double outputWidth, double outputHeight) const {
+    return tavix::contentRect(project_.get(), settings_.frameStyle, outputWidth, outputHeight);
+}
+
+CameraPose PreviewRenderer::exportPose(double t) const { return tavix::exportPose(settings_, t); }
+
+CameraPose PreviewRenderer::previousPose(const CameraPose& current) const {
+    return tavix::previousPose(settings_, isPlaying_, currentTime_, current);
+}
+
+std::optional<Matrix4f> PreviewRenderer::makeMVP(const CameraPose& pose, Float2 rectOrigin, Float2 rectSize,
+                                                 double outputAspect) const {
+    return tavix::makeMVP(pose, rectOrigin, rectSize, outputAspect, contentAspect(project_.get()));
+}
+
+void PreviewRenderer::pullVideoFrame() {
+    if (!screenFrames_) return;
+    if (std::optional<RgbaFrame> frame = screenFrames_->newFrame(currentTime_)) lastFrame_.upload(*frame);
+}
+
+void PreviewRenderer::drawPreview(GLuint framebuffer, double outputWidth, double outputHeight) {
+    pullVideoFrame();
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glViewport(0, 0, static_cast<GLsizei>(std::max(outputWidth, 0.0)),
+               static_cast<GLsizei>(std::max(outputHeight, 0.0)));
+    pipelines_->beginFrame();
+    glClearColor(kClearColor[0], kClearColor[1], kClearColor[2], kClearColor[3]);
+    glClear(GL_COLOR_BUFFER_BIT);
+
+    const ContentRect rect = contentRect(outputWidth, outputHeight);
+    gl::GlTexture* frame = lastFrame_.texture();
+    if (!frame) {
+        // No screen frame yet: the backdrop alone (encodeFrame would draw it first, to the same pixels).
+        if (settings_.frameStyle.enabled) drawBackdrop(rect, outputWidth, outputHeight);
+        return;
+    }
+    const CameraPose pose = currentPose();
+    encodeFrame(frame, pose, previousPose(pose), currentTime_, rect, outputWidth, outputHeight);
+}
+
+void PreviewRenderer::encodeFrame(gl::GlTexture* frame, const CameraPose& pose, const CameraPose& previous, double t,
+                                  const ContentRect& rect, double outputWidth, double outputHeight) {
+    pipelines_->beginFrame();
+    if (settings_.frameStyle.enabled) drawBackdrop(rect, outputWidth, outputHeight);
+    if (frame) drawFrame(*frame, pose, previous, rect, outputWidth, outputHeight);
+    if (settings_.rippleSettings.enabled && project_) drawRipples(pose, rect, t, outputWidth, outputHeight);
+    drawCursor(pose, rect, outputWidth, outputHeight, t);
+    drawPiP(outputWidth, outputHeight, t);
+}
+
+void PreviewRenderer::drawBackdrop(const ContentRect& rect, double outputWidth, double outputHeight) {
+    pipelines_->backdropPSO.draw(backdropUniforms(settings_.frameStyle, rect, outputWidth, outputHeight), nullptr);
+}
+
+void PreviewRenderer::drawFrame(gl::GlTexture& frame, const CameraPose& pose, const CameraPose& previous,
+                                const ContentRect& rect, double outputWidth, double outputHeight) {
+    const double outputAspect = outputWidth / std::max(outputHeight, 1.0);
+    const std::optional<Matrix4f> mvp = makeMVP(pose, rect.origin, rect.size, outputAspect);
+    if (!mvp) return;  // no solvable camera: no picture this frame
+    const Matrix4f previousMvp = makeMVP(previous, rect.origin, rect.size, outputAspect).value_or(*mvp);
+    const double blur = settings_.motionBlurEnabled ? pose.motionBlur * settings_.motionBlurStrength : 0;
+    const double cornerRadius = settings_.frameStyle.enabled ? settings_.frameStyle.cornerRadius : 0;
+    if (!frame.hasMipmaps() && isDrawnSmallerThanSource(*mvp, frame.width(), frame.height(), outputWidth, outputHeight))
+        frame.generateMipmaps();
+    const ContentScissor scissor(rect, outputWidth, outputHeight);
+    pipelines_->framePSO.draw(frameUniforms(*mvp, previousMvp, blur, cornerRadius, rect, outputWidth, outputHeight),
+                              &frame);
+}
+
+// The cursor bitmap is drawn by the cursor pass; until then there is no cursor texture and no cursor.
+void PreviewRenderer::rebuildCursorTexture() {}
+
+// The export's camera frames come from a reader on camera.mov, added with the picture-in-picture pass.
+void PreviewRenderer::openCameraReader(const std::optional<std::filesystem::path>&) {}
+
+// Click ripples: one instanced draw of the recent clicks (added with the ripple pass).
+void PreviewRenderer::drawRipples(const CameraPose&, const ContentRect&, double, double, double) {}
+
+// The synthetic cursor at its smoothed position (added with the cursor pass).
+void PreviewRenderer::drawCursor(const CameraPose&, const ContentRect&, double, double, double) {}
+
+// The camera picture-in-picture (added with the camera frames).
+void PreviewRenderer::drawPiP(double, double, double) {}
+
+}  // namespace tavix

@@ -1,0 +1,130 @@
+// The one compositor of the program: the editor's preview, the export and the command line all draw through
+// it. It holds the picture settings (a plain RendererSettings value), the bound recording and the GL objects
+// of its passes, and composites one output frame in the order backdrop, screen picture (placed in 3D by the
+// virtual camera, with motion blur), click ripples, cursor, picture-in-picture.
+//
+// Thread: one thread at a time, with the renderer's GL context current on it. The preview renderer lives on
+// the main thread; an export draws with its own copy (copyForExport) on its own thread.
+// Owns: its programs, buffers and frame texture; a headless EGL context when made with createHeadless or
+// copyForExport (made current again to free the GL objects when the renderer is dropped, so a thread that
+// drew with it releases it first).
+// Output UV: 0..1 across and down the output, origin top-left; sizes are output pixels.
+#pragma once
+
+#include "model/RecordingProject.h"
+#include "model/effects/CameraPose.h"
+#include "model/effects/CursorTrack.h"
+#include "model/effects/Matrix4.h"
+#include "platform/gl/GlContext.h"
+#include "render/ContentRect.h"
+#include "render/FrameTexture.h"
+#include "render/RenderPipelines.h"
+#include "render/RendererError.h"
+#include "render/RendererSettings.h"
+#include "render/VideoFrameSource.h"
+
+#include <expected>
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+namespace tavix {
+
+class PreviewRenderer {
+public:
+    // Colour the output is cleared to before the passes.
+    static constexpr float kClearColor[4] = {0.078f, 0.078f, 0.078f, 1.0f};
+
+    // Builds the passes in the OpenGL 3.3 core context current on the calling thread (the preview's).
+    static std::expected<std::unique_ptr<PreviewRenderer>, RendererError> createInCurrentContext();
+    // Makes a headless context of its own, leaves it current on the calling thread and builds in it.
+    static std::expected<std::unique_ptr<PreviewRenderer>, RendererError> createHeadless();
+
+    ~PreviewRenderer();
+    PreviewRenderer(const PreviewRenderer&) = delete;
+    PreviewRenderer& operator=(const PreviewRenderer&) = delete;
+
+    // The headless context this renderer owns (make it current on the thread that draws), or nullptr.
+    gl::GlContext* ownContext() const { return ownContext_.get(); }
+
+    // Settings: a written value takes effect at the next drawn frame. A different cursor style rebuilds the
+    // cursor bitmap; the same style does not.
+    const RendererSettings& settings() const { return settings_; }
+    void setSettings(const RendererSettings& settings);
+    const CursorSettings& cursorSettings() const { return settings_.cursorSettings; }
+    void setCursorSettings(const CursorSettings& cursorSettings);
+
+    // Playback state, written by the editor controller.
+    bool isPlaying() const { return isPlaying_; }
+    void setPlaying(bool playing) { isPlaying_ = playing; }
+    double currentTime() const { return currentTime_; }
+    void setCurrentTime(double seconds) { currentTime_ = seconds; }
+
+    // Binds a recording for the preview; screen frames come from `screenFrames`. Drops the last frame.
+    void loadProject(std::shared_ptr<const RecordingProject> project, std::shared_ptr<VideoFrameSource> screenFrames);
+    // Binds a recording for export: camera timing from its metadata, the camera reader on camera.mov.
+    void loadForExport(std::shared_ptr<const RecordingProject> project);
+    // A new headless renderer with the 14 settings copied and the project bound for export; its context is
+    // released from the calling thread (whose previous context is restored), ready for the export thread.
+    std::expected<std::unique_ptr<PreviewRenderer>, RendererError> copyForExport(
+        std::shared_ptr<const RecordingProject> project) const;
+
+    const RecordingProject* project() const { return project_.get(); }
+    const CursorTrack* cursorTrack() const { return cursorTrack_ ? &*cursorTrack_ : nullptr; }
+    double cameraOffset() const { return cameraOffset_; }
+    double cameraVisibleFrom() const { return cameraVisibleFrom_; }
+
+    // Draws one preview frame into `framebuffer` (W x H pixels): clear, backdrop, and with a screen frame every
+    // other pass. Does not wait for the GPU.
+    void drawPreview(GLuint framebuffer, double outputWidth, double outputHeight);
+    // Every pass after the clear, into the framebuffer bound by the caller (viewport already set).
+    // `frame` may be nullptr (no screen picture yet); mip levels are made only when it is drawn minified.
+    void encodeFrame(gl::GlTexture* frame, const CameraPose& pose, const CameraPose& previous, double t,
+                     const ContentRect& rect, double outputWidth, double outputHeight);
+
+    ContentRect contentRect(double outputWidth, double outputHeight) const;
+    CameraPose exportPose(double t) const;
+    CameraPose currentPose() const { return exportPose(currentTime_); }
+    CameraPose previousPose(const CameraPose& current) const;
+    std::optional<Matrix4f> makeMVP(const CameraPose& pose, Float2 rectOrigin, Float2 rectSize,
+                                    double outputAspect) const;
+
+    // Preview only: uploads the source's frame for currentTime when there is a new one.
+    void pullVideoFrame();
+    // The latest screen picture pulled in the preview, or nullptr.
+    gl::GlTexture* lastFrameTexture() { return lastFrame_.texture(); }
+
+private:
+    PreviewRenderer(std::unique_ptr<gl::GlContext> ownContext, RenderPipelines pipelines);
+    static std::expected<std::unique_ptr<PreviewRenderer>, RendererError> build(
+        std::unique_ptr<gl::GlContext> ownContext);
+
+    void drawBackdrop(const ContentRect& rect, double outputWidth, double outputHeight);
+    void drawFrame(gl::GlTexture& frame, const CameraPose& pose, const CameraPose& previous, const ContentRect& rect,
+                   double outputWidth, double outputHeight);
+
+    // Hooks completed by the cursor, ripple and camera passes.
+    void rebuildCursorTexture();
+    void openCameraReader(const std::optional<std::filesystem::path>& cameraMovie);
+    void drawRipples(const CameraPose& pose, const ContentRect& rect, double t, double outputWidth,
+                     double outputHeight);
+    void drawCursor(const CameraPose& pose, const ContentRect& rect, double outputWidth, double outputHeight, double t);
+    void drawPiP(double outputWidth, double outputHeight, double t);
+
+    // Declared first so it outlives every GL object below.
+    std::unique_ptr<gl::GlContext> ownContext_;
+    std::optional<RenderPipelines> pipelines_;  // always present until the destructor frees it
+    RendererSettings settings_;
+    bool isPlaying_ = false;
+    double currentTime_ = 0;
+
+    std::shared_ptr<const RecordingProject> project_;
+    std::optional<CursorTrack> cursorTrack_;
+    std::shared_ptr<VideoFrameSource> screenFrames_;
+    FrameTexture lastFrame_;
+
+    double cameraOffset_ = 0;       // camera time = timeline time - cameraOffset
+    double cameraVisibleFrom_ = 0;  // timeline time from which the picture-in-picture is drawn
+};
+
+}  // namespace tavix

@@ -1,0 +1,29 @@
+// Where the compositor gets screen frames from: the preview player's video output, or a decoder.
+// A frame is RGBA 8-bit, top row first; `owner` keeps its pixels alive (a decoder's frame buffer, say)
+// until the renderer has uploaded it.
+// Thread: asked on the thread that draws.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+namespace tavix {
+
+struct RgbaFrame {
+    int width = 0;
+    int height = 0;
+    int strideBytes = 0;  // distance between rows; a multiple of 4, at least width * 4
+    const uint8_t* pixels = nullptr;
+    std::shared_ptr<const void> owner;
+};
+
+class VideoFrameSource {
+public:
+    virtual ~VideoFrameSource() = default;
+    // The frame for item time `seconds` when it differs from the one handed out last; nothing when there
+    // is nothing new (the renderer keeps showing its last frame).
+    virtual std::optional<RgbaFrame> newFrame(double seconds) = 0;
+};
+
+}  // namespace tavix

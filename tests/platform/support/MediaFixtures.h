@@ -1,0 +1,56 @@
+// Small media files for the media tests, made with Debian's ffmpeg command in a private folder.
+// Numbered movies carry their frame number as a colour: frame n is R = (n % 16) * 16 + 8,
+// G = (n / 16) * 16 + 8, B = 128, so a decoded frame tells which frame it is despite lossy coding.
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace tavix::media::testing {
+
+// A fresh folder removed when the object goes away.
+class ScratchFolder {
+public:
+    ScratchFolder();
+    ~ScratchFolder();
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+
+private:
+    std::filesystem::path path_;
+};
+
+// Runs a command line through /bin/sh and returns its standard output; fails the test on a non-zero exit.
+std::string runCommand(const std::string& command);
+
+// Writes a numbered H.264 movie (key frame every 10 frames, with B-frames, BT.709 tagged).
+void makeNumberedMovie(const std::filesystem::path& path, int width, int height, int fps, int frames);
+
+// The same movie made in this process with VideoWriter (H.264 ultrafast, key frame every 10
+// frames): no process start, for tests whose subject is not the decoder.
+void writeNumberedMovie(const std::filesystem::path& path, int width, int height, int fps, int frames);
+
+// "codec,type[,channels]" per stream, one line each, read in this process.
+std::string describeStreams(const std::filesystem::path& path);
+
+// The frame colour of frame n, and the frame number that a decoded colour stands for (-1 if none).
+std::array<uint8_t, 3> numberColour(int n);
+int frameNumberOf(const uint8_t* rgba);
+
+// ffprobe's fields of the first video stream ("codec_name", "profile", ...) in one call.
+std::map<std::string, std::string> probeVideoStream(const std::filesystem::path& path);
+// The packets of the first video stream (one per frame) in presentation order.
+struct ProbedPacket {
+    double ptsSeconds;
+    bool key;
+};
+std::vector<ProbedPacket> probeVideoPackets(const std::filesystem::path& path);
+
+}  // namespace tavix::media::testing

@@ -1,0 +1,254 @@
+// The compositor drawing real frames on Mesa: points of the output sampled with a small tolerance.
+#include "platform/gl/GlFramebuffer.h"
+#include "platform/gl/GlReadback.h"
+#include "render/FrameTexture.h"
+#include "render/PreviewRenderer.h"
+#include "render/support/RenderFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace tavix {
+namespace {
+
+using testing::Colour;
+
+constexpr Colour kRed{255, 0, 0, 255};
+constexpr Colour kGreen{0, 255, 0, 255};
+constexpr Colour kBlue{0, 0, 255, 255};
+constexpr Colour kYellow{255, 255, 0, 255};
+constexpr Colour kWhite{255, 255, 255, 255};
+constexpr Colour kBlack{0, 0, 0, 255};
+constexpr Colour kClear{20, 20, 20, 255};  // 0.078 of 255
+
+Colour fromRgba(const Rgba& c) {
+    const auto byte = [](float v) { return static_cast<uint8_t>(std::lround(v * 255)); };
+    return {byte(c.r), byte(c.g), byte(c.b), byte(c.a)};
+}
+
+class CompositorPixelTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto created = PreviewRenderer::createHeadless();
+        ASSERT_TRUE(created) << created.error().detail;
+        renderer = std::move(*created);
+    }
+    void TearDown() override {
+        framebuffer.reset();
+        frame.clear();
+        renderer.reset();
+    }
+
+    void makeTarget(int width, int height) {
+        auto target = gl::GlFramebuffer::create(width, height);
+        ASSERT_TRUE(target) << target.error().message;
+        framebuffer.emplace(std::move(*target));
+    }
+
+    gl::PixelImage drawPreview(int width, int height) {
+        makeTarget(width, height);
+        renderer->drawPreview(framebuffer->id(), width, height);
+        return gl::readPixels(*framebuffer);
+    }
+
+    void setSettings(auto change) {
+        RendererSettings settings = renderer->settings();
+        change(settings);
+        renderer->setSettings(settings);
+    }
+
+    // One frame through encodeFrame with explicit poses, as the export draws it.
+    gl::PixelImage encode(const testing::Picture& picture, const CameraPose& pose, const CameraPose& previous,
+                          int width, int height) {
+        makeTarget(width, height);
+        EXPECT_TRUE(frame.upload(picture.frame()));
+        framebuffer->bind();
+        glClearColor(PreviewRenderer::kClearColor[0], PreviewRenderer::kClearColor[1], PreviewRenderer::kClearColor[2],
+                     PreviewRenderer::kClearColor[3]);
+        glClear(GL_COLOR_BUFFER_BIT);
+        renderer->encodeFrame(frame.texture(), pose, previous, 0, renderer->contentRect(width, height), width, height);
+        return gl::readPixels(*framebuffer);
+    }
+
+    std::unique_ptr<PreviewRenderer> renderer;
+    std::optional<gl::GlFramebuffer> framebuffer;
+    FrameTexture frame;
+};
+
+// The pixel at output UV (u, v).
+const uint8_t* pixelAt(const gl::PixelImage& image, double u, double v) {
+    const int x = std::clamp(static_cast<int>(u * image.width), 0, image.width - 1);
+    const int y = std::clamp(static_cast<int>(v * image.height), 0, image.height - 1);
+    return image.at(x, y);
+}
+
+::testing::AssertionResult near(const uint8_t* p, Colour expected, int tolerance = 3) {
+    for (int c = 0; c < 4; ++c)
+        if (std::abs(p[c] - expected[c]) > tolerance)
+            return ::testing::AssertionFailure()
+                   << "got (" << int(p[0]) << "," << int(p[1]) << "," << int(p[2]) << "," << int(p[3]) << ") expected ("
+                   << int(expected[0]) << "," << int(expected[1]) << "," << int(expected[2]) << "," << int(expected[3])
+                   << ")";
+    return ::testing::AssertionSuccess();
+}
+
+CameraPose poseAt(Float2 target, double framing) {
+    CameraPose pose;
+    pose.target = target;
+    pose.framing = framing;
+    return pose;
+}
+
+TEST_F(CompositorPixelTest, ClearColourWithoutAProject) {
+    const gl::PixelImage image = drawPreview(64, 36);
+    for (auto [u, v] : {std::pair{0.0, 0.0}, {0.5, 0.5}, {0.99, 0.99}}) EXPECT_TRUE(near(pixelAt(image, u, v), kClear));
+}
+
+TEST_F(CompositorPixelTest, BackdropGradientRunsFromColourAToColourB) {
+    setSettings([](RendererSettings& s) { s.frameStyle.enabled = true; });
+    renderer->loadProject(testing::makeProject(1920, 1080),
+                          std::make_shared<testing::StillFrameSource>(testing::solidPicture(64, 36, kWhite)));
+    const FrameStyle style = renderer->settings().frameStyle;
+    gl::PixelImage image = drawPreview(320, 180);
+    EXPECT_TRUE(near(image.at(0, 0), fromRgba(style.colorA)));
+    EXPECT_TRUE(near(image.at(319, 179), fromRgba(style.colorB)));
+    EXPECT_TRUE(near(pixelAt(image, 0.5, 0.5), kWhite));
+
+    setSettings([](RendererSettings& s) { s.frameStyle.background = FrameStyle::Background::solid; });
+    image = drawPreview(320, 180);
+    EXPECT_TRUE(near(image.at(0, 0), fromRgba(style.colorA)));
+    EXPECT_TRUE(near(image.at(319, 179), fromRgba(style.colorA)));
+}
+
+TEST_F(CompositorPixelTest, BackdropAloneBeforeTheFirstScreenFrame) {
+    setSettings([](RendererSettings& s) { s.frameStyle.enabled = true; });
+    const gl::PixelImage image = drawPreview(320, 180);
+    EXPECT_TRUE(near(image.at(0, 0), fromRgba(renderer->settings().frameStyle.colorA), 12));
+    EXPECT_FALSE(near(pixelAt(image, 0.5, 0.5), kClear));
+}
+
+TEST_F(CompositorPixelTest, PillarboxesA16By10CaptureIn16By9) {
+    // 2880x1800 into 1920x1080: the picture spans x 0.05 .. 0.95 and the full height.
+    renderer->loadProject(testing::makeProject(2880, 1800),
+                          std::make_shared<testing::StillFrameSource>(testing::solidPicture(288, 180, kRed)));
+    const gl::PixelImage image = drawPreview(1920, 1080);
+    EXPECT_TRUE(near(pixelAt(image, 0.04, 0.5), kClear));
+    EXPECT_TRUE(near(pixelAt(image, 0.06, 0.5), kRed));
+    EXPECT_TRUE(near(pixelAt(image, 0.5, 0.0), kRed));
+    EXPECT_TRUE(near(pixelAt(image, 0.5, 0.9999), kRed));
+    EXPECT_TRUE(near(pixelAt(image, 0.94, 0.5), kRed));
+    EXPECT_TRUE(near(pixelAt(image, 0.96, 0.5), kClear));
+}
+
+TEST_F(CompositorPixelTest, FramePaddingInsetsThePictureWithRoundedCorners) {
+    // Padding 0.07: the picture spans pixels 134.4 .. 1785.6 across and 75.6 .. 1004.4 down; corner radius
+    // 0.02 of its height is 18.6 pixels.
+    setSettings([](RendererSettings& s) { s.frameStyle.enabled = true; });
+    renderer->loadProject(testing::makeProject(1920, 1080),
+                          std::make_shared<testing::StillFrameSource>(testing::solidPicture(192, 108, kWhite)));
+    const gl::PixelImage image = drawPreview(1920, 1080);
+    EXPECT_TRUE(near(image.at(137, 540), kWhite));       // just inside the left edge
+    EXPECT_FALSE(near(image.at(131, 540), kWhite, 60));  // just outside: backdrop
+    EXPECT_TRUE(near(image.at(960, 78), kWhite));        // just inside the top edge
+    EXPECT_FALSE(near(image.at(960, 73), kWhite, 60));
+    EXPECT_TRUE(near(image.at(137, 200), kWhite));
+    EXPECT_FALSE(near(image.at(137, 78), kWhite, 60));  // the rounded corner leaves the backdrop
+    EXPECT_TRUE(near(image.at(160, 100), kWhite));      // inside the arc
+}
+
+TEST_F(CompositorPixelTest, FramingTwoShowsTheQuadrantsAroundTheTarget) {
+    renderer->loadProject(
+        testing::makeProject(1920, 1080),
+        std::make_shared<testing::StillFrameSource>(testing::quadrantPicture(64, 36, kRed, kGreen, kBlue, kYellow)));
+    setSettings([](RendererSettings& s) {
+        s.manualZoom = true;
+        s.zoomLevel = 2;
+    });
+    gl::PixelImage image = drawPreview(320, 180);
+    EXPECT_TRUE(near(pixelAt(image, 0.1, 0.1), kRed));
+    EXPECT_TRUE(near(pixelAt(image, 0.9, 0.1), kGreen));
+    EXPECT_TRUE(near(pixelAt(image, 0.1, 0.9), kBlue));
+    EXPECT_TRUE(near(pixelAt(image, 0.9, 0.9), kYellow));
+
+    // Aimed at the top-left quarter's centre, the output shows that quarter only.
+    setSettings([](RendererSettings& s) { s.zoomCenter = {0.25f, 0.25f}; });
+    image = drawPreview(320, 180);
+    for (auto [u, v] : {std::pair{0.02, 0.02}, {0.9, 0.02}, {0.02, 0.9}, {0.9, 0.9}})
+        EXPECT_TRUE(near(pixelAt(image, u, v), kRed)) << u << "," << v;
+}
+
+TEST_F(CompositorPixelTest, TopOfTheSourceIsTheTopOfTheOutputAlsoThroughTheLens) {
+    const testing::Picture picture = testing::quadrantPicture(64, 36, kRed, kRed, kBlue, kBlue);
+    CameraPose tilted = poseAt({0.5f, 0.5f}, 1.2);
+    tilted.yaw = 12;
+    tilted.pitch = 6;
+    for (const CameraPose& pose : {poseAt({0.5f, 0.5f}, 1), tilted}) {
+        const gl::PixelImage image = encode(picture, pose, pose, 160, 90);
+        EXPECT_TRUE(near(image.at(80, 0), kRed)) << pose.yaw;
+        EXPECT_TRUE(near(image.at(80, 89), kBlue)) << pose.yaw;
+    }
+}
+
+// Pixels along the middle row that are neither the dark nor the light side of the edge.
+int intermediatePixels(const gl::PixelImage& image) {
+    int count = 0;
+    for (int x = 0; x < image.width; ++x) {
+        const int value = image.at(x, image.height / 2)[0];
+        if (value > 20 && value < 235) ++count;
+    }
+    return count;
+}
+
+TEST_F(CompositorPixelTest, MotionBlurSmearsAnEdgeAlongTheMotion) {
+    // A black/white edge at u = 0.5 seen at framing 2; between the two poses it moves 64 output pixels.
+    const testing::Picture picture = testing::verticalSplitPicture(320, 180, 0.5, kBlack, kWhite);
+    CameraPose current = poseAt({0.55f, 0.5f}, 2);
+    current.motionBlur = 1;
+    CameraPose previous = poseAt({0.45f, 0.5f}, 2);
+
+    setSettings([](RendererSettings& s) { s.motionBlurEnabled = false; });
+    gl::PixelImage image = encode(picture, current, previous, 320, 180);
+    EXPECT_LE(intermediatePixels(image), 2);
+    EXPECT_TRUE(near(image.at(120, 90), kBlack));
+    EXPECT_TRUE(near(image.at(136, 90), kWhite));
+
+    setSettings([](RendererSettings& s) { s.motionBlurEnabled = true; });
+    image = encode(picture, current, previous, 320, 180);
+    EXPECT_GE(intermediatePixels(image), 40);
+    // Values rise along the motion from the dark side to the light side.
+    EXPECT_LT(image.at(135, 90)[0], image.at(160, 90)[0]);
+    EXPECT_LT(image.at(160, 90)[0], image.at(185, 90)[0]);
+    // Still sharp when the previous pose is the current one (paused).
+    image = encode(picture, current, current, 320, 180);
+    EXPECT_LE(intermediatePixels(image), 2);
+}
+
+TEST_F(CompositorPixelTest, APoseThatCannotBeSolvedDrawsNoPicture) {
+    CameraPose unsolvable = poseAt({0.5f, 0.5f}, 1);
+    unsolvable.fov = std::numeric_limits<double>::quiet_NaN();
+    const gl::PixelImage image = encode(testing::solidPicture(32, 18, kRed), unsolvable, unsolvable, 64, 36);
+    EXPECT_TRUE(near(pixelAt(image, 0.5, 0.5), kClear));
+}
+
+TEST_F(CompositorPixelTest, AnEmptyOutputSizeDrawsOnlyTheClearColour) {
+    setSettings([](RendererSettings& s) { s.frameStyle.enabled = true; });
+    renderer->loadProject(testing::makeProject(1920, 1080),
+                          std::make_shared<testing::StillFrameSource>(testing::solidPicture(16, 9, kRed)));
+    makeTarget(16, 9);
+    glViewport(0, 0, 16, 9);
+    renderer->drawPreview(framebuffer->id(), 0, 0);
+    EXPECT_TRUE(near(gl::readPixels(*framebuffer).at(8, 4), kClear));
+}
+
+TEST_F(CompositorPixelTest, MipLevelsOnlyWhenThePictureIsDrawnSmaller) {
+    const testing::Picture picture = testing::solidPicture(320, 180, kWhite);
+    encode(picture, poseAt({0.5f, 0.5f}, 1), poseAt({0.5f, 0.5f}, 1), 320, 180);
+    EXPECT_FALSE(frame.texture()->hasMipmaps());
+    encode(picture, poseAt({0.5f, 0.5f}, 1), poseAt({0.5f, 0.5f}, 1), 160, 90);
+    EXPECT_TRUE(frame.texture()->hasMipmaps());
+}
+
+}  // namespace
+}  // namespace tavix
