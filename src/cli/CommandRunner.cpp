@@ -29,12 +29,14 @@ int runCommand(const CommandChoice& choice, const Arguments& args) {
             return testWindowFrames();
         case Command::testPersist:
             return testPersist();
+        case Command::testCamera:
+            return testCamera();
+        case Command::testExportClone:
+            return testExportClone();
         case Command::dumpEffects:
             return dumpEffectsCommand(args);
         // Not wired yet: they arrive with the export, capture and compositor work.
         case Command::testEditRoundtrip:
-        case Command::testCamera:
-        case Command::testExportClone:
         case Command::diagCameraSync:
         case Command::cameraCheck:
         case Command::smokeRecord:

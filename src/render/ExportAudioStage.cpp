@@ -1,0 +1,158 @@
+#include "render/ExportAudioStage.h"
+
+#include "model/RecordingPackageFiles.h"
+#include "platform/files/Uuid.h"
+#include "platform/log/Log.h"
+#include "platform/media/Demuxer.h"
+#include "platform/media/StreamCopy.h"
+#include "render/ExportAudioGains.h"
+#include "render/ExportAudioPremix.h"
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+namespace tavix {
+namespace {
+
+namespace fs = std::filesystem;
+using media::MediaError;
+
+// A file of this stage that is removed when the stage ends, unless it was moved into place.
+class ScopedFile {
+public:
+    ScopedFile() = default;
+    explicit ScopedFile(fs::path path) : path_(std::move(path)) {}
+    ScopedFile(const ScopedFile&) = delete;
+    ScopedFile& operator=(const ScopedFile&) = delete;
+    ~ScopedFile() { remove(); }
+
+    const fs::path& path() const { return path_; }
+    void reset(fs::path path) {
+        remove();
+        path_ = std::move(path);
+    }
+    // Deletes the file now; a failure to delete is ignored (nothing better can be done with it).
+    void remove() {
+        if (path_.empty()) return;
+        std::error_code ignored;
+        fs::remove(path_, ignored);
+        path_.clear();
+    }
+    // Renames the file over target in one step, so target is either the old file or the new one.
+    std::expected<void, MediaError> moveOver(const fs::path& target) {
+        std::error_code error;
+        fs::rename(path_, target, error);
+        if (error)
+            return std::unexpected(
+                MediaError{"move " + path_.string() + " to " + target.string() + ": " + error.message()});
+        path_.clear();
+        return {};
+    }
+
+private:
+    fs::path path_;
+};
+
+fs::path hiddenSibling(const fs::path& destination, const std::string& prefix, std::string_view extension) {
+    return destination.parent_path() / (prefix + files::newUuid() + "." + std::string(extension));
+}
+
+media::Container containerOf(ExportSettings::Format format) {
+    return format == ExportSettings::Format::mov ? media::Container::mov : media::Container::mp4;
+}
+
+// The sources of the sound, placed on the exported timeline, in track order (system audio, microphone).
+struct SoundSources {
+    std::vector<media::CopiedTrack> tracks;  // after the video
+    std::vector<PlacedAudio> placed;         // the same sources, for a pre-mix
+    std::vector<AudioGainEntry> gains;
+};
+
+void addSource(SoundSources& sources, const fs::path& file, double start, double end, float gain) {
+    sources.tracks.push_back({file, AVMEDIA_TYPE_AUDIO, start, end});
+    sources.placed.push_back({file, start, end, gain});
+    // The video is track 1 of the file; the sources follow it.
+    sources.gains.push_back({static_cast<int32_t>(sources.tracks.size() + 1), gain});
+}
+
+// Adds the microphone at its offset, unless it starts at or after the end of the video.
+std::expected<void, MediaError> addMicrophone(SoundSources& sources, const fs::path& micFile, const ExportAudioJob& job,
+                                              double videoSeconds) {
+    auto mic = media::Demuxer::open(micFile);
+    if (!mic) return std::unexpected(mic.error());
+    if (mic->findStream(AVMEDIA_TYPE_AUDIO) < 0) return {};
+    const double offset = micOffsetSeconds(job.project->meta);
+    const double at = micInsertSeconds(offset);
+    const double seconds = std::min(mic->durationSeconds(), videoSeconds - at);
+    if (seconds > 0) addSource(sources, micFile, at, at + seconds, gainFromVolume(job.micVolume));
+    if (std::max(0.0, offset) > kOffsetLogThreshold)
+        TAVIX_LOG("export", info, "mic aligned with +%fs offset", std::max(0.0, offset));
+    return {};
+}
+
+// Mixes the sources into `premix` and gives the track that replaces them, or the reason it failed.
+std::expected<media::CopiedTrack, MediaError> premixSources(const SoundSources& sources, double videoSeconds,
+                                                            const fs::path& premix) {
+    if (auto written = writeAudioPremix(sources.placed, videoSeconds, premix); !written)
+        return std::unexpected(written.error());
+    auto mixed = media::Demuxer::open(premix);
+    if (!mixed) return std::unexpected(mixed.error());
+    if (mixed->findStream(AVMEDIA_TYPE_AUDIO) < 0) return std::unexpected(MediaError{"no audio in the pre-mix"});
+    return media::CopiedTrack{premix, AVMEDIA_TYPE_AUDIO, 0, std::min(mixed->durationSeconds(), videoSeconds)};
+}
+
+}  // namespace
+
+std::expected<void, MediaError> muxAudio(const ExportAudioJob& job) {
+    ScopedFile rendered(job.renderedVideo);
+    const RecordingProject& project = *job.project;
+
+    const std::optional<fs::path> micFile = project.micURL();
+    const fs::path screenFile = project.url / package::kScreenFile;
+    auto screen = media::Demuxer::open(screenFile);  // an unreadable screen.mov counts as no system audio
+    const bool hasSystemAudio = screen && screen->findStream(AVMEDIA_TYPE_AUDIO) >= 0;
+    if (!micFile && !hasSystemAudio) return rendered.moveOver(job.destination);
+
+    auto video = media::Demuxer::open(job.renderedVideo);
+    if (!video) return std::unexpected(video.error());
+    if (video->findStream(AVMEDIA_TYPE_VIDEO) < 0) return rendered.moveOver(job.destination);
+    const double videoSeconds = video->durationSeconds();
+
+    SoundSources sources;
+    if (hasSystemAudio)
+        addSource(sources, screenFile, 0, std::min(screen->durationSeconds(), videoSeconds),
+                  gainFromVolume(job.systemVolume));
+    if (micFile)
+        if (auto added = addMicrophone(sources, *micFile, job, videoSeconds); !added) return added;
+
+    // With every gain at unity the sources are copied as they are; otherwise one mixed track replaces them.
+    std::optional<media::CopiedTrack> mixed;
+    ScopedFile premix;
+    if (!allGainsUnity(sources.gains)) {
+        premix.reset(hiddenSibling(job.destination, ".tavix-audio-", "m4a"));
+        auto made = premixSources(sources, videoSeconds, premix.path());
+        if (made) {
+            mixed = *made;
+            TAVIX_LOG("export", info, "audio gains applied: %s", describeGains(sources.gains).c_str());
+        } else {
+            TAVIX_LOG("export", error, "音量混音失败，按原始音量导出：%s", made.error().message.c_str());
+            premix.remove();
+        }
+    }
+    std::vector<media::CopiedTrack> tracks{{job.renderedVideo, AVMEDIA_TYPE_VIDEO, 0}};
+    if (mixed)
+        tracks.push_back(*mixed);
+    else
+        tracks.insert(tracks.end(), sources.tracks.begin(), sources.tracks.end());
+
+    ScopedFile mux(hiddenSibling(job.destination, ".tavix-mux-", fileExtension(job.format)));
+    if (auto copied = media::copyTracks(tracks, mux.path(), containerOf(job.format)); !copied)
+        return std::unexpected(copied.error());
+    return mux.moveOver(job.destination);
+}
+
+}  // namespace tavix
