@@ -5,6 +5,7 @@
 #include "platform/log/Log.h"
 #include "platform/media/Demuxer.h"
 #include "platform/media/StreamCopy.h"
+#include "platform/media/TrackEditList.h"
 #include "render/ExportAudioGains.h"
 #include "render/ExportAudioPremix.h"
 
@@ -70,6 +71,7 @@ struct SoundSources {
     std::vector<media::CopiedTrack> tracks;  // after the video
     std::vector<PlacedAudio> placed;         // the same sources, for a pre-mix
     std::vector<AudioGainEntry> gains;
+    std::optional<size_t> micTrack;  // index in tracks
 };
 
 void addSource(SoundSources& sources, const fs::path& file, double start, double end, float gain) {
@@ -88,10 +90,22 @@ std::expected<void, MediaError> addMicrophone(SoundSources& sources, const fs::p
     const double offset = micOffsetSeconds(job.project->meta);
     const double at = micInsertSeconds(offset);
     const double seconds = std::min(mic->durationSeconds(), videoSeconds - at);
-    if (seconds > 0) addSource(sources, micFile, at, at + seconds, gainFromVolume(job.micVolume));
+    if (seconds > 0) {
+        sources.micTrack = sources.tracks.size();
+        addSource(sources, micFile, at, at + seconds, gainFromVolume(job.micVolume));
+    }
     if (std::max(0.0, offset) > kOffsetLogThreshold)
         TAVIX_LOG("export", info, "mic aligned with +%fs offset", std::max(0.0, offset));
     return {};
+}
+
+// The copied microphone track starts with the encoder's priming; its edit list is set so that the
+// track, not only its sound, starts at the microphone's offset.
+std::expected<void, MediaError> placeMicrophoneSound(const media::CopiedTrack& mic, size_t fileTrack,
+                                                     const fs::path& mux) {
+    auto priming = media::primingSeconds(mic.file);
+    if (!priming) return std::unexpected(priming.error());
+    return media::startSoundAt(mux, static_cast<int>(fileTrack), mic.offsetSeconds, *priming);
 }
 
 // Mixes the sources into `premix` and gives the track that replaces them, or the reason it failed.
@@ -152,6 +166,10 @@ std::expected<void, MediaError> muxAudio(const ExportAudioJob& job) {
     ScopedFile mux(hiddenSibling(job.destination, ".tavix-mux-", fileExtension(job.format)));
     if (auto copied = media::copyTracks(tracks, mux.path(), containerOf(job.format)); !copied)
         return std::unexpected(copied.error());
+    if (!mixed && sources.micTrack)
+        if (auto placed = placeMicrophoneSound(sources.tracks[*sources.micTrack], *sources.micTrack + 1, mux.path());
+            !placed)
+            return std::unexpected(placed.error());
     return mux.moveOver(job.destination);
 }
 

@@ -18,10 +18,10 @@ using namespace tavix::testing;
 constexpr double kVideoSeconds = 3.0;
 constexpr double kMicSeconds = 2.0;
 constexpr double kFirstFrame = 100.0;  // host-clock seconds
-// An AAC track is copied with its encoder priming (1024 samples) just before its sound, so the stream
-// starts that much before the sound (never before 0); the edit list skips the priming in playback.
+// A microphone placed less than one AAC priming (1024 samples) after 0 keeps that much of the priming
+// before its sound in the edit list, so its stream starts at 0; a later one starts at its offset.
 constexpr double kAacPriming = 1024.0 / 48000;
-double probedStart(double soundStart) { return std::max(0.0, soundStart - kAacPriming); }
+double probedStart(double soundStart) { return soundStart < kAacPriming ? 0.0 : soundStart; }
 
 // A package and an export destination folder in one scratch folder.
 class ExportAudioStageTest : public ::testing::Test {
@@ -144,6 +144,7 @@ TEST_F(ExportAudioStageTest, MicrophonePlacementFollowsItsFirstSampleOnTheSixHun
     makePackage(false, true);
     const PlacementCase cases[] = {
         {kFirstFrame, kFirstFrame + 0.03, 0.03, nullptr},
+        {kFirstFrame, kFirstFrame + 0.01, 0.01, nullptr},
         {kFirstFrame, kFirstFrame + 0.2, 0.2, "mic aligned with +0.200000s offset"},
         {kFirstFrame, kFirstFrame + 0.2012, 0.2017, "mic aligned with +0.201200s offset"},  // 121/600
         {kFirstFrame, kFirstFrame - 0.4, 0.0, nullptr},   // started early: untrimmed, at 0
@@ -204,16 +205,20 @@ TEST_F(ExportAudioStageTest, AFailureLeavesTheEarlierDestinationAndNoTemporaryFi
 
 TEST_F(ExportAudioStageTest, MovExportsCarryTheSoundToo) {
     makePackage(true, true);
-    const fs::path rendered = exports() / ".tavix-video-TEST.mov";
-    makeRenderedVideo(rendered, kVideoSeconds);
     const fs::path output = exports() / "out.mov";
-    auto done = muxAudio({&project_, rendered, output, ExportSettings::Format::mov, 0.5, 1.0});
-    ASSERT_TRUE(done) << done.error().message;
-    const auto streams = probeStreams(output);
-    ASSERT_EQ(streams.size(), 2u);
-    EXPECT_EQ(runShell("ffprobe -v error -show_entries format_tags=major_brand -of csv=p=0 '" + output.string() + "'"),
-              "qt  \n");
-    EXPECT_EQ(std::distance(fs::directory_iterator(exports()), fs::directory_iterator()), 1);
+    for (auto [system, streamCount] : {std::pair{0.5, 2u}, std::pair{1.0, 3u}}) {
+        const fs::path rendered = exports() / ".tavix-video-TEST.mov";
+        makeRenderedVideo(rendered, kVideoSeconds);
+        auto done = muxAudio({&project_, rendered, output, ExportSettings::Format::mov, system, 1.0});
+        ASSERT_TRUE(done) << done.error().message;
+        const auto streams = probeStreams(output);
+        ASSERT_EQ(streams.size(), streamCount);
+        EXPECT_NEAR(streams.back().startSeconds, streamCount == 3 ? 0.5 : 0.0, 0.001);
+        EXPECT_EQ(
+            runShell("ffprobe -v error -show_entries format_tags=major_brand -of csv=p=0 '" + output.string() + "'"),
+            "qt  \n");
+        EXPECT_EQ(std::distance(fs::directory_iterator(exports()), fs::directory_iterator()), 1);
+    }
 }
 
 }  // namespace
