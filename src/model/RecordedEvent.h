@@ -11,14 +11,16 @@
 namespace tavix {
 
 struct RecordedEvent {
-    enum class Kind { click, up, move, scroll, key, appChange, gap, zoomIn, zoomOut };
-    enum class Button { left, right, other };
+    enum class Kind : uint8_t { click, up, move, scroll, key, appChange, gap, zoomIn, zoomOut };
+    enum class Button : uint8_t { left, right, other };
 
+    // Members are laid out for size (a one-hour recording holds ~450,000 of these); the line's key
+    // order is the encoder's business.
     double t = 0;
     Kind type = Kind::move;
+    std::optional<Button> button;
     std::optional<double> x;
     std::optional<double> y;
-    std::optional<Button> button;
     std::optional<int64_t> clickCount;
     std::optional<double> scrollDX;
     std::optional<double> scrollDY;

@@ -33,6 +33,10 @@ TEST(DecimalCommaLocaleTest, NumbersKeepTheDecimalPointUnderAGermanLocale) {
     EXPECT_EQ(text::formatText("%.2f|%5.1f|%g", 1.5, 2.25, 0.125), "1.50|  2.2|0.125");
     EXPECT_EQ(log::format("%.3f s", 0.5), "0.500 s");
     EXPECT_EQ(json::compact(json::OrderedJson{{"t", 1.5}}), R"({"t":1.5})");
+
+    // Tests that follow in the same process expect the C locale again.
+    ::unsetenv("LC_ALL");
+    std::setlocale(LC_ALL, "C");
 }
 
 }  // namespace

@@ -125,6 +125,27 @@ TEST(VideoWriterTest, WritesTaggedFilesThatDecodeToTheSameFrames) {
     }
 }
 
+TEST(VideoWriterTest, TurnsBottomUpPicturesUpright) {
+    ScratchFolder folder;
+    auto settings = smallSettings(folder / "flipped.mp4", VideoCodec::h264);
+    settings.rowsBottomUp = true;
+    auto writer = VideoWriter::start(settings);
+    ASSERT_TRUE(writer) << writer.error().message;
+    RgbaImage picture = (*writer)->makePicture();
+    paintNumber(picture, 0, settings.pixelOrder);
+    RgbaImage lowerHalf = picture;  // frame 9's colour in the first rows in memory: the bottom
+    paintNumber(lowerHalf, 9, settings.pixelOrder);
+    std::copy_n(lowerHalf.pixels.begin(), lowerHalf.pixels.size() / 2, picture.pixels.begin());
+    ASSERT_TRUE((*writer)->append(std::move(picture), 0));
+    ASSERT_TRUE((*writer)->finish());
+    auto reader = VideoFrameReader::open(settings.path);
+    ASSERT_TRUE(reader);
+    auto frame = reader->next();
+    ASSERT_TRUE(frame && *frame);
+    EXPECT_EQ(testing::frameNumberOf((*frame)->image.pixel(32, 4)), 0) << "top";
+    EXPECT_EQ(testing::frameNumberOf((*frame)->image.pixel(32, 44)), 9) << "bottom";
+}
+
 TEST(VideoWriterTest, AFileThatFailsMidwayEndsWithItsErrorAndNeverBlocks) {
     // A file size limit lets the header through and refuses the file's growth a little later.
     ScratchFolder folder;
@@ -148,7 +169,7 @@ TEST(VideoWriterTest, AFileThatFailsMidwayEndsWithItsErrorAndNeverBlocks) {
         if (auto appended = (*writer)->append(std::move(picture), i); !appended) failure = appended.error();
     }
     ASSERT_TRUE(failure) << "writing past the size limit must fail";
-    EXPECT_NE(failure->message.find("File too large"), std::string::npos) << failure->message;
+    EXPECT_EQ(failure->message.rfind("write " + settings.path.string() + ": ", 0), 0u) << failure->message;
     EXPECT_TRUE((*writer)->isReadyForMoreMediaData());
     auto finished = (*writer)->finish();
     ASSERT_FALSE(finished);

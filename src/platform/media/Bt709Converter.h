@@ -19,7 +19,8 @@ struct Yuv420Planes {
     int vStride;
 };
 
-// width and height must be even and > 0; source rows are stride bytes apart.
+// width and height must be even and > 0; source rows are stride bytes apart (negative: the rows
+// go upwards in memory from source).
 void convertToYuv420Bt709(const uint8_t* source, int stride, PixelOrder order, int width, int height,
                           const Yuv420Planes& destination);
 

@@ -23,10 +23,10 @@ std::expected<CodecContextPtr, MediaError> allocate(const char* encoderName) {
     return context;
 }
 
-std::expected<Encoder*, MediaError> openContext(AVCodecContext* context, AVDictionary** options) {
+std::expected<void, MediaError> openContext(AVCodecContext* context, AVDictionary** options) {
     if (int code = avcodec_open2(context, context->codec, options); code < 0)
         return std::unexpected(avError(std::string("open encoder ") + context->codec->name, code));
-    return nullptr;
+    return {};
 }
 
 }  // namespace

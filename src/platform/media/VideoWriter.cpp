@@ -103,8 +103,14 @@ void VideoWriter::run() {
             break;
         }
         AVFrame* f = yuv_.get();
+        const uint8_t* firstRow = item.picture.pixels.data();
+        int stride = item.picture.stride();
+        if (settings_.rowsBottomUp) {
+            firstRow += static_cast<ptrdiff_t>(f->height - 1) * stride;
+            stride = -stride;
+        }
         convertToYuv420Bt709(
-            item.picture.pixels.data(), item.picture.stride(), settings_.pixelOrder, f->width, f->height,
+            firstRow, stride, settings_.pixelOrder, f->width, f->height,
             Yuv420Planes{f->data[0], f->data[1], f->data[2], f->linesize[0], f->linesize[1], f->linesize[2]});
         f->pts = item.frameIndex;
         if (auto encoded = encode(f); !encoded) {

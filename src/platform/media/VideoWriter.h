@@ -39,6 +39,9 @@ struct VideoWriterSettings {
     Container container = Container::mp4;  // mp4 for H.264, mov for HEVC
     VideoEncoderSettings video;
     PixelOrder pixelOrder = PixelOrder::rgba;  // byte order of the appended pictures
+    // Pictures come bottom row first, as OpenGL reads them back; they are turned upright while
+    // converting, at no cost.
+    bool rowsBottomUp = false;
     int queueCapacity = kDefaultQueueCapacity;
 };
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
@@ -94,6 +95,13 @@ std::map<std::string, std::string> probeVideoStream(const std::filesystem::path&
     return fields;
 }
 
+// The number at the start of ffprobe's text, read the same in every locale.
+double secondsOf(const std::string& text) {
+    double value = 0;
+    std::from_chars(text.data(), text.data() + text.size(), value);
+    return value;
+}
+
 std::vector<ProbedPacket> probeVideoPackets(const std::filesystem::path& path) {
     std::string output = runCommand(
         "ffprobe -v error -select_streams v:0 -show_entries packet=pts_time,flags"
@@ -103,8 +111,7 @@ std::vector<ProbedPacket> probeVideoPackets(const std::filesystem::path& path) {
     std::istringstream lines(output);
     std::string line;
     while (std::getline(lines, line))
-        if (!line.empty())
-            packets.push_back({std::strtod(line.c_str(), nullptr), line.find(",K") != std::string::npos});
+        if (!line.empty()) packets.push_back({secondsOf(line), line.find(",K") != std::string::npos});
     std::sort(packets.begin(), packets.end(), [](auto& a, auto& b) { return a.ptsSeconds < b.ptsSeconds; });
     return packets;
 }
