@@ -35,6 +35,8 @@ int runCommand(const CommandChoice& choice, const Arguments& args) {
             return testExportClone();
         case Command::dumpEffects:
             return dumpEffectsCommand(args);
+        case Command::exportPackage:
+            return runExport(choice.text, args);
         // Not wired yet: they arrive with the export, capture and compositor work.
         case Command::testEditRoundtrip:
         case Command::diagCameraSync:
@@ -43,7 +45,6 @@ int runCommand(const CommandChoice& choice, const Arguments& args) {
         case Command::diagStaticTail:
         case Command::diagHotkeys:
         case Command::diagWindowResize:
-        case Command::exportPackage:
             return notAvailableYet(choice.command);
     }
     return 1;

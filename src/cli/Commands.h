@@ -5,6 +5,8 @@
 
 #include "cli/CommandArguments.h"
 
+#include <string>
+
 namespace tavix::cli {
 
 int testPairing();
@@ -17,5 +19,8 @@ int testExportClone();
 
 // "--dump-effects": resolves and loads the package, then prints the effect report.
 int dumpEffectsCommand(const Arguments& args);
+
+// "--export <path>": renders the package into an MP4 file at the path, printing its progress.
+int runExport(const std::string& to, const Arguments& args);
 
 }  // namespace tavix::cli

@@ -1,19 +1,18 @@
 #include "render/ExportAudioStage.h"
 
 #include "model/RecordingPackageFiles.h"
-#include "platform/files/Uuid.h"
 #include "platform/log/Log.h"
 #include "platform/media/Demuxer.h"
 #include "platform/media/StreamCopy.h"
 #include "platform/media/TrackEditList.h"
 #include "render/ExportAudioGains.h"
 #include "render/ExportAudioPremix.h"
+#include "render/ExportDestination.h"
 
 #include <algorithm>
 #include <optional>
 #include <string>
 #include <system_error>
-#include <utility>
 #include <vector>
 
 namespace tavix {
@@ -22,45 +21,7 @@ namespace {
 namespace fs = std::filesystem;
 using media::MediaError;
 
-// A file of this stage that is removed when the stage ends, unless it was moved into place.
-class ScopedFile {
-public:
-    ScopedFile() = default;
-    explicit ScopedFile(fs::path path) : path_(std::move(path)) {}
-    ScopedFile(const ScopedFile&) = delete;
-    ScopedFile& operator=(const ScopedFile&) = delete;
-    ~ScopedFile() { remove(); }
-
-    const fs::path& path() const { return path_; }
-    void reset(fs::path path) {
-        remove();
-        path_ = std::move(path);
-    }
-    // Deletes the file now; a failure to delete is ignored (nothing better can be done with it).
-    void remove() {
-        if (path_.empty()) return;
-        std::error_code ignored;
-        fs::remove(path_, ignored);
-        path_.clear();
-    }
-    // Renames the file over target in one step, so target is either the old file or the new one.
-    std::expected<void, MediaError> moveOver(const fs::path& target) {
-        std::error_code error;
-        fs::rename(path_, target, error);
-        if (error)
-            return std::unexpected(
-                MediaError{"move " + path_.string() + " to " + target.string() + ": " + error.message()});
-        path_.clear();
-        return {};
-    }
-
-private:
-    fs::path path_;
-};
-
-fs::path hiddenSibling(const fs::path& destination, const std::string& prefix, std::string_view extension) {
-    return destination.parent_path() / (prefix + files::newUuid() + "." + std::string(extension));
-}
+ExportError stageError(const MediaError& error) { return ExportError::platform("音频合成失败：" + error.message); }
 
 media::Container containerOf(ExportSettings::Format format) {
     return format == ExportSettings::Format::mov ? media::Container::mov : media::Container::mp4;
@@ -121,19 +82,17 @@ std::expected<media::CopiedTrack, MediaError> premixSources(const SoundSources& 
 
 }  // namespace
 
-std::expected<void, MediaError> muxAudio(const ExportAudioJob& job) {
-    ScopedFile rendered(job.renderedVideo);
+std::expected<void, ExportError> muxAudio(const ExportAudioJob& job) {
     const RecordingProject& project = *job.project;
-
     const std::optional<fs::path> micFile = project.micURL();
     const fs::path screenFile = project.url / package::kScreenFile;
     auto screen = media::Demuxer::open(screenFile);  // an unreadable screen.mov counts as no system audio
     const bool hasSystemAudio = screen && screen->findStream(AVMEDIA_TYPE_AUDIO) >= 0;
-    if (!micFile && !hasSystemAudio) return rendered.moveOver(job.destination);
+    if (!micFile && !hasSystemAudio) return moveOverDestination(job.renderedVideo, job.destination);
 
     auto video = media::Demuxer::open(job.renderedVideo);
-    if (!video) return std::unexpected(video.error());
-    if (video->findStream(AVMEDIA_TYPE_VIDEO) < 0) return rendered.moveOver(job.destination);
+    if (!video) return std::unexpected(stageError(video.error()));
+    if (video->findStream(AVMEDIA_TYPE_VIDEO) < 0) return moveOverDestination(job.renderedVideo, job.destination);
     const double videoSeconds = video->durationSeconds();
 
     SoundSources sources;
@@ -141,20 +100,21 @@ std::expected<void, MediaError> muxAudio(const ExportAudioJob& job) {
         addSource(sources, screenFile, 0, std::min(screen->durationSeconds(), videoSeconds),
                   gainFromVolume(job.systemVolume));
     if (micFile)
-        if (auto added = addMicrophone(sources, *micFile, job, videoSeconds); !added) return added;
+        if (auto added = addMicrophone(sources, *micFile, job, videoSeconds); !added)
+            return std::unexpected(stageError(added.error()));
 
     // With every gain at unity the sources are copied as they are; otherwise one mixed track replaces them.
     std::optional<media::CopiedTrack> mixed;
-    ScopedFile premix;
+    std::optional<TemporaryExportFile> premix;
     if (!allGainsUnity(sources.gains)) {
-        premix.reset(hiddenSibling(job.destination, ".tavix-audio-", "m4a"));
-        auto made = premixSources(sources, videoSeconds, premix.path());
+        premix.emplace(hiddenSibling(job.destination, ".tavix-audio-", "m4a"));
+        auto made = premixSources(sources, videoSeconds, premix->path());
         if (made) {
             mixed = *made;
             TAVIX_LOG("export", info, "audio gains applied: %s", describeGains(sources.gains).c_str());
         } else {
             TAVIX_LOG("export", error, "音量混音失败，按原始音量导出：%s", made.error().message.c_str());
-            premix.remove();
+            premix.reset();
         }
     }
     std::vector<media::CopiedTrack> tracks{{job.renderedVideo, AVMEDIA_TYPE_VIDEO, 0}};
@@ -163,14 +123,19 @@ std::expected<void, MediaError> muxAudio(const ExportAudioJob& job) {
     else
         tracks.insert(tracks.end(), sources.tracks.begin(), sources.tracks.end());
 
-    ScopedFile mux(hiddenSibling(job.destination, ".tavix-mux-", fileExtension(job.format)));
+    TemporaryExportFile mux(hiddenSibling(job.destination, ".tavix-mux-", fileExtension(job.format)));
     if (auto copied = media::copyTracks(tracks, mux.path(), containerOf(job.format)); !copied)
-        return std::unexpected(copied.error());
+        return std::unexpected(stageError(copied.error()));
     if (!mixed && sources.micTrack)
         if (auto placed = placeMicrophoneSound(sources.tracks[*sources.micTrack], *sources.micTrack + 1, mux.path());
             !placed)
-            return std::unexpected(placed.error());
-    return mux.moveOver(job.destination);
+            return std::unexpected(stageError(placed.error()));
+    if (auto moved = moveOverDestination(mux.path(), job.destination); !moved) return moved;
+    mux.keep();
+    // The silent video lives on inside the result.
+    std::error_code ignored;
+    fs::remove(job.renderedVideo, ignored);
+    return {};
 }
 
 }  // namespace tavix

@@ -9,14 +9,14 @@
 // remuxed into a hidden ".tavix-mux-<UUID>.<ext>" beside the destination, which is then renamed over it.
 //
 // Thread: any (the export's own); blocks until done. Cancelling is not checked here.
-// Files: the stage consumes renderedVideo. On success the destination holds the result (the silent
-// video itself when there is no sound to add); on failure the destination is as it was. No hidden
-// temporary file outlives the call, on any path.
+// Files: on success the destination holds the result (the silent video itself, renamed, when there is
+// no sound to add) and renderedVideo is gone; on failure the destination is as it was and the caller
+// removes renderedVideo. No other temporary file outlives the call, on any path.
 #pragma once
 
 #include "model/RecordingProject.h"
 #include "model/export/ExportSettings.h"
-#include "platform/media/MediaError.h"
+#include "render/ExportError.h"
 
 #include <expected>
 #include <filesystem>
@@ -32,7 +32,7 @@ struct ExportAudioJob {
     double micVolume = 1.0;
 };
 
-// Fails with the reading, remuxing or renaming error (technical text, for "导出失败" style messages).
-std::expected<void, media::MediaError> muxAudio(const ExportAudioJob& job);
+// Fails with the reading or remuxing error ("音频合成失败：" + the technical text) or the renaming error.
+std::expected<void, ExportError> muxAudio(const ExportAudioJob& job);
 
 }  // namespace tavix

@@ -42,7 +42,7 @@ protected:
 
     // Renders a fresh silent video beside the destination and runs the stage on it; the log it wrote
     // lands in *log.
-    std::expected<void, media::MediaError> runStage(double systemVolume, double micVolume, std::string* log = nullptr) {
+    std::expected<void, ExportError> runStage(double systemVolume, double micVolume, std::string* log = nullptr) {
         const fs::path rendered = exports() / ".tavix-video-TEST.mp4";
         makeRenderedVideo(rendered, kVideoSeconds);
         ::testing::internal::CaptureStderr();
@@ -53,11 +53,15 @@ protected:
         return result;
     }
 
-    // Nothing but the destination (when there is one) is left beside it.
-    void expectNoTemporaryFiles() const {
-        for (const auto& entry : fs::directory_iterator(exports()))
+    // Nothing but the destination (when there is one) is left beside it; after a failure the rendered
+    // video too, which its caller removes.
+    void expectNoTemporaryFiles(bool failed = false) const {
+        for (const auto& entry : fs::directory_iterator(exports())) {
+            if (failed && entry.path() == rendered()) continue;
             EXPECT_EQ(entry.path(), destination()) << "left behind: " << entry.path();
+        }
     }
+    fs::path rendered() const { return exports() / ".tavix-video-TEST.mp4"; }
 
     ScratchFolder scratch_;
     RecordingProject project_;
@@ -185,22 +189,23 @@ TEST_F(ExportAudioStageTest, WithoutSoundTheRenderedVideoItselfReplacesTheDestin
     expectNoTemporaryFiles();
 }
 
-TEST_F(ExportAudioStageTest, AFailureLeavesTheEarlierDestinationAndNoTemporaryFile) {
+TEST_F(ExportAudioStageTest, AFailureLeavesTheEarlierDestinationAndNoTemporaryFileOfItsOwn) {
     makePackage(true, false);
     std::ofstream(package() / "mic.m4a") << "not a sound file";
     std::ofstream(destination()) << "an earlier export";
     for (double volume : {1.0, 0.5}) {
-        EXPECT_FALSE(runStage(volume, volume)) << "an unreadable microphone fails the export";
+        auto failed = runStage(volume, volume);
+        ASSERT_FALSE(failed) << "an unreadable microphone fails the export";
+        EXPECT_TRUE(failed.error().description().starts_with("音频合成失败：")) << failed.error().description();
         EXPECT_EQ(readFile(destination()), "an earlier export");
-        expectNoTemporaryFiles();
+        expectNoTemporaryFiles(true);
     }
 
     fs::remove(package() / "mic.m4a");
-    const fs::path rendered = exports() / ".tavix-video-TEST.mp4";
-    std::ofstream(rendered) << "not a movie";
-    EXPECT_FALSE(muxAudio({&project_, rendered, destination(), ExportSettings::Format::mov, 1.0, 1.0}));
+    std::ofstream(rendered()) << "not a movie";
+    EXPECT_FALSE(muxAudio({&project_, rendered(), destination(), ExportSettings::Format::mov, 1.0, 1.0}));
     EXPECT_EQ(readFile(destination()), "an earlier export");
-    expectNoTemporaryFiles();
+    expectNoTemporaryFiles(true);
 }
 
 TEST_F(ExportAudioStageTest, MovExportsCarryTheSoundToo) {

@@ -8,6 +8,7 @@
 
 #include "model/library/FolderChooser.h"
 #include "model/library/ItemSummaryCache.h"
+#include "model/library/PackageThumbnail.h"
 #include "model/library/RecordingLibraryItem.h"
 #include "platform/settings/SettingsStore.h"
 
@@ -66,6 +67,13 @@ public:
     static int64_t packageSize(const std::filesystem::path& folder);
     // Moves a package folder of this library to the trash; refresh and true on success.
     bool moveToTrash(const std::filesystem::path& package);
+
+    // The package's card picture (see packageThumbnail), made with the media layer's grabber and
+    // image files; thumb.jpg is written on first demand.
+    static std::optional<MovieFrame> thumbnail(const std::filesystem::path& package, MovieFrameGrabber& grabber,
+                                               StillImageFiles& images) {
+        return packageThumbnail(package, grabber, images);
+    }
 
     static std::string durationText(double duration) { return libraryDurationText(duration); }
 

@@ -1,0 +1,92 @@
+// "--export <path>": renders a package into an MP4 file without a window, with the compositor's
+// built-in picture, the standard inferred timeline and the override options.
+#include "cli/Commands.h"
+#include "cli/ExportOutputPath.h"
+#include "cli/ExportOverrides.h"
+#include "cli/ExportProgressTicker.h"
+#include "cli/PackageRule.h"
+#include "cli/ReportOutput.h"
+#include "model/effects/CameraPath.h"
+#include "model/effects/CursorTrack.h"
+#include "model/effects/SegmentInference.h"
+#include "model/library/RecordingLibrary.h"
+#include "platform/settings/SettingsStore.h"
+#include "platform/text/ByteCountText.h"
+#include "platform/text/TextFormat.h"
+#include "render/ExportRenderer.h"
+
+#include <algorithm>
+#include <chrono>
+#include <future>
+
+namespace tavix::cli {
+
+int runExport(const std::string& to, const Arguments& args) {
+    const auto package = resolvePackage(args, RecordingLibrary::resolvedRoot(settings::SettingsStore()));
+    if (!package) {
+        printLine("找不到录制包");
+        return 1;
+    }
+    auto loaded = RecordingProject::load(*package);
+    if (!loaded) {
+        printLine("读取录制包失败");
+        return 1;
+    }
+    const auto project = std::make_shared<const RecordingProject>(std::move(*loaded));
+
+    auto compositor = PreviewRenderer::createHeadless();
+    if (!compositor) {
+        printLine("OpenGL 初始化失败");
+        return 1;
+    }
+    (*compositor)->loadForExport(project);
+    std::vector<ZoomSegment> segments = buildTimeline(*project, Sensitivity::standard, true);
+    const CursorTrack cursor(*project);
+    const double duration = project->recordingDuration();
+
+    auto exporter = ExportRenderer::create(std::move(*compositor));
+    if (!exporter) {
+        printLine("导出渲染器创建失败");
+        return 1;
+    }
+    PreviewRenderer& renderer = exporter->renderer();
+    RendererSettings settings = renderer.settings();
+    if (applyExportOverrides(args, settings)) segments = manualSegments(*project);
+    settings.cameraTrack = std::make_shared<const CameraTrack>(
+        buildCameraPath(segments, cursor, duration, settings.camera3D, settings.transitionEase));
+    renderer.setSettings(settings);    // rebuilds the cursor picture when "--cursor" changed its style
+    renderer.ownContext()->release();  // the export thread draws with it from here on
+
+    const ExportSettings exportSettings{ExportSettings::Format::mp4, ExportSettings::Resolution::source,
+                                        project->meta.fps, 0.08};
+    const std::filesystem::path output = exportOutputPath(to);
+    printLine(text::formatText("源  %s  %lld×%lld  %.2fs", package->filename().c_str(),
+                               static_cast<long long>(project->meta.captureWidth),
+                               static_cast<long long>(project->meta.captureHeight), duration));
+    printLine(text::formatText("段  %zu 个效果段", segments.size()));
+    printLine("出  " + output.string());
+    printLine("");
+
+    const auto started = std::chrono::steady_clock::now();
+    ExportProgressTicker ticker;
+    auto exported = std::async(std::launch::async, [&] {
+        return exporter->exportVideo(*project, exportSettings, output, [&ticker](double fraction) {
+            if (auto percent = ticker.report(fraction)) printLine(text::formatText("  %d%%", *percent));
+        });
+    });
+    const auto result = exported.get();
+    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    if (!result) {
+        printLine("\n✗ 导出失败：" + result.error().description());
+        return 1;
+    }
+
+    std::error_code error;
+    const auto bytes = std::filesystem::file_size(output, error);
+    printLine(text::formatText("\n✓ 导出完成\n  耗时 %.1fs（源时长 %.1fs，%.1f× 实时）\n  体积 %s", elapsed, duration,
+                               duration / std::max(elapsed, 0.001),
+                               text::fileSizeText(error ? 0 : static_cast<int64_t>(bytes)).c_str()));
+    return 0;
+}
+
+}  // namespace tavix::cli

@@ -1,0 +1,149 @@
+#include "render/ExportController.h"
+#include "render/support/ExportFixtures.h"
+
+#include <QCoreApplication>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+
+namespace tavix {
+namespace {
+
+namespace fs = std::filesystem;
+using State = ExportController::State;
+using testing::ExportScratch;
+
+// The controller's outcomes arrive through the main thread's event loop.
+QCoreApplication& application() {
+    static int argc = 1;
+    static char name[] = "render_e2e_tests";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication* app = new QCoreApplication(argc, argv);
+    return *app;
+}
+
+// Answers with a fixed file (or none) and counts the questions.
+class ScriptedChooser : public SaveFileChooser {
+public:
+    std::optional<fs::path> answer;
+    int asked = 0;
+    SaveFileRequest lastRequest;
+    std::optional<fs::path> chooseSaveFile(const SaveFileRequest& request) override {
+        ++asked;
+        lastRequest = request;
+        return answer;
+    }
+};
+
+void waitWhileExporting(ExportController& controller) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while ((controller.state().kind == State::Kind::exporting || controller.hasTask()) &&
+           std::chrono::steady_clock::now() < deadline)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+struct Fixture {
+    std::shared_ptr<const RecordingProject> project = testing::loadProject(testing::demoPackage());
+    std::unique_ptr<PreviewRenderer> preview;  // the editor's renderer, its context current on this thread
+    Fixture() {
+        application();
+        auto made = PreviewRenderer::createHeadless();
+        if (made) preview = std::move(*made);
+    }
+};
+
+TEST(ExportControllerTest, ExportsToTheChosenFileAndPublishesProgressOnTheMainThread) {
+    Fixture f;
+    ASSERT_TRUE(f.project && f.preview);
+    ExportScratch folder;
+    ScriptedChooser chooser;
+    chooser.answer = folder / "chosen.mov";
+    ExportController controller(chooser);
+    ExportSettings settings = controller.settings();
+    settings.format = ExportSettings::Format::mov;
+    controller.setSettings(settings);
+
+    std::vector<State> seen;
+    int taskChanges = 0;
+    QObject::connect(&controller, &ExportController::stateChanged, [&] { seen.push_back(controller.state()); });
+    QObject::connect(&controller, &ExportController::taskChanged, [&] { ++taskChanges; });
+    controller.startExport(f.project, *f.preview);
+    EXPECT_EQ(chooser.lastRequest.title, "导出视频");
+    EXPECT_EQ(chooser.lastRequest.proposedName, "20260101-120000.mov");
+    EXPECT_TRUE(controller.hasTask());
+    EXPECT_TRUE(controller.hasExporter());
+
+    controller.startExport(f.project, *f.preview);  // already exporting: no second question
+    EXPECT_EQ(chooser.asked, 1);
+
+    waitWhileExporting(controller);
+    EXPECT_EQ(controller.state(), State::finished(folder / "chosen.mov"));
+    EXPECT_FALSE(controller.hasTask());
+    EXPECT_FALSE(controller.hasExporter());
+    EXPECT_EQ(taskChanges, 2);
+    ASSERT_GE(seen.size(), 3u);
+    EXPECT_EQ(seen.front(), State::exporting(0));
+    for (size_t i = 1; i + 1 < seen.size(); ++i) {
+        EXPECT_EQ(seen[i].kind, State::Kind::exporting);
+        EXPECT_GT(seen[i].progress, seen[i - 1].progress) << "equal reports do not notify";
+    }
+    EXPECT_EQ(testing::probeVideo(folder / "chosen.mov")["codec_name"], "hevc");
+    EXPECT_TRUE(testing::leftoverTemporaries(folder.path()).empty());
+}
+
+TEST(ExportControllerTest, CancelEndsInCancelledWithTheEarlierFileIntact) {
+    Fixture f;
+    ASSERT_TRUE(f.project && f.preview);
+    ExportScratch folder;
+    const fs::path output = folder / "out.mp4";
+    std::ofstream(output) << "the earlier export";
+    ScriptedChooser chooser;
+    chooser.answer = output;
+    ExportController controller(chooser);
+    controller.startExport(f.project, *f.preview);
+    controller.cancelExport();
+    waitWhileExporting(controller);
+    EXPECT_EQ(controller.state(), State::cancelled());
+    EXPECT_FALSE(controller.hasTask());
+    EXPECT_FALSE(controller.hasExporter());
+    EXPECT_EQ(testing::readFile(output), "the earlier export");
+    EXPECT_TRUE(testing::leftoverTemporaries(folder.path()).empty());
+}
+
+TEST(ExportControllerTest, FailuresAndADismissedChooser) {
+    Fixture f;
+    ASSERT_TRUE(f.project && f.preview);
+    ExportScratch folder;
+    ScriptedChooser chooser;
+    ExportController controller(chooser);
+    int stateChanges = 0;
+    QObject::connect(&controller, &ExportController::stateChanged, [&] { ++stateChanges; });
+
+    controller.startExport(f.project, *f.preview);  // the user dismissed the dialog
+    EXPECT_EQ(controller.state(), State::idle());
+    EXPECT_FALSE(controller.hasTask());
+    EXPECT_EQ(stateChanges, 0);
+
+    chooser.answer = folder / "missing-folder" / "out.mp4";  // the writer cannot create its file
+    controller.startExport(f.project, *f.preview);
+    waitWhileExporting(controller);
+    EXPECT_EQ(controller.state().kind, State::Kind::failed);
+    EXPECT_EQ(controller.state().message.rfind("写入失败：", 0), 0u) << controller.state().message;
+    EXPECT_FALSE(controller.hasExporter());
+
+    chooser.answer = folder.path();  // a folder
+    controller.startExport(f.project, *f.preview);
+    waitWhileExporting(controller);
+    EXPECT_EQ(controller.state().kind, State::Kind::failed);
+    EXPECT_EQ(controller.state().message.rfind("导出位置是一个文件夹", 0), 0u) << controller.state().message;
+}
+
+TEST(ExportControllerTest, ProposedNameReplacesThePackageExtension) {
+    EXPECT_EQ(ExportController::proposedFileName("/l/20260101-120000.recording", ExportSettings::Format::mov),
+              "20260101-120000.mov");
+    EXPECT_EQ(ExportController::proposedFileName("/l/a.b.recording/", ExportSettings::Format::mp4), "a.b.mp4");
+}
+
+}  // namespace
+}  // namespace tavix

@@ -1,0 +1,225 @@
+#include "model/effects/CameraPath.h"
+#include "model/effects/SegmentInference.h"
+#include "platform/gl/GlFramebuffer.h"
+#include "platform/gl/GlReadback.h"
+#include "platform/media/VideoFrameReader.h"
+#include "render/FrameTexture.h"
+#include "render/support/ExportFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <epoxy/gl.h>
+#include <fstream>
+
+namespace tavix {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ExportScratch;
+
+struct FormatCase {
+    ExportSettings::Format format;
+    int64_t fps;
+    const char* codec;
+    const char* profile;  // nullptr: not checked
+    const char* tag;
+};
+
+TEST(ExportRendererTest, WritesEveryFrameWithTheFormatsSettingsAndReportsProgressEveryTenFrames) {
+    const auto project = testing::loadProject(testing::demoPackage());
+    ASSERT_TRUE(project);
+    const std::array<FormatCase, 2> cases{{
+        {ExportSettings::Format::mp4, 60, "h264", "High", "avc1"},
+        {ExportSettings::Format::mov, 30, "hevc", nullptr, "hvc1"},
+    }};
+    for (const auto& c : cases) {
+        ExportScratch folder;
+        const fs::path output = folder / (std::string("out.") + std::string(fileExtension(c.format)));
+        auto exporter = testing::makeExporter(project);
+        ASSERT_TRUE(exporter);
+        const auto run = testing::runExport(*exporter, *project, testing::exportSettings(c.format, c.fps), output);
+        ASSERT_TRUE(run.result) << run.result.error().description();
+
+        const int64_t frames = 2 * c.fps;  // 2 s
+        auto probed = testing::probeVideo(output);
+        EXPECT_EQ(probed["codec_name"], c.codec);
+        if (c.profile) {
+            EXPECT_EQ(probed["profile"], c.profile);
+        }
+        EXPECT_EQ(probed["codec_tag_string"], c.tag);
+        EXPECT_EQ(probed["width"], "320");
+        EXPECT_EQ(probed["height"], "180");
+        EXPECT_EQ(probed["r_frame_rate"], std::to_string(c.fps) + "/1");
+        EXPECT_EQ(probed["nb_read_frames"], std::to_string(frames));
+        EXPECT_NEAR(std::strtod(probed["duration"].c_str(), nullptr), 2.0, 0.5 / double(c.fps)) << c.codec;
+
+        const auto keys = testing::keyFrameTimes(output);
+        ASSERT_FALSE(keys.empty());
+        EXPECT_EQ(keys.front(), 0.0);
+        for (size_t i = 1; i < keys.size(); ++i) EXPECT_LE(keys[i] - keys[i - 1], 2.0 + 1e-6) << c.codec;
+
+        // After frames 10, 20, ... the index of the frame just appended over N, then 1 at the end.
+        ASSERT_EQ(run.progress.size(), size_t(frames / 10 + 1)) << c.codec;
+        for (size_t i = 0; i + 1 < run.progress.size(); ++i)
+            EXPECT_DOUBLE_EQ(run.progress[i], double(10 * (i + 1) - 1) / double(frames));
+        EXPECT_EQ(run.progress.back(), 1.0);
+        EXPECT_TRUE(testing::leftoverTemporaries(folder.path()).empty());
+    }
+}
+
+// Mean of each channel over a 5x5 block around (x, y) of an RGBA picture with rows `stride` bytes apart.
+std::array<double, 3> blockMean(const uint8_t* rgba, int stride, int x, int y) {
+    std::array<double, 3> sum{};
+    for (int dy = -2; dy <= 2; ++dy)
+        for (int dx = -2; dx <= 2; ++dx)
+            for (int ch = 0; ch < 3; ++ch) sum[ch] += rgba[(y + dy) * stride + (x + dx) * 4 + ch];
+    for (double& s : sum) s /= 25;
+    return sum;
+}
+
+TEST(ExportRendererTest, DecodedFrameMatchesTheCompositorsPictureOfThatTime) {
+    const auto project = testing::loadProject(testing::demoPackage());
+    ASSERT_TRUE(project);
+    // The effects as the command line builds them: inferred segments, camera path, motion blur on.
+    const auto track = std::make_shared<const CameraTrack>(
+        buildCameraPath(buildTimeline(*project, Sensitivity::standard, true), CursorTrack(*project),
+                        project->recordingDuration(), Camera3DSettings{}, CameraEase::smooth));
+    ASSERT_FALSE(track->samples.empty());
+    const auto withTrack = [&](RendererSettings& settings) { settings.cameraTrack = track; };
+    ExportScratch folder;
+    const fs::path output = folder / "out.mp4";
+    auto exporter = testing::makeExporter(project, withTrack);
+    ASSERT_TRUE(exporter);
+    const auto run =
+        testing::runExport(*exporter, *project, testing::exportSettings(ExportSettings::Format::mp4, 60), output);
+    ASSERT_TRUE(run.result) << run.result.error().description();
+
+    // A time inside the first zoom, where the camera has moved away from the whole picture.
+    const double t = 1.4;
+    ASSERT_NE(track->pose(t).framing, 1.0);
+    auto exported = media::VideoFrameReader::open(output);
+    ASSERT_TRUE(exported);
+    auto outputFrame = exported->seek(t);
+    ASSERT_TRUE(outputFrame && *outputFrame);
+    auto source = media::VideoFrameReader::open(project->url / "screen.mov");
+    ASSERT_TRUE(source);
+    auto sourceFrame = source->seek(t);
+    ASSERT_TRUE(sourceFrame && *sourceFrame);
+
+    // The compositor's own picture of that time, drawn as the export draws it.
+    auto expected = PreviewRenderer::createHeadless();
+    ASSERT_TRUE(expected);
+    (*expected)->loadForExport(project);
+    RendererSettings settings = (*expected)->settings();
+    withTrack(settings);
+    (*expected)->setSettings(settings);
+    auto target = gl::GlFramebuffer::create(320, 180);
+    ASSERT_TRUE(target);
+    FrameTexture texture;
+    const auto& image = (*sourceFrame)->image;
+    ASSERT_TRUE(texture.upload(RgbaFrame{image.width, image.height, image.stride(), image.pixels.data(), nullptr}));
+    target->bind();
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    (*expected)->encodeFrame(texture.texture(), (*expected)->exportPose(t), (*expected)->exportPose(t - 1.0 / 60), t,
+                             (*expected)->contentRect(320, 180), 320, 180);
+    const gl::PixelImage picture = gl::readPixels(*target);
+
+    const auto& decoded = (*outputFrame)->image;
+    for (int y : {30, 70, 110, 150})
+        for (int x : {40, 120, 200, 280}) {
+            const auto want = blockMean(picture.pixels.data(), picture.width * 4, x, y);
+            const auto got = blockMean(decoded.pixels.data(), decoded.stride(), x, y);
+            for (int ch = 0; ch < 3; ++ch) EXPECT_NEAR(got[ch], want[ch], 24) << "at " << x << "," << y;
+        }
+}
+
+TEST(ExportRendererTest, RefusesBadDestinationsAndFrameRatesBeforeAnyWork) {
+    const auto project = testing::loadProject(testing::demoPackage());
+    ASSERT_TRUE(project);
+    ExportScratch folder;
+    const fs::path screen = project->url / "screen.mov";
+    const auto screenBefore = fs::file_size(screen);
+    struct RefusalCase {
+        fs::path destination;
+        int64_t fps;
+        const char* text;
+    };
+    const std::array<RefusalCase, 5> cases{{
+        {folder.path(), 60, "导出位置是一个文件夹"},
+        {screen, 60, "不能导出到录制包自己的媒体文件 screen.mov"},
+        {project->url / "sub" / ".." / "mic.m4a", 60, "不能导出到录制包自己的媒体文件 mic.m4a"},
+        {folder / "out.mp4", 0, "帧率无效"},
+        {folder / "out.mp4", -30, "帧率无效"},
+    }};
+    for (const auto& c : cases) {
+        auto exporter = testing::makeExporter(project);
+        ASSERT_TRUE(exporter);
+        const auto run = testing::runExport(*exporter, *project,
+                                            testing::exportSettings(ExportSettings::Format::mp4, c.fps), c.destination);
+        ASSERT_FALSE(run.result) << c.destination;
+        EXPECT_EQ(run.result.error().kind, ExportError::Kind::refused);
+        EXPECT_NE(run.result.error().description().find(c.text), std::string::npos) << run.result.error().description();
+        EXPECT_TRUE(run.progress.empty());
+    }
+    EXPECT_EQ(fs::file_size(screen), screenBefore);
+    EXPECT_TRUE(fs::is_empty(folder.path()));
+    EXPECT_TRUE(testing::leftoverTemporaries(project->url).empty());
+}
+
+TEST(ExportRendererTest, ScreenMovieWithoutVideoFailsWithItsMessage) {
+    ExportScratch folder;
+    const fs::path package = folder / "audio-only.recording";
+    fs::create_directories(package);
+    for (const char* name : {"meta.json", "events.jsonl"}) fs::copy_file(testing::demoPackage() / name, package / name);
+    testing::shellOutput("ffmpeg -nostdin -v error -f lavfi -i sine=d=1 -c:a aac '" +
+                         (package / "screen.mov").string() + "'");
+    const auto project = testing::loadProject(package);
+    ASSERT_TRUE(project);
+    auto exporter = testing::makeExporter(project);
+    ASSERT_TRUE(exporter);
+    const auto run = testing::runExport(*exporter, *project, testing::exportSettings(ExportSettings::Format::mp4, 60),
+                                        folder / "out.mp4");
+    ASSERT_FALSE(run.result);
+    EXPECT_EQ(run.result.error().kind, ExportError::Kind::noVideoTrack);
+    EXPECT_EQ(run.result.error().description(), "源文件里没有视频轨");
+    EXPECT_FALSE(fs::exists(folder / "out.mp4"));
+    EXPECT_TRUE(testing::leftoverTemporaries(folder.path()).empty());
+}
+
+TEST(ExportRendererTest, CancelledExportKeepsTheEarlierFileAndLeavesNothingBehind) {
+    const auto project = testing::loadProject(testing::demoPackage());
+    ASSERT_TRUE(project);
+    for (bool beforeStart : {true, false}) {
+        ExportScratch folder;
+        const fs::path output = folder / "out.mp4";
+        std::ofstream(output) << "the earlier export";
+        auto exporter = testing::makeExporter(project);
+        ASSERT_TRUE(exporter);
+        if (beforeStart) exporter->cancel();
+        const auto run =
+            testing::runExport(*exporter, *project, testing::exportSettings(ExportSettings::Format::mp4, 60), output,
+                               [&](double) { exporter->cancel(); });
+        ASSERT_FALSE(run.result);
+        EXPECT_EQ(run.result.error().kind, ExportError::Kind::cancelled);
+        EXPECT_EQ(run.result.error().description(), "已取消");
+        EXPECT_EQ(run.progress.size(), beforeStart ? 0u : 1u) << "the flag is read before the next frame";
+        EXPECT_EQ(testing::readFile(output), "the earlier export");
+        EXPECT_TRUE(testing::leftoverTemporaries(folder.path()).empty());
+    }
+}
+
+TEST(ExportRendererTest, FrameCountRoundsHalvesAwayAndIsAtLeastOne) {
+    EXPECT_EQ(ExportRenderer::frameCount(10.0, 60), 600);
+    EXPECT_EQ(ExportRenderer::frameCount(0.0125, 60), 1);
+    EXPECT_EQ(ExportRenderer::frameCount(0, 60), 1);
+    EXPECT_EQ(ExportRenderer::frameCount(-3, 60), 1);
+    EXPECT_EQ(ExportRenderer::frameCount(0.025, 60), 2);  // 1.5 rounds up
+    EXPECT_EQ(ExportRenderer::frameCount(std::nan(""), 60), std::nullopt);
+    EXPECT_EQ(ExportRenderer::frameCount(1e12, 60), std::nullopt);
+}
+
+}  // namespace
+}  // namespace tavix
