@@ -4,9 +4,12 @@
 #include "render/BackdropPass.h"
 #include "render/CameraMVP.h"
 #include "render/CameraTiming.h"
+#include "render/CursorPass.h"
 #include "render/FramePass.h"
 #include "render/Minification.h"
+#include "render/PiPPass.h"
 #include "render/RendererPoses.h"
+#include "render/RipplePass.h"
 
 #include <epoxy/gl.h>
 
@@ -44,6 +47,8 @@ PreviewRenderer::~PreviewRenderer() {
     std::optional<gl::ScopedCurrent> current;
     if (ownContext_) current.emplace(*ownContext_);
     lastFrame_.clear();
+    cursor_.clear();
+    cameraTexture_.clear();
     pipelines_.reset();
 }
 
@@ -77,6 +82,8 @@ void PreviewRenderer::loadForExport(std::shared_ptr<const RecordingProject> proj
     if (project_) cursorTrack_.emplace(*project_);
     screenFrames_.reset();
     lastFrame_.clear();
+    cameraFrames_.reset();
+    cameraItemTime_.reset();
     cameraOffset_ = project_ ? exportCameraOffset(project_->meta) : 0;
     cameraVisibleFrom_ = project_ ? exportCameraVisibleFrom(project_->meta) : 0;
     openCameraReader(project_ ? project_->cameraURL() : std::nullopt);
@@ -162,19 +169,70 @@ void PreviewRenderer::drawFrame(gl::GlTexture& frame, const CameraPose& pose, co
                               &frame);
 }
 
-// The cursor bitmap is drawn by the cursor pass; until then there is no cursor texture and no cursor.
-void PreviewRenderer::rebuildCursorTexture() {}
+void PreviewRenderer::rebuildCursorTexture() { cursor_.rebuild(settings_.cursorSettings.style); }
 
-// The export's camera frames come from a reader on camera.mov, added with the picture-in-picture pass.
-void PreviewRenderer::openCameraReader(const std::optional<std::filesystem::path>&) {}
+void PreviewRenderer::openCameraReader(const std::optional<std::filesystem::path>& cameraMovie) {
+    cameraReader_.reset();
+    cameraTexture_.clear();  // no picture of an earlier recording
+    uploadedCameraTime_ = -1;
+    if (cameraMovie) cameraReader_ = std::make_unique<CameraFrameReader>(*cameraMovie);
+}
 
-// Click ripples: one instanced draw of the recent clicks (added with the ripple pass).
-void PreviewRenderer::drawRipples(const CameraPose&, const ContentRect&, double, double, double) {}
+void PreviewRenderer::drawRipples(const CameraPose& pose, const ContentRect& rect, double t, double outputWidth,
+                                  double outputHeight) {
+    const double outputAspect = outputWidth / std::max(outputHeight, 1.0);
+    const std::optional<Matrix4f> mvp = makeMVP(pose, rect.origin, rect.size, outputAspect);
+    if (!mvp) return;
+    const RippleBatch batch =
+        collectRipples(project_->clicks, settings_.rippleSettings, *mvp, rect, pose.framing, t, outputAspect);
+    if (batch.count == 0) return;
+    pipelines_->ripplePSO.draw(batch.instances.data(), batch.count * sizeof(RippleInstance), nullptr, batch.count);
+}
 
-// The synthetic cursor at its smoothed position (added with the cursor pass).
-void PreviewRenderer::drawCursor(const CameraPose&, const ContentRect&, double, double, double) {}
+void PreviewRenderer::drawCursor(const CameraPose& pose, const ContentRect& rect, double outputWidth,
+                                 double outputHeight, double t) {
+    const CursorSettings& cursor = settings_.cursorSettings;
+    if (!cursor.visible || !cursor_.texture() || !cursorTrack_ || cursorTrack_->samples().empty() || !project_) return;
+    const std::optional<Matrix4f> mvp =
+        makeMVP(pose, rect.origin, rect.size, outputWidth / std::max(outputHeight, 1.0));
+    if (!mvp) return;
+    const std::optional<CursorUniforms> uniforms = cursorUniforms(
+        *cursorTrack_, cursor, project_->meta, pose, *mvp, rect, {cursor_.sizePoints(), cursor_.hotspotPoints()}, t);
+    if (!uniforms) return;  // behind the camera
+    pipelines_->cursorPSO.draw(*uniforms, cursor_.texture());
+}
 
-// The camera picture-in-picture (added with the camera frames).
-void PreviewRenderer::drawPiP(double, double, double) {}
+gl::GlTexture* PreviewRenderer::cameraFrameTexture(double t) {
+    const double cameraTime = std::max(t - cameraOffset_, 0.0);
+    if (cameraReader_) {
+        // The reader repeats its frame until time moves past it: upload each frame once.
+        const media::VideoFrame* frame = cameraReader_->frame(cameraTime);
+        if (frame && frame->ptsSeconds != uploadedCameraTime_) {
+            const media::RgbaImage& image = frame->image;
+            if (cameraTexture_.upload(
+                    RgbaFrame{image.width, image.height, image.stride(), image.pixels.data(), nullptr}))
+                uploadedCameraTime_ = frame->ptsSeconds;
+        }
+        return cameraTexture_.texture();
+    }
+    if (cameraFrames_) {
+        if (std::optional<RgbaFrame> frame = cameraFrames_->newFrame(cameraItemTime_.value_or(cameraTime)))
+            cameraTexture_.upload(*frame);
+        return cameraTexture_.texture();
+    }
+    return nullptr;
+}
+
+void PreviewRenderer::drawPiP(double outputWidth, double outputHeight, double t) {
+    if (t < cameraVisibleFrom_ || !settings_.pip.enabled) return;
+    gl::GlTexture* camera = cameraFrameTexture(t);
+    if (!camera) return;
+    const PiPUniforms uniforms =
+        pipUniforms(settings_.pip, outputWidth, outputHeight, camera->width(), camera->height());
+    // A camera picture drawn at less than half its size is sampled through mip levels (no shimmer).
+    const double drawnHeightPx = 2 * uniforms.halfExtent[1] * outputHeight;
+    if (!camera->hasMipmaps() && camera->height() > 2 * drawnHeightPx) camera->generateMipmaps();
+    pipelines_->pipPSO.draw(uniforms, camera);
+}
 
 }  // namespace tavix

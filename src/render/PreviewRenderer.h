@@ -5,9 +5,9 @@
 //
 // Thread: one thread at a time, with the renderer's GL context current on it. The preview renderer lives on
 // the main thread; an export draws with its own copy (copyForExport) on its own thread.
-// Owns: its programs, buffers and frame texture; a headless EGL context when made with createHeadless or
-// copyForExport (made current again to free the GL objects when the renderer is dropped, so a thread that
-// drew with it releases it first).
+// Owns: its programs, buffers, frame, cursor and camera textures and the export's camera reader; a headless
+// EGL context when made with createHeadless or copyForExport (made current again to free the GL objects when
+// the renderer is dropped, so a thread that drew with it releases it first).
 // Output UV: 0..1 across and down the output, origin top-left; sizes are output pixels.
 #pragma once
 
@@ -16,7 +16,9 @@
 #include "model/effects/CursorTrack.h"
 #include "model/effects/Matrix4.h"
 #include "platform/gl/GlContext.h"
+#include "render/CameraFrameReader.h"
 #include "render/ContentRect.h"
+#include "render/CursorTexture.h"
 #include "render/FrameTexture.h"
 #include "render/RenderPipelines.h"
 #include "render/RendererError.h"
@@ -74,6 +76,20 @@ public:
     double cameraOffset() const { return cameraOffset_; }
     double cameraVisibleFrom() const { return cameraVisibleFrom_; }
 
+    // The preview's camera, written by the editor controller: frames of the camera player (nullptr
+    // without one), the item time to ask them for before each frame (none: timeline time - cameraOffset)
+    // and where the camera sits on the time line.
+    void setCameraFrames(std::shared_ptr<VideoFrameSource> cameraFrames) { cameraFrames_ = std::move(cameraFrames); }
+    void setCameraItemTime(std::optional<double> seconds) { cameraItemTime_ = seconds; }
+    void setCameraOffset(double seconds) { cameraOffset_ = seconds; }
+    void setCameraVisibleFrom(double seconds) { cameraVisibleFrom_ = seconds; }
+    // The camera picture for timeline time t: the export's reader, else the preview's frames; the last
+    // camera picture again when there is no new one; nullptr with neither source or before any picture.
+    gl::GlTexture* cameraFrameTexture(double t);
+
+    // The cursor bitmap of the current style, with its hot spot and size in points.
+    const CursorTexture& cursorTexture() const { return cursor_; }
+
     // Draws one preview frame into `framebuffer` (W x H pixels): clear, backdrop, and with a screen frame every
     // other pass. Does not wait for the GPU.
     void drawPreview(GLuint framebuffer, double outputWidth, double outputHeight);
@@ -123,8 +139,15 @@ private:
     std::shared_ptr<VideoFrameSource> screenFrames_;
     FrameTexture lastFrame_;
 
-    double cameraOffset_ = 0;       // camera time = timeline time - cameraOffset
-    double cameraVisibleFrom_ = 0;  // timeline time from which the picture-in-picture is drawn
+    CursorTexture cursor_;
+
+    double cameraOffset_ = 0;                          // camera time = timeline time - cameraOffset
+    double cameraVisibleFrom_ = 0;                     // timeline time from which the picture-in-picture is drawn
+    std::shared_ptr<VideoFrameSource> cameraFrames_;   // preview source of camera pictures
+    std::optional<double> cameraItemTime_;             // explicit item time for cameraFrames_
+    std::unique_ptr<CameraFrameReader> cameraReader_;  // export source of camera pictures
+    FrameTexture cameraTexture_;                       // the last camera picture
+    double uploadedCameraTime_ = -1;                   // time of the reader's frame in cameraTexture_
 };
 
 }  // namespace tavix

@@ -2,7 +2,10 @@
 
 #include "platform/log/Log.h"
 #include "render/BackdropUniforms.h"
+#include "render/CursorUniforms.h"
 #include "render/FrameUniforms.h"
+#include "render/PiPUniforms.h"
+#include "render/RippleInstance.h"
 
 #include <epoxy/gl.h>
 
@@ -12,12 +15,12 @@ namespace {
 constexpr const char* kNoShaderLibrary = "没有默认 OpenGL library —— .metal 文件可能没被加入 target";
 constexpr const char* kPipelineFailed = "创建 pipeline state 失败";
 
-// Sizes of the argument blocks as the shaders lay them out (the ripple block holds 24 instances).
+// Sizes of the argument blocks as the shaders lay them out (the ripple block holds kMaxRipples instances).
 constexpr size_t kFrameBlockBytes = sizeof(FrameUniforms);
-constexpr size_t kRippleBlockBytes = 24 * 64;
-constexpr size_t kCursorBlockBytes = 32;
+constexpr size_t kRippleBlockBytes = kMaxRipples * sizeof(RippleInstance);
+constexpr size_t kCursorBlockBytes = sizeof(CursorUniforms);
 constexpr size_t kBackdropBlockBytes = sizeof(BackdropUniforms);
-constexpr size_t kPiPBlockBytes = 48;
+constexpr size_t kPiPBlockBytes = sizeof(PiPUniforms);
 
 std::expected<RenderPipeline, gl::GlError> makePipeline(const shaders::ShaderSource& source, size_t blockBytes,
                                                         bool blending) {

@@ -25,19 +25,39 @@ void main() {
 }
 )";
 
+// Looks, in units of maxRadius, as the ripple ages (progress 0..1) and fades out:
+// ripple: a disc growing from 0.2 to 1, lightly filled with a full-strength rim when stroked, else solid;
+// ring:   an outline growing from 0.35 to 0.9, twice as thick when stroked;
+// dot:    a solid disc shrinking from 0.55 to 0.4 (the stroke does not change it).
 const char* const kFragment = TAVIX_GLSL_VERSION RIPPLE_BLOCK R"(
 in vec2 local;
 flat in int instance;
 out vec4 fragColor;
+const float kRimWidth = 0.12;
+const float kRippleFill = 0.35;
+float disc(float d, float radius, float aa) { return 1.0 - smoothstep(radius - aa, radius + aa, d); }
+float ring(float d, float radius, float width, float aa) {
+    return 1.0 - smoothstep(0.5 * width - aa, 0.5 * width + aa, abs(d - radius));
+}
 void main() {
     RippleInstance r = instances[instance];
-    float distance = length(local);
-    float radius = r.style > 1.5 ? 0.5 : mix(0.2, 1.0, r.progress);
-    float width = r.stroke > 0.5 ? 0.12 : radius;
-    float edge = fwidth(distance);
-    float inside = 1.0 - smoothstep(radius - edge, radius + edge, distance);
-    float hole = r.stroke > 0.5 ? smoothstep(radius - width - edge, radius - width + edge, distance) : 1.0;
-    float alpha = r.color.a * inside * hole * (1.0 - r.progress);
+    float p = clamp(r.progress, 0.0, 1.0);
+    float grow = 1.0 - (1.0 - p) * (1.0 - p);
+    float d = length(local);
+    float aa = max(fwidth(d), 1e-4);
+    bool stroke = r.stroke > 0.5;
+    float coverage;
+    if (r.style > 1.5) {
+        coverage = disc(d, mix(0.55, 0.4, p), aa);
+    } else if (r.style > 0.5) {
+        float width = stroke ? 2.0 * kRimWidth : kRimWidth;
+        coverage = ring(d, mix(0.35, 0.9, grow), width, aa);
+    } else {
+        float radius = mix(0.2, 1.0, grow);
+        coverage = stroke ? max(kRippleFill * disc(d, radius, aa), ring(d, radius - 0.5 * kRimWidth, kRimWidth, aa))
+                          : disc(d, radius, aa);
+    }
+    float alpha = r.color.a * coverage * (1.0 - p);
     if (alpha <= 0.0) discard;
     fragColor = vec4(r.color.rgb, alpha);
 }

@@ -2,7 +2,10 @@
 #include "platform/gl/GlContext.h"
 #include "platform/gl/GlProgram.h"
 #include "render/BackdropUniforms.h"
+#include "render/CursorUniforms.h"
 #include "render/FrameUniforms.h"
+#include "render/PiPUniforms.h"
+#include "render/RippleInstance.h"
 #include "render/shaders/ShaderSource.h"
 
 #include <gtest/gtest.h>
@@ -69,6 +72,39 @@ TEST_F(UniformLayoutTest, BackdropBlockMatchesBackdropUniforms) {
                   {"shadow", offsetof(BackdropUniforms, shadow)},
                   {"outputAspect", offsetof(BackdropUniforms, outputAspect)},
                   {"gradient", offsetof(BackdropUniforms, gradient)}});
+}
+
+TEST_F(UniformLayoutTest, RippleBlockHoldsTwentyFourRippleInstances) {
+    expectLayout(shaders::kRippleShader, kMaxRipples * sizeof(RippleInstance),
+                 {{"instances[0].center", offsetof(RippleInstance, center)},
+                  {"instances[0].color", offsetof(RippleInstance, color)},
+                  {"instances[0].progress", offsetof(RippleInstance, progress)},
+                  {"instances[0].maxRadius", offsetof(RippleInstance, maxRadius)},
+                  {"instances[0].style", offsetof(RippleInstance, style)},
+                  {"instances[0].stroke", offsetof(RippleInstance, stroke)},
+                  {"instances[0].aspect", offsetof(RippleInstance, aspect)},
+                  {"instances[1].center", sizeof(RippleInstance)},
+                  {"instances[23].aspect", 23 * sizeof(RippleInstance) + offsetof(RippleInstance, aspect)}});
+}
+
+TEST_F(UniformLayoutTest, CursorBlockMatchesCursorUniforms) {
+    expectLayout(shaders::kCursorShader, sizeof(CursorUniforms),
+                 {{"quadOrigin", offsetof(CursorUniforms, quadOrigin)},
+                  {"quadSize", offsetof(CursorUniforms, quadSize)},
+                  {"one", offsetof(CursorUniforms, one)},
+                  {"zero", offsetof(CursorUniforms, zero)}});
+}
+
+TEST_F(UniformLayoutTest, PiPBlockMatchesPiPUniforms) {
+    expectLayout(shaders::kPiPShader, sizeof(PiPUniforms),
+                 {{"center", offsetof(PiPUniforms, center)},
+                  {"halfExtent", offsetof(PiPUniforms, halfExtent)},
+                  {"cornerRadius", offsetof(PiPUniforms, cornerRadius)},
+                  {"border", offsetof(PiPUniforms, border)},
+                  {"shadow", offsetof(PiPUniforms, shadow)},
+                  {"outputAspect", offsetof(PiPUniforms, outputAspect)},
+                  {"mirrored", offsetof(PiPUniforms, mirrored)},
+                  {"cameraAspect", offsetof(PiPUniforms, cameraAspect)}});
 }
 
 }  // namespace

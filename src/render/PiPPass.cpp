@@ -1,0 +1,29 @@
+#include "render/PiPPass.h"
+
+#include <algorithm>
+
+namespace tavix {
+
+PiPUniforms pipUniforms(const PiPSettings& pip, double outputWidth, double outputHeight, int cameraWidth,
+                        int cameraHeight) {
+    const double outputAspect = outputWidth / std::max(outputHeight, 1.0);
+    const double cameraAspect = cameraHeight < 1 ? 16.0 / 9.0 : static_cast<double>(cameraWidth) / cameraHeight;
+    const bool circle = pip.shape == PiPSettings::Shape::circle;
+    const double halfHeight = pip.size / 2;
+    const double halfWidth = circle ? halfHeight : cameraAspect * halfHeight;
+
+    PiPUniforms u;
+    u.center[0] = pip.center.x;
+    u.center[1] = pip.center.y;
+    u.halfExtent[0] = static_cast<float>(halfWidth / outputAspect);
+    u.halfExtent[1] = static_cast<float>(halfHeight);
+    u.cornerRadius = circle ? 0.5f : static_cast<float>(pip.cornerRadius);
+    u.border = static_cast<float>(pip.border);
+    u.shadow = static_cast<float>(pip.shadow);
+    u.outputAspect = static_cast<float>(outputAspect);
+    u.mirrored = pip.mirrored ? 1.0f : 0.0f;
+    u.cameraAspect = static_cast<float>(cameraAspect);
+    return u;
+}
+
+}  // namespace tavix

@@ -1,0 +1,126 @@
+// The picture-in-picture pass on Mesa: shape, mirroring, border, shadow, and when the camera shows.
+#include "platform/support/MediaFixtures.h"
+#include "render/support/PassFixtures.h"
+
+#include <gtest/gtest.h>
+
+namespace tavix {
+namespace {
+
+using testing::Colour;
+
+constexpr int kWidth = 640;
+constexpr int kHeight = 360;
+constexpr Colour kGrey{128, 128, 128, 255};
+constexpr Colour kRed{255, 0, 0, 255};
+constexpr Colour kBlue{0, 0, 255, 255};
+constexpr Colour kWhite{255, 255, 255, 255};
+
+// The default picture-in-picture: a circle of radius 0.11 output heights around (0.845, 0.8).
+constexpr double kCentreX = 0.845 * kWidth;
+constexpr double kCentreY = 0.8 * kHeight;
+constexpr double kRadius = 0.11 * kHeight;
+
+class PiPPassPixelTest : public testing::PassPixelTest {
+protected:
+    void SetUp() override {
+        PassPixelTest::SetUp();
+        if (HasFatalFailure()) return;
+        project = testing::makeProject(kWidth, kHeight);
+        setSettings([](RendererSettings& s) { s.cursorSettings.visible = false; });
+    }
+
+    // A camera whose left half is red and right half blue, through the preview's camera frames.
+    void showTwoColourCamera() {
+        renderer->loadProject(project, nullptr);
+        renderer->setCameraFrames(
+            std::make_shared<testing::StillFrameSource>(testing::verticalSplitPicture(160, 90, 0.5, kRed, kBlue)));
+    }
+
+    gl::PixelImage draw(double t) {
+        return encode(testing::solidPicture(64, 36, kGrey), testing::poseAt({0.5f, 0.5f}, 1), t, kWidth, kHeight);
+    }
+
+    // The pixel at an offset from the picture-in-picture's centre, in pixels.
+    static const uint8_t* around(const gl::PixelImage& image, double dx, double dy) {
+        return image.at(static_cast<int>(kCentreX + dx), static_cast<int>(kCentreY + dy));
+    }
+
+    std::shared_ptr<RecordingProject> project;
+};
+
+TEST_F(PiPPassPixelTest, MirroringSwapsTheCameraHalves) {
+    showTwoColourCamera();
+    gl::PixelImage image = draw(0);
+    EXPECT_TRUE(testing::near(around(image, -15, 0), kBlue));  // mirrored by default
+    EXPECT_TRUE(testing::near(around(image, 15, 0), kRed));
+
+    setSettings([](RendererSettings& s) { s.pip.mirrored = false; });
+    image = draw(0);
+    EXPECT_TRUE(testing::near(around(image, -15, 0), kRed));
+    EXPECT_TRUE(testing::near(around(image, 15, 0), kBlue));
+}
+
+TEST_F(PiPPassPixelTest, OutsideTheShapeTheFrameIsUntouched) {
+    showTwoColourCamera();
+    setSettings([](RendererSettings& s) { s.pip.mirrored = false; });
+    gl::PixelImage image = draw(0);
+    // The corners of the circle's square and just beside its edge keep the screen picture exactly.
+    for (auto [dx, dy] : {std::pair{0.8, 0.8}, {-0.8, -0.8}, {0.8, -0.8}, {-0.8, 0.8}, {1.05, 0.0}, {0.0, -1.05}})
+        EXPECT_TRUE(testing::near(around(image, dx * kRadius, dy * kRadius), kGrey, 0)) << dx << "," << dy;
+    EXPECT_TRUE(testing::near(around(image, -0.8 * kRadius, 0), kRed));
+
+    // The rounded rectangle shows the whole camera picture: its left and right ends.
+    setSettings([](RendererSettings& s) { s.pip.shape = PiPSettings::Shape::rounded; });
+    image = draw(0);
+    const double halfWidth = kRadius * 16 / 9;
+    EXPECT_TRUE(testing::near(around(image, -0.9 * halfWidth, 0), kRed));
+    EXPECT_TRUE(testing::near(around(image, 0.9 * halfWidth, 0), kBlue));
+    EXPECT_TRUE(testing::near(around(image, 1.05 * halfWidth, 0), kGrey, 0));
+    EXPECT_TRUE(testing::near(around(image, 0.995 * halfWidth, 0.995 * kRadius), kGrey, 0));  // a rounded corner
+
+    setSettings([](RendererSettings& s) { s.pip.enabled = false; });
+    EXPECT_TRUE(testing::near(around(draw(0), 0, 0), kGrey, 0));
+}
+
+TEST_F(PiPPassPixelTest, BorderInsideTheEdgeAndShadowBelowIt) {
+    showTwoColourCamera();
+    setSettings([](RendererSettings& s) {
+        s.pip.border = 0.1;  // 7.9 pixels
+        s.pip.shadow = 1;
+    });
+    const gl::PixelImage image = draw(0);
+    EXPECT_TRUE(testing::near(around(image, 0, kRadius - 3), kWhite));
+    EXPECT_TRUE(testing::near(around(image, 0, -(kRadius - 3)), kWhite));
+    EXPECT_FALSE(testing::near(around(image, 0, kRadius - 12), kWhite, 60));
+    const int below = around(image, 0, kRadius + 4)[0];
+    const int above = around(image, 0, -(kRadius + 4))[0];
+    EXPECT_LT(below, above);
+    EXPECT_LT(above, 128);
+}
+
+TEST_F(PiPPassPixelTest, ExportShowsTheCameraMovieFromItsFirstLitFrame) {
+    // The camera starts 0.5 s after the screen and is lit 1.2 s after it; frame n is at n / 10 s.
+    media::testing::ScratchFolder package;
+    media::testing::writeNumberedMovie(package / "camera.mov", 64, 36, 10, 20);
+    project->url = package.path();
+    project->meta.firstFramePTS = 100;
+    project->meta.cameraFirstFramePTS = 100.5;
+    project->meta.cameraFirstLitPTS = 101.2;
+    renderer->loadForExport(project);
+
+    EXPECT_TRUE(testing::near(around(draw(1.0), 0, 0), kGrey, 0));
+    EXPECT_EQ(media::testing::frameNumberOf(around(draw(1.25), 0, 0)), 8);  // camera time 0.75: frame at 0.8
+    EXPECT_EQ(media::testing::frameNumberOf(around(draw(5.0), 0, 0)), 19);  // past its end: the last frame
+    EXPECT_EQ(media::testing::frameNumberOf(around(draw(1.3), 0, 0)), 19);  // never back
+}
+
+TEST_F(PiPPassPixelTest, NoCameraMovieNoPicture) {
+    media::testing::ScratchFolder package;
+    project->url = package.path();
+    renderer->loadForExport(project);
+    EXPECT_TRUE(testing::near(around(draw(1.0), 0, 0), kGrey, 0));
+}
+
+}  // namespace
+}  // namespace tavix
