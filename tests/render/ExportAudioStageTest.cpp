@@ -220,7 +220,7 @@ TEST_F(ExportAudioStageTest, MovExportsCarryTheSoundToo) {
         ASSERT_EQ(streams.size(), streamCount);
         EXPECT_NEAR(streams.back().startSeconds, streamCount == 3 ? 0.5 : 0.0, 0.001);
         EXPECT_EQ(
-            runShell("ffprobe -v error -show_entries format_tags=major_brand -of csv=p=0 '" + output.string() + "'"),
+            runCommand("ffprobe -v error -show_entries format_tags=major_brand -of csv=p=0 '" + output.string() + "'"),
             "qt  \n");
         EXPECT_EQ(std::distance(fs::directory_iterator(exports()), fs::directory_iterator()), 1);
     }

@@ -2,7 +2,6 @@
 
 #include "platform/media/Demuxer.h"
 #include "platform/media/VideoWriter.h"
-#include "support/ShellCommand.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +23,20 @@ ScratchFolder::~ScratchFolder() {
     std::filesystem::remove_all(path_, ignored);
 }
 
-std::string runCommand(const std::string& command) { return tavix::testing::runShell(command); }
+std::string runCommand(const std::string& command) {
+    std::string output;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) {
+        ADD_FAILURE() << "cannot run " << command;
+        return output;
+    }
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
+    int status = pclose(pipe);
+    EXPECT_EQ(status, 0) << command;
+    return output;
+}
 
 void makeNumberedMovie(const std::filesystem::path& path, int width, int height, int fps, int frames) {
     std::ostringstream command;

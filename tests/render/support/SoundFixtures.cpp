@@ -36,22 +36,22 @@ const char* kVideoCodec = "-c:v libx264 -preset ultrafast -pix_fmt yuv420p ";
 
 void makeScreenMovie(const std::filesystem::path& path, double seconds, bool withSystemAudio) {
     std::string audio = withSystemAudio ? tone(kSystemToneHz, 2, seconds) + " -c:a aac -b:a 160k " : "";
-    runShell(kFfmpeg + picture(seconds) + " " + audio + kVideoCodec + quoted(path));
+    runCommand(kFfmpeg + picture(seconds) + " " + audio + kVideoCodec + quoted(path));
 }
 
 void makeMicrophone(const std::filesystem::path& path, double seconds) {
-    runShell(kFfmpeg + tone(kMicToneHz, 1, seconds) + " -c:a aac -b:a 128k " + quoted(path));
+    runCommand(kFfmpeg + tone(kMicToneHz, 1, seconds) + " -c:a aac -b:a 128k " + quoted(path));
 }
 
 void makeRenderedVideo(const std::filesystem::path& path, double seconds) {
-    runShell(kFfmpeg + picture(seconds) + " " + kVideoCodec + "-f mp4 " + quoted(path));
+    runCommand(kFfmpeg + picture(seconds) + " " + kVideoCodec + "-f mp4 " + quoted(path));
 }
 
 std::vector<ProbedStream> probeStreams(const std::filesystem::path& path) {
     std::istringstream lines(
-        runShell("ffprobe -v error -show_entries stream=codec_type,channels,start_time "
-                 "-of compact=p=0:nk=0 " +
-                 quoted(path)));
+        runCommand("ffprobe -v error -show_entries stream=codec_type,channels,start_time "
+                   "-of compact=p=0:nk=0 " +
+                   quoted(path)));
     std::vector<ProbedStream> streams;
     for (std::string line; std::getline(lines, line);) {
         ProbedStream stream;

@@ -5,13 +5,15 @@
 #pragma once
 
 #include "platform/media/StereoSamples.h"
-#include "support/ShellCommand.h"
+#include "support/MediaFixtures.h"
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
 namespace tavix::testing {
+
+using media::testing::runCommand;
 
 inline constexpr double kSystemToneHz = 1000;
 inline constexpr double kMicToneHz = 600;
