@@ -2,7 +2,7 @@
 #include "platform/media/AudioReader.h"
 #include "platform/media/StreamCopy.h"
 #include "platform/media/VideoFrameReader.h"
-#include "platform/support/MediaFixtures.h"
+#include "support/MediaFixtures.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "platform/media/Demuxer.h"
 #include "platform/media/VideoFrameReader.h"
-#include "platform/support/MediaFixtures.h"
+#include "support/MediaFixtures.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

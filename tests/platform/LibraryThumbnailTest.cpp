@@ -1,7 +1,7 @@
 #include "platform/media/Encoder.h"
 #include "platform/media/LibraryThumbnail.h"
 #include "platform/media/VideoFrameReader.h"
-#include "platform/support/MediaFixtures.h"
+#include "support/MediaFixtures.h"
 
 #include <gtest/gtest.h>
 

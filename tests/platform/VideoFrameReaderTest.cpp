@@ -1,6 +1,6 @@
 #include "platform/media/PrefetchingFrameReader.h"
 #include "platform/media/VideoFrameReader.h"
-#include "platform/support/MediaFixtures.h"
+#include "support/MediaFixtures.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The export's camera reader on small generated movies whose frame number is their colour.
-#include "platform/support/MediaFixtures.h"
+#include "support/MediaFixtures.h"
 #include "render/CameraFrameReader.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "platform/support/MediaFixtures.h"
+#include "support/MediaFixtures.h"
 
 #include "platform/media/Demuxer.h"
 #include "platform/media/VideoWriter.h"

@@ -1,5 +1,5 @@
 // The picture-in-picture pass on Mesa: shape, mirroring, border, shadow, and when the camera shows.
-#include "platform/support/MediaFixtures.h"
+#include "support/MediaFixtures.h"
 #include "render/support/PassFixtures.h"
 
 #include <gtest/gtest.h>
