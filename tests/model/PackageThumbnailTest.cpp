@@ -1,5 +1,5 @@
 #include "model/library/RecordingLibrary.h"
-#include "model/support/ScratchFolder.h"
+#include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "platform/media/MediaThumbnailSources.h"
-#include "platform/support/MediaFixtures.h"
+#include "support/MediaFixtures.h"
 
 #include <gtest/gtest.h>
 
