@@ -29,14 +29,16 @@ int runCommand(const CommandChoice& choice, const Arguments& args) {
             return testWindowFrames();
         case Command::testPersist:
             return testPersist();
+        case Command::testCamera:
+            return testCamera();
+        case Command::testExportClone:
+            return testExportClone();
         case Command::dumpEffects:
             return dumpEffectsCommand(args);
         case Command::exportPackage:
             return runExport(choice.text, args);
         // Not wired yet: they arrive with the export, capture and compositor work.
         case Command::testEditRoundtrip:
-        case Command::testCamera:
-        case Command::testExportClone:
         case Command::diagCameraSync:
         case Command::cameraCheck:
         case Command::smokeRecord:

@@ -13,6 +13,9 @@ int testPairing();
 int testDecodeResilience();
 int testPersist();
 int testWindowFrames();
+// Need the headless OpenGL context.
+int testCamera();
+int testExportClone();
 
 // "--dump-effects": resolves and loads the package, then prints the effect report.
 int dumpEffectsCommand(const Arguments& args);

@@ -1,7 +1,17 @@
-// The export's last stage: gives the finished video its sound and puts the result at the
-// destination. This build has no audio mix yet, so the silent video itself becomes the destination
-// (renamed over it); the mix of system audio and microphone takes this place.
-// Thread: the export's thread.
+// The export's second stage: adds the recording's sound to the silent video that the video pass wrote
+// and puts the result at the destination.
+//
+// The system audio (first audio track of the package's screen.mov) plays from 0; the microphone
+// (mic.m4a, used whenever the file exists) plays from its offset after the first screen frame, on a
+// 1/600 s grid; both are cut at the end of the video. When every gain is unity the sources are copied
+// unchanged as separate tracks; otherwise they are decoded, scaled, summed and encoded once into a
+// hidden ".tavix-audio-<UUID>.m4a" beside the destination. The video is never re-encoded: the tracks are
+// remuxed into a hidden ".tavix-mux-<UUID>.<ext>" beside the destination, which is then renamed over it.
+//
+// Thread: any (the export's own); blocks until done. Cancelling is not checked here.
+// Files: on success the destination holds the result (the silent video itself, renamed, when there is
+// no sound to add) and renderedVideo is gone; on failure the destination is as it was and the caller
+// removes renderedVideo. No other temporary file outlives the call, on any path.
 #pragma once
 
 #include "model/RecordingProject.h"
@@ -13,9 +23,16 @@
 
 namespace tavix {
 
-// silentVideo is the finished hidden video file beside destination; on success it has become the
-// destination. On failure the caller removes it and the destination is as it was.
-std::expected<void, ExportError> muxAudio(const RecordingProject& project, const std::filesystem::path& silentVideo,
-                                          const std::filesystem::path& destination, const ExportSettings& settings);
+struct ExportAudioJob {
+    const RecordingProject* project = nullptr;  // package folder and the microphone's timing
+    std::filesystem::path renderedVideo;        // the video pass's finished file, beside the destination
+    std::filesystem::path destination;
+    ExportSettings::Format format = ExportSettings::Format::mp4;
+    double systemVolume = 1.0;  // the export renderer's copy of the editor's volumes
+    double micVolume = 1.0;
+};
+
+// Fails with the reading or remuxing error ("音频合成失败：" + the technical text) or the renaming error.
+std::expected<void, ExportError> muxAudio(const ExportAudioJob& job);
 
 }  // namespace tavix

@@ -257,7 +257,9 @@ std::expected<void, ExportError> ExportRenderer::exportVideo(const RecordingProj
         return std::unexpected(
             ExportError::writerFailed(finished.error().message.empty() ? "收尾失败" : finished.error().message));
 
-    if (auto moved = muxAudio(project, video.path(), destination, settings); !moved)
+    const RendererSettings& mix = renderer_->settings();
+    if (auto moved = muxAudio({&project, video.path(), destination, settings.format, mix.systemVolume, mix.micVolume});
+        !moved)
         return std::unexpected(moved.error());
     video.keep();
     if (progress) progress(1.0);

@@ -1,0 +1,230 @@
+#include "render/ExportAudioStage.h"
+#include "render/support/SoundFixtures.h"
+#include "support/ScratchFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <optional>
+#include <sstream>
+
+namespace tavix {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace tavix::testing;
+
+constexpr double kVideoSeconds = 3.0;
+constexpr double kMicSeconds = 2.0;
+constexpr double kFirstFrame = 100.0;  // host-clock seconds
+// A microphone placed less than one AAC priming (1024 samples) after 0 keeps that much of the priming
+// before its sound in the edit list, so its stream starts at 0; a later one starts at its offset.
+constexpr double kAacPriming = 1024.0 / 48000;
+double probedStart(double soundStart) { return soundStart < kAacPriming ? 0.0 : soundStart; }
+
+// A package and an export destination folder in one scratch folder.
+class ExportAudioStageTest : public ::testing::Test {
+protected:
+    void makePackage(bool systemAudio, bool microphone) {
+        fs::create_directories(package());
+        fs::create_directories(exports());
+        makeScreenMovie(package() / "screen.mov", kVideoSeconds, systemAudio);
+        if (microphone) makeMicrophone(package() / "mic.m4a", kMicSeconds);
+        project_.url = package();
+        project_.meta.firstFramePTS = kFirstFrame;
+        project_.meta.micFirstSamplePTS = kFirstFrame + 0.5;
+    }
+
+    fs::path package() const { return scratch_ / "20260101-120000.recording"; }
+    fs::path exports() const { return scratch_ / "exports"; }
+    fs::path destination() const { return exports() / "out.mp4"; }
+
+    // Renders a fresh silent video beside the destination and runs the stage on it; the log it wrote
+    // lands in *log.
+    std::expected<void, ExportError> runStage(double systemVolume, double micVolume, std::string* log = nullptr) {
+        const fs::path rendered = exports() / ".tavix-video-TEST.mp4";
+        makeRenderedVideo(rendered, kVideoSeconds);
+        ::testing::internal::CaptureStderr();
+        auto result =
+            muxAudio({&project_, rendered, destination(), ExportSettings::Format::mp4, systemVolume, micVolume});
+        const std::string written = ::testing::internal::GetCapturedStderr();
+        if (log) *log = written;
+        return result;
+    }
+
+    // Nothing but the destination (when there is one) is left beside it; after a failure the rendered
+    // video too, which its caller removes.
+    void expectNoTemporaryFiles(bool failed = false) const {
+        for (const auto& entry : fs::directory_iterator(exports())) {
+            if (failed && entry.path() == rendered()) continue;
+            EXPECT_EQ(entry.path(), destination()) << "left behind: " << entry.path();
+        }
+    }
+    fs::path rendered() const { return exports() / ".tavix-video-TEST.mp4"; }
+
+    ScratchFolder scratch_;
+    RecordingProject project_;
+};
+
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST_F(ExportAudioStageTest, UnityGainsCopyEachSourceAsItsOwnTrackWithTheMicrophoneAtItsOffset) {
+    makePackage(true, true);
+    for (auto [system, mic] : {std::pair{1.0, 1.0}, std::pair{1.0009, 0.9991}}) {
+        std::string log;
+        auto done = runStage(system, mic, &log);
+        ASSERT_TRUE(done) << done.error().message;
+        const auto streams = probeStreams(destination());
+        ASSERT_EQ(streams.size(), 3u) << system;
+        EXPECT_EQ(streams[0].type, "video");
+        EXPECT_EQ(streams[1].type, "audio");
+        EXPECT_EQ(streams[1].channels, 2) << "system audio copied unchanged";
+        EXPECT_EQ(streams[2].type, "audio");
+        EXPECT_EQ(streams[2].channels, 1) << "microphone copied unchanged";
+        EXPECT_NEAR(streams[1].startSeconds, 0, 0.001);
+        EXPECT_NEAR(streams[2].startSeconds, probedStart(0.5), 0.001);
+        EXPECT_NEAR(firstSoundSeconds(destination(), 0), 0, 0.001);
+        EXPECT_NEAR(firstSoundSeconds(destination(), 1), 0.5, 0.001) << "the encoder delay is compensated";
+        EXPECT_NE(log.find("mic aligned with +0.500000s offset"), std::string::npos) << log;
+        EXPECT_EQ(log.find("audio gains applied"), std::string::npos) << "no pre-mix at unity: " << log;
+        expectNoTemporaryFiles();
+    }
+}
+
+struct GainCase {
+    double systemVolume;
+    double micVolume;
+    std::optional<double> systemDecibels;  // nothing: the system tone must be absent
+    double micDecibels;
+    const char* gainsLog;
+};
+
+TEST_F(ExportAudioStageTest, OtherGainsPremixOneTrackScaledByHand) {
+    makePackage(true, true);
+    const GainCase cases[] = {
+        {0.0, 1.0, std::nullopt, 0.0, "audio gains applied: 2:0.0 3:1.0"},
+        {0.5, 1.0, -6.02, 0.0, "audio gains applied: 2:0.5 3:1.0"},
+        {2.0, 1.0, 6.02, 0.0, "audio gains applied: 2:2.0 3:1.0"},
+        {3.0, 0.5, 6.02, -6.02, "audio gains applied: 2:2.0 3:0.5"},  // 3.0 is applied as 2.0
+        {-1.0, 1.0, std::nullopt, 0.0, "audio gains applied: 2:0.0 3:1.0"},
+    };
+    for (const GainCase& c : cases) {
+        std::string log;
+        auto done = runStage(c.systemVolume, c.micVolume, &log);
+        ASSERT_TRUE(done) << done.error().message;
+        const auto streams = probeStreams(destination());
+        ASSERT_EQ(streams.size(), 2u) << c.systemVolume;
+        EXPECT_EQ(streams[1].channels, 2);
+        EXPECT_NEAR(streams[1].startSeconds, 0, 0.001);
+        const auto mix = decodeAudio(destination(), 0);
+        EXPECT_NEAR(double(mix.size()) / media::StereoSamples::kSampleRate, kVideoSeconds, 0.03);
+        // Both sources sound over 1..2 s; the microphone's mono is in both channels at full level.
+        if (c.systemDecibels)
+            EXPECT_NEAR(toneDecibels(mix, kSystemToneHz, 1.0, 2.0), *c.systemDecibels, 0.5) << c.systemVolume;
+        else
+            EXPECT_LT(toneDecibels(mix, kSystemToneHz, 0.0, kVideoSeconds), -40) << c.systemVolume;
+        EXPECT_NEAR(toneDecibels(mix, kMicToneHz, 1.0, 2.0), c.micDecibels, 0.5) << c.systemVolume;
+        EXPECT_LT(toneDecibels(mix, kMicToneHz, 0.0, 0.45), -30) << "the microphone starts at its offset";
+        EXPECT_NE(log.find(c.gainsLog), std::string::npos) << log;
+        expectNoTemporaryFiles();
+    }
+    // The microphone alone: its onset in the mix is at its offset.
+    ASSERT_TRUE(runStage(0.0, 1.0));
+    EXPECT_NEAR(firstSoundSeconds(destination(), 0), 0.5, 0.001);
+}
+
+struct PlacementCase {
+    std::optional<double> firstFrame;
+    std::optional<double> micFirstSample;
+    std::optional<double> micStart;  // nothing: no microphone track
+    const char* logged;              // nullptr: no alignment line
+};
+
+TEST_F(ExportAudioStageTest, MicrophonePlacementFollowsItsFirstSampleOnTheSixHundredthGrid) {
+    makePackage(false, true);
+    const PlacementCase cases[] = {
+        {kFirstFrame, kFirstFrame + 0.03, 0.03, nullptr},
+        {kFirstFrame, kFirstFrame + 0.01, 0.01, nullptr},
+        {kFirstFrame, kFirstFrame + 0.2, 0.2, "mic aligned with +0.200000s offset"},
+        {kFirstFrame, kFirstFrame + 0.2012, 0.2017, "mic aligned with +0.201200s offset"},  // 121/600
+        {kFirstFrame, kFirstFrame - 0.4, 0.0, nullptr},   // started early: untrimmed, at 0
+        {std::nullopt, kFirstFrame + 0.5, 0.0, nullptr},  // a clock value alone is no offset
+        {kFirstFrame, std::nullopt, 0.0, nullptr},
+        {kFirstFrame, kFirstFrame + 3.5, std::nullopt, "mic aligned with +3.500000s offset"},  // after the end
+    };
+    for (const PlacementCase& c : cases) {
+        project_.meta.firstFramePTS = c.firstFrame;
+        project_.meta.micFirstSamplePTS = c.micFirstSample;
+        std::string log;
+        auto done = runStage(1.0, 1.0, &log);
+        ASSERT_TRUE(done) << done.error().message;
+        const auto streams = probeStreams(destination());
+        const std::string where = std::to_string(c.micFirstSample.value_or(-1));
+        ASSERT_EQ(streams.size(), c.micStart ? 2u : 1u) << where;
+        if (c.micStart) {
+            EXPECT_NEAR(streams[1].startSeconds, probedStart(*c.micStart), 0.001) << where;
+            EXPECT_NEAR(firstSoundSeconds(destination(), 0), *c.micStart, 0.001) << where;
+        }
+        if (c.logged)
+            EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+        else
+            EXPECT_EQ(log.find("mic aligned"), std::string::npos) << log;
+        expectNoTemporaryFiles();
+    }
+}
+
+TEST_F(ExportAudioStageTest, WithoutSoundTheRenderedVideoItselfReplacesTheDestination) {
+    makePackage(false, false);
+    std::ofstream(destination()) << "an earlier export";
+    const fs::path rendered = exports() / ".tavix-video-TEST.mp4";
+    makeRenderedVideo(rendered, kVideoSeconds);
+    const std::string bytes = readFile(rendered);
+    auto done = muxAudio({&project_, rendered, destination(), ExportSettings::Format::mp4, 0.3, 0.3});
+    ASSERT_TRUE(done) << done.error().message;
+    EXPECT_EQ(readFile(destination()), bytes);
+    expectNoTemporaryFiles();
+}
+
+TEST_F(ExportAudioStageTest, AFailureLeavesTheEarlierDestinationAndNoTemporaryFileOfItsOwn) {
+    makePackage(true, false);
+    std::ofstream(package() / "mic.m4a") << "not a sound file";
+    std::ofstream(destination()) << "an earlier export";
+    for (double volume : {1.0, 0.5}) {
+        auto failed = runStage(volume, volume);
+        ASSERT_FALSE(failed) << "an unreadable microphone fails the export";
+        EXPECT_TRUE(failed.error().description().starts_with("音频合成失败：")) << failed.error().description();
+        EXPECT_EQ(readFile(destination()), "an earlier export");
+        expectNoTemporaryFiles(true);
+    }
+
+    fs::remove(package() / "mic.m4a");
+    std::ofstream(rendered()) << "not a movie";
+    EXPECT_FALSE(muxAudio({&project_, rendered(), destination(), ExportSettings::Format::mov, 1.0, 1.0}));
+    EXPECT_EQ(readFile(destination()), "an earlier export");
+    expectNoTemporaryFiles(true);
+}
+
+TEST_F(ExportAudioStageTest, MovExportsCarryTheSoundToo) {
+    makePackage(true, true);
+    const fs::path output = exports() / "out.mov";
+    for (auto [system, streamCount] : {std::pair{0.5, 2u}, std::pair{1.0, 3u}}) {
+        const fs::path rendered = exports() / ".tavix-video-TEST.mov";
+        makeRenderedVideo(rendered, kVideoSeconds);
+        auto done = muxAudio({&project_, rendered, output, ExportSettings::Format::mov, system, 1.0});
+        ASSERT_TRUE(done) << done.error().message;
+        const auto streams = probeStreams(output);
+        ASSERT_EQ(streams.size(), streamCount);
+        EXPECT_NEAR(streams.back().startSeconds, streamCount == 3 ? 0.5 : 0.0, 0.001);
+        EXPECT_EQ(
+            runCommand("ffprobe -v error -show_entries format_tags=major_brand -of csv=p=0 '" + output.string() + "'"),
+            "qt  \n");
+        EXPECT_EQ(std::distance(fs::directory_iterator(exports()), fs::directory_iterator()), 1);
+    }
+}
+
+}  // namespace
+}  // namespace tavix
