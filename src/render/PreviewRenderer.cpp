@@ -48,7 +48,7 @@ PreviewRenderer::~PreviewRenderer() {
     if (ownContext_) current.emplace(*ownContext_);
     lastFrame_.clear();
     cursor_.clear();
-    cameraTexture_.clear();
+    for (FrameTexture& texture : cameraTextures_) texture.clear();
     pipelines_.reset();
 }
 
@@ -173,7 +173,7 @@ void PreviewRenderer::rebuildCursorTexture() { cursor_.rebuild(settings_.cursorS
 
 void PreviewRenderer::openCameraReader(const std::optional<std::filesystem::path>& cameraMovie) {
     cameraReader_.reset();
-    cameraTexture_.clear();  // no picture of an earlier recording
+    for (FrameTexture& texture : cameraTextures_) texture.clear();  // no picture of an earlier recording
     uploadedCameraTime_ = -1;
     if (cameraMovie) cameraReader_ = std::make_unique<CameraFrameReader>(*cameraMovie);
 }
@@ -209,18 +209,24 @@ gl::GlTexture* PreviewRenderer::cameraFrameTexture(double t) {
         const media::VideoFrame* frame = cameraReader_->frame(cameraTime);
         if (frame && frame->ptsSeconds != uploadedCameraTime_) {
             const media::RgbaImage& image = frame->image;
-            if (cameraTexture_.upload(
-                    RgbaFrame{image.width, image.height, image.stride(), image.pixels.data(), nullptr}))
+            if (uploadCameraPicture(RgbaFrame{image.width, image.height, image.stride(), image.pixels.data(), nullptr}))
                 uploadedCameraTime_ = frame->ptsSeconds;
         }
-        return cameraTexture_.texture();
+        return cameraTextures_[cameraSlot_].texture();
     }
     if (cameraFrames_) {
         if (std::optional<RgbaFrame> frame = cameraFrames_->newFrame(cameraItemTime_.value_or(cameraTime)))
-            cameraTexture_.upload(*frame);
-        return cameraTexture_.texture();
+            uploadCameraPicture(*frame);
+        return cameraTextures_[cameraSlot_].texture();
     }
     return nullptr;
+}
+
+bool PreviewRenderer::uploadCameraPicture(const RgbaFrame& picture) {
+    const size_t next = 1 - cameraSlot_;
+    if (!cameraTextures_[next].upload(picture)) return false;  // the earlier picture stays in use
+    cameraSlot_ = next;
+    return true;
 }
 
 void PreviewRenderer::drawPiP(double outputWidth, double outputHeight, double t) {
