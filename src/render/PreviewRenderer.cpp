@@ -165,8 +165,9 @@ void PreviewRenderer::drawFrame(gl::GlTexture& frame, const CameraPose& pose, co
     if (!frame.hasMipmaps() && isDrawnSmallerThanSource(*mvp, frame.width(), frame.height(), outputWidth, outputHeight))
         frame.generateMipmaps();
     const ContentScissor scissor(rect, outputWidth, outputHeight);
-    pipelines_->framePSO.draw(frameUniforms(*mvp, previousMvp, blur, cornerRadius, rect, outputWidth, outputHeight),
-                              &frame);
+    const FrameUniforms uniforms =
+        frameUniforms(*mvp, previousMvp, blur, cornerRadius, rect, outputWidth, outputHeight);
+    (uniforms.blur == 0 ? pipelines_->frameStillPSO : pipelines_->framePSO).draw(uniforms, &frame);
 }
 
 void PreviewRenderer::rebuildCursorTexture() { cursor_.rebuild(settings_.cursorSettings.style); }
