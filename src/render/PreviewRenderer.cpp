@@ -14,6 +14,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <iterator>
 
 namespace tavix {
 
@@ -167,7 +168,10 @@ void PreviewRenderer::drawFrame(gl::GlTexture& frame, const CameraPose& pose, co
     const ContentScissor scissor(rect, outputWidth, outputHeight);
     const FrameUniforms uniforms =
         frameUniforms(*mvp, previousMvp, blur, cornerRadius, rect, outputWidth, outputHeight);
-    (uniforms.blur == 0 ? pipelines_->frameStillPSO : pipelines_->framePSO).draw(uniforms, &frame);
+    // No blur, or a camera that has not moved: one sample per pixel, as the still build takes it.
+    const bool still = uniforms.blur == 0 ||
+                       std::equal(std::begin(uniforms.mvp), std::end(uniforms.mvp), std::begin(uniforms.previousMvp));
+    (still ? pipelines_->frameStillPSO : pipelines_->framePSO).draw(uniforms, &frame);
 }
 
 void PreviewRenderer::rebuildCursorTexture() { cursor_.rebuild(settings_.cursorSettings.style); }
