@@ -20,6 +20,7 @@
 #include "render/ContentRect.h"
 #include "render/CursorTexture.h"
 #include "render/FrameTexture.h"
+#include "render/PiPUniforms.h"
 #include "render/RenderPipelines.h"
 #include "render/RendererError.h"
 #include "render/RendererSettings.h"
@@ -98,7 +99,6 @@ public:
     // `frame` may be nullptr (no screen picture yet); mip levels are made only when it is drawn minified.
     void encodeFrame(gl::GlTexture* frame, const CameraPose& pose, const CameraPose& previous, double t,
                      const ContentRect& rect, double outputWidth, double outputHeight);
-
     ContentRect contentRect(double outputWidth, double outputHeight) const;
     CameraPose exportPose(double t) const;
     CameraPose currentPose() const { return exportPose(currentTime_); }
@@ -129,6 +129,9 @@ private:
                      double outputHeight);
     void drawCursor(const CameraPose& pose, const ContentRect& rect, double outputWidth, double outputHeight, double t);
     void drawPiP(double outputWidth, double outputHeight, double t);
+    // The camera texture for time t, uploaded and with the mip levels it is drawn through, and its uniforms;
+    // nullptr when no picture-in-picture is drawn.
+    gl::GlTexture* preparePiP(double outputWidth, double outputHeight, double t, PiPUniforms& uniforms);
 
     // Declared first so it outlives every GL object below.
     std::unique_ptr<gl::GlContext> ownContext_;
