@@ -234,24 +234,19 @@ bool PreviewRenderer::uploadCameraPicture(const RgbaFrame& picture) {
     return true;
 }
 
-gl::GlTexture* PreviewRenderer::preparePiP(double outputWidth, double outputHeight, double t, PiPUniforms& uniforms) {
-    if (t < cameraVisibleFrom_ || !settings_.pip.enabled) return nullptr;
+void PreviewRenderer::drawPiP(double outputWidth, double outputHeight, double t) {
+    if (t < cameraVisibleFrom_ || !settings_.pip.enabled) return;
     gl::GlTexture* camera = cameraFrameTexture(t);
-    if (!camera) return nullptr;
-    uniforms = pipUniforms(settings_.pip, outputWidth, outputHeight, camera->width(), camera->height());
+    if (!camera) return;
+    const PiPUniforms uniforms =
+        pipUniforms(settings_.pip, outputWidth, outputHeight, camera->width(), camera->height());
     // A camera picture drawn at less than half its size is sampled through mip levels (no shimmer).
     const double drawnHeightPx = 2 * uniforms.halfExtent[1] * outputHeight;
     if (camera->height() > 2 * drawnHeightPx) {
         const int levels = pipMipLevels(uniforms, camera->width(), camera->height(), outputHeight);
         if (camera->mipMaxLevel() < levels) camera->generateMipmaps(levels);
     }
-    return camera;
-}
-
-void PreviewRenderer::drawPiP(double outputWidth, double outputHeight, double t) {
-    PiPUniforms uniforms;
-    if (gl::GlTexture* camera = preparePiP(outputWidth, outputHeight, t, uniforms))
-        pipelines_->pipPSO.draw(uniforms, camera);
+    pipelines_->pipPSO.draw(uniforms, camera);
 }
 
 }  // namespace tavix

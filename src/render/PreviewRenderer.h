@@ -20,7 +20,6 @@
 #include "render/ContentRect.h"
 #include "render/CursorTexture.h"
 #include "render/FrameTexture.h"
-#include "render/PiPUniforms.h"
 #include "render/RenderPipelines.h"
 #include "render/RendererError.h"
 #include "render/RendererSettings.h"
@@ -129,9 +128,6 @@ private:
                      double outputHeight);
     void drawCursor(const CameraPose& pose, const ContentRect& rect, double outputWidth, double outputHeight, double t);
     void drawPiP(double outputWidth, double outputHeight, double t);
-    // The camera texture for time t, uploaded and with the mip levels it is drawn through, and its uniforms;
-    // nullptr when no picture-in-picture is drawn.
-    gl::GlTexture* preparePiP(double outputWidth, double outputHeight, double t, PiPUniforms& uniforms);
 
     // Declared first so it outlives every GL object below.
     std::unique_ptr<gl::GlContext> ownContext_;
@@ -156,7 +152,7 @@ private:
     // samples the previous picture; cameraTextures_[cameraSlot_] holds the last one.
     std::array<FrameTexture, 2> cameraTextures_;
     size_t cameraSlot_ = 0;
-    double uploadedCameraTime_ = -1;  // time of the reader's frame in cameraTexture_
+    double uploadedCameraTime_ = -1;  // time of the reader's frame in the current camera texture
 };
 
 }  // namespace tavix

@@ -21,7 +21,7 @@ public:
     int width() const { return width_; }
     int height() const { return height_; }
     bool hasMipmaps() const { return mipMaxLevel_ > 0; }
-    // The smallest level built (0 without mip levels).
+    // The last (smallest) level built, 0 without mip levels.
     int mipMaxLevel() const { return mipMaxLevel_; }
 
     // Replaces level 0 with width x height RGBA pixels, top row first, rows strideBytes apart (a multiple of 4).
