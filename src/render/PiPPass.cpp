@@ -1,6 +1,7 @@
 #include "render/PiPPass.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace tavix {
 
@@ -24,6 +25,18 @@ PiPUniforms pipUniforms(const PiPSettings& pip, double outputWidth, double outpu
     u.mirrored = pip.mirrored ? 1.0f : 0.0f;
     u.cameraAspect = static_cast<float>(cameraAspect);
     return u;
+}
+
+int pipMipLevels(const PiPUniforms& uniforms, int cameraWidth, int cameraHeight, double outputHeight) {
+    // The shape is filled at one scale: camera texels per output pixel, the larger of the two directions
+    // (the picture is cropped to the shape along the other one).
+    const double shapeHeightPx = std::max(2.0 * uniforms.halfExtent[1] * outputHeight, 1e-6);
+    const double shapeAspect = uniforms.halfExtent[0] * uniforms.outputAspect / std::max(uniforms.halfExtent[1], 1e-6f);
+    const double texelsPerPixel =
+        std::max(cameraHeight / shapeHeightPx, cameraWidth / (std::max(shapeAspect, 1e-6) * shapeHeightPx));
+    // Trilinear sampling reads the levels on both sides of log2(scale); one more covers the rasteriser's
+    // approximate level of detail.
+    return std::max(1, static_cast<int>(std::ceil(std::log2(std::max(texelsPerPixel, 1.0)))) + 1);
 }
 
 }  // namespace tavix

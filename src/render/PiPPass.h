@@ -11,4 +11,8 @@ namespace tavix {
 PiPUniforms pipUniforms(const PiPSettings& pip, double outputWidth, double outputHeight, int cameraWidth,
                         int cameraHeight);
 
+// The mip levels (1..n) that sampling the camera picture through these uniforms can reach: the levels
+// around its one drawing scale, plus one to spare.
+int pipMipLevels(const PiPUniforms& uniforms, int cameraWidth, int cameraHeight, double outputHeight);
+
 }  // namespace tavix

@@ -14,6 +14,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <iterator>
 
 namespace tavix {
 
@@ -48,7 +49,7 @@ PreviewRenderer::~PreviewRenderer() {
     if (ownContext_) current.emplace(*ownContext_);
     lastFrame_.clear();
     cursor_.clear();
-    cameraTexture_.clear();
+    for (FrameTexture& texture : cameraTextures_) texture.clear();
     pipelines_.reset();
 }
 
@@ -165,15 +166,19 @@ void PreviewRenderer::drawFrame(gl::GlTexture& frame, const CameraPose& pose, co
     if (!frame.hasMipmaps() && isDrawnSmallerThanSource(*mvp, frame.width(), frame.height(), outputWidth, outputHeight))
         frame.generateMipmaps();
     const ContentScissor scissor(rect, outputWidth, outputHeight);
-    pipelines_->framePSO.draw(frameUniforms(*mvp, previousMvp, blur, cornerRadius, rect, outputWidth, outputHeight),
-                              &frame);
+    const FrameUniforms uniforms =
+        frameUniforms(*mvp, previousMvp, blur, cornerRadius, rect, outputWidth, outputHeight);
+    // No blur, or a camera that has not moved: one sample per pixel, as the still build takes it.
+    const bool still = uniforms.blur == 0 ||
+                       std::equal(std::begin(uniforms.mvp), std::end(uniforms.mvp), std::begin(uniforms.previousMvp));
+    (still ? pipelines_->frameStillPSO : pipelines_->framePSO).draw(uniforms, &frame);
 }
 
 void PreviewRenderer::rebuildCursorTexture() { cursor_.rebuild(settings_.cursorSettings.style); }
 
 void PreviewRenderer::openCameraReader(const std::optional<std::filesystem::path>& cameraMovie) {
     cameraReader_.reset();
-    cameraTexture_.clear();  // no picture of an earlier recording
+    for (FrameTexture& texture : cameraTextures_) texture.clear();  // no picture of an earlier recording
     uploadedCameraTime_ = -1;
     if (cameraMovie) cameraReader_ = std::make_unique<CameraFrameReader>(*cameraMovie);
 }
@@ -209,18 +214,24 @@ gl::GlTexture* PreviewRenderer::cameraFrameTexture(double t) {
         const media::VideoFrame* frame = cameraReader_->frame(cameraTime);
         if (frame && frame->ptsSeconds != uploadedCameraTime_) {
             const media::RgbaImage& image = frame->image;
-            if (cameraTexture_.upload(
-                    RgbaFrame{image.width, image.height, image.stride(), image.pixels.data(), nullptr}))
+            if (uploadCameraPicture(RgbaFrame{image.width, image.height, image.stride(), image.pixels.data(), nullptr}))
                 uploadedCameraTime_ = frame->ptsSeconds;
         }
-        return cameraTexture_.texture();
+        return cameraTextures_[cameraSlot_].texture();
     }
     if (cameraFrames_) {
         if (std::optional<RgbaFrame> frame = cameraFrames_->newFrame(cameraItemTime_.value_or(cameraTime)))
-            cameraTexture_.upload(*frame);
-        return cameraTexture_.texture();
+            uploadCameraPicture(*frame);
+        return cameraTextures_[cameraSlot_].texture();
     }
     return nullptr;
+}
+
+bool PreviewRenderer::uploadCameraPicture(const RgbaFrame& picture) {
+    const size_t next = 1 - cameraSlot_;
+    if (!cameraTextures_[next].upload(picture)) return false;  // the earlier picture stays in use
+    cameraSlot_ = next;
+    return true;
 }
 
 void PreviewRenderer::drawPiP(double outputWidth, double outputHeight, double t) {
@@ -231,7 +242,10 @@ void PreviewRenderer::drawPiP(double outputWidth, double outputHeight, double t)
         pipUniforms(settings_.pip, outputWidth, outputHeight, camera->width(), camera->height());
     // A camera picture drawn at less than half its size is sampled through mip levels (no shimmer).
     const double drawnHeightPx = 2 * uniforms.halfExtent[1] * outputHeight;
-    if (!camera->hasMipmaps() && camera->height() > 2 * drawnHeightPx) camera->generateMipmaps();
+    if (camera->height() > 2 * drawnHeightPx) {
+        const int levels = pipMipLevels(uniforms, camera->width(), camera->height(), outputHeight);
+        if (camera->mipMaxLevel() < levels) camera->generateMipmaps(levels);
+    }
     pipelines_->pipPSO.draw(uniforms, camera);
 }
 

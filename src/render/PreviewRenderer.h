@@ -27,6 +27,7 @@
 
 #include <expected>
 #include <filesystem>
+#include <array>
 #include <memory>
 #include <optional>
 
@@ -97,7 +98,6 @@ public:
     // `frame` may be nullptr (no screen picture yet); mip levels are made only when it is drawn minified.
     void encodeFrame(gl::GlTexture* frame, const CameraPose& pose, const CameraPose& previous, double t,
                      const ContentRect& rect, double outputWidth, double outputHeight);
-
     ContentRect contentRect(double outputWidth, double outputHeight) const;
     CameraPose exportPose(double t) const;
     CameraPose currentPose() const { return exportPose(currentTime_); }
@@ -122,6 +122,8 @@ private:
     // Hooks completed by the cursor, ripple and camera passes.
     void rebuildCursorTexture();
     void openCameraReader(const std::optional<std::filesystem::path>& cameraMovie);
+    // Uploads into the texture not in use; false (the last picture kept) when the picture is refused.
+    bool uploadCameraPicture(const RgbaFrame& picture);
     void drawRipples(const CameraPose& pose, const ContentRect& rect, double t, double outputWidth,
                      double outputHeight);
     void drawCursor(const CameraPose& pose, const ContentRect& rect, double outputWidth, double outputHeight, double t);
@@ -146,8 +148,11 @@ private:
     std::shared_ptr<VideoFrameSource> cameraFrames_;   // preview source of camera pictures
     std::optional<double> cameraItemTime_;             // explicit item time for cameraFrames_
     std::unique_ptr<CameraFrameReader> cameraReader_;  // export source of camera pictures
-    FrameTexture cameraTexture_;                       // the last camera picture
-    double uploadedCameraTime_ = -1;                   // time of the reader's frame in cameraTexture_
+    // Camera pictures go into the two textures in turn, so an upload never waits for a draw that still
+    // samples the previous picture; cameraTextures_[cameraSlot_] holds the last one.
+    std::array<FrameTexture, 2> cameraTextures_;
+    size_t cameraSlot_ = 0;
+    double uploadedCameraTime_ = -1;  // time of the reader's frame in the current camera texture
 };
 
 }  // namespace tavix

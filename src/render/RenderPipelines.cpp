@@ -22,10 +22,25 @@ constexpr size_t kCursorBlockBytes = sizeof(CursorUniforms);
 constexpr size_t kBackdropBlockBytes = sizeof(BackdropUniforms);
 constexpr size_t kPiPBlockBytes = sizeof(PiPUniforms);
 
+// Defined in the frame's fragment shader to leave the motion-blur samples out.
+constexpr const char* kStillFrame = "STILL_FRAME";
+
+// The source with `#define MACRO` after its #version line (which must stay first).
+std::string withDefine(const char* source, const char* macro) {
+    std::string text(source);
+    const size_t firstLineEnd = text.find('\n');
+    text.insert(firstLineEnd == std::string::npos ? text.size() : firstLineEnd + 1,
+                std::string("#define ") + macro + "\n");
+    return text;
+}
+
+// A pipeline of the source's shaders; with a macro, the fragment shader is built with it defined.
 std::expected<RenderPipeline, gl::GlError> makePipeline(const shaders::ShaderSource& source, size_t blockBytes,
-                                                        bool blending) {
-    const std::string name = std::string(source.vertexName) + "/" + source.fragmentName;
-    auto program = gl::GlProgram::build(name, source.vertex, source.fragment);
+                                                        bool blending, const char* fragmentMacro = nullptr) {
+    std::string name = std::string(source.vertexName) + "/" + source.fragmentName;
+    const std::string fragment = fragmentMacro ? withDefine(source.fragment, fragmentMacro) : source.fragment;
+    if (fragmentMacro) name += std::string(" ") + fragmentMacro;
+    auto program = gl::GlProgram::build(name, source.vertex, fragment.c_str());
     if (!program) return std::unexpected(program.error());
     if (!program->bindUniformBlock(source.blockName, RenderPipelines::kBlockBinding))
         return std::unexpected(gl::GlError{name + ": no uniform block " + source.blockName});
@@ -52,13 +67,14 @@ std::expected<RenderPipelines, RendererError> RenderPipelines::build(const Pipel
     auto quad = gl::GlVertexArray::create();
     if (!quad) return std::unexpected(failure(kPipelineFailed, quad.error().message));
     auto frame = makePipeline(*sources.frame, kFrameBlockBytes, true);
+    auto frameStill = makePipeline(*sources.frame, kFrameBlockBytes, true, kStillFrame);
     auto ripple = makePipeline(*sources.ripple, kRippleBlockBytes, true);
     auto cursor = makePipeline(*sources.cursor, kCursorBlockBytes, true);
     auto backdrop = makePipeline(*sources.backdrop, kBackdropBlockBytes, false);
     auto pip = makePipeline(*sources.pip, kPiPBlockBytes, true);
-    for (const auto* built : {&frame, &ripple, &cursor, &backdrop, &pip})
+    for (const auto* built : {&frame, &frameStill, &ripple, &cursor, &backdrop, &pip})
         if (!*built) return std::unexpected(failure(kPipelineFailed, built->error().message));
-    return RenderPipelines{std::move(*quad),   std::move(*frame),    std::move(*ripple),
+    return RenderPipelines{std::move(*quad),   std::move(*frame),    std::move(*frameStill), std::move(*ripple),
                            std::move(*cursor), std::move(*backdrop), std::move(*pip)};
 }
 

@@ -1,7 +1,7 @@
-// The compositor's five programs with their argument-block buffers, and the draw call every pass shares:
-// one quad of 6 vertices (instanced for the ripples), its block at binding 0 of both stages, its one
-// texture at unit 0, into the framebuffer bound by the caller.
-// Thread: built, used and dropped with one GL context current on the calling thread.
+// The compositor's five programs (and a still build of the frame's) with their argument-block buffers, and the draw
+// call every pass shares: one quad of 6 vertices (instanced for the ripples), its block at binding 0 of both stages,
+// its one texture at unit 0, into the framebuffer bound by the caller. Thread: built, used and dropped with one GL
+// context current on the calling thread.
 #pragma once
 
 #include "platform/gl/GlProgram.h"
@@ -59,6 +59,9 @@ struct RenderPipelines {
 
     gl::GlVertexArray quad;
     RenderPipeline framePSO;
+    // The frame's own shader built without its motion-blur samples: the same pixels as framePSO when the
+    // blur is 0, at a fraction of the cost on a software rasteriser.
+    RenderPipeline frameStillPSO;
     RenderPipeline ripplePSO;
     RenderPipeline cursorPSO;
     RenderPipeline backdropPSO;

@@ -1,5 +1,7 @@
 #include "platform/gl/GlTexture.h"
 
+#include <algorithm>
+
 namespace tavix::gl {
 
 std::expected<GlTexture, GlError> GlTexture::create(int width, int height) {
@@ -24,7 +26,7 @@ void GlTexture::useLevelZeroOnly() {
     glBindTexture(GL_TEXTURE_2D, texture_.id());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-    hasMipmaps_ = false;
+    mipMaxLevel_ = 0;
 }
 
 void GlTexture::upload(const uint8_t* rgba, int strideBytes) {
@@ -34,15 +36,19 @@ void GlTexture::upload(const uint8_t* rgba, int strideBytes) {
     glPixelStorei(GL_UNPACK_ROW_LENGTH, strideBytes / 4);
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-    if (hasMipmaps_) useLevelZeroOnly();
+    if (mipMaxLevel_ > 0) useLevelZeroOnly();
 }
 
-void GlTexture::generateMipmaps() {
+void GlTexture::generateMipmaps(int maxLevel) {
+    // Levels past the 1x1 one do not exist: the level count a full chain has.
+    int fullChain = 0;
+    while ((std::max(width_, height_) >> fullChain) > 1) ++fullChain;
+    maxLevel = std::clamp(maxLevel, 1, std::max(fullChain, 1));
     glBindTexture(GL_TEXTURE_2D, texture_.id());
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 1000);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, maxLevel);
     glGenerateMipmap(GL_TEXTURE_2D);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-    hasMipmaps_ = true;
+    mipMaxLevel_ = maxLevel;
 }
 
 void GlTexture::bind(GLuint unit) const {

@@ -20,12 +20,17 @@ public:
     GLuint id() const { return texture_.id(); }
     int width() const { return width_; }
     int height() const { return height_; }
-    bool hasMipmaps() const { return hasMipmaps_; }
+    bool hasMipmaps() const { return mipMaxLevel_ > 0; }
+    // The last (smallest) level built, 0 without mip levels.
+    int mipMaxLevel() const { return mipMaxLevel_; }
 
     // Replaces level 0 with width x height RGBA pixels, top row first, rows strideBytes apart (a multiple of 4).
     void upload(const uint8_t* rgba, int strideBytes);
-    // Builds every smaller level from level 0 and samples through them (trilinear) until the next upload.
-    void generateMipmaps();
+    // Builds the smaller levels from level 0, every one of them by default, or 1..maxLevel (each level halves
+    // the size), and samples through them (trilinear) until the next upload. A picture always sampled at
+    // about the same scale needs only the levels around it: fewer levels, the same pixels, far less work.
+    static constexpr int kAllLevels = 1000;
+    void generateMipmaps(int maxLevel = kAllLevels);
     void bind(GLuint unit) const;
 
 private:
@@ -36,7 +41,7 @@ private:
     TextureHandle texture_;
     int width_;
     int height_;
-    bool hasMipmaps_ = false;
+    int mipMaxLevel_ = 0;
 };
 
 }  // namespace tavix::gl

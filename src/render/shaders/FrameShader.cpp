@@ -53,7 +53,9 @@ void main() {
     if (coverage <= 0.0) discard;
 
     // A still picture keeps its one sample; a moving one adds about one per pixel moved. The count varies
-    // per pixel, so these samples take their gradients explicitly.
+    // per pixel, so these samples take their gradients explicitly. The still build (blur 0, so one sample
+    // everywhere) leaves this out: the rasteriser runs a branch's samples even when no pixel takes it.
+#ifndef STILL_FRAME
     int samples = int(clamp(ceil(length(movedPx)), 1.0, float(kMaxBlurSamples)));
     if (samples > 1) {
         float spread = 1.0 / float(samples - 1);
@@ -61,6 +63,7 @@ void main() {
             colour += textureGrad(frameTexture, pictureUV + movedUV * (float(i) * spread), uvPerPixelX, uvPerPixelY);
         colour /= float(samples);
     }
+#endif
     fragColor = vec4(colour.rgb, colour.a * coverage);
 }
 )";

@@ -225,6 +225,29 @@ TEST_F(CompositorPixelTest, MotionBlurSmearsAnEdgeAlongTheMotion) {
     EXPECT_LE(intermediatePixels(image), 2);
 }
 
+TEST_F(CompositorPixelTest, AStillFrameIsTheSameWithOrWithoutTheBlurSamples) {
+    // Blur on and a camera moved by far less than a pixel runs the full frame shader with one sample per
+    // pixel; blur off draws through its still build. Both must give the very same bytes: framed, tilted and
+    // minified (mip levels).
+    const testing::Picture picture = testing::quadrantPicture(320, 180, kRed, kGreen, kBlue, kYellow);
+    CameraPose tilted = poseAt({0.4f, 0.6f}, 1.1);
+    tilted.yaw = 10;
+    tilted.pitch = -5;
+    tilted.motionBlur = 1;
+    CameraPose nudged = tilted;
+    nudged.yaw += 0.001;
+    gl::PixelImage images[2];
+    for (bool blur : {true, false}) {
+        setSettings([&](RendererSettings& s) {
+            s.frameStyle.enabled = true;
+            s.motionBlurEnabled = blur;
+        });
+        images[blur ? 0 : 1] = encode(picture, tilted, blur ? nudged : tilted, 200, 112);
+    }
+    EXPECT_TRUE(frame.texture()->hasMipmaps());
+    EXPECT_EQ(images[0].pixels, images[1].pixels);
+}
+
 TEST_F(CompositorPixelTest, APoseThatCannotBeSolvedDrawsNoPicture) {
     CameraPose unsolvable = poseAt({0.5f, 0.5f}, 1);
     unsolvable.fov = std::numeric_limits<double>::quiet_NaN();

@@ -61,6 +61,24 @@ TEST_F(PiPPassPixelTest, MirroringSwapsTheCameraHalves) {
     EXPECT_TRUE(testing::near(around(image, 15, 0), kBlue));
 }
 
+TEST_F(PiPPassPixelTest, AMinifiedCameraGetsOnlyTheMipLevelsItsScaleReaches) {
+    // Fine detail in a 640x360 camera drawn about 79 pixels high: sampled between mip levels 2 and 3.
+    testing::Picture camera{640, 360, {}};
+    camera.rgba.resize(640 * 360 * 4);
+    for (size_t i = 0; i < camera.rgba.size(); ++i)
+        camera.rgba[i] =
+            i % 4 == 3 ? 255 : static_cast<uint8_t>((i / 4 % 640 * 37 + i / 4 / 640 * 91 + i % 4 * 53) % 251);
+    renderer->loadProject(project, nullptr);
+    renderer->setCameraFrames(std::make_shared<testing::StillFrameSource>(camera));
+    const gl::PixelImage fewLevels = draw(0);
+    gl::GlTexture* texture = renderer->cameraFrameTexture(0);  // no new picture: the one drawn
+    ASSERT_NE(texture, nullptr);
+    EXPECT_TRUE(texture->hasMipmaps());
+    EXPECT_LT(texture->mipMaxLevel(), 9);
+    texture->generateMipmaps();  // every level down to 1x1
+    EXPECT_EQ(draw(0).pixels, fewLevels.pixels);
+}
+
 TEST_F(PiPPassPixelTest, OutsideTheShapeTheFrameIsUntouched) {
     showTwoColourCamera();
     setSettings([](RendererSettings& s) { s.pip.mirrored = false; });
