@@ -79,7 +79,9 @@ TEST(RecordingProjectLoadTest, EventsAreSortedStablyAndSplitByKind) {
         e.app = std::to_string(i);  // file position, to see the order of equal times
         lines += encodeEventLine(e);
     }
-    const auto project = RecordingProject::load(writePackage(scratch.path(), "p.recording", "{}", lines));
+    // A fixed creation date: without one each load stamps its own "now", and two loads may straddle a second.
+    const auto project = RecordingProject::load(
+        writePackage(scratch.path(), "p.recording", R"({"createdAt":"2024-05-01T09:30:00Z"})", lines));
     ASSERT_TRUE(project);
 
     std::string order;
