@@ -2,6 +2,7 @@
 
 #include "model/RecordingPackageFiles.h"
 #include "platform/gl/GlContext.h"
+#include "platform/gl/GlFence.h"
 #include "platform/gl/GlFramebuffer.h"
 #include "platform/log/Log.h"
 #include "platform/media/Demuxer.h"
@@ -181,15 +182,18 @@ std::expected<void, ExportError> ExportRenderer::exportVideo(const RecordingProj
     };
 
     int64_t appended = 0;
+    int64_t writtenAsIs = 0;  // frames whose screen picture went into the target unchanged
     StageTimes times;
     // The frame drawn last and not yet read back: its target and its output index.
     struct Drawn {
         size_t target;
         int64_t index;
+        gl::GlFence done;  // signalled once the frame is drawn: its read-back need not wait for the next one
     };
     std::optional<Drawn> drawn;
     const auto appendDrawn = [&]() -> std::expected<void, ExportError> {
         media::RgbaImage picture = writer.makePicture();
+        drawn->done.wait();
         readBottomUp(*targets[drawn->target], picture);
         times.add(times.readBack);
         if (auto added = writer.append(std::move(picture), appended); !added)
@@ -218,35 +222,49 @@ std::expected<void, ExportError> ExportRenderer::exportVideo(const RecordingProj
 
         if (auto ready = waitForWriter(); !ready) return ready;
         times.add(times.encoderWait);
-        if (!uploaded) {
-            sourceSlot = 1 - sourceSlot;  // not the texture the frame still being drawn samples
-            if (!sources[sourceSlot].upload(asFrame(currentImage->image)))
-                return std::unexpected(ExportError::writerFailed("创建 OpenGL 纹理失败"));
-            uploaded = true;
-        }
-        times.add(times.upload);
 
         const CameraPose pose = renderer_->exportPose(t);
         const CameraPose previous =
             renderer_->settings().motionBlurEnabled ? renderer_->exportPose(std::max(0.0, t - 1 / fps)) : pose;
         const size_t target = drawn ? 1 - drawn->target : 0;
-        targets[target]->bind();
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
-        renderer_->encodeFrame(sources[sourceSlot].texture(), pose, previous, t, rect, width, height);
-        glFlush();  // the GPU starts on this frame while the previous one is read back
+        const media::RgbaImage& picture = currentImage->image;
+        // When the camera shows the picture unchanged it goes straight into the target, which spares the
+        // rasteriser the whole-output pass.
+        if (renderer_->drawsPictureAsIs(pose, previous, rect, picture.width, picture.height, width, height) &&
+            renderer_->writePictureAsIs(*targets[target], asFrame(picture))) {
+            ++writtenAsIs;
+            times.add(times.upload);
+            targets[target]->bind();
+            renderer_->encodeOverlays(pose, rect, t, width, height);
+        } else {
+            if (!uploaded) {
+                sourceSlot = 1 - sourceSlot;  // not the texture the frame still being drawn samples
+                if (!sources[sourceSlot].upload(asFrame(picture)))
+                    return std::unexpected(ExportError::writerFailed("创建 OpenGL 纹理失败"));
+                uploaded = true;
+            }
+            times.add(times.upload);
+            targets[target]->bind();
+            glClearColor(0, 0, 0, 1);
+            glClear(GL_COLOR_BUFFER_BIT);
+            renderer_->encodeFrame(sources[sourceSlot].texture(), pose, previous, t, rect, width, height);
+        }
+        gl::GlFence done = gl::GlFence::insert();  // the GPU starts on this frame while the previous one is read back
         times.add(times.draw);
         if (drawn)
             if (auto added = appendDrawn(); !added) return added;
-        drawn = Drawn{target, i};
+        drawn = Drawn{target, i, std::move(done)};
     }
     if (drawn) {
         if (auto ready = waitForWriter(); !ready) return ready;
         if (auto added = appendDrawn(); !added) return added;
     }
 
-    TAVIX_LOG("export", debug, "export thread: source %.2fs upload %.2fs draw %.2fs read-back %.2fs encoder %.2fs",
-              times.source, times.upload, times.draw, times.readBack, times.encoderWait);
+    TAVIX_LOG("export", debug,
+              "export thread: source %.2fs upload %.2fs draw %.2fs read-back %.2fs encoder %.2fs; %ld of %ld frames "
+              "written as they are",
+              times.source, times.upload, times.draw, times.readBack, times.encoderWait, long(writtenAsIs),
+              long(appended));
     if (isCancelled()) return stopCancelled();
     if (readFailure) {
         writer.cancel();

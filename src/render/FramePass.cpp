@@ -27,6 +27,14 @@ FrameUniforms frameUniforms(const Matrix4f& mvp, const Matrix4f& previousMvp, do
     return u;
 }
 
+bool coversEveryPixelCentre(const ContentRect& rect, double outputWidth, double outputHeight) {
+    // Pixel centres sit half a pixel in from each edge; a little less keeps float rounding on the safe side.
+    constexpr double kCentreInsetPx = 0.49;
+    return rect.origin.x * outputWidth <= kCentreInsetPx && rect.origin.y * outputHeight <= kCentreInsetPx &&
+           (rect.origin.x + rect.size.x) * outputWidth >= outputWidth - kCentreInsetPx &&
+           (rect.origin.y + rect.size.y) * outputHeight >= outputHeight - kCentreInsetPx;
+}
+
 ContentScissor::ContentScissor(const ContentRect& rect, double outputWidth, double outputHeight) {
     const auto pixel = [](double v) { return static_cast<GLint>(std::max(v, 0.0)); };
     const GLint left = pixel(std::floor(rect.origin.x * outputWidth));

@@ -11,6 +11,9 @@ namespace tavix {
 FrameUniforms frameUniforms(const Matrix4f& mvp, const Matrix4f& previousMvp, double blur, double cornerRadius,
                             const ContentRect& rect, double outputWidth, double outputHeight);
 
+// True when every output pixel centre lies inside the content rectangle: square corners then clip nothing.
+bool coversEveryPixelCentre(const ContentRect& rect, double outputWidth, double outputHeight);
+
 // Limits drawing to the pixels the content rectangle touches (the frame shader discards every other one,
 // so the scissor only spares work), until the returned guard is dropped.
 class ContentScissor {

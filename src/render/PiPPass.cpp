@@ -39,4 +39,10 @@ int pipMipLevels(const PiPUniforms& uniforms, int cameraWidth, int cameraHeight,
     return std::max(1, static_cast<int>(std::ceil(std::log2(std::max(texelsPerPixel, 1.0)))) + 1);
 }
 
+int pipLevelsNeeded(const PiPUniforms& uniforms, int cameraWidth, int cameraHeight, double outputHeight) {
+    const double drawnHeightPx = 2 * uniforms.halfExtent[1] * outputHeight;
+    if (cameraHeight <= 2 * drawnHeightPx) return 0;
+    return pipMipLevels(uniforms, cameraWidth, cameraHeight, outputHeight);
+}
+
 }  // namespace tavix

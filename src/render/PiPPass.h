@@ -15,4 +15,8 @@ PiPUniforms pipUniforms(const PiPSettings& pip, double outputWidth, double outpu
 // around its one drawing scale, plus one to spare.
 int pipMipLevels(const PiPUniforms& uniforms, int cameraWidth, int cameraHeight, double outputHeight);
 
+// The mip levels the camera picture needs where these uniforms draw it: none when it is drawn at half its
+// height or more (nothing to shimmer), else pipMipLevels.
+int pipLevelsNeeded(const PiPUniforms& uniforms, int cameraWidth, int cameraHeight, double outputHeight);
+
 }  // namespace tavix

@@ -10,8 +10,10 @@
 #include "render/PiPPass.h"
 #include "render/RendererPoses.h"
 #include "render/RipplePass.h"
+#include "render/TexelOnPixel.h"
 
 #include <epoxy/gl.h>
+#include <libyuv/planar_functions.h>
 
 #include <algorithm>
 #include <iterator>
@@ -146,9 +148,50 @@ void PreviewRenderer::encodeFrame(gl::GlTexture* frame, const CameraPose& pose, 
     pipelines_->beginFrame();
     if (settings_.frameStyle.enabled) drawBackdrop(rect, outputWidth, outputHeight);
     if (frame) drawFrame(*frame, pose, previous, rect, outputWidth, outputHeight);
+    drawOverlays(pose, rect, t, outputWidth, outputHeight);
+}
+
+void PreviewRenderer::encodeOverlays(const CameraPose& pose, const ContentRect& rect, double t, double outputWidth,
+                                     double outputHeight) {
+    pipelines_->beginFrame();
+    drawOverlays(pose, rect, t, outputWidth, outputHeight);
+}
+
+void PreviewRenderer::drawOverlays(const CameraPose& pose, const ContentRect& rect, double t, double outputWidth,
+                                   double outputHeight) {
     if (settings_.rippleSettings.enabled && project_) drawRipples(pose, rect, t, outputWidth, outputHeight);
     drawCursor(pose, rect, outputWidth, outputHeight, t);
     drawPiP(outputWidth, outputHeight, t);
+}
+
+bool PreviewRenderer::drawsPictureAsIs(const CameraPose& pose, const CameraPose& previous, const ContentRect& rect,
+                                       int pictureWidth, int pictureHeight, double outputWidth,
+                                       double outputHeight) const {
+    if (settings_.frameStyle.enabled) return false;  // a backdrop and rounded corners to draw
+    if (!coversEveryPixelCentre(rect, outputWidth, outputHeight)) return false;  // bars to leave clear
+    const double outputAspect = outputWidth / std::max(outputHeight, 1.0);
+    const std::optional<Matrix4f> mvp = makeMVP(pose, rect.origin, rect.size, outputAspect);
+    if (!mvp || !isDrawnTexelOnPixel(*mvp, pictureWidth, pictureHeight, outputWidth, outputHeight)) return false;
+    if (frameBlur(pose) == 0) return true;
+    const std::optional<Matrix4f> previousMvp = makeMVP(previous, rect.origin, rect.size, outputAspect);
+    return !previousMvp || previousMvp->m == mvp->m;  // as the frame pass decides it is still
+}
+
+bool PreviewRenderer::writePictureAsIs(gl::GlFramebuffer& target, const RgbaFrame& picture) {
+    if (!picture.pixels || picture.width != target.width() || picture.height != target.height() ||
+        picture.strideBytes < picture.width * 4)
+        return false;
+    // The framebuffer's row 0 is the bottom of the output, so the rows go in bottom first.
+    const int rowBytes = picture.width * 4;
+    flippedPicture_.resize(static_cast<size_t>(rowBytes) * static_cast<size_t>(picture.height));
+    libyuv::ARGBCopy(picture.pixels, picture.strideBytes, flippedPicture_.data(), rowBytes, picture.width,
+                     -picture.height);  // a negative height reads the rows from the bottom up
+    target.colour().upload(flippedPicture_.data(), rowBytes);
+    return true;
+}
+
+double PreviewRenderer::frameBlur(const CameraPose& pose) const {
+    return settings_.motionBlurEnabled ? pose.motionBlur * settings_.motionBlurStrength : 0;
 }
 
 void PreviewRenderer::drawBackdrop(const ContentRect& rect, double outputWidth, double outputHeight) {
@@ -161,7 +204,7 @@ void PreviewRenderer::drawFrame(gl::GlTexture& frame, const CameraPose& pose, co
     const std::optional<Matrix4f> mvp = makeMVP(pose, rect.origin, rect.size, outputAspect);
     if (!mvp) return;  // no solvable camera: no picture this frame
     const Matrix4f previousMvp = makeMVP(previous, rect.origin, rect.size, outputAspect).value_or(*mvp);
-    const double blur = settings_.motionBlurEnabled ? pose.motionBlur * settings_.motionBlurStrength : 0;
+    const double blur = frameBlur(pose);
     const double cornerRadius = settings_.frameStyle.enabled ? settings_.frameStyle.cornerRadius : 0;
     if (!frame.hasMipmaps() && isDrawnSmallerThanSource(*mvp, frame.width(), frame.height(), outputWidth, outputHeight))
         frame.generateMipmaps();
@@ -171,7 +214,12 @@ void PreviewRenderer::drawFrame(gl::GlTexture& frame, const CameraPose& pose, co
     // No blur, or a camera that has not moved: one sample per pixel, as the still build takes it.
     const bool still = uniforms.blur == 0 ||
                        std::equal(std::begin(uniforms.mvp), std::end(uniforms.mvp), std::begin(uniforms.previousMvp));
-    (still ? pipelines_->frameStillPSO : pipelines_->framePSO).draw(uniforms, &frame);
+    // Square corners around a rectangle holding every pixel centre clip nothing: the opaque picture is
+    // written without the clip, the discard or blending, which the rasteriser does far faster.
+    const bool unclipped = uniforms.cornerRadius == 0 && coversEveryPixelCentre(rect, outputWidth, outputHeight);
+    const RenderPipeline& pipeline = unclipped ? (still ? pipelines_->frameUnclippedStillPSO : pipelines_->frameUnclippedPSO)
+                                               : (still ? pipelines_->frameStillPSO : pipelines_->framePSO);
+    pipeline.draw(uniforms, &frame);
 }
 
 void PreviewRenderer::rebuildCursorTexture() { cursor_.rebuild(settings_.cursorSettings.style); }
@@ -207,45 +255,54 @@ void PreviewRenderer::drawCursor(const CameraPose& pose, const ContentRect& rect
     pipelines_->cursorPSO.draw(*uniforms, cursor_.texture());
 }
 
-gl::GlTexture* PreviewRenderer::cameraFrameTexture(double t) {
+gl::GlTexture* PreviewRenderer::cameraFrameTexture(double t) { return cameraFrameTexture(t, 0, 0); }
+
+gl::GlTexture* PreviewRenderer::cameraFrameTexture(double t, double outputWidth, double outputHeight) {
     const double cameraTime = std::max(t - cameraOffset_, 0.0);
     if (cameraReader_) {
         // The reader repeats its frame until time moves past it: upload each frame once.
         const media::VideoFrame* frame = cameraReader_->frame(cameraTime);
         if (frame && frame->ptsSeconds != uploadedCameraTime_) {
             const media::RgbaImage& image = frame->image;
-            if (uploadCameraPicture(RgbaFrame{image.width, image.height, image.stride(), image.pixels.data(), nullptr}))
+            if (uploadCameraPicture(RgbaFrame{image.width, image.height, image.stride(), image.pixels.data(), nullptr},
+                                    outputWidth, outputHeight))
                 uploadedCameraTime_ = frame->ptsSeconds;
         }
         return cameraTextures_[cameraSlot_].texture();
     }
     if (cameraFrames_) {
         if (std::optional<RgbaFrame> frame = cameraFrames_->newFrame(cameraItemTime_.value_or(cameraTime)))
-            uploadCameraPicture(*frame);
+            uploadCameraPicture(*frame, outputWidth, outputHeight);
         return cameraTextures_[cameraSlot_].texture();
     }
     return nullptr;
 }
 
-bool PreviewRenderer::uploadCameraPicture(const RgbaFrame& picture) {
+bool PreviewRenderer::uploadCameraPicture(const RgbaFrame& picture, double outputWidth, double outputHeight) {
     const size_t next = 1 - cameraSlot_;
     if (!cameraTextures_[next].upload(picture)) return false;  // the earlier picture stays in use
     cameraSlot_ = next;
+    if (outputHeight <= 0) return true;
+    // The levels the picture-in-picture will sample, made from the picture in hand (see MipLevels).
+    gl::GlTexture& texture = *cameraTextures_[next].texture();
+    const PiPUniforms uniforms = pipUniforms(settings_.pip, outputWidth, outputHeight, picture.width, picture.height);
+    if (const int levels = pipLevelsNeeded(uniforms, picture.width, picture.height, outputHeight); levels > 0) {
+        cameraLevels_.build(picture, texture, levels);
+        cameraLevels_.uploadInto(texture);
+    }
     return true;
 }
 
 void PreviewRenderer::drawPiP(double outputWidth, double outputHeight, double t) {
     if (t < cameraVisibleFrom_ || !settings_.pip.enabled) return;
-    gl::GlTexture* camera = cameraFrameTexture(t);
+    gl::GlTexture* camera = cameraFrameTexture(t, outputWidth, outputHeight);
     if (!camera) return;
     const PiPUniforms uniforms =
         pipUniforms(settings_.pip, outputWidth, outputHeight, camera->width(), camera->height());
-    // A camera picture drawn at less than half its size is sampled through mip levels (no shimmer).
-    const double drawnHeightPx = 2 * uniforms.halfExtent[1] * outputHeight;
-    if (camera->height() > 2 * drawnHeightPx) {
-        const int levels = pipMipLevels(uniforms, camera->width(), camera->height(), outputHeight);
-        if (camera->mipMaxLevel() < levels) camera->generateMipmaps(levels);
-    }
+    // A camera picture drawn at less than half its size is sampled through mip levels (no shimmer). A new
+    // picture came with them; one shown again after the settings changed makes the missing ones here.
+    const int levels = pipLevelsNeeded(uniforms, camera->width(), camera->height(), outputHeight);
+    if (camera->mipMaxLevel() < levels) camera->generateMipmaps(levels);
     pipelines_->pipPSO.draw(uniforms, camera);
 }
 

@@ -16,10 +16,12 @@
 #include "model/effects/CursorTrack.h"
 #include "model/effects/Matrix4.h"
 #include "platform/gl/GlContext.h"
+#include "platform/gl/GlFramebuffer.h"
 #include "render/CameraFrameReader.h"
 #include "render/ContentRect.h"
 #include "render/CursorTexture.h"
 #include "render/FrameTexture.h"
+#include "render/MipLevels.h"
 #include "render/RenderPipelines.h"
 #include "render/RendererError.h"
 #include "render/RendererSettings.h"
@@ -30,6 +32,7 @@
 #include <array>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace tavix {
 
@@ -87,6 +90,8 @@ public:
     // The camera picture for timeline time t: the export's reader, else the preview's frames; the last
     // camera picture again when there is no new one; nullptr with neither source or before any picture.
     gl::GlTexture* cameraFrameTexture(double t);
+    // The same; a new picture comes with the mip levels the picture-in-picture needs on this output.
+    gl::GlTexture* cameraFrameTexture(double t, double outputWidth, double outputHeight);
 
     // The cursor bitmap of the current style, with its hot spot and size in points.
     const CursorTexture& cursorTexture() const { return cursor_; }
@@ -98,6 +103,19 @@ public:
     // `frame` may be nullptr (no screen picture yet); mip levels are made only when it is drawn minified.
     void encodeFrame(gl::GlTexture* frame, const CameraPose& pose, const CameraPose& previous, double t,
                      const ContentRect& rect, double outputWidth, double outputHeight);
+    // True when clearing and drawing the screen picture would give the picture itself: no frame style, an
+    // output of the picture's size, a camera that shows exactly the whole picture flat (texel on pixel) and
+    // has not moved since `previous` (no blur). An opaque picture (every video frame is) can then be written
+    // straight into the target, with encodeOverlays drawing the rest.
+    bool drawsPictureAsIs(const CameraPose& pose, const CameraPose& previous, const ContentRect& rect,
+                          int pictureWidth, int pictureHeight, double outputWidth, double outputHeight) const;
+    // Writes the picture into the target as clearing and drawing it texel on pixel would (see
+    // drawsPictureAsIs); false when it does not have the target's size.
+    bool writePictureAsIs(gl::GlFramebuffer& target, const RgbaFrame& picture);
+    // The passes above the screen picture (click ripples, cursor, picture-in-picture), into the framebuffer
+    // bound by the caller.
+    void encodeOverlays(const CameraPose& pose, const ContentRect& rect, double t, double outputWidth,
+                        double outputHeight);
     ContentRect contentRect(double outputWidth, double outputHeight) const;
     CameraPose exportPose(double t) const;
     CameraPose currentPose() const { return exportPose(currentTime_); }
@@ -116,6 +134,10 @@ private:
         std::unique_ptr<gl::GlContext> ownContext);
 
     void drawBackdrop(const ContentRect& rect, double outputWidth, double outputHeight);
+    // Motion blur of the frame pass after the settings: 0 when switched off.
+    double frameBlur(const CameraPose& pose) const;
+    void drawOverlays(const CameraPose& pose, const ContentRect& rect, double t, double outputWidth,
+                      double outputHeight);
     void drawFrame(gl::GlTexture& frame, const CameraPose& pose, const CameraPose& previous, const ContentRect& rect,
                    double outputWidth, double outputHeight);
 
@@ -123,7 +145,8 @@ private:
     void rebuildCursorTexture();
     void openCameraReader(const std::optional<std::filesystem::path>& cameraMovie);
     // Uploads into the texture not in use; false (the last picture kept) when the picture is refused.
-    bool uploadCameraPicture(const RgbaFrame& picture);
+    // With an output size (else level 0 only), also the mip levels drawPiP will sample.
+    bool uploadCameraPicture(const RgbaFrame& picture, double outputWidth, double outputHeight);
     void drawRipples(const CameraPose& pose, const ContentRect& rect, double t, double outputWidth,
                      double outputHeight);
     void drawCursor(const CameraPose& pose, const ContentRect& rect, double outputWidth, double outputHeight, double t);
@@ -152,6 +175,8 @@ private:
     // samples the previous picture; cameraTextures_[cameraSlot_] holds the last one.
     std::array<FrameTexture, 2> cameraTextures_;
     size_t cameraSlot_ = 0;
+    MipLevels cameraLevels_;  // reused for each new camera picture
+    std::vector<uint8_t> flippedPicture_;  // reused by writePictureAsIs
     double uploadedCameraTime_ = -1;  // time of the reader's frame in the current camera texture
 };
 

@@ -9,6 +9,8 @@
 
 #include <epoxy/gl.h>
 
+#include <initializer_list>
+
 namespace tavix {
 namespace {
 
@@ -22,24 +24,27 @@ constexpr size_t kCursorBlockBytes = sizeof(CursorUniforms);
 constexpr size_t kBackdropBlockBytes = sizeof(BackdropUniforms);
 constexpr size_t kPiPBlockBytes = sizeof(PiPUniforms);
 
-// Defined in the frame's fragment shader to leave the motion-blur samples out.
+// Defined in the frame's fragment shader to leave the motion-blur samples out, or the clip.
 constexpr const char* kStillFrame = "STILL_FRAME";
+constexpr const char* kUnclippedFrame = "UNCLIPPED_FRAME";
 
-// The source with `#define MACRO` after its #version line (which must stay first).
-std::string withDefine(const char* source, const char* macro) {
+// The source with a `#define MACRO` per macro after its #version line (which must stay first).
+std::string withDefines(const char* source, std::initializer_list<const char*> macros) {
     std::string text(source);
     const size_t firstLineEnd = text.find('\n');
-    text.insert(firstLineEnd == std::string::npos ? text.size() : firstLineEnd + 1,
-                std::string("#define ") + macro + "\n");
+    std::string defines;
+    for (const char* macro : macros) defines += std::string("#define ") + macro + "\n";
+    text.insert(firstLineEnd == std::string::npos ? text.size() : firstLineEnd + 1, defines);
     return text;
 }
 
-// A pipeline of the source's shaders; with a macro, the fragment shader is built with it defined.
+// A pipeline of the source's shaders; with macros, the fragment shader is built with them defined.
 std::expected<RenderPipeline, gl::GlError> makePipeline(const shaders::ShaderSource& source, size_t blockBytes,
-                                                        bool blending, const char* fragmentMacro = nullptr) {
+                                                        bool blending,
+                                                        std::initializer_list<const char*> fragmentMacros = {}) {
     std::string name = std::string(source.vertexName) + "/" + source.fragmentName;
-    const std::string fragment = fragmentMacro ? withDefine(source.fragment, fragmentMacro) : source.fragment;
-    if (fragmentMacro) name += std::string(" ") + fragmentMacro;
+    const std::string fragment = withDefines(source.fragment, fragmentMacros);
+    for (const char* macro : fragmentMacros) name += std::string(" ") + macro;
     auto program = gl::GlProgram::build(name, source.vertex, fragment.c_str());
     if (!program) return std::unexpected(program.error());
     if (!program->bindUniformBlock(source.blockName, RenderPipelines::kBlockBinding))
@@ -67,15 +72,19 @@ std::expected<RenderPipelines, RendererError> RenderPipelines::build(const Pipel
     auto quad = gl::GlVertexArray::create();
     if (!quad) return std::unexpected(failure(kPipelineFailed, quad.error().message));
     auto frame = makePipeline(*sources.frame, kFrameBlockBytes, true);
-    auto frameStill = makePipeline(*sources.frame, kFrameBlockBytes, true, kStillFrame);
+    auto frameStill = makePipeline(*sources.frame, kFrameBlockBytes, true, {kStillFrame});
+    auto frameUnclipped = makePipeline(*sources.frame, kFrameBlockBytes, false, {kUnclippedFrame});
+    auto frameUnclippedStill = makePipeline(*sources.frame, kFrameBlockBytes, false, {kStillFrame, kUnclippedFrame});
     auto ripple = makePipeline(*sources.ripple, kRippleBlockBytes, true);
     auto cursor = makePipeline(*sources.cursor, kCursorBlockBytes, true);
     auto backdrop = makePipeline(*sources.backdrop, kBackdropBlockBytes, false);
     auto pip = makePipeline(*sources.pip, kPiPBlockBytes, true);
-    for (const auto* built : {&frame, &frameStill, &ripple, &cursor, &backdrop, &pip})
+    for (const auto* built : {&frame, &frameStill, &frameUnclipped, &frameUnclippedStill, &ripple, &cursor, &backdrop, &pip})
         if (!*built) return std::unexpected(failure(kPipelineFailed, built->error().message));
-    return RenderPipelines{std::move(*quad),   std::move(*frame),    std::move(*frameStill), std::move(*ripple),
-                           std::move(*cursor), std::move(*backdrop), std::move(*pip)};
+    return RenderPipelines{std::move(*quad),           std::move(*frame),  std::move(*frameStill),
+                           std::move(*frameUnclipped), std::move(*frameUnclippedStill),
+                           std::move(*ripple),         std::move(*cursor), std::move(*backdrop),
+                           std::move(*pip)};
 }
 
 void RenderPipelines::beginFrame() const {

@@ -1,4 +1,4 @@
-// The compositor's five programs (and a still build of the frame's) with their argument-block buffers, and the draw
+// The compositor's five programs (and the frame's cheaper builds: still, unclipped, both) with their argument-block buffers, and the draw
 // call every pass shares: one quad of 6 vertices (instanced for the ripples), its block at binding 0 of both stages,
 // its one texture at unit 0, into the framebuffer bound by the caller. Thread: built, used and dropped with one GL
 // context current on the calling thread.
@@ -62,6 +62,10 @@ struct RenderPipelines {
     // The frame's own shader built without its motion-blur samples: the same pixels as framePSO when the
     // blur is 0, at a fraction of the cost on a software rasteriser.
     RenderPipeline frameStillPSO;
+    // Both built without the content-rectangle clip and blending: the same pixels as the two above for an
+    // opaque picture when the clip keeps every pixel (square corners, a rectangle over every pixel centre).
+    RenderPipeline frameUnclippedPSO;
+    RenderPipeline frameUnclippedStillPSO;
     RenderPipeline ripplePSO;
     RenderPipeline cursorPSO;
     RenderPipeline backdropPSO;

@@ -19,6 +19,8 @@ public:
     int width() const { return colour_.width(); }
     int height() const { return colour_.height(); }
     const GlTexture& colour() const { return colour_; }
+    // Its pixels may be written directly; the texture's row 0 is the target's bottom row.
+    GlTexture& colour() { return colour_; }
     // Binds it for drawing and reading and sets the viewport to the whole target.
     void bind() const;
 

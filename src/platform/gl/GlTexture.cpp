@@ -39,6 +39,35 @@ void GlTexture::upload(const uint8_t* rgba, int strideBytes) {
     if (mipMaxLevel_ > 0) useLevelZeroOnly();
 }
 
+int GlTexture::levelWidth(int level) const { return std::max(1, width_ >> std::clamp(level, 0, 30)); }
+
+int GlTexture::levelHeight(int level) const { return std::max(1, height_ >> std::clamp(level, 0, 30)); }
+
+void GlTexture::uploadLevel(int level, const uint8_t* rgba, int strideBytes) {
+    if (level < 1) return;
+    glBindTexture(GL_TEXTURE_2D, texture_.id());
+    glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, strideBytes / 4);
+    const int width = levelWidth(level);
+    const int height = levelHeight(level);
+    if (level > allocatedMaxLevel_) {
+        glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+        allocatedMaxLevel_ = level;
+    } else {
+        glTexSubImage2D(GL_TEXTURE_2D, level, 0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    }
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+}
+
+void GlTexture::useLevelsThrough(int maxLevel) {
+    if (maxLevel < 1) return useLevelZeroOnly();
+    glBindTexture(GL_TEXTURE_2D, texture_.id());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, maxLevel);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    mipMaxLevel_ = maxLevel;
+}
+
 void GlTexture::generateMipmaps(int maxLevel) {
     // Levels past the 1x1 one do not exist: the level count a full chain has.
     int fullChain = 0;
@@ -49,6 +78,7 @@ void GlTexture::generateMipmaps(int maxLevel) {
     glGenerateMipmap(GL_TEXTURE_2D);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     mipMaxLevel_ = maxLevel;
+    allocatedMaxLevel_ = std::max(allocatedMaxLevel_, maxLevel);
 }
 
 void GlTexture::bind(GLuint unit) const {

@@ -1,7 +1,7 @@
 // A 2D RGBA 8-bit texture whose texture row 0 (t = 0) is the top row of the picture, so that texture
 // coordinates share the output's top-left origin and nothing is flipped on the way in.
-// Mip levels exist only after generateMipmaps(); a new upload drops them again, so stale levels are never
-// sampled. Sampling is linear, edges clamp.
+// Mip levels exist only after generateMipmaps() or uploadLevel() + useLevelsThrough(); a new upload drops
+// them again, so stale levels are never sampled. Sampling is linear, edges clamp.
 // Thread: used with its context current on the calling thread.
 #pragma once
 
@@ -31,6 +31,16 @@ public:
     // about the same scale needs only the levels around it: fewer levels, the same pixels, far less work.
     static constexpr int kAllLevels = 1000;
     void generateMipmaps(int maxLevel = kAllLevels);
+    // The size of mip level `level` as GL counts it: each level halves the one above, rounding down, at
+    // least 1 pixel.
+    int levelWidth(int level) const;
+    int levelHeight(int level) const;
+    // Replaces mip level `level` (1 or more) with pixels the caller made (levelWidth x levelHeight, top row
+    // first); none of them is sampled before useLevelsThrough.
+    void uploadLevel(int level, const uint8_t* rgba, int strideBytes);
+    // Samples through levels 0..maxLevel (trilinear) until the next upload; every one of them must have
+    // been uploaded since.
+    void useLevelsThrough(int maxLevel);
     void bind(GLuint unit) const;
 
 private:
@@ -42,6 +52,7 @@ private:
     int width_;
     int height_;
     int mipMaxLevel_ = 0;
+    int allocatedMaxLevel_ = 0;  // levels 1.. that have storage: later writes replace, not define, them
 };
 
 }  // namespace tavix::gl

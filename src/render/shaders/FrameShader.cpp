@@ -1,6 +1,7 @@
 // The screen picture: a quad in model space, picture point (u, v) at (u - 0.5, 0.5 - v, 0, 1), placed by the
 // pose's MVP, clipped to the content rectangle with rounded corners, and blurred along its on-screen motion
-// between the previous and the current MVP.
+// between the previous and the current MVP. The unclipped build (UNCLIPPED_FRAME) leaves the clip out for
+// a content rectangle that keeps every pixel anyway.
 #include "render/shaders/GlslCommon.h"
 #include "render/shaders/ShaderSource.h"
 
@@ -44,6 +45,7 @@ void main() {
     vec2 movedUV = uvPerPixelX * movedPx.x + uvPerPixelY * movedPx.y;
     vec4 colour = texture(frameTexture, pictureUV);  // sampled before any pixel is discarded
 
+#ifndef UNCLIPPED_FRAME
     // Content rectangle in GL window pixels (origin bottom-left).
     vec2 rectSizePx = vec2(rectWidth, rectHeight) * outputSize;
     vec2 rectMinPx = vec2(rectOriginX, 1.0 - rectOriginY - rectHeight) * outputSize;
@@ -51,6 +53,7 @@ void main() {
     float d = roundedRectDistance(gl_FragCoord.xy, rectMinPx + 0.5 * rectSizePx, 0.5 * rectSizePx, radius);
     float coverage = radius > 0.0 ? clamp(0.5 - d, 0.0, 1.0) : float(d <= 0.0);
     if (coverage <= 0.0) discard;
+#endif
 
     // A still picture keeps its one sample; a moving one adds about one per pixel moved. The count varies
     // per pixel, so these samples take their gradients explicitly. The still build (blur 0, so one sample
@@ -64,7 +67,11 @@ void main() {
         colour /= float(samples);
     }
 #endif
+#ifdef UNCLIPPED_FRAME
+    fragColor = colour;  // written, not blended: the picture is opaque
+#else
     fragColor = vec4(colour.rgb, colour.a * coverage);
+#endif
 }
 )";
 

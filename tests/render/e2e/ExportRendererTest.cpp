@@ -96,44 +96,45 @@ TEST(ExportRendererTest, DecodedFrameMatchesTheCompositorsPictureOfThatTime) {
         testing::runExport(*exporter, *project, testing::exportSettings(ExportSettings::Format::mp4, 60), output);
     ASSERT_TRUE(run.result) << run.result.error().description();
 
-    // A time inside the first zoom, where the camera has moved away from the whole picture.
-    const double t = 1.4;
-    ASSERT_NE(track->pose(t).framing, 1.0);
-    auto exported = media::VideoFrameReader::open(output);
-    ASSERT_TRUE(exported);
-    auto outputFrame = exported->seek(t);
-    ASSERT_TRUE(outputFrame && *outputFrame);
-    auto source = media::VideoFrameReader::open(project->url / "screen.mov");
-    ASSERT_TRUE(source);
-    auto sourceFrame = source->seek(t);
-    ASSERT_TRUE(sourceFrame && *sourceFrame);
-
-    // The compositor's own picture of that time, drawn as the export draws it.
+    // The compositor's own picture, drawn as the export draws it: a time before the first zoom (the whole
+    // picture, which the export writes into its target as it is) and one inside it.
     auto expected = PreviewRenderer::createHeadless();
     ASSERT_TRUE(expected);
     (*expected)->loadForExport(project);
     RendererSettings settings = (*expected)->settings();
     withTrack(settings);
     (*expected)->setSettings(settings);
-    auto target = gl::GlFramebuffer::create(320, 180);
-    ASSERT_TRUE(target);
-    FrameTexture texture;
-    const auto& image = (*sourceFrame)->image;
-    ASSERT_TRUE(texture.upload(RgbaFrame{image.width, image.height, image.stride(), image.pixels.data(), nullptr}));
-    target->bind();
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
-    (*expected)->encodeFrame(texture.texture(), (*expected)->exportPose(t), (*expected)->exportPose(t - 1.0 / 60), t,
-                             (*expected)->contentRect(320, 180), 320, 180);
-    const gl::PixelImage picture = gl::readPixels(*target);
+    auto exported = media::VideoFrameReader::open(output);
+    ASSERT_TRUE(exported);
+    auto source = media::VideoFrameReader::open(project->url / "screen.mov");
+    ASSERT_TRUE(source);
+    for (const double t : {0.3, 1.4}) {
+        ASSERT_EQ(track->pose(t).framing == 1.0, t < 1) << t;
+        auto outputFrame = exported->seek(t);
+        ASSERT_TRUE(outputFrame && *outputFrame);
+        auto sourceFrame = source->seek(t);
+        ASSERT_TRUE(sourceFrame && *sourceFrame);
 
-    const auto& decoded = (*outputFrame)->image;
-    for (int y : {30, 70, 110, 150})
-        for (int x : {40, 120, 200, 280}) {
-            const auto want = blockMean(picture.pixels.data(), picture.width * 4, x, y);
-            const auto got = blockMean(decoded.pixels.data(), decoded.stride(), x, y);
-            for (int ch = 0; ch < 3; ++ch) EXPECT_NEAR(got[ch], want[ch], 24) << "at " << x << "," << y;
-        }
+        auto target = gl::GlFramebuffer::create(320, 180);
+        ASSERT_TRUE(target);
+        FrameTexture texture;
+        const auto& image = (*sourceFrame)->image;
+        ASSERT_TRUE(texture.upload(RgbaFrame{image.width, image.height, image.stride(), image.pixels.data(), nullptr}));
+        target->bind();
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        (*expected)->encodeFrame(texture.texture(), (*expected)->exportPose(t), (*expected)->exportPose(t - 1.0 / 60),
+                                 t, (*expected)->contentRect(320, 180), 320, 180);
+        const gl::PixelImage picture = gl::readPixels(*target);
+
+        const auto& decoded = (*outputFrame)->image;
+        for (int y : {30, 70, 110, 150})
+            for (int x : {40, 120, 200, 280}) {
+                const auto want = blockMean(picture.pixels.data(), picture.width * 4, x, y);
+                const auto got = blockMean(decoded.pixels.data(), decoded.stride(), x, y);
+                for (int ch = 0; ch < 3; ++ch) EXPECT_NEAR(got[ch], want[ch], 24) << "at " << x << "," << y << " t " << t;
+            }
+    }
 }
 
 TEST(ExportRendererTest, RefusesBadDestinationsAndFrameRatesBeforeAnyWork) {

@@ -2,7 +2,9 @@
 #include "platform/gl/GlFramebuffer.h"
 #include "platform/gl/GlReadback.h"
 #include "render/FrameTexture.h"
+#include "render/FramePass.h"
 #include "render/PreviewRenderer.h"
+#include "render/RenderPipelines.h"
 #include "render/support/RenderFixtures.h"
 
 #include <gtest/gtest.h>
@@ -271,6 +273,92 @@ TEST_F(CompositorPixelTest, MipLevelsOnlyWhenThePictureIsDrawnSmaller) {
     EXPECT_FALSE(frame.texture()->hasMipmaps());
     encode(picture, poseAt({0.5f, 0.5f}, 1), poseAt({0.5f, 0.5f}, 1), 160, 90);
     EXPECT_TRUE(frame.texture()->hasMipmaps());
+}
+
+TEST_F(CompositorPixelTest, APictureShownAsIsIsItsOwnDrawing) {
+    // Writing the picture into the target and drawing only the overlays must give what clearing and
+    // drawing it gives, texel for texel (a half-texel slip would mix neighbours of unrelated colours).
+    const testing::Picture picture = testing::noisePicture(320, 180);
+    const CameraPose unit = poseAt({0.5f, 0.5f}, 1);
+    const ContentRect rect = renderer->contentRect(320, 180);
+    ASSERT_TRUE(renderer->drawsPictureAsIs(unit, unit, rect, 320, 180, 320, 180));
+    const gl::PixelImage drawn = encode(picture, unit, unit, 320, 180);
+    makeTarget(320, 180);
+    ASSERT_TRUE(renderer->writePictureAsIs(*framebuffer, picture.frame()));
+    framebuffer->bind();
+    renderer->encodeOverlays(unit, rect, 0, 320, 180);
+    EXPECT_EQ(gl::readPixels(*framebuffer).pixels, drawn.pixels);
+    EXPECT_FALSE(renderer->writePictureAsIs(*framebuffer, testing::noisePicture(160, 90).frame()));
+}
+
+TEST_F(CompositorPixelTest, OnlyAWholeUnmovedUnframedPictureIsShownAsIs) {
+    struct Case {
+        const char* name;
+        double framing = 1;
+        double yaw = 0;
+        float previousTargetX = 0.5f;  // the camera moved when this is not 0.5
+        bool frameStyle = false;
+        bool motionBlur = true;
+        int outputWidth = 320;
+        int64_t captureWidth = 1920;  // a 16:10 capture (2880 wide) is pillarboxed in 16:9
+        bool asIs = false;
+    };
+    const Case cases[] = {
+        {.name = "whole picture, unmoved", .asIs = true},
+        {.name = "moved, blur off", .previousTargetX = 0.4f, .motionBlur = false, .asIs = true},
+        {.name = "moved, blurred", .previousTargetX = 0.4f},
+        {.name = "zoomed", .framing = 1.5},
+        {.name = "through the lens", .yaw = 5},
+        {.name = "framed", .frameStyle = true},
+        {.name = "scaled to the output", .outputWidth = 160},
+        {.name = "pillarboxed", .captureWidth = 2880},
+    };
+    for (const Case& c : cases) {
+        setSettings([&](RendererSettings& s) {
+            s.frameStyle.enabled = c.frameStyle;
+            s.motionBlurEnabled = c.motionBlur;
+        });
+        renderer->loadProject(testing::makeProject(c.captureWidth, 1080), nullptr);
+        CameraPose pose = poseAt({0.5f, 0.5f}, c.framing);
+        pose.yaw = c.yaw;
+        pose.motionBlur = 1;
+        const CameraPose previous = poseAt({c.previousTargetX, 0.5f}, c.framing);
+        const int outputHeight = c.outputWidth * 9 / 16;
+        const ContentRect rect = renderer->contentRect(c.outputWidth, outputHeight);
+        EXPECT_EQ(renderer->drawsPictureAsIs(pose, previous, rect, 320, 180, c.outputWidth, outputHeight), c.asIs)
+            << c.name;
+    }
+}
+
+TEST_F(CompositorPixelTest, UnclippedBuildsDrawTheSameBytesWhereTheClipKeepsEveryPixel) {
+    // Square corners around the whole output: the clip keeps every pixel, so the builds without it (and
+    // without blending) must draw the very same bytes, moving and still, zoomed and through the lens.
+    auto pipelines = RenderPipelines::build();
+    ASSERT_TRUE(pipelines) << pipelines.error().detail;
+    ASSERT_TRUE(frame.upload(testing::noisePicture(320, 180).frame()));
+    const ContentRect rect = renderer->contentRect(320, 180);
+    ASSERT_TRUE(coversEveryPixelCentre(rect, 320, 180));
+    CameraPose tilted = poseAt({0.4f, 0.6f}, 1.2);
+    tilted.yaw = 12;
+    for (const CameraPose& pose : {poseAt({0.3f, 0.6f}, 1.3), tilted}) {
+        CameraPose previous = pose;
+        previous.target.x += 0.03f;
+        const std::optional<Matrix4f> mvp = renderer->makeMVP(pose, rect.origin, rect.size, 320.0 / 180);
+        const std::optional<Matrix4f> previousMvp = renderer->makeMVP(previous, rect.origin, rect.size, 320.0 / 180);
+        ASSERT_TRUE(mvp && previousMvp);
+        const FrameUniforms uniforms = frameUniforms(*mvp, *previousMvp, 1, 0, rect, 320, 180);
+        const auto draw = [&](const RenderPipeline& pipeline) {
+            makeTarget(320, 180);
+            framebuffer->bind();
+            glClearColor(0.1f, 0.2f, 0.3f, 1);
+            glClear(GL_COLOR_BUFFER_BIT);
+            pipelines->beginFrame();
+            pipeline.draw(uniforms, frame.texture());
+            return gl::readPixels(*framebuffer);
+        };
+        EXPECT_EQ(draw(pipelines->frameUnclippedPSO).pixels, draw(pipelines->framePSO).pixels) << pose.yaw;
+        EXPECT_EQ(draw(pipelines->frameUnclippedStillPSO).pixels, draw(pipelines->frameStillPSO).pixels) << pose.yaw;
+    }
 }
 
 }  // namespace

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 namespace tavix {
 namespace {
 
@@ -61,7 +64,7 @@ TEST_F(PiPPassPixelTest, MirroringSwapsTheCameraHalves) {
     EXPECT_TRUE(testing::near(around(image, 15, 0), kBlue));
 }
 
-TEST_F(PiPPassPixelTest, AMinifiedCameraGetsOnlyTheMipLevelsItsScaleReaches) {
+TEST_F(PiPPassPixelTest, AMinifiedCameraGetsOnlyTheMipLevelsItsScaleReachesMadeLikeTheGpuMakesThem) {
     // Fine detail in a 640x360 camera drawn about 79 pixels high: sampled between mip levels 2 and 3.
     testing::Picture camera{640, 360, {}};
     camera.rgba.resize(640 * 360 * 4);
@@ -75,8 +78,14 @@ TEST_F(PiPPassPixelTest, AMinifiedCameraGetsOnlyTheMipLevelsItsScaleReaches) {
     ASSERT_NE(texture, nullptr);
     EXPECT_TRUE(texture->hasMipmaps());
     EXPECT_LT(texture->mipMaxLevel(), 9);
-    texture->generateMipmaps();  // every level down to 1x1
-    EXPECT_EQ(draw(0).pixels, fewLevels.pixels);
+    texture->generateMipmaps();  // every level down to 1x1, made by the GPU
+    const gl::PixelImage allLevels = draw(0);
+    ASSERT_EQ(allLevels.pixels.size(), fewLevels.pixels.size());
+    // The levels made on the CPU round their averages a little differently, nothing more.
+    int largest = 0;
+    for (size_t i = 0; i < allLevels.pixels.size(); ++i)
+        largest = std::max(largest, std::abs(allLevels.pixels[i] - fewLevels.pixels[i]));
+    EXPECT_LE(largest, 2);
 }
 
 TEST_F(PiPPassPixelTest, OutsideTheShapeTheFrameIsUntouched) {

@@ -43,6 +43,15 @@ Picture verticalSplitPicture(int width, int height, double splitU, Colour left, 
     return paint(width, height, [&](int x, int) { return (x + 0.5) / width < splitU ? left : right; });
 }
 
+Picture noisePicture(int width, int height) {
+    uint32_t state = 0x9E3779B9u;
+    return paint(width, height, [&](int, int) {
+        state = state * 1664525u + 1013904223u;  // a fixed sequence: the same picture every run
+        return Colour{static_cast<uint8_t>(state >> 24), static_cast<uint8_t>(state >> 16),
+                      static_cast<uint8_t>(state >> 8), 255};
+    });
+}
+
 std::optional<RgbaFrame> StillFrameSource::newFrame(double) {
     if (handedOut_) return std::nullopt;
     handedOut_ = true;

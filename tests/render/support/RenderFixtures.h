@@ -28,6 +28,8 @@ Picture solidPicture(int width, int height, Colour colour);
 Picture quadrantPicture(int width, int height, Colour topLeft, Colour topRight, Colour bottomLeft, Colour bottomRight);
 // Left of `splitU` (a picture fraction) in `left`, the rest in `right`.
 Picture verticalSplitPicture(int width, int height, double splitU, Colour left, Colour right);
+// Opaque pixels of unrelated colours, so that sampling half a texel off shows in every pixel.
+Picture noisePicture(int width, int height);
 
 // Hands out its picture once, then reports nothing new.
 class StillFrameSource : public VideoFrameSource {
