@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstddef>
 #include <vector>
 
 namespace tavix::media {
@@ -45,6 +46,43 @@ TEST(Bt709ConverterTest, MatchesTheBt709ReferenceColoursInBothByteOrders) {
             EXPECT_EQ(luma[2], 16);
             EXPECT_EQ(u[1], 128);
             EXPECT_EQ(v[1], 128);
+        }
+    }
+}
+
+TEST(Bt709ConverterTest, TheVectorPathGivesTheScalarBytes) {
+    // Random pixels, widths with and without a tail past the last 16 columns, rows upwards in memory
+    // (as pictures read back from GL come) and both byte orders.
+    struct Case {
+        int width;
+        int height;
+        bool bottomUp;
+    };
+    uint32_t state = 12345;
+    for (const Case c : {Case{64, 4, false}, Case{38, 6, true}, Case{1926, 2, false}, Case{14, 2, false}}) {
+        std::vector<uint8_t> picture(static_cast<size_t>(c.width) * c.height * 4);
+        for (uint8_t& byte : picture) {
+            state = state * 1664525u + 1013904223u;
+            byte = static_cast<uint8_t>(state >> 24);
+        }
+        const uint8_t* first = picture.data();
+        int stride = c.width * 4;
+        if (c.bottomUp) {
+            first += static_cast<ptrdiff_t>(c.height - 1) * stride;
+            stride = -stride;
+        }
+        for (PixelOrder order : {PixelOrder::rgba, PixelOrder::bgra}) {
+            std::vector<uint8_t> planes[2];
+            for (Bt709Path path : {Bt709Path::fastest, Bt709Path::scalar}) {
+                std::vector<uint8_t>& out = planes[path == Bt709Path::scalar];
+                const size_t lumaBytes = static_cast<size_t>(c.width) * c.height;
+                out.assign(lumaBytes * 3 / 2, 0);
+                convertToYuv420Bt709(first, stride, order, c.width, c.height,
+                                     Yuv420Planes{out.data(), out.data() + lumaBytes, out.data() + lumaBytes * 5 / 4,
+                                                  c.width, c.width / 2, c.width / 2},
+                                     path);
+            }
+            EXPECT_EQ(planes[0], planes[1]) << c.width << "x" << c.height;
         }
     }
 }
