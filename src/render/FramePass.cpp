@@ -1,10 +1,13 @@
 #include "render/FramePass.h"
 
+#include "model/effects/CameraPose.h"
+
 #include <epoxy/gl.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 namespace tavix {
 
@@ -25,6 +28,23 @@ FrameUniforms frameUniforms(const Matrix4f& mvp, const Matrix4f& previousMvp, do
     u.outputWidth = static_cast<float>(outputWidth);
     u.outputHeight = static_cast<float>(outputHeight);
     return u;
+}
+
+double largestSmearPx(const Matrix4f& mvp, const Matrix4f& previousMvp, double blur, double outputWidth,
+                      double outputHeight) {
+    // Between two camera poses the picture moves by a projective map, smooth over the picture: a 17 x 17
+    // grid finds its largest movement to well within a pixel.
+    constexpr int kGridLines = 17;
+    double largest = 0;
+    for (int row = 0; row < kGridLines; ++row)
+        for (int column = 0; column < kGridLines; ++column) {
+            const Float2 point{static_cast<float>(column) / (kGridLines - 1), static_cast<float>(row) / (kGridLines - 1)};
+            const std::optional<Float2> now = projectToOutputUV(point, mvp);
+            const std::optional<Float2> before = projectToOutputUV(point, previousMvp);
+            if (!now || !before) continue;
+            largest = std::max(largest, std::hypot((now->x - before->x) * outputWidth, (now->y - before->y) * outputHeight));
+        }
+    return largest * std::max(blur, 0.0);
 }
 
 bool coversEveryPixelCentre(const ContentRect& rect, double outputWidth, double outputHeight) {

@@ -11,6 +11,15 @@ namespace tavix {
 FrameUniforms frameUniforms(const Matrix4f& mvp, const Matrix4f& previousMvp, double blur, double cornerRadius,
                             const ContentRect& rect, double outputWidth, double outputHeight);
 
+// The farthest a picture point moved on the output between the previous and the current MVP, in output
+// pixels scaled by the blur: the length of the smear the frame pass draws there. Points behind either camera
+// do not count (the pass draws them unsmeared). Sampled on a grid over the picture.
+double largestSmearPx(const Matrix4f& mvp, const Matrix4f& previousMvp, double blur, double outputWidth,
+                      double outputHeight);
+// The frame shader takes one sample per pixel of smear, at least one: a smear shorter than a pixel
+// everywhere is the still picture. A little under 1 covers what the grid may miss.
+inline constexpr double kSubPixelSmearPx = 0.95;
+
 // True when every output pixel centre lies inside the content rectangle: square corners then clip nothing.
 bool coversEveryPixelCentre(const ContentRect& rect, double outputWidth, double outputHeight);
 
