@@ -1,6 +1,7 @@
 #include "render/CameraMVP.h"
 
 #include "render/Minification.h"
+#include "render/support/RenderFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -11,12 +12,7 @@
 namespace tavix {
 namespace {
 
-CameraPose flatPose(Float2 target, double framing) {
-    CameraPose pose;
-    pose.target = target;
-    pose.framing = framing;
-    return pose;
-}
+CameraPose flatPose(Float2 target, double framing) { return testing::poseAt(target, framing); }
 
 Float2 project(const Matrix4f& mvp, Float2 picturePoint) {
     const std::optional<Float2> uv = projectToOutputUV(picturePoint, mvp);

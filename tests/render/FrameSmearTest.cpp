@@ -1,5 +1,6 @@
 #include "render/CameraMVP.h"
 #include "render/FramePass.h"
+#include "render/support/RenderFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -9,10 +10,7 @@ namespace tavix {
 namespace {
 
 Matrix4f flatMVP(Float2 target, double framing) {
-    CameraPose pose;
-    pose.target = target;
-    pose.framing = framing;
-    const std::optional<Matrix4f> mvp = makeMVP(pose, {0, 0}, {1, 1}, 16.0 / 9.0, 16.0 / 9.0);
+    const std::optional<Matrix4f> mvp = makeMVP(testing::poseAt(target, framing), {0, 0}, {1, 1}, 16.0 / 9.0, 16.0 / 9.0);
     EXPECT_TRUE(mvp);
     return mvp.value_or(Matrix4f::identity());
 }

@@ -31,12 +31,6 @@ const uint8_t* pixelAt(const gl::PixelImage& image, double u, double v) {
     return ::testing::AssertionSuccess();
 }
 
-CameraPose poseAt(Float2 target, double framing) {
-    CameraPose pose;
-    pose.target = target;
-    pose.framing = framing;
-    return pose;
-}
 
 Matrix4f flatView() {
     Matrix4f m = Matrix4f::identity();

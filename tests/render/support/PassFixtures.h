@@ -26,7 +26,6 @@ const uint8_t* pixelAt(const gl::PixelImage& image, double u, double v);
 // Red, green and blue each within the tolerance (the output's alpha is not part of the picture).
 ::testing::AssertionResult near(const uint8_t* pixel, Colour expected, int tolerance = 3);
 
-CameraPose poseAt(Float2 target, double framing);
 // The flat camera over the whole output: picture point (u, v) lands at output UV (u, v).
 Matrix4f flatView();
 

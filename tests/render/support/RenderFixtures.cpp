@@ -52,6 +52,13 @@ Picture noisePicture(int width, int height) {
     });
 }
 
+CameraPose poseAt(Float2 target, double framing) {
+    CameraPose pose;
+    pose.target = target;
+    pose.framing = framing;
+    return pose;
+}
+
 std::optional<RgbaFrame> StillFrameSource::newFrame(double) {
     if (handedOut_) return std::nullopt;
     handedOut_ = true;

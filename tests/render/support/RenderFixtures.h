@@ -3,6 +3,7 @@
 #pragma once
 
 #include "model/RecordingProject.h"
+#include "model/effects/CameraPose.h"
 #include "render/VideoFrameSource.h"
 
 #include <array>
@@ -30,6 +31,9 @@ Picture quadrantPicture(int width, int height, Colour topLeft, Colour topRight, 
 Picture verticalSplitPicture(int width, int height, double splitU, Colour left, Colour right);
 // Opaque pixels of unrelated colours, so that sampling half a texel off shows in every pixel.
 Picture noisePicture(int width, int height);
+
+// A flat camera aimed at `target` (picture coordinates) at `framing`.
+CameraPose poseAt(Float2 target, double framing);
 
 // Hands out its picture once, then reports nothing new.
 class StillFrameSource : public VideoFrameSource {
