@@ -247,7 +247,8 @@ std::expected<void, ExportError> ExportRenderer::exportVideo(const RecordingProj
             targets[target]->bind();
             glClearColor(0, 0, 0, 1);
             glClear(GL_COLOR_BUFFER_BIT);
-            renderer_->encodeFrame(sources[sourceSlot].texture(), pose, previous, t, rect, width, height);
+            const RgbaFrame pixels = asFrame(picture);
+            renderer_->encodeFrame(sources[sourceSlot].texture(), pose, previous, t, rect, width, height, &pixels);
         }
         gl::GlFence done = gl::GlFence::insert();  // the GPU starts on this frame while the previous one is read back
         times.add(times.draw);

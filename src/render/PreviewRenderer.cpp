@@ -144,10 +144,11 @@ void PreviewRenderer::drawPreview(GLuint framebuffer, double outputWidth, double
 }
 
 void PreviewRenderer::encodeFrame(gl::GlTexture* frame, const CameraPose& pose, const CameraPose& previous, double t,
-                                  const ContentRect& rect, double outputWidth, double outputHeight) {
+                                  const ContentRect& rect, double outputWidth, double outputHeight,
+                                  const RgbaFrame* framePixels) {
     pipelines_->beginFrame();
     if (settings_.frameStyle.enabled) drawBackdrop(rect, outputWidth, outputHeight);
-    if (frame) drawFrame(*frame, pose, previous, rect, outputWidth, outputHeight);
+    if (frame) drawFrame(*frame, pose, previous, rect, outputWidth, outputHeight, framePixels);
     drawOverlays(pose, rect, t, outputWidth, outputHeight);
 }
 
@@ -199,15 +200,23 @@ void PreviewRenderer::drawBackdrop(const ContentRect& rect, double outputWidth, 
 }
 
 void PreviewRenderer::drawFrame(gl::GlTexture& frame, const CameraPose& pose, const CameraPose& previous,
-                                const ContentRect& rect, double outputWidth, double outputHeight) {
+                                const ContentRect& rect, double outputWidth, double outputHeight,
+                                const RgbaFrame* framePixels) {
     const double outputAspect = outputWidth / std::max(outputHeight, 1.0);
     const std::optional<Matrix4f> mvp = makeMVP(pose, rect.origin, rect.size, outputAspect);
     if (!mvp) return;  // no solvable camera: no picture this frame
     const Matrix4f previousMvp = makeMVP(previous, rect.origin, rect.size, outputAspect).value_or(*mvp);
     const double blur = frameBlur(pose);
     const double cornerRadius = settings_.frameStyle.enabled ? settings_.frameStyle.cornerRadius : 0;
-    if (!frame.hasMipmaps() && isDrawnSmallerThanSource(*mvp, frame.width(), frame.height(), outputWidth, outputHeight))
-        frame.generateMipmaps();
+    if (!frame.hasMipmaps() && isDrawnSmallerThanSource(*mvp, frame.width(), frame.height(), outputWidth, outputHeight)) {
+        if (framePixels && framePixels->width == frame.width() && framePixels->height == frame.height()) {
+            // The whole chain, as the GPU would make it, without stalling its queue (see MipLevels).
+            frameLevels_.build(*framePixels, frame, frame.fullChainLevels());
+            frameLevels_.uploadInto(frame);
+        } else {
+            frame.generateMipmaps();
+        }
+    }
     const ContentScissor scissor(rect, outputWidth, outputHeight);
     const FrameUniforms uniforms =
         frameUniforms(*mvp, previousMvp, blur, cornerRadius, rect, outputWidth, outputHeight);

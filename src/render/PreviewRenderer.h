@@ -100,9 +100,11 @@ public:
     // other pass. Does not wait for the GPU.
     void drawPreview(GLuint framebuffer, double outputWidth, double outputHeight);
     // Every pass after the clear, into the framebuffer bound by the caller (viewport already set).
-    // `frame` may be nullptr (no screen picture yet); mip levels are made only when it is drawn minified.
+    // `frame` may be nullptr (no screen picture yet); mip levels are made only when it is drawn minified,
+    // from `framePixels` (the picture `frame` holds) on the CPU when given, else by the GPU.
     void encodeFrame(gl::GlTexture* frame, const CameraPose& pose, const CameraPose& previous, double t,
-                     const ContentRect& rect, double outputWidth, double outputHeight);
+                     const ContentRect& rect, double outputWidth, double outputHeight,
+                     const RgbaFrame* framePixels = nullptr);
     // True when clearing and drawing the screen picture would give the picture itself: no frame style, an
     // output of the picture's size, a camera that shows exactly the whole picture flat (texel on pixel) and
     // has not moved since `previous` (no blur). An opaque picture (every video frame is) can then be written
@@ -139,7 +141,7 @@ private:
     void drawOverlays(const CameraPose& pose, const ContentRect& rect, double t, double outputWidth,
                       double outputHeight);
     void drawFrame(gl::GlTexture& frame, const CameraPose& pose, const CameraPose& previous, const ContentRect& rect,
-                   double outputWidth, double outputHeight);
+                   double outputWidth, double outputHeight, const RgbaFrame* framePixels);
 
     // Hooks completed by the cursor, ripple and camera passes.
     void rebuildCursorTexture();
@@ -176,6 +178,7 @@ private:
     std::array<FrameTexture, 2> cameraTextures_;
     size_t cameraSlot_ = 0;
     MipLevels cameraLevels_;  // reused for each new camera picture
+    MipLevels frameLevels_;   // reused for each screen picture drawn minified
     std::vector<uint8_t> flippedPicture_;  // reused by writePictureAsIs
     double uploadedCameraTime_ = -1;  // time of the reader's frame in the current camera texture
 };

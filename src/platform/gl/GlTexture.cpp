@@ -39,6 +39,12 @@ void GlTexture::upload(const uint8_t* rgba, int strideBytes) {
     if (mipMaxLevel_ > 0) useLevelZeroOnly();
 }
 
+int GlTexture::fullChainLevels() const {
+    int levels = 0;
+    while ((std::max(width_, height_) >> levels) > 1) ++levels;
+    return levels;
+}
+
 int GlTexture::levelWidth(int level) const { return std::max(1, width_ >> std::clamp(level, 0, 30)); }
 
 int GlTexture::levelHeight(int level) const { return std::max(1, height_ >> std::clamp(level, 0, 30)); }
@@ -69,10 +75,8 @@ void GlTexture::useLevelsThrough(int maxLevel) {
 }
 
 void GlTexture::generateMipmaps(int maxLevel) {
-    // Levels past the 1x1 one do not exist: the level count a full chain has.
-    int fullChain = 0;
-    while ((std::max(width_, height_) >> fullChain) > 1) ++fullChain;
-    maxLevel = std::clamp(maxLevel, 1, std::max(fullChain, 1));
+    // Levels past the 1x1 one do not exist.
+    maxLevel = std::clamp(maxLevel, 1, std::max(fullChainLevels(), 1));
     glBindTexture(GL_TEXTURE_2D, texture_.id());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, maxLevel);
     glGenerateMipmap(GL_TEXTURE_2D);

@@ -31,6 +31,8 @@ public:
     // about the same scale needs only the levels around it: fewer levels, the same pixels, far less work.
     static constexpr int kAllLevels = 1000;
     void generateMipmaps(int maxLevel = kAllLevels);
+    // The number of levels below level 0 in a full chain (down to 1 x 1).
+    int fullChainLevels() const;
     // The size of mip level `level` as GL counts it: each level halves the one above, rounding down, at
     // least 1 pixel.
     int levelWidth(int level) const;

@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 
 namespace tavix {
@@ -62,15 +64,18 @@ protected:
     }
 
     // One frame through encodeFrame with explicit poses, as the export draws it.
+    // With `withPixels`, the picture's mip levels (when needed) are made on the CPU from its pixels.
     gl::PixelImage encode(const testing::Picture& picture, const CameraPose& pose, const CameraPose& previous,
-                          int width, int height) {
+                          int width, int height, bool withPixels = false) {
         makeTarget(width, height);
         EXPECT_TRUE(frame.upload(picture.frame()));
         framebuffer->bind();
         glClearColor(PreviewRenderer::kClearColor[0], PreviewRenderer::kClearColor[1], PreviewRenderer::kClearColor[2],
                      PreviewRenderer::kClearColor[3]);
         glClear(GL_COLOR_BUFFER_BIT);
-        renderer->encodeFrame(frame.texture(), pose, previous, 0, renderer->contentRect(width, height), width, height);
+        const RgbaFrame pixels = picture.frame();
+        renderer->encodeFrame(frame.texture(), pose, previous, 0, renderer->contentRect(width, height), width, height,
+                              withPixels ? &pixels : nullptr);
         return gl::readPixels(*framebuffer);
     }
 
@@ -273,6 +278,23 @@ TEST_F(CompositorPixelTest, MipLevelsOnlyWhenThePictureIsDrawnSmaller) {
     EXPECT_FALSE(frame.texture()->hasMipmaps());
     encode(picture, poseAt({0.5f, 0.5f}, 1), poseAt({0.5f, 0.5f}, 1), 160, 90);
     EXPECT_TRUE(frame.texture()->hasMipmaps());
+}
+
+TEST_F(CompositorPixelTest, MipLevelsMadeFromThePixelsLookLikeTheGpusOwn) {
+    // Fine detail drawn at a third of its size through the lens, so several levels are sampled; the
+    // levels made on the CPU round their averages a little differently from the GPU's (the differences
+    // add up a little over the halvings), nothing more.
+    const testing::Picture picture = testing::noisePicture(480, 270);
+    CameraPose tilted = poseAt({0.5f, 0.5f}, 1);
+    tilted.yaw = 15;
+    const gl::PixelImage byGpu = encode(picture, tilted, tilted, 160, 90);
+    const gl::PixelImage byCpu = encode(picture, tilted, tilted, 160, 90, true);
+    EXPECT_EQ(frame.texture()->mipMaxLevel(), frame.texture()->fullChainLevels());
+    ASSERT_EQ(byGpu.pixels.size(), byCpu.pixels.size());
+    int largest = 0;
+    for (size_t i = 0; i < byGpu.pixels.size(); ++i)
+        largest = std::max(largest, std::abs(byGpu.pixels[i] - byCpu.pixels[i]));
+    EXPECT_LE(largest, 3);
 }
 
 TEST_F(CompositorPixelTest, APictureShownAsIsIsItsOwnDrawing) {
