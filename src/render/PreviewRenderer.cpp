@@ -147,7 +147,15 @@ void PreviewRenderer::encodeFrame(gl::GlTexture* frame, const CameraPose& pose, 
                                   const ContentRect& rect, double outputWidth, double outputHeight,
                                   const RgbaFrame* framePixels) {
     pipelines_->beginFrame();
-    if (settings_.frameStyle.enabled) drawBackdrop(rect, outputWidth, outputHeight);
+    if (settings_.frameStyle.enabled) {
+        // Beneath what the picture will paint over opaquely the backdrop would never show.
+        std::optional<PixelBox> hole;
+        if (frame)
+            if (const std::optional<Matrix4f> mvp =
+                    makeMVP(pose, rect.origin, rect.size, outputWidth / std::max(outputHeight, 1.0)))
+                hole = pixelsCoveredByPicture(*mvp, rect, frameCornerRadius(), outputWidth, outputHeight);
+        drawBackdrop(rect, outputWidth, outputHeight, hole);
+    }
     if (frame) drawFrame(*frame, pose, previous, rect, outputWidth, outputHeight, framePixels);
     drawOverlays(pose, rect, t, outputWidth, outputHeight);
 }
@@ -195,8 +203,16 @@ double PreviewRenderer::frameBlur(const CameraPose& pose) const {
     return settings_.motionBlurEnabled ? pose.motionBlur * settings_.motionBlurStrength : 0;
 }
 
-void PreviewRenderer::drawBackdrop(const ContentRect& rect, double outputWidth, double outputHeight) {
-    pipelines_->backdropPSO.draw(backdropUniforms(settings_.frameStyle, rect, outputWidth, outputHeight), nullptr);
+void PreviewRenderer::drawBackdrop(const ContentRect& rect, double outputWidth, double outputHeight,
+                                   const std::optional<PixelBox>& hole) {
+    const BackdropUniforms uniforms = backdropUniforms(settings_.frameStyle, rect, outputWidth, outputHeight);
+    if (!hole) return pipelines_->backdropPSO.draw(uniforms, nullptr);
+    drawAroundHole(*hole, static_cast<int>(outputWidth), static_cast<int>(outputHeight),
+                   [&] { pipelines_->backdropPSO.draw(uniforms, nullptr); });
+}
+
+double PreviewRenderer::frameCornerRadius() const {
+    return settings_.frameStyle.enabled ? settings_.frameStyle.cornerRadius : 0;
 }
 
 void PreviewRenderer::drawFrame(gl::GlTexture& frame, const CameraPose& pose, const CameraPose& previous,
@@ -207,7 +223,7 @@ void PreviewRenderer::drawFrame(gl::GlTexture& frame, const CameraPose& pose, co
     if (!mvp) return;  // no solvable camera: no picture this frame
     const Matrix4f previousMvp = makeMVP(previous, rect.origin, rect.size, outputAspect).value_or(*mvp);
     const double blur = frameBlur(pose);
-    const double cornerRadius = settings_.frameStyle.enabled ? settings_.frameStyle.cornerRadius : 0;
+    const double cornerRadius = frameCornerRadius();
     if (!frame.hasMipmaps() && isDrawnSmallerThanSource(*mvp, frame.width(), frame.height(), outputWidth, outputHeight)) {
         if (framePixels && framePixels->width == frame.width() && framePixels->height == frame.height()) {
             // The whole chain, as the GPU would make it, without stalling its queue (see MipLevels).

@@ -21,6 +21,7 @@
 #include "render/ContentRect.h"
 #include "render/CursorTexture.h"
 #include "render/FrameTexture.h"
+#include "render/PictureCover.h"
 #include "render/MipLevels.h"
 #include "render/RenderPipelines.h"
 #include "render/RendererError.h"
@@ -135,7 +136,11 @@ private:
     static std::expected<std::unique_ptr<PreviewRenderer>, RendererError> build(
         std::unique_ptr<gl::GlContext> ownContext);
 
-    void drawBackdrop(const ContentRect& rect, double outputWidth, double outputHeight);
+    // Leaves out the pixels in `hole` (which the screen picture will paint over).
+    void drawBackdrop(const ContentRect& rect, double outputWidth, double outputHeight,
+                      const std::optional<PixelBox>& hole = std::nullopt);
+    // The corner radius the frame pass clips with: the frame style's, 0 without it.
+    double frameCornerRadius() const;
     // Motion blur of the frame pass after the settings: 0 when switched off.
     double frameBlur(const CameraPose& pose) const;
     void drawOverlays(const CameraPose& pose, const ContentRect& rect, double t, double outputWidth,

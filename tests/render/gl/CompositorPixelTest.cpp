@@ -2,6 +2,7 @@
 #include "platform/gl/GlFramebuffer.h"
 #include "platform/gl/GlReadback.h"
 #include "render/FrameTexture.h"
+#include "render/BackdropPass.h"
 #include "render/FramePass.h"
 #include "render/PreviewRenderer.h"
 #include "render/RenderPipelines.h"
@@ -25,6 +26,7 @@ constexpr Colour kBlue{0, 0, 255, 255};
 constexpr Colour kYellow{255, 255, 0, 255};
 constexpr Colour kWhite{255, 255, 255, 255};
 constexpr Colour kBlack{0, 0, 0, 255};
+constexpr Colour kMagenta{255, 0, 255, 255};
 constexpr Colour kClear{20, 20, 20, 255};  // 0.078 of 255
 
 Colour fromRgba(const Rgba& c) {
@@ -381,6 +383,37 @@ TEST_F(CompositorPixelTest, UnclippedBuildsDrawTheSameBytesWhereTheClipKeepsEver
         EXPECT_EQ(draw(pipelines->frameUnclippedPSO).pixels, draw(pipelines->framePSO).pixels) << pose.yaw;
         EXPECT_EQ(draw(pipelines->frameUnclippedStillPSO).pixels, draw(pipelines->frameStillPSO).pixels) << pose.yaw;
     }
+}
+
+TEST_F(CompositorPixelTest, TheBackdropAroundAHoleIsTheWholeBackdropButTheHole) {
+    auto pipelines = RenderPipelines::build();
+    ASSERT_TRUE(pipelines) << pipelines.error().detail;
+    FrameStyle style;
+    style.enabled = true;
+    style.background = FrameStyle::Background::gradient;
+    style.shadow = 1;
+    const BackdropUniforms uniforms = backdropUniforms(style, {{0.1f, 0.1f}, {0.8f, 0.8f}}, 64, 36);
+    const auto draw = [&](std::optional<PixelBox> hole) {
+        makeTarget(64, 36);
+        framebuffer->bind();
+        glClearColor(1, 0, 1, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        pipelines->beginFrame();
+        if (hole)
+            drawAroundHole(*hole, 64, 36, [&] { pipelines->backdropPSO.draw(uniforms, nullptr); });
+        else
+            pipelines->backdropPSO.draw(uniforms, nullptr);
+        return gl::readPixels(*framebuffer);
+    };
+    const gl::PixelImage whole = draw(std::nullopt);
+    const PixelBox hole{10, 5, 50, 30};
+    const gl::PixelImage around = draw(hole);
+    for (int y = 0; y < 36; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const bool inHole = x >= hole.left && x < hole.right && y >= hole.top && y < hole.bottom;
+            const uint8_t* expected = inHole ? kMagenta.data() : whole.at(x, y);
+            ASSERT_TRUE(std::equal(expected, expected + 4, around.at(x, y))) << x << "," << y;
+        }
 }
 
 }  // namespace
