@@ -31,7 +31,8 @@ void drawAroundHole(const PixelBox& hole, int outputWidth, int outputHeight, con
     glEnable(GL_SCISSOR_TEST);
     for (const Band& band : bands) {
         if (band.right <= band.left || band.bottom <= band.top) continue;
-        glScissor(band.left, outputHeight - band.bottom, band.right - band.left, band.bottom - band.top);  // GL rows from the bottom
+        glScissor(band.left, outputHeight - band.bottom, band.right - band.left,
+                  band.bottom - band.top);  // GL rows from the bottom
         draw();
     }
     glDisable(GL_SCISSOR_TEST);

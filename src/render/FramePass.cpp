@@ -38,11 +38,13 @@ double largestSmearPx(const Matrix4f& mvp, const Matrix4f& previousMvp, double b
     double largest = 0;
     for (int row = 0; row < kGridLines; ++row)
         for (int column = 0; column < kGridLines; ++column) {
-            const Float2 point{static_cast<float>(column) / (kGridLines - 1), static_cast<float>(row) / (kGridLines - 1)};
+            const Float2 point{static_cast<float>(column) / (kGridLines - 1),
+                               static_cast<float>(row) / (kGridLines - 1)};
             const std::optional<Float2> now = projectToOutputUV(point, mvp);
             const std::optional<Float2> before = projectToOutputUV(point, previousMvp);
             if (!now || !before) continue;
-            largest = std::max(largest, std::hypot((now->x - before->x) * outputWidth, (now->y - before->y) * outputHeight));
+            largest =
+                std::max(largest, std::hypot((now->x - before->x) * outputWidth, (now->y - before->y) * outputHeight));
         }
     return largest * std::max(blur, 0.0);
 }

@@ -16,8 +16,8 @@ void MipLevels::build(const RgbaFrame& picture, const gl::GlTexture& texture, in
         level.height = texture.levelHeight(static_cast<int>(i) + 1);
         level.rgba.resize(static_cast<size_t>(level.width) * static_cast<size_t>(level.height) * 4);
         // The box filter treats the four bytes of a pixel alike, so RGBA order is as good as ARGB here.
-        libyuv::ARGBScale(above, aboveStride, aboveWidth, aboveHeight, level.rgba.data(), level.width * 4,
-                          level.width, level.height, libyuv::kFilterBox);
+        libyuv::ARGBScale(above, aboveStride, aboveWidth, aboveHeight, level.rgba.data(), level.width * 4, level.width,
+                          level.height, libyuv::kFilterBox);
         above = level.rgba.data();
         aboveWidth = level.width;
         aboveHeight = level.height;

@@ -50,9 +50,12 @@ std::optional<PixelBox> pixelsCoveredByPicture(const Matrix4f& mvp, const Conten
     for (size_t edge = 0; edge < 4; ++edge)
         for (const Float2 corner : boxCorners) {
             const double s = side(quad[edge], quad[(edge + 1) % 4], corner);
-            if (s > 0) ++positive;
-            else if (s < 0) ++negative;
-            else return std::nullopt;  // on an edge: not safely inside
+            if (s > 0)
+                ++positive;
+            else if (s < 0)
+                ++negative;
+            else
+                return std::nullopt;  // on an edge: not safely inside
         }
     if (positive != 16 && negative != 16) return std::nullopt;
     return box;

@@ -224,7 +224,8 @@ void PreviewRenderer::drawFrame(gl::GlTexture& frame, const CameraPose& pose, co
     const Matrix4f previousMvp = makeMVP(previous, rect.origin, rect.size, outputAspect).value_or(*mvp);
     const double blur = frameBlur(pose);
     const double cornerRadius = frameCornerRadius();
-    if (!frame.hasMipmaps() && isDrawnSmallerThanSource(*mvp, frame.width(), frame.height(), outputWidth, outputHeight)) {
+    if (!frame.hasMipmaps() &&
+        isDrawnSmallerThanSource(*mvp, frame.width(), frame.height(), outputWidth, outputHeight)) {
         if (framePixels && framePixels->width == frame.width() && framePixels->height == frame.height()) {
             // The whole chain, as the GPU would make it, without stalling its queue (see MipLevels).
             frameLevels_.build(*framePixels, frame, frame.fullChainLevels());
@@ -244,8 +245,9 @@ void PreviewRenderer::drawFrame(gl::GlTexture& frame, const CameraPose& pose, co
     // Square corners around a rectangle holding every pixel centre clip nothing: the opaque picture is
     // written without the clip, the discard or blending, which the rasteriser does far faster.
     const bool unclipped = uniforms.cornerRadius == 0 && coversEveryPixelCentre(rect, outputWidth, outputHeight);
-    const RenderPipeline& pipeline = unclipped ? (still ? pipelines_->frameUnclippedStillPSO : pipelines_->frameUnclippedPSO)
-                                               : (still ? pipelines_->frameStillPSO : pipelines_->framePSO);
+    const RenderPipeline& pipeline = unclipped
+                                         ? (still ? pipelines_->frameUnclippedStillPSO : pipelines_->frameUnclippedPSO)
+                                         : (still ? pipelines_->frameStillPSO : pipelines_->framePSO);
     pipeline.draw(uniforms, &frame);
 }
 

@@ -21,8 +21,8 @@
 #include "render/ContentRect.h"
 #include "render/CursorTexture.h"
 #include "render/FrameTexture.h"
-#include "render/PictureCover.h"
 #include "render/MipLevels.h"
+#include "render/PictureCover.h"
 #include "render/RenderPipelines.h"
 #include "render/RendererError.h"
 #include "render/RendererSettings.h"
@@ -110,8 +110,8 @@ public:
     // output of the picture's size, a camera that shows exactly the whole picture flat (texel on pixel) and
     // has not moved since `previous` (no blur). An opaque picture (every video frame is) can then be written
     // straight into the target, with encodeOverlays drawing the rest.
-    bool drawsPictureAsIs(const CameraPose& pose, const CameraPose& previous, const ContentRect& rect,
-                          int pictureWidth, int pictureHeight, double outputWidth, double outputHeight) const;
+    bool drawsPictureAsIs(const CameraPose& pose, const CameraPose& previous, const ContentRect& rect, int pictureWidth,
+                          int pictureHeight, double outputWidth, double outputHeight) const;
     // Writes the picture into the target as clearing and drawing it texel on pixel would (see
     // drawsPictureAsIs); false when it does not have the target's size.
     bool writePictureAsIs(gl::GlFramebuffer& target, const RgbaFrame& picture);
@@ -182,10 +182,10 @@ private:
     // samples the previous picture; cameraTextures_[cameraSlot_] holds the last one.
     std::array<FrameTexture, 2> cameraTextures_;
     size_t cameraSlot_ = 0;
-    MipLevels cameraLevels_;  // reused for each new camera picture
-    MipLevels frameLevels_;   // reused for each screen picture drawn minified
+    MipLevels cameraLevels_;               // reused for each new camera picture
+    MipLevels frameLevels_;                // reused for each screen picture drawn minified
     std::vector<uint8_t> flippedPicture_;  // reused by writePictureAsIs
-    double uploadedCameraTime_ = -1;  // time of the reader's frame in the current camera texture
+    double uploadedCameraTime_ = -1;       // time of the reader's frame in the current camera texture
 };
 
 }  // namespace tavix

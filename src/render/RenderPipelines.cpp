@@ -79,11 +79,17 @@ std::expected<RenderPipelines, RendererError> RenderPipelines::build(const Pipel
     auto cursor = makePipeline(*sources.cursor, kCursorBlockBytes, true);
     auto backdrop = makePipeline(*sources.backdrop, kBackdropBlockBytes, false);
     auto pip = makePipeline(*sources.pip, kPiPBlockBytes, true);
-    for (const auto* built : {&frame, &frameStill, &frameUnclipped, &frameUnclippedStill, &ripple, &cursor, &backdrop, &pip})
+    for (const auto* built :
+         {&frame, &frameStill, &frameUnclipped, &frameUnclippedStill, &ripple, &cursor, &backdrop, &pip})
         if (!*built) return std::unexpected(failure(kPipelineFailed, built->error().message));
-    return RenderPipelines{std::move(*quad),           std::move(*frame),  std::move(*frameStill),
-                           std::move(*frameUnclipped), std::move(*frameUnclippedStill),
-                           std::move(*ripple),         std::move(*cursor), std::move(*backdrop),
+    return RenderPipelines{std::move(*quad),
+                           std::move(*frame),
+                           std::move(*frameStill),
+                           std::move(*frameUnclipped),
+                           std::move(*frameUnclippedStill),
+                           std::move(*ripple),
+                           std::move(*cursor),
+                           std::move(*backdrop),
                            std::move(*pip)};
 }
 

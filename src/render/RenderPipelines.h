@@ -1,7 +1,7 @@
-// The compositor's five programs (and the frame's cheaper builds: still, unclipped, both) with their argument-block buffers, and the draw
-// call every pass shares: one quad of 6 vertices (instanced for the ripples), its block at binding 0 of both stages,
-// its one texture at unit 0, into the framebuffer bound by the caller. Thread: built, used and dropped with one GL
-// context current on the calling thread.
+// The compositor's five programs (and the frame's cheaper builds: still, unclipped, both) with their argument-block
+// buffers, and the draw call every pass shares: one quad of 6 vertices (instanced for the ripples), its block at
+// binding 0 of both stages, its one texture at unit 0, into the framebuffer bound by the caller. Thread: built, used
+// and dropped with one GL context current on the calling thread.
 #pragma once
 
 #include "platform/gl/GlProgram.h"

@@ -10,7 +10,8 @@ namespace tavix {
 namespace {
 
 Matrix4f flatMVP(Float2 target, double framing) {
-    const std::optional<Matrix4f> mvp = makeMVP(testing::poseAt(target, framing), {0, 0}, {1, 1}, 16.0 / 9.0, 16.0 / 9.0);
+    const std::optional<Matrix4f> mvp =
+        makeMVP(testing::poseAt(target, framing), {0, 0}, {1, 1}, 16.0 / 9.0, 16.0 / 9.0);
     EXPECT_TRUE(mvp);
     return mvp.value_or(Matrix4f::identity());
 }
@@ -28,7 +29,12 @@ TEST(FrameSmearTest, TheLongestSmearIsTheFarthestMoveScaledByTheBlur) {
     // A 1920x1080 output; at framing f the picture is drawn f times the output's size around the target.
     const Case cases[] = {
         {"unmoved", {0.5f, 0.5f}, 2, {0.5f, 0.5f}, 2, 1, 0},
-        {"panned 1 % of the picture at framing 2, half blur", {0.5f, 0.5f}, 2, {0.49f, 0.5f}, 2, 0.5,
+        {"panned 1 % of the picture at framing 2, half blur",
+         {0.5f, 0.5f},
+         2,
+         {0.49f, 0.5f},
+         2,
+         0.5,
          0.5 * 2 * 0.01 * 1920},
         // Zooming in from 1 to 1.1: a corner of the output moves 5 % of the output each way.
         {"zoomed in, corners farthest", {0.5f, 0.5f}, 1.1, {0.5f, 0.5f}, 1, 1, std::hypot(0.05 * 1920, 0.05 * 1080)},

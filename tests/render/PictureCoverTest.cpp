@@ -36,9 +36,9 @@ TEST(PictureCoverTest, NothingIsCoveredWhereThePictureMayNotReach) {
     // The identity puts the picture on the middle half of the output, well inside the framed rectangle.
     Matrix4f notANumber = Matrix4f::identity();
     notANumber.m[0][0] = std::numeric_limits<float>::quiet_NaN();
-    const Matrix4f wholePicture = makeMVP(testing::poseAt({0.5f, 0.5f}, 1), kFramed.origin, kFramed.size, 16.0 / 9.0,
-                                          16.0 / 9.0)
-                                      .value_or(Matrix4f::identity());
+    const Matrix4f wholePicture =
+        makeMVP(testing::poseAt({0.5f, 0.5f}, 1), kFramed.origin, kFramed.size, 16.0 / 9.0, 16.0 / 9.0)
+            .value_or(Matrix4f::identity());
     struct Case {
         const char* name;
         Matrix4f mvp;
@@ -49,7 +49,8 @@ TEST(PictureCoverTest, NothingIsCoveredWhereThePictureMayNotReach) {
         {"broken camera", notANumber, 0.018},
         {"corners so round nothing is left", wholePicture, 0.5},
     };
-    for (const Case& c : cases) EXPECT_FALSE(pixelsCoveredByPicture(c.mvp, kFramed, c.cornerRadius, 1920, 1080)) << c.name;
+    for (const Case& c : cases)
+        EXPECT_FALSE(pixelsCoveredByPicture(c.mvp, kFramed, c.cornerRadius, 1920, 1080)) << c.name;
 }
 
 }  // namespace

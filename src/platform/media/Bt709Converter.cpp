@@ -74,7 +74,8 @@ inline void channels(const uint8_t* p, __m128i& r, __m128i& g, __m128i& b) {
 
 // Two 16-bit coefficients side by side, to multiply lane pairs with _mm_madd_epi16.
 inline __m128i coefficientPair(int first, int second) {
-    return _mm_set1_epi32(static_cast<int>((static_cast<uint32_t>(second) << 16) | (static_cast<uint32_t>(first) & 0xFFFF)));
+    return _mm_set1_epi32(
+        static_cast<int>((static_cast<uint32_t>(second) << 16) | (static_cast<uint32_t>(first) & 0xFFFF)));
 }
 
 // a * ca + b * cb + c * cc + bias for 8 lanes, shifted right: as the scalar code computes it.
@@ -83,10 +84,12 @@ inline __m128i weighted(__m128i a, __m128i b, __m128i c, int ca, int cb, int cc,
     const __m128i c0 = coefficientPair(cc, 0);
     const __m128i zero = _mm_setzero_si128();
     const __m128i offset = _mm_set1_epi32(bias);
-    const __m128i lo = _mm_add_epi32(_mm_add_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(a, b), ab),
-                                                   _mm_madd_epi16(_mm_unpacklo_epi16(c, zero), c0)), offset);
-    const __m128i hi = _mm_add_epi32(_mm_add_epi32(_mm_madd_epi16(_mm_unpackhi_epi16(a, b), ab),
-                                                   _mm_madd_epi16(_mm_unpackhi_epi16(c, zero), c0)), offset);
+    const __m128i lo = _mm_add_epi32(
+        _mm_add_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(a, b), ab), _mm_madd_epi16(_mm_unpacklo_epi16(c, zero), c0)),
+        offset);
+    const __m128i hi = _mm_add_epi32(
+        _mm_add_epi32(_mm_madd_epi16(_mm_unpackhi_epi16(a, b), ab), _mm_madd_epi16(_mm_unpackhi_epi16(c, zero), c0)),
+        offset);
     return _mm_packs_epi32(_mm_srai_epi32(lo, shift), _mm_srai_epi32(hi, shift));
 }
 

@@ -132,7 +132,8 @@ TEST(ExportRendererTest, DecodedFrameMatchesTheCompositorsPictureOfThatTime) {
             for (int x : {40, 120, 200, 280}) {
                 const auto want = blockMean(picture.pixels.data(), picture.width * 4, x, y);
                 const auto got = blockMean(decoded.pixels.data(), decoded.stride(), x, y);
-                for (int ch = 0; ch < 3; ++ch) EXPECT_NEAR(got[ch], want[ch], 24) << "at " << x << "," << y << " t " << t;
+                for (int ch = 0; ch < 3; ++ch)
+                    EXPECT_NEAR(got[ch], want[ch], 24) << "at " << x << "," << y << " t " << t;
             }
     }
 }

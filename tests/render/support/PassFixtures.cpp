@@ -31,7 +31,6 @@ const uint8_t* pixelAt(const gl::PixelImage& image, double u, double v) {
     return ::testing::AssertionSuccess();
 }
 
-
 Matrix4f flatView() {
     Matrix4f m = Matrix4f::identity();
     m.m[0][0] = 2;
