@@ -57,15 +57,19 @@ bool coversEveryPixelCentre(const ContentRect& rect, double outputWidth, double 
            (rect.origin.y + rect.size.y) * outputHeight >= outputHeight - kCentreInsetPx;
 }
 
+PixelBox contentPixels(const ContentRect& rect, double outputWidth, double outputHeight) {
+    const auto pixel = [](double v) { return static_cast<int>(std::max(v, 0.0)); };
+    return PixelBox{pixel(std::floor(rect.origin.x * outputWidth)), pixel(std::floor(rect.origin.y * outputHeight)),
+                    pixel(std::ceil((rect.origin.x + rect.size.x) * outputWidth)),
+                    pixel(std::ceil((rect.origin.y + rect.size.y) * outputHeight))};
+}
+
 ContentScissor::ContentScissor(const ContentRect& rect, double outputWidth, double outputHeight) {
-    const auto pixel = [](double v) { return static_cast<GLint>(std::max(v, 0.0)); };
-    const GLint left = pixel(std::floor(rect.origin.x * outputWidth));
-    const GLint right = pixel(std::ceil((rect.origin.x + rect.size.x) * outputWidth));
-    // GL counts rows from the bottom.
-    const GLint bottom = pixel(std::floor(outputHeight - (rect.origin.y + rect.size.y) * outputHeight));
-    const GLint top = pixel(std::ceil(outputHeight - rect.origin.y * outputHeight));
+    const PixelBox box = contentPixels(rect, outputWidth, outputHeight);
     glEnable(GL_SCISSOR_TEST);
-    glScissor(left, bottom, std::max(right - left, 0), std::max(top - bottom, 0));
+    // GL counts rows from the bottom.
+    glScissor(box.left, static_cast<GLint>(outputHeight) - box.bottom, std::max(box.right - box.left, 0),
+              std::max(box.bottom - box.top, 0));
 }
 
 ContentScissor::~ContentScissor() { glDisable(GL_SCISSOR_TEST); }

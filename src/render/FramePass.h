@@ -4,6 +4,7 @@
 #include "model/effects/Matrix4.h"
 #include "render/ContentRect.h"
 #include "render/FrameUniforms.h"
+#include "render/PictureCover.h"
 
 namespace tavix {
 
@@ -22,6 +23,9 @@ inline constexpr double kSubPixelSmearPx = 0.95;
 
 // True when every output pixel centre lies inside the content rectangle: square corners then clip nothing.
 bool coversEveryPixelCentre(const ContentRect& rect, double outputWidth, double outputHeight);
+
+// The pixels the content rectangle touches (rounded outwards).
+PixelBox contentPixels(const ContentRect& rect, double outputWidth, double outputHeight);
 
 // Limits drawing to the pixels the content rectangle touches (the frame shader discards every other one,
 // so the scissor only spares work), until the returned guard is dropped.

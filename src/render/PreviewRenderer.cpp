@@ -10,6 +10,7 @@
 #include "render/PiPPass.h"
 #include "render/RendererPoses.h"
 #include "render/RipplePass.h"
+#include "render/ScissorBands.h"
 #include "render/TexelOnPixel.h"
 
 #include <epoxy/gl.h>
@@ -207,8 +208,8 @@ void PreviewRenderer::drawBackdrop(const ContentRect& rect, double outputWidth, 
                                    const std::optional<PixelBox>& hole) {
     const BackdropUniforms uniforms = backdropUniforms(settings_.frameStyle, rect, outputWidth, outputHeight);
     if (!hole) return pipelines_->backdropPSO.draw(uniforms, nullptr);
-    drawAroundHole(*hole, static_cast<int>(outputWidth), static_cast<int>(outputHeight),
-                   [&] { pipelines_->backdropPSO.draw(uniforms, nullptr); });
+    const PixelBox output{0, 0, static_cast<int>(outputWidth), static_cast<int>(outputHeight)};
+    drawAroundHole(*hole, output, output.bottom, [&] { pipelines_->backdropPSO.draw(uniforms, nullptr); });
 }
 
 double PreviewRenderer::frameCornerRadius() const {
@@ -243,12 +244,18 @@ void PreviewRenderer::drawFrame(gl::GlTexture& frame, const CameraPose& pose, co
                        std::equal(std::begin(uniforms.mvp), std::end(uniforms.mvp), std::begin(uniforms.previousMvp)) ||
                        largestSmearPx(*mvp, previousMvp, uniforms.blur, outputWidth, outputHeight) < kSubPixelSmearPx;
     // Square corners around a rectangle holding every pixel centre clip nothing: the opaque picture is
-    // written without the clip, the discard or blending, which the rasteriser does far faster.
-    const bool unclipped = uniforms.cornerRadius == 0 && coversEveryPixelCentre(rect, outputWidth, outputHeight);
-    const RenderPipeline& pipeline = unclipped
-                                         ? (still ? pipelines_->frameUnclippedStillPSO : pipelines_->frameUnclippedPSO)
-                                         : (still ? pipelines_->frameStillPSO : pipelines_->framePSO);
-    pipeline.draw(uniforms, &frame);
+    // written without the clip, the discard or blending, which the rasteriser does far faster. With round
+    // corners that holds inside them, where the picture covers every pixel whole.
+    const RenderPipeline& unclipped = still ? pipelines_->frameUnclippedStillPSO : pipelines_->frameUnclippedPSO;
+    const RenderPipeline& clipped = still ? pipelines_->frameStillPSO : pipelines_->framePSO;
+    if (uniforms.cornerRadius == 0 && coversEveryPixelCentre(rect, outputWidth, outputHeight))
+        return unclipped.draw(uniforms, &frame);
+    const std::optional<PixelBox> inside = pixelsCoveredByPicture(*mvp, rect, cornerRadius, outputWidth, outputHeight);
+    if (!inside) return clipped.draw(uniforms, &frame);
+    const int height = static_cast<int>(outputHeight);
+    drawInside(*inside, height, [&] { unclipped.draw(uniforms, &frame); });
+    drawAroundHole(*inside, contentPixels(rect, outputWidth, outputHeight), height,
+                   [&] { clipped.draw(uniforms, &frame); });
 }
 
 void PreviewRenderer::rebuildCursorTexture() { cursor_.rebuild(settings_.cursorSettings.style); }

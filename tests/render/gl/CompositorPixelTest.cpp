@@ -3,6 +3,7 @@
 #include "platform/gl/GlReadback.h"
 #include "render/FrameTexture.h"
 #include "render/BackdropPass.h"
+#include "render/ScissorBands.h"
 #include "render/FramePass.h"
 #include "render/PreviewRenderer.h"
 #include "render/RenderPipelines.h"
@@ -400,7 +401,7 @@ TEST_F(CompositorPixelTest, TheBackdropAroundAHoleIsTheWholeBackdropButTheHole) 
         glClear(GL_COLOR_BUFFER_BIT);
         pipelines->beginFrame();
         if (hole)
-            drawAroundHole(*hole, 64, 36, [&] { pipelines->backdropPSO.draw(uniforms, nullptr); });
+            drawAroundHole(*hole, {0, 0, 64, 36}, 36, [&] { pipelines->backdropPSO.draw(uniforms, nullptr); });
         else
             pipelines->backdropPSO.draw(uniforms, nullptr);
         return gl::readPixels(*framebuffer);
@@ -414,6 +415,50 @@ TEST_F(CompositorPixelTest, TheBackdropAroundAHoleIsTheWholeBackdropButTheHole) 
             const uint8_t* expected = inHole ? kMagenta.data() : whole.at(x, y);
             ASSERT_TRUE(std::equal(expected, expected + 4, around.at(x, y))) << x << "," << y;
         }
+}
+
+TEST_F(CompositorPixelTest, AFramedPictureDrawnInPartsIsTheWholeDrawing) {
+    // The compositor leaves the backdrop out under the picture, draws the picture's inside without its clip
+    // and a still camera through the still build; the plain drawing (whole backdrop, then the whole picture
+    // through the full frame shader) must give the same bytes, still and moving, flat and through the lens.
+    auto plain = RenderPipelines::build();
+    ASSERT_TRUE(plain) << plain.error().detail;
+    setSettings([](RendererSettings& s) {
+        s.frameStyle.enabled = true;
+        s.frameStyle.background = FrameStyle::Background::gradient;
+        s.frameStyle.cornerRadius = 0.08;
+        s.frameStyle.shadow = 1;
+    });
+    renderer->loadProject(testing::makeProject(1920, 1080), nullptr);  // the padding needs a capture size
+    const testing::Picture picture = testing::noisePicture(320, 180);
+    CameraPose tilted = poseAt({0.5f, 0.5f}, 1.3);
+    tilted.yaw = 8;
+    tilted.motionBlur = 1;
+    CameraPose flat = poseAt({0.4f, 0.5f}, 1.4);
+    flat.motionBlur = 1;
+    for (const CameraPose& pose : {poseAt({0.5f, 0.5f}, 1), flat, tilted}) {
+        CameraPose previous = pose;
+        previous.target.x += 0.02f;
+        for (const CameraPose& before : {pose, previous}) {
+            const gl::PixelImage inParts = encode(picture, pose, before, 320, 180);
+
+            framebuffer->bind();
+            glClear(GL_COLOR_BUFFER_BIT);
+            plain->beginFrame();
+            const ContentRect rect = renderer->contentRect(320, 180);
+            plain->backdropPSO.draw(backdropUniforms(renderer->settings().frameStyle, rect, 320, 180), nullptr);
+            const std::optional<Matrix4f> mvp = renderer->makeMVP(pose, rect.origin, rect.size, 320.0 / 180);
+            const std::optional<Matrix4f> beforeMvp = renderer->makeMVP(before, rect.origin, rect.size, 320.0 / 180);
+            ASSERT_TRUE(mvp && beforeMvp);
+            const FrameUniforms uniforms = frameUniforms(*mvp, *beforeMvp, pose.motionBlur, 0.08, rect, 320, 180);
+            {
+                // The full frame shader: one sample per pixel where nothing moved, the smear elsewhere.
+                const ContentScissor scissor(rect, 320, 180);
+                plain->framePSO.draw(uniforms, frame.texture());
+            }
+            EXPECT_EQ(gl::readPixels(*framebuffer).pixels, inParts.pixels) << pose.yaw << " " << pose.framing;
+        }
+    }
 }
 
 }  // namespace
