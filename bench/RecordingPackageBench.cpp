@@ -11,7 +11,7 @@
 #include "model/RecordingMetaJson.h"
 #include "model/RecordingProject.h"
 #include "model/library/RecordingLibrary.h"
-#include "platform/log/Log.h"
+#include "base/log/Log.h"
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>

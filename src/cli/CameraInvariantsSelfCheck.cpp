@@ -4,7 +4,7 @@
 #include "cli/ReportOutput.h"
 #include "cli/SyntheticProject.h"
 #include "model/effects/CameraPose.h"
-#include "platform/text/TextFormat.h"
+#include "base/text/TextFormat.h"
 #include "render/PreviewRenderer.h"
 
 #include <algorithm>

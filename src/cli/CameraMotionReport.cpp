@@ -1,7 +1,7 @@
 #include "cli/CameraMotionReport.h"
 
 #include "cli/ReportOutput.h"
-#include "platform/text/TextFormat.h"
+#include "base/text/TextFormat.h"
 
 #include <cmath>
 

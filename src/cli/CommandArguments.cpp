@@ -1,6 +1,6 @@
 #include "cli/CommandArguments.h"
 
-#include "platform/text/Numbers.h"
+#include "base/text/Numbers.h"
 
 #include <algorithm>
 

@@ -3,10 +3,10 @@
 #include "cli/Commands.h"
 #include "cli/ReportOutput.h"
 #include "model/document/EditDocument.h"
-#include "platform/files/TempDir.h"
-#include "platform/files/Uuid.h"
-#include "platform/json/JsonRead.h"
-#include "platform/text/Numbers.h"
+#include "base/files/TempDir.h"
+#include "base/files/Uuid.h"
+#include "base/json/JsonRead.h"
+#include "base/text/Numbers.h"
 
 #include <fstream>
 #include <functional>

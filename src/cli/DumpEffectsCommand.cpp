@@ -6,7 +6,7 @@
 #include "model/RecordingProject.h"
 
 #include "model/library/RecordingLibrary.h"
-#include "platform/settings/SettingsStore.h"
+#include "base/settings/SettingsStore.h"
 
 namespace tavix::cli {
 

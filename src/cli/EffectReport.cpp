@@ -7,7 +7,7 @@
 #include "model/effects/EffectTimeline.h"
 #include "model/effects/SegmentInference.h"
 #include "model/effects/SensitivityGaps.h"
-#include "platform/text/TextFormat.h"
+#include "base/text/TextFormat.h"
 
 #include <algorithm>
 #include <cmath>

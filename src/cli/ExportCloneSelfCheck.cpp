@@ -7,7 +7,7 @@
 #include "model/effects/CameraPath.h"
 #include "model/effects/CursorTrack.h"
 #include "model/effects/SegmentInference.h"
-#include "platform/text/TextFormat.h"
+#include "base/text/TextFormat.h"
 #include "render/PreviewRenderer.h"
 
 #include <algorithm>

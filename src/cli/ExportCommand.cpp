@@ -10,9 +10,9 @@
 #include "model/effects/CursorTrack.h"
 #include "model/effects/SegmentInference.h"
 #include "model/library/RecordingLibrary.h"
-#include "platform/settings/SettingsStore.h"
-#include "platform/text/ByteCountText.h"
-#include "platform/text/TextFormat.h"
+#include "base/settings/SettingsStore.h"
+#include "base/text/ByteCountText.h"
+#include "base/text/TextFormat.h"
 #include "render/ExportRenderer.h"
 
 #include <algorithm>

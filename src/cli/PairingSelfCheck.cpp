@@ -5,7 +5,7 @@
 #include "cli/SyntheticPackage.h"
 #include "model/RecordingProject.h"
 #include "model/effects/SegmentInference.h"
-#include "platform/text/TextFormat.h"
+#include "base/text/TextFormat.h"
 
 #include <algorithm>
 #include <cmath>

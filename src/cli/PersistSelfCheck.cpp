@@ -3,8 +3,8 @@
 #include "cli/Commands.h"
 #include "cli/ReportOutput.h"
 #include "model/document/EditDocument.h"
-#include "platform/files/AtomicWrite.h"
-#include "platform/files/TempDir.h"
+#include "base/files/AtomicWrite.h"
+#include "base/files/TempDir.h"
 
 #include <string>
 

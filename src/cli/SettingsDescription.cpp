@@ -1,6 +1,6 @@
 #include "cli/SettingsDescription.h"
 
-#include "platform/text/Numbers.h"
+#include "base/text/Numbers.h"
 
 #include <charconv>
 #include <initializer_list>

@@ -3,9 +3,9 @@
 #include "model/RecordedEventJson.h"
 #include "model/RecordingMetaJson.h"
 #include "model/RecordingPackageFiles.h"
-#include "platform/files/AtomicWrite.h"
-#include "platform/files/TempDir.h"
-#include "platform/json/JsonWrite.h"
+#include "base/files/AtomicWrite.h"
+#include "base/files/TempDir.h"
+#include "base/json/JsonWrite.h"
 
 #include <chrono>
 #include <cmath>

@@ -3,7 +3,7 @@
 #include "cli/ReportOutput.h"
 #include "model/geometry/CaptureScopeScreens.h"
 #include "model/geometry/ScreenSpaces.h"
-#include "platform/text/TextFormat.h"
+#include "base/text/TextFormat.h"
 
 #include <algorithm>
 #include <string>

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "model/CaptureScope.h"
-#include "platform/json/JsonRead.h"
+#include "base/json/JsonRead.h"
 
 namespace tavix {
 

@@ -3,7 +3,7 @@
 #include "model/EventLineFastDecoder.h"
 #include "model/HugePageAdvice.h"
 #include "model/RecordedEventJson.h"
-#include "platform/text/Utf8.h"
+#include "base/text/Utf8.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,7 +1,7 @@
 #include "model/RecordedEventJson.h"
 
-#include "platform/json/JsonRead.h"
-#include "platform/json/JsonWrite.h"
+#include "base/json/JsonRead.h"
+#include "base/json/JsonWrite.h"
 
 namespace tavix {
 

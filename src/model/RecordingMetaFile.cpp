@@ -2,7 +2,7 @@
 
 #include "model/RecordingMetaJson.h"
 #include "model/RecordingPackageFiles.h"
-#include "platform/files/AtomicWrite.h"
+#include "base/files/AtomicWrite.h"
 
 namespace tavix {
 

@@ -1,8 +1,8 @@
 #include "model/RecordingMetaJson.h"
 
 #include "model/CaptureScopeJson.h"
-#include "platform/json/JsonWrite.h"
-#include "platform/text/Iso8601.h"
+#include "base/json/JsonWrite.h"
+#include "base/text/Iso8601.h"
 
 #include <array>
 #include <utility>

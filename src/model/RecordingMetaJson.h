@@ -7,7 +7,7 @@
 #pragma once
 
 #include "model/RecordingMeta.h"
-#include "platform/json/JsonRead.h"
+#include "base/json/JsonRead.h"
 
 #include <optional>
 #include <string>

@@ -4,7 +4,7 @@
 #include "model/RecordingMetaFile.h"
 #include "model/RecordingPackageFiles.h"
 #include "model/RecordingProject.h"
-#include "platform/log/Log.h"
+#include "base/log/Log.h"
 
 #include <algorithm>
 

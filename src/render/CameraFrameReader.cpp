@@ -1,6 +1,6 @@
 #include "render/CameraFrameReader.h"
 
-#include "platform/log/Log.h"
+#include "base/log/Log.h"
 
 namespace tavix {
 

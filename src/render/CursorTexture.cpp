@@ -1,6 +1,6 @@
 #include "render/CursorTexture.h"
 
-#include "platform/log/Log.h"
+#include "base/log/Log.h"
 #include "render/CursorBitmap.h"
 
 namespace tavix {

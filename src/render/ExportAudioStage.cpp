@@ -1,7 +1,7 @@
 #include "render/ExportAudioStage.h"
 
 #include "model/RecordingPackageFiles.h"
-#include "platform/log/Log.h"
+#include "base/log/Log.h"
 #include "platform/media/Demuxer.h"
 #include "platform/media/StreamCopy.h"
 #include "platform/media/TrackEditList.h"

@@ -1,6 +1,6 @@
 #include "render/ExportController.h"
 
-#include "platform/log/Log.h"
+#include "base/log/Log.h"
 
 namespace tavix {
 

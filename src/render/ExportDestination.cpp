@@ -1,8 +1,8 @@
 #include "render/ExportDestination.h"
 
 #include "model/RecordingPackageFiles.h"
-#include "platform/files/Uuid.h"
-#include "platform/log/Log.h"
+#include "base/files/Uuid.h"
+#include "base/log/Log.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -4,7 +4,7 @@
 #include "platform/gl/GlContext.h"
 #include "platform/gl/GlFence.h"
 #include "platform/gl/GlFramebuffer.h"
-#include "platform/log/Log.h"
+#include "base/log/Log.h"
 #include "platform/media/Demuxer.h"
 #include "platform/media/PrefetchingFrameReader.h"
 #include "platform/media/VideoWriter.h"

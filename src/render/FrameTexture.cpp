@@ -1,6 +1,6 @@
 #include "render/FrameTexture.h"
 
-#include "platform/log/Log.h"
+#include "base/log/Log.h"
 
 namespace tavix {
 

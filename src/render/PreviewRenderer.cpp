@@ -1,6 +1,6 @@
 #include "render/PreviewRenderer.h"
 
-#include "platform/log/Log.h"
+#include "base/log/Log.h"
 #include "render/BackdropPass.h"
 #include "render/CameraMVP.h"
 #include "render/CameraTiming.h"

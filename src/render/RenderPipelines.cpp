@@ -1,6 +1,6 @@
 #include "render/RenderPipelines.h"
 
-#include "platform/log/Log.h"
+#include "base/log/Log.h"
 #include "render/BackdropUniforms.h"
 #include "render/CursorUniforms.h"
 #include "render/FrameUniforms.h"

@@ -2,7 +2,7 @@
 
 #include "cli/support/ScopedTemporaryFolder.h"
 #include "model/RecordingProject.h"
-#include "platform/files/AtomicWrite.h"
+#include "base/files/AtomicWrite.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

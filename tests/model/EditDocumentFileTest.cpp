@@ -1,7 +1,7 @@
 #include "model/document/EditDocument.h"
 #include "support/ScratchFolder.h"
-#include "platform/files/AtomicWrite.h"
-#include "platform/text/Iso8601.h"
+#include "base/files/AtomicWrite.h"
+#include "base/text/Iso8601.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "model/document/EditDocument.h"
-#include "platform/json/JsonRead.h"
+#include "base/json/JsonRead.h"
 
 #include <gtest/gtest.h>
 

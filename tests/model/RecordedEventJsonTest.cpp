@@ -1,6 +1,6 @@
 #include "model/EventLineFastDecoder.h"
 #include "model/RecordedEventJson.h"
-#include "platform/json/JsonWrite.h"
+#include "base/json/JsonWrite.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "model/CaptureScopeJson.h"
 #include "model/RecordingMetaJson.h"
-#include "platform/json/JsonWrite.h"
-#include "platform/text/Iso8601.h"
+#include "base/json/JsonWrite.h"
+#include "base/text/Iso8601.h"
 
 #include <gtest/gtest.h>
 

@@ -2,10 +2,10 @@
 
 #include "model/document/EditDocument.h"
 
-#include "platform/files/AtomicWrite.h"
-#include "platform/json/JsonRead.h"
-#include "platform/log/Log.h"
-#include "platform/text/Iso8601.h"
+#include "base/files/AtomicWrite.h"
+#include "base/json/JsonRead.h"
+#include "base/log/Log.h"
+#include "base/text/Iso8601.h"
 
 #include <algorithm>
 #include <chrono>

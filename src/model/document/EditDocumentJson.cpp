@@ -2,8 +2,8 @@
 
 #include "model/document/EditDocument.h"
 
-#include "platform/json/JsonRead.h"
-#include "platform/json/JsonWrite.h"
+#include "base/json/JsonRead.h"
+#include "base/json/JsonWrite.h"
 
 #include <cmath>
 #include <concepts>

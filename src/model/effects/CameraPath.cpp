@@ -1,7 +1,7 @@
 #include "model/effects/CameraPath.h"
 
 #include "model/effects/CameraPathStages.h"
-#include "platform/log/Log.h"
+#include "base/log/Log.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "model/library/RecordingLibraryItem.h"
 
-#include "platform/text/TextFormat.h"
+#include "base/text/TextFormat.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #include "model/library/LibraryRoot.h"
 
-#include "platform/files/TempDir.h"
+#include "base/files/TempDir.h"
 
 #include <QStandardPaths>
 #include <pwd.h>

@@ -1,7 +1,7 @@
 #include "model/library/PackageThumbnail.h"
 
 #include "model/RecordingPackageFiles.h"
-#include "platform/log/Log.h"
+#include "base/log/Log.h"
 
 namespace tavix {
 

@@ -6,7 +6,7 @@
 #include "model/library/MarkedLineCounter.h"
 #include "model/library/PackageSize.h"
 #include "model/library/PackageTrash.h"
-#include "platform/log/Log.h"
+#include "base/log/Log.h"
 
 #include <algorithm>
 #include <ctime>

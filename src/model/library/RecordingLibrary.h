@@ -10,7 +10,7 @@
 #include "model/library/ItemSummaryCache.h"
 #include "model/library/PackageThumbnail.h"
 #include "model/library/RecordingLibraryItem.h"
-#include "platform/settings/SettingsStore.h"
+#include "base/settings/SettingsStore.h"
 
 #include <QObject>
 #include <QString>

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "model/shortcuts/Shortcut.h"
-#include "platform/settings/SettingsStore.h"
+#include "base/settings/SettingsStore.h"
 
 #include <QObject>
 

@@ -1,6 +1,6 @@
 #include "platform/media/FfmpegLog.h"
 
-#include "platform/log/Log.h"
+#include "base/log/Log.h"
 
 #include <cstdio>
 #include <mutex>

@@ -1,6 +1,6 @@
 #include "platform/media/JpegWriter.h"
 
-#include "platform/files/AtomicWrite.h"
+#include "base/files/AtomicWrite.h"
 #include "platform/media/Encoder.h"
 
 #include <libyuv/convert_from_argb.h>

@@ -1,6 +1,6 @@
 #include "platform/media/MediaThumbnailSources.h"
 
-#include "platform/log/Log.h"
+#include "base/log/Log.h"
 #include "platform/media/FrameGrabber.h"
 #include "platform/media/JpegWriter.h"
 #include "platform/media/VideoFrameReader.h"

@@ -1,6 +1,6 @@
 #include "platform/media/VideoWriter.h"
 
-#include "platform/log/Log.h"
+#include "base/log/Log.h"
 #include "platform/media/Bt709Converter.h"
 
 namespace tavix::media {

@@ -1,6 +1,6 @@
 #include "platform/x11/WindowProperties.h"
 
-#include "platform/text/Utf8.h"
+#include "base/text/Utf8.h"
 
 namespace tavix::x11 {
 namespace {

@@ -1,6 +1,6 @@
 #include "platform/x11/X11WindowList.h"
 
-#include "platform/log/Log.h"
+#include "base/log/Log.h"
 #include "platform/x11/WindowProperties.h"
 #include "platform/x11/XReply.h"
 

@@ -1,6 +1,6 @@
 #include "platform/x11/X11WindowSystem.h"
 
-#include "platform/log/Log.h"
+#include "base/log/Log.h"
 #include "platform/x11/RandrMonitors.h"
 #include "platform/x11/XftScale.h"
 

@@ -1,6 +1,6 @@
 #include "platform/x11/XftScale.h"
 
-#include "platform/text/Numbers.h"
+#include "base/text/Numbers.h"
 #include "platform/x11/XReply.h"
 
 #include <string>

@@ -1,6 +1,6 @@
 #include "platform/x11/XkbKeyLayout.h"
 
-#include "platform/log/Log.h"
+#include "base/log/Log.h"
 #include "platform/x11/KeyCodeTable.h"
 
 #include <xkbcommon/xkbcommon-x11.h>

@@ -1,0 +1,13 @@
+#include "base/concurrency/HostClock.h"
+
+#include <time.h>
+
+namespace tavix {
+
+double hostNow() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+}  // namespace tavix
