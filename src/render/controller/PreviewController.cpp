@@ -22,17 +22,14 @@ constexpr const char* kNoRecordings = "还没有录制。先录一段。";
 
 }  // namespace
 
-PreviewController::Services PreviewController::Services::program() {
-    return Services{hostNow, makeQtOneShotTimer, headlessRendererAvailable, nullptr};
-}
-
-PreviewController::PreviewController(QObject* parent) : PreviewController(Services::program(), parent) {}
+PreviewController::PreviewController(QObject* parent) : PreviewController(Services{}, parent) {}
 
 PreviewController::PreviewController(Services services, QObject* parent)
-    : QObject(parent),
-      services_(std::move(services)),
-      saveTimer_(services_.makeTimer()),
-      lastSnapshotAt_(-std::numeric_limits<double>::infinity()) {
+    : QObject(parent), services_(std::move(services)), lastSnapshotAt_(-std::numeric_limits<double>::infinity()) {
+    if (!services_.monotonicNow) services_.monotonicNow = hostNow;
+    if (!services_.makeTimer) services_.makeTimer = makeQtOneShotTimer;
+    if (!services_.rendererAvailable) services_.rendererAvailable = headlessRendererAvailable;
+    saveTimer_ = services_.makeTimer();
     if (services_.rendererAvailable()) {
         renderer_ = std::make_unique<RendererState>();
     } else {

@@ -63,14 +63,13 @@ public:
         bool operator==(const AudioTrackIDs&) const = default;
     };
 
-    // What the controller runs on; the program's by default, stand-ins in tests.
+    // What the controller runs on: stand-ins in tests; an empty member means the program's own (hostNow,
+    // makeQtOneShotTimer, headlessRendererAvailable, RecordingLibrary::shared()).
     struct Services {
         std::function<double()> monotonicNow;                      // seconds; times undo snapshots
         std::function<std::unique_ptr<OneShotTimer>()> makeTimer;  // the autosave timer
         std::function<bool()> rendererAvailable;                   // whether the compositor can run here
-        RecordingLibrary* library = nullptr;                       // nullptr: RecordingLibrary::shared()
-        // hostNow, makeQtOneShotTimer, headlessRendererAvailable and the shared library.
-        static Services program();
+        RecordingLibrary* library = nullptr;                       // the recordings menu's source
     };
 
     // Undo snapshots kept at most.
