@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QMetaObject>
 #include <QPointF>
 #include <QVariantList>
 
@@ -19,7 +20,8 @@ namespace fs = std::filesystem;
 using namespace std::string_literals;  // ids as std::string: a bare literal could also be a view's QString
 using testing::ControllerRig;
 using testing::documentSegment;
-using Field = PreviewController::SegmentField;
+using SegmentField = PreviewController::SegmentField;  // the name the controller's method signatures use
+using Field = SegmentField;
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -422,6 +424,12 @@ TEST(PreviewControllerSegmentsTest, ViewsGetIdsAsTextAndSegmentsAsMaps) {
     EXPECT_TRUE(map.value("isManual").toBool());
     EXPECT_FALSE(map.contains("sourceClickTime"));
     EXPECT_TRUE(map.value("waypoints").toList().isEmpty());
+
+    // By name, as QML calls them.
+    EXPECT_EQ(controller.property("manualSegmentCount").toInt(), 2);
+    ASSERT_TRUE(QMetaObject::invokeMethod(&controller, "updateSegment", Q_ARG(QString, "s"),
+                                          Q_ARG(SegmentField, Field::easeOut), Q_ARG(double, 1.25)));
+    EXPECT_EQ(controller.segmentWithID("s"s)->easeOut, 1.25);
 }
 
 }  // namespace

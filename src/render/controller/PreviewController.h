@@ -55,6 +55,7 @@ class PreviewController : public QObject {
     Q_PROPERTY(bool isLoadingDocument READ isLoadingDocument NOTIFY isLoadingDocumentChanged)
     Q_PROPERTY(qint64 documentVersion READ documentVersion NOTIFY documentVersionChanged)
     Q_PROPERTY(bool hasManualEdits READ hasManualEdits NOTIFY hasManualEditsChanged)
+    Q_PROPERTY(int manualSegmentCount READ manualSegmentCount NOTIFY timelineChanged)
     Q_PROPERTY(bool canUndo READ canUndo NOTIFY undoStackChanged)
     Q_PROPERTY(bool canRedo READ canRedo NOTIFY redoStackChanged)
     Q_PROPERTY(QStringList availableRecordings READ availableRecordingPaths NOTIFY availableRecordingsChanged)
@@ -209,7 +210,8 @@ public:
     void updateSegment_roundtripEdit(const std::string& id);
     // Deletes the first segment, in list order, whose range holds t (enabled or not); else adds one at t.
     Q_INVOKABLE void toggleClickEffect(double t);
-    Q_INVOKABLE int manualSegmentCount() const;
+    // The hand-made segments (isManual); a property of the views, changed with the timeline.
+    int manualSegmentCount() const;
     // A copy of the first segment with the id; none for no id or an unknown one.
     std::optional<ZoomSegment> segmentWithID(const std::optional<std::string>& id) const;
 
@@ -225,7 +227,8 @@ public:
     QStringList availableRecordingPaths() const;
 
     // The segment edits for the views: ids as text, "" for none; a segment as a map of its fields (focus
-    // and waypoint focus as points, sourceClickTime absent when it has none), empty for none.
+    // and waypoint focus as points, sourceClickTime absent when it has none), empty for none. (C++ callers
+    // pass ids as std::string: a bare string literal would fit both forms.)
     Q_INVOKABLE QString addSegmentAt(double t);
     Q_INVOKABLE void deleteSegment(const QString& id) { deleteSegment(id.toStdString()); }
     Q_INVOKABLE QString duplicateSegment(const QString& id);
