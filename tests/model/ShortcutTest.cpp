@@ -58,6 +58,14 @@ TEST(ShortcutTest, DisplayStringPutsModifiersInFixedOrderBeforeTheKeyName) {
         EXPECT_EQ((Shortcut{keyCode, flags}.displayString(layout)), expected) << keyCode;
 }
 
+TEST(ShortcutTest, TheSameCombinationIgnoresModifierBitsThatAreNotInterpreted) {
+    const Shortcut optionOne{18, Shortcut::kOption};
+    EXPECT_TRUE(optionOne.sameCombination({18, Shortcut::kOption | 0x10000 | 0x100}));
+    EXPECT_FALSE(optionOne.sameCombination({18, Shortcut::kOption | Shortcut::kShift}));
+    EXPECT_FALSE(optionOne.sameCombination({19, Shortcut::kOption}));
+    EXPECT_EQ(Shortcut::modifierGlyphs(Shortcut::kCommand | Shortcut::kControl | 0x1), "⌃⌘");
+}
+
 TEST(ShortcutTest, KeyNameFallsBackToTheCodeWhenTheLayoutGivesNothing) {
     const FixedLayout layout({{7, ""}});
     EXPECT_EQ(Shortcut::keyName(7, layout), "键7");  // an empty translation counts as none
