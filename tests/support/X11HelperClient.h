@@ -59,6 +59,9 @@ public:
     // The XID of the display's first RandR output.
     uint32_t firstOutput();
 
+    // Makes the pointer left-handed: physical button 1 acts as 3 and 3 as 1.
+    void swapLeftAndRightButtons();
+
     // Waits until the server has handled every request sent so far.
     void sync();
 
