@@ -29,7 +29,8 @@ void waitPastTheRefreshInterval() {
 TEST(CaptureRectTrackerTest, DisplaysAndRegionsKeepTheAreaOfTheStart) {
     testing::SimulatedDesktop desktop;
     desktop.desktop = {{{{0, 0, 1280, 720}, 7, true}, {{1280, 0, 800, 600}, 8, false}}, 1.0};
-    const Screen fallback{.frame = {0, 0, 640, 480}};
+    Screen fallback;
+    fallback.frame = {0, 0, 640, 480};
     CaptureRectTracker tracker(desktop);
 
     tracker.reset(CaptureScope::display(8), fallback);

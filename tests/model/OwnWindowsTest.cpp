@@ -12,12 +12,14 @@ namespace {
 TEST(OwnWindowsTest, OurWindowsAreThoseOfThisProcess) {
     testing::SimulatedDesktop desktop;
     const int32_t self = int32_t(getpid());
-    desktop.windowList = std::vector<DesktopWindow>{
-        {.id = 10, .title = "Tavix", .appName = "Tavix", .pid = self},
-        {.id = 11, .title = "Terminal", .appName = "XTerm", .pid = self + 1},
-        {.id = 12, .title = "no process named"},
-        {.id = 13, .title = "录制面板", .appName = "Tavix", .pid = self},
+    const auto window = [](uint32_t id, std::optional<int32_t> pid) {
+        DesktopWindow window;
+        window.id = id;
+        window.pid = pid;
+        return window;
     };
+    desktop.windowList =
+        std::vector<DesktopWindow>{window(10, self), window(11, self + 1), window(12, std::nullopt), window(13, self)};
     const ProcessWindows own(desktop);
     EXPECT_EQ(own.windowIDs(), (std::vector<uint32_t>{10, 13}));
 

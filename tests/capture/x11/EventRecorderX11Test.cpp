@@ -5,13 +5,13 @@
 #include "model/RecordedEventJson.h"
 #include "model/geometry/ScreenSpaces.h"
 #include "platform/x11/XkbKeyLayout.h"
+#include "support/CoreApplication.h"
 #include "support/PrivateDesktopTest.h"
 #include "support/ScratchFolder.h"
 #include "support/XTestInput.h"
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QTimer>
 #include <unistd.h>
 
@@ -66,6 +66,15 @@ std::vector<RecordedEvent> eventsOf(const std::filesystem::path& path) {
 std::vector<RecordedEvent> withoutMoves(std::vector<RecordedEvent> events) {
     std::erase_if(events, [](const RecordedEvent& event) { return event.type == Kind::move; });
     return events;
+}
+
+// An event at time 0 with a position: the tests compare events with their times left out.
+RecordedEvent at(Kind kind, double x, double y) {
+    RecordedEvent event;
+    event.type = kind;
+    event.x = x;
+    event.y = y;
+    return event;
 }
 
 std::vector<Point> clickPositionsOf(const std::vector<RecordedEvent>& events) {
@@ -151,15 +160,22 @@ TEST_F(EventRecorderX11Test, ButtonsAndWheelInADisplayAreClicksUpsAndScrolls) {
     std::vector<RecordedEvent> others = withoutMoves(eventsOf(eventsFile()));
 
     const auto click = [](double x, double y, Button button, int64_t count) {
-        RecordedEvent event{.type = Kind::click, .button = button, .x = x, .y = y, .clickCount = count};
+        RecordedEvent event = at(Kind::click, x, y);
+        event.button = button;
+        event.clickCount = count;
         event.app = "Editor";
         return event;
     };
     const auto up = [](double x, double y, Button button) {
-        return RecordedEvent{.type = Kind::up, .button = button, .x = x, .y = y};
+        RecordedEvent event = at(Kind::up, x, y);
+        event.button = button;
+        return event;
     };
     const auto scroll = [](double dx, double dy) {
-        return RecordedEvent{.type = Kind::scroll, .x = 0.75, .y = 0.75, .scrollDX = dx, .scrollDY = dy};
+        RecordedEvent event = at(Kind::scroll, 0.75, 0.75);
+        event.scrollDX = dx;
+        event.scrollDY = dy;
+        return event;
     };
     for (auto* events : {&doubleClick, &others})
         for (RecordedEvent& event : *events) event.t = 0;  // times are checked elsewhere
@@ -381,10 +397,7 @@ TEST_F(EventRecorderX11Test, WithoutAVideoFrameTheEventsAreTimedFromTheFirst) {
 }
 
 TEST_F(EventRecorderX11Test, ZoomMarksCarryThePositionOnlyInsideTheArea) {
-    int argc = 1;
-    char name[] = "EventRecorderX11Test";
-    char* argv[] = {name, nullptr};
-    QCoreApplication app(argc, argv);
+    QCoreApplication& app = testing::coreApplication();
     std::vector<Kind> heard;  // main thread only
     recorder_->setOnCameraMark([&](Kind kind) {
         EXPECT_TRUE(isMainThread());
@@ -408,8 +421,9 @@ TEST_F(EventRecorderX11Test, ZoomMarksCarryThePositionOnlyInsideTheArea) {
     EXPECT_EQ(recorder_->zoomOutCount(), 1);
     std::vector<RecordedEvent> marks = withoutMoves(eventsOf(eventsFile()));
     for (RecordedEvent& mark : marks) mark.t = 0;
-    EXPECT_EQ(marks,
-              (std::vector<RecordedEvent>{{.type = Kind::zoomIn}, {.type = Kind::zoomOut, .x = 0.25, .y = 0.75}}));
+    RecordedEvent zoomIn;
+    zoomIn.type = Kind::zoomIn;
+    EXPECT_EQ(marks, (std::vector<RecordedEvent>{zoomIn, at(Kind::zoomOut, 0.25, 0.75)}));
 }
 
 TEST_F(EventRecorderX11Test, ASecondRecordingStartsFromNothing) {
