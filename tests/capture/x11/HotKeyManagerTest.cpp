@@ -29,6 +29,7 @@ constexpr Shortcut kAlt2{19, Shortcut::kOption};
 constexpr Shortcut kAlt3{20, Shortcut::kOption};
 constexpr Shortcut kControlShift4{21, Shortcut::kControl | Shortcut::kShift};
 constexpr Shortcut kCommand5{23, Shortcut::kCommand};
+constexpr uint16_t kOptionKey = 58;
 constexpr uint16_t kCapsLockKey = 57;
 constexpr uint16_t kNumLockKey = 71;       // the keypad's clear key is Num Lock here
 constexpr uint16_t kNumLockMask = 1 << 4;  // Mod2 in the test server's keymap
@@ -198,21 +199,21 @@ TEST_F(HotKeyManagerTest, EachPressFiresOnceOnTheMainThreadWhateverLocksAreOn) {
 TEST_F(HotKeyManagerTest, AKeyHeldThroughAutoRepeatFiresOnce) {
     // The server does repeat a held key: another program's hot key sees the repeats.
     ASSERT_TRUE(helperCanGrab(kAlt3));
-    keyboard_->keyDown(58);
+    keyboard_->keyDown(kOptionKey);
     keyboard_->keyDown(kAlt3.keyCode);
     keyboard_->sync();
     std::this_thread::sleep_for(kHoldLongerThanRepeatDelay);
     keyboard_->keyUp(kAlt3.keyCode);
-    keyboard_->keyUp(58);
+    keyboard_->keyUp(kOptionKey);
     ASSERT_GT(helper_->takeKeyPresses(), 1);
 
     ASSERT_TRUE(manager_->registerShortcuts(kAlt1, kAlt2).empty());
-    keyboard_->keyDown(58);
+    keyboard_->keyDown(kOptionKey);
     keyboard_->keyDown(kAlt1.keyCode);
     keyboard_->sync();
     std::this_thread::sleep_for(kHoldLongerThanRepeatDelay);
     keyboard_->keyUp(kAlt1.keyCode);
-    keyboard_->keyUp(58);
+    keyboard_->keyUp(kOptionKey);
     EXPECT_EQ(triggersUpToFence(Action::zoomOut, kAlt2),
               (std::vector<Trigger>{{Action::zoomIn, true}, {Action::zoomOut, true}}));
 
@@ -226,14 +227,14 @@ TEST_F(HotKeyManagerTest, RolledPressesFireOnceEachAndTheNextPressFiresAgain) {
     ASSERT_TRUE(manager_->registerShortcuts(kAlt1, kAlt2).empty());
     // 2 goes down before 1 comes up and is held on: the manager's grab ends with the release of 1,
     // after which the repeats of 2 and its release go elsewhere.
-    keyboard_->keyDown(58);
+    keyboard_->keyDown(kOptionKey);
     keyboard_->keyDown(kAlt1.keyCode);
     keyboard_->keyDown(kAlt2.keyCode);
     keyboard_->keyUp(kAlt1.keyCode);
     keyboard_->sync();
     std::this_thread::sleep_for(kHoldLongerThanRepeatDelay);
     keyboard_->keyUp(kAlt2.keyCode);
-    keyboard_->keyUp(58);
+    keyboard_->keyUp(kOptionKey);
     keyboard_->press(kAlt2);
     EXPECT_EQ(triggersUpToFence(Action::zoomIn, kAlt1),
               (std::vector<Trigger>{
