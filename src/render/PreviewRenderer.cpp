@@ -1,6 +1,7 @@
 #include "render/PreviewRenderer.h"
 
 #include "base/log/Log.h"
+#include "platform/media/RgbaPixels.h"
 #include "render/BackdropPass.h"
 #include "render/CameraMVP.h"
 #include "render/CameraTiming.h"
@@ -14,7 +15,6 @@
 #include "render/TexelOnPixel.h"
 
 #include <epoxy/gl.h>
-#include <libyuv/planar_functions.h>
 
 #include <algorithm>
 #include <iterator>
@@ -194,8 +194,8 @@ bool PreviewRenderer::writePictureAsIs(gl::GlFramebuffer& target, const RgbaFram
     // The framebuffer's row 0 is the bottom of the output, so the rows go in bottom first.
     const int rowBytes = picture.width * 4;
     flippedPicture_.resize(static_cast<size_t>(rowBytes) * static_cast<size_t>(picture.height));
-    libyuv::ARGBCopy(picture.pixels, picture.strideBytes, flippedPicture_.data(), rowBytes, picture.width,
-                     -picture.height);  // a negative height reads the rows from the bottom up
+    media::copyRowsReversed(picture.pixels, picture.strideBytes, flippedPicture_.data(), rowBytes, picture.width,
+                            picture.height);
     target.colour().upload(flippedPicture_.data(), rowBytes);
     return true;
 }
