@@ -95,10 +95,15 @@ void PreviewRenderer::loadForExport(std::shared_ptr<const RecordingProject> proj
 
 std::expected<std::unique_ptr<PreviewRenderer>, RendererError> PreviewRenderer::copyForExport(
     std::shared_ptr<const RecordingProject> project) const {
+    return copyForExport(settings_, std::move(project));
+}
+
+std::expected<std::unique_ptr<PreviewRenderer>, RendererError> PreviewRenderer::copyForExport(
+    const RendererSettings& settings, std::shared_ptr<const RecordingProject> project) {
     gl::SavedCurrentContext callersContext;
     auto copy = createHeadless();
     if (!copy) return copy;
-    (*copy)->setSettings(settings_);
+    (*copy)->setSettings(settings);
     (*copy)->loadForExport(std::move(project));
     (*copy)->ownContext_->release();
     return copy;
