@@ -5,6 +5,7 @@
 #include "platform/x11/ModifierMasks.h"
 #include "platform/x11/XTestKeyboard.h"
 #include "platform/x11/XkbKeyLayout.h"
+#include "support/CoreApplication.h"
 #include "support/PrivateDisplayTest.h"
 
 #include <gtest/gtest.h>
@@ -58,6 +59,7 @@ protected:
     };
 
     void SetUp() override {
+        testing::coreApplication();  // presses reach the main thread through its event loop
         PrivateDisplayTest::SetUp();
         if (HasFatalFailure()) return;
         auto keyboard = x11::XTestKeyboard::open(server_->display());
@@ -94,10 +96,6 @@ protected:
         return std::exchange(triggers_, {});
     }
 
-    int argc_ = 1;
-    char name_[16] = "HotKeyManager";
-    char* argv_[2] = {name_, nullptr};
-    QCoreApplication application_{argc_, argv_};
     const x11::XkbKeyLayout layout_{nullptr};
     std::unique_ptr<x11::XTestKeyboard> keyboard_;
     std::unique_ptr<HotKeyManager> manager_;
