@@ -133,7 +133,9 @@ TEST_F(LookModifiersTest, AnInactiveCardKeepsItsRestingLookUnderThePointerAndLif
     EXPECT_TRUE(card->property("lifted").toBool());
     EXPECT_TRUE(
         ui_->waitUntil([&] { return std::abs(grey(card, kCardFillPoint) - level(look::Palette::hoverFill())) <= 1; }));
-    EXPECT_GT(grey(card, {140, -1}), level(panel) + 15) << "the card rose by 1.5 pt: its border now shows above";
+    EXPECT_TRUE(ui_->waitUntil([&] {
+        return grey(card, {140, -1}) > level(panel) + 15;
+    })) << "the card rose by 1.5 pt: its border shows above its resting frame";
     EXPECT_EQ(sweeps.count(true), 0);
 
     // Over a child that takes hover itself the card stays hovered.
@@ -231,14 +233,18 @@ TEST_F(LookModifiersTest, ScreenshotsOfEachModifierAtRestAndHovered) {
     QQuickItem* card = item("card");
     auto* cardShine = qobject_cast<QQuickItem*>(ui_->object(card, "sweep")->parent());
     ASSERT_TRUE(cardShine);
+    ui_->root()->setProperty("cardActive", false);
+    ui_->hover(card);
+    ui_->waitMs(kHoverSettledMs);
+    ui_->screenshot("editor", "look-cardhover-inactive-hovered");
+
+    ui_->root()->setProperty("cardActive", true);
+    ui_->leave();
     ui_->hover(card);
     ASSERT_TRUE(ui_->waitUntil([&] { return sweepDone(cardShine); }, kSweepTimeoutMs));
     ui_->screenshot("editor", "look-cardhover-hovered");
     cardShine->setProperty("pos", 0.3);
     ui_->screenshot("editor", "look-cardhover-sweeping");
-    ui_->root()->setProperty("cardActive", false);
-    ui_->waitMs(kHoverSettledMs);
-    ui_->screenshot("editor", "look-cardhover-inactive-hovered");
 
     ui_->hover(item("lift"));
     ui_->waitMs(kHoverSettledMs);
