@@ -133,9 +133,9 @@ void EventRecorder::stop() {
     TAVIX_LOG("events", info, "event recorder stopped events=%ld clicks=%ld", long(eventCount()), long(clickCount()));
 }
 
-void EventRecorder::setHeldCombinations(std::vector<Shortcut> combinations) {
+void EventRecorder::setHeldHotKeys(std::shared_ptr<const HeldHotKeys> held) {
     std::lock_guard guard(heldLock_);
-    heldCombinations_ = std::move(combinations);
+    heldHotKeys_ = std::move(held);
 }
 
 void EventRecorder::setOnCameraMark(std::function<void(RecordedEvent::Kind)> callback) {
@@ -202,10 +202,8 @@ void EventRecorder::keyInput(const x11::KeyInput& input) {
 
 bool EventRecorder::isHeldCombination(const x11::KeyInput& input) {
     if (!input.virtualKey) return false;
-    const Shortcut pressed{*input.virtualKey, input.modifierFlags};
     std::lock_guard guard(heldLock_);
-    return std::any_of(heldCombinations_.begin(), heldCombinations_.end(),
-                       [&](const Shortcut& held) { return held.sameCombination(pressed); });
+    return heldHotKeys_ && heldHotKeys_->holds(*input.virtualKey, input.modifierFlags);
 }
 
 void EventRecorder::appActivated(const x11::AppActivation& activation) {

@@ -14,6 +14,7 @@
 
 #include "capture/CaptureRectTracker.h"
 #include "capture/EventsFile.h"
+#include "capture/HeldHotKeys.h"
 #include "base/concurrency/SerialQueue.h"
 #include "model/CaptureScope.h"
 #include "model/RecordedEvent.h"
@@ -21,7 +22,6 @@
 #include "model/geometry/Screen.h"
 #include "model/geometry/WindowSystem.h"
 #include "model/shortcuts/KeyLayout.h"
-#include "model/shortcuts/Shortcut.h"
 #include "platform/x11/InputMonitor.h"
 
 #include <atomic>
@@ -33,7 +33,6 @@
 #include <mutex>
 #include <optional>
 #include <string>
-#include <vector>
 
 namespace tavix {
 
@@ -78,8 +77,9 @@ public:
     // The captured area now, in global screen points.
     Rect currentCaptureRect() { return area_.current(); }
 
-    // The key combinations the hot-key manager holds: their presses are marks, not key events.
-    void setHeldCombinations(std::vector<Shortcut> combinations);
+    // The key combinations the hot-key manager holds (it publishes them): their presses are marks, not
+    // key events. None when unset.
+    void setHeldHotKeys(std::shared_ptr<const HeldHotKeys> held);
 
     int64_t clickCount() const { return clickCount_.load(std::memory_order_relaxed); }
     int64_t eventCount() const { return eventCount_.load(std::memory_order_relaxed); }
@@ -119,7 +119,7 @@ private:
     std::function<void(RecordedEvent::Kind)> onCameraMark_;
     std::function<void(Point)> onClick_;
     std::mutex heldLock_;
-    std::vector<Shortcut> heldCombinations_;
+    std::shared_ptr<const HeldHotKeys> heldHotKeys_;
 
     // The queue only.
     std::optional<double> timeOrigin_;

@@ -58,11 +58,7 @@ TEST(ShortcutTest, DisplayStringPutsModifiersInFixedOrderBeforeTheKeyName) {
         EXPECT_EQ((Shortcut{keyCode, flags}.displayString(layout)), expected) << keyCode;
 }
 
-TEST(ShortcutTest, TheSameCombinationIgnoresModifierBitsThatAreNotInterpreted) {
-    const Shortcut optionOne{18, Shortcut::kOption};
-    EXPECT_TRUE(optionOne.sameCombination({18, Shortcut::kOption | 0x10000 | 0x100}));
-    EXPECT_FALSE(optionOne.sameCombination({18, Shortcut::kOption | Shortcut::kShift}));
-    EXPECT_FALSE(optionOne.sameCombination({19, Shortcut::kOption}));
+TEST(ShortcutTest, ModifierGlyphsIgnoreBitsThatAreNotInterpreted) {
     EXPECT_EQ(Shortcut::modifierGlyphs(Shortcut::kCommand | Shortcut::kControl | 0x1), "⌃⌘");
 }
 

@@ -1,8 +1,8 @@
 #include "support/XTestInput.h"
 
-#include "platform/x11/KeyCodeTable.h"
 #include "platform/x11/XConnection.h"
 #include "platform/x11/XReply.h"
+#include "platform/x11/XTestKeyboard.h"
 
 #include <xcb/xtest.h>
 
@@ -10,15 +10,6 @@
 #include <vector>
 
 namespace tavix::testing {
-namespace {
-
-uint8_t xKeycode(uint16_t virtualKey) {
-    const std::optional<uint8_t> keycode = x11::xKeycodeForVirtualKey(virtualKey);
-    if (!keycode) throw std::invalid_argument("no X key for virtual key " + std::to_string(virtualKey));
-    return *keycode;
-}
-
-}  // namespace
 
 XTestInput::XTestInput(const std::string& display) {
     auto opened = x11::XConnection::open(display.c_str());
@@ -27,6 +18,9 @@ XTestInput::XTestInput(const std::string& display) {
     const auto version = x11::waitForReply(connection_->get(), xcb_test_get_version(connection_->get(), 2, 2),
                                            xcb_test_get_version_reply);
     if (!version) throw std::runtime_error("no XTEST on " + display);
+    auto keyboard = x11::XTestKeyboard::open(display);
+    if (!keyboard) throw std::runtime_error(keyboard.error());
+    keyboard_ = std::move(*keyboard);
 }
 
 XTestInput::~XTestInput() = default;
@@ -47,21 +41,11 @@ void XTestInput::release(uint8_t button) {
     sync();
 }
 
-void XTestInput::keyDown(uint16_t virtualKey) {
-    xcb_test_fake_input(connection_->get(), XCB_KEY_PRESS, xKeycode(virtualKey), XCB_CURRENT_TIME, XCB_WINDOW_NONE, 0,
-                        0, 0);
-    sync();
-}
-
-void XTestInput::keyUp(uint16_t virtualKey) {
-    xcb_test_fake_input(connection_->get(), XCB_KEY_RELEASE, xKeycode(virtualKey), XCB_CURRENT_TIME, XCB_WINDOW_NONE, 0,
-                        0, 0);
-    sync();
-}
-
 void XTestInput::typeChord(std::initializer_list<uint16_t> virtualKeys) {
-    for (const uint16_t key : virtualKeys) keyDown(key);
-    for (auto it = std::rbegin(virtualKeys); it != std::rend(virtualKeys); ++it) keyUp(*it);
+    for (const uint16_t key : virtualKeys)
+        if (!keyboard_->keyDown(key)) throw std::invalid_argument("no X key for virtual key " + std::to_string(key));
+    for (auto it = std::rbegin(virtualKeys); it != std::rend(virtualKeys); ++it) keyboard_->keyUp(*it);
+    keyboard_->sync();
 }
 
 void XTestInput::focus(uint32_t window) {

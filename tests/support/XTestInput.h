@@ -1,7 +1,6 @@
 // Real input for tests through the XTEST extension: pointer moves, button presses, wheel notches and
-// key presses, as if a user made them. Keys are named by their stored virtual key codes (the
-// KeyCodeTable maps them to X key codes).
-// Thread: the test's. Owns its own connection to the display.
+// key chords, as if a user made them. Keys are named by their stored virtual key codes.
+// Thread: the test's. Owns its own connections to the display.
 #pragma once
 
 #include <cstdint>
@@ -11,7 +10,8 @@
 
 namespace tavix::x11 {
 class XConnection;
-}
+class XTestKeyboard;
+}  // namespace tavix::x11
 
 namespace tavix::testing {
 
@@ -30,8 +30,6 @@ public:
     }
     // Presses the keys in order, then releases them in reverse order.
     void typeChord(std::initializer_list<uint16_t> virtualKeys);
-    void keyDown(uint16_t virtualKey);
-    void keyUp(uint16_t virtualKey);
 
     // Gives the keyboard focus to a window (its XID).
     void focus(uint32_t window);
@@ -41,6 +39,7 @@ public:
 
 private:
     std::unique_ptr<x11::XConnection> connection_;
+    std::unique_ptr<x11::XTestKeyboard> keyboard_;
 };
 
 }  // namespace tavix::testing

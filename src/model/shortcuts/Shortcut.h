@@ -19,7 +19,6 @@ struct Shortcut {
     static constexpr uint64_t kOption = 0x80000;
     static constexpr uint64_t kShift = 0x20000;
     static constexpr uint64_t kCommand = 0x100000;
-    static constexpr uint64_t kInterpretedModifiers = kControl | kOption | kShift | kCommand;
 
     uint16_t keyCode = 0;
     uint64_t modifierFlags = 0;
@@ -31,12 +30,6 @@ struct Shortcut {
 
     // "⌃⌥⇧⌘" for the set bits of modifier flags, in this order; other bits are ignored.
     static std::string modifierGlyphs(uint64_t modifierFlags);
-
-    // The same key with the same interpreted modifiers (other bits do not count).
-    bool sameCombination(const Shortcut& other) const {
-        return keyCode == other.keyCode &&
-               (modifierFlags & kInterpretedModifiers) == (other.modifierFlags & kInterpretedModifiers);
-    }
 
     // The name from the fixed table of special keys; else the layout's characters upper-cased; else
     // "键" followed by the key code in decimal.

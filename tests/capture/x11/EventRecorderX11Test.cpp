@@ -293,7 +293,9 @@ TEST_F(EventRecorderX11Test, KeyPressesAreStoredOnlyWithACommandModifierOrAsNonT
     input_->typeChord({kShift});  // a modifier alone is no key press
     input_->typeChord({kAlt, k1});
     ASSERT_TRUE(waitUntil([&] { return recorder_->eventCount() == 5; }));
-    recorder_->setHeldCombinations({Shortcut{k1, Shortcut::kOption}});
+    auto held = std::make_shared<HeldHotKeys>();
+    held->replace({Shortcut{k1, Shortcut::kOption}});
+    recorder_->setHeldHotKeys(held);
     input_->typeChord({kAlt, k1});  // a zoom mark's hot key: the mark is recorded, not the key
     input_->typeChord({kControl, kAlt, k1});
     input_->typeChord({kAlt, k2});
