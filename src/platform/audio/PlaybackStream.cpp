@@ -2,14 +2,20 @@
 
 #include "platform/audio/PulseLoop.h"
 
+#include "base/log/Log.h"
+
+#include <algorithm>
+
 namespace tavix::audio {
 
 struct PlaybackStream::State {
     PulseLoop* loop = nullptr;
     pa_stream* stream = nullptr;
     bool woken = false;
-    uint64_t framesWritten = 0;  // since the last flush
-    double lastHeard = 0;        // what heardSeconds said last, while the server's report is pending
+    uint64_t underruns = 0;
+    double latency = PlaybackStream::kTargetLatency;  // asked for now
+    uint64_t framesWritten = 0;                       // since the last flush
+    double lastHeard = 0;  // what heardSeconds said last, while the server's report is pending
 };
 
 namespace {
@@ -17,6 +23,20 @@ namespace {
 constexpr size_t kFrameBytes = sizeof(float) * PlaybackStream::kChannels;
 
 bool isReady(pa_stream* stream) { return pa_stream_get_state(stream) == PA_STREAM_READY; }
+
+uint32_t bytesOf(double seconds, const pa_sample_spec& spec) {
+    return static_cast<uint32_t>(pa_usec_to_bytes(static_cast<pa_usec_t>(seconds * PA_USEC_PER_SEC), &spec));
+}
+
+pa_buffer_attr bufferWithLatency(double seconds, const pa_sample_spec& spec) {
+    pa_buffer_attr attributes{};
+    attributes.maxlength = static_cast<uint32_t>(-1);
+    attributes.tlength = bytesOf(seconds, spec);
+    attributes.prebuf = static_cast<uint32_t>(-1);
+    attributes.minreq = static_cast<uint32_t>(-1);
+    attributes.fragsize = static_cast<uint32_t>(-1);
+    return attributes;
+}
 
 }  // namespace
 
@@ -37,13 +57,22 @@ std::expected<std::unique_ptr<PlaybackStream>, AudioError> PlaybackStream::open(
     pa_stream_set_state_callback(stream, PulseLoop::signalOnStreamState, &loop);
     pa_stream_set_write_callback(
         stream, [](pa_stream*, size_t, void* data) { static_cast<PulseLoop*>(data)->signal(); }, &loop);
+    pa_stream_set_underflow_callback(
+        stream,
+        [](pa_stream* stream, void* data) {
+            auto* state = static_cast<State*>(data);
+            ++state->underruns;
+            if (state->latency >= kLongestLatency) return;
+            state->latency = std::min(kLongestLatency, state->latency * 2);
+            const pa_buffer_attr longer = bufferWithLatency(state->latency, *pa_stream_get_sample_spec(stream));
+            // Asked on the loop's thread: nobody waits for the answer.
+            if (pa_operation* operation = pa_stream_set_buffer_attr(stream, &longer, nullptr, nullptr))
+                pa_operation_unref(operation);
+            TAVIX_LOG("audio", notice, "the sound ran dry: now %.0f ms queued", state->latency * 1000);
+        },
+        made->state_.get());
 
-    pa_buffer_attr attributes{};
-    attributes.maxlength = static_cast<uint32_t>(-1);
-    attributes.tlength = static_cast<uint32_t>(pa_usec_to_bytes(pa_usec_t(kTargetLatency * PA_USEC_PER_SEC), &spec));
-    attributes.prebuf = static_cast<uint32_t>(-1);
-    attributes.minreq = static_cast<uint32_t>(-1);
-    attributes.fragsize = static_cast<uint32_t>(-1);
+    const pa_buffer_attr attributes = bufferWithLatency(kTargetLatency, spec);
     const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_START_CORKED | PA_STREAM_INTERPOLATE_TIMING |
                                                       PA_STREAM_AUTO_TIMING_UPDATE | PA_STREAM_ADJUST_LATENCY);
     if (pa_stream_connect_playback(stream, nullptr, &attributes, flags, nullptr, nullptr) < 0)
@@ -57,6 +86,7 @@ PlaybackStream::~PlaybackStream() {
     PulseLoop::Lock lock(*state_->loop);
     pa_stream_set_state_callback(state_->stream, nullptr, nullptr);
     pa_stream_set_write_callback(state_->stream, nullptr, nullptr);
+    pa_stream_set_underflow_callback(state_->stream, nullptr, nullptr);
     pa_stream_disconnect(state_->stream);
     pa_stream_unref(state_->stream);
 }
@@ -137,6 +167,11 @@ std::optional<double> PlaybackStream::heardSeconds() {
         state_->lastHeard = static_cast<double>(state_->framesWritten) / kSampleRate - queued;
     }
     return state_->lastHeard;
+}
+
+uint64_t PlaybackStream::underruns() {
+    PulseLoop::Lock lock(*state_->loop);
+    return state_->underruns;
 }
 
 bool PlaybackStream::failed() {

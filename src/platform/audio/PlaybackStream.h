@@ -1,5 +1,7 @@
 // A playback stream to the default sink on the shared PulseAudio connection: float samples, 48 kHz,
-// stereo interleaved (L R L R ...), about kTargetLatency of sound queued ahead of the listener.
+// stereo interleaved (L R L R ...), about kTargetLatency of sound queued ahead of the listener. Each
+// time it runs dry the queue it asks for doubles, up to kLongestLatency: a machine too busy to keep
+// 50 ms filled gets a longer queue rather than a stutter every few seconds.
 // It starts corked: written sound is heard once it is uncorked. heardSeconds tells how much of what
 // was written since the last flush has reached the listener, the clock of everything that plays
 // along with the sound.
@@ -12,6 +14,7 @@
 #include "platform/audio/PulseConnection.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <expected>
 #include <memory>
 #include <optional>
@@ -27,6 +30,7 @@ public:
     // Sound queued ahead of the listener: short enough that a pause or a volume change is heard at
     // once, long enough for a mixer thread on a busy machine to keep it filled.
     static constexpr double kTargetLatency = 0.05;
+    static constexpr double kLongestLatency = 0.2;
 
     // Connects a stream named `name` (shown by the server's volume controls). Fails with the reason.
     static std::expected<std::unique_ptr<PlaybackStream>, AudioError> open(std::shared_ptr<PulseConnection> connection,
@@ -53,6 +57,9 @@ public:
     // while sound written before the flush is still on its way out). Follows the server's clock,
     // interpolated between its reports; stands still while corked. Nothing once the stream failed.
     std::optional<double> heardSeconds();
+
+    // Times the stream ran dry while playing (the sound stalled; heardSeconds stalled with it).
+    uint64_t underruns();
 
     // True once the server dropped the stream or the connection.
     bool failed();
