@@ -112,6 +112,42 @@ uint32_t X11HelperClient::firstOutput() {
     return xcb_randr_get_screen_resources_outputs(resources.get())[0];
 }
 
+void X11HelperClient::swapLeftAndRightButtons() {
+    const auto current = x11::waitForReply(get(), xcb_get_pointer_mapping(get()), xcb_get_pointer_mapping_reply);
+    if (!current || xcb_get_pointer_mapping_map_length(current.get()) < 3)
+        throw std::runtime_error("the pointer has fewer than 3 buttons");
+    const uint8_t* map = xcb_get_pointer_mapping_map(current.get());
+    std::vector<uint8_t> swapped(map, map + xcb_get_pointer_mapping_map_length(current.get()));
+    std::swap(swapped[0], swapped[2]);
+    const auto result = x11::waitForReply(
+        get(), xcb_set_pointer_mapping(get(), uint8_t(swapped.size()), swapped.data()), xcb_set_pointer_mapping_reply);
+    if (!result || result->status != XCB_MAPPING_STATUS_SUCCESS) throw std::runtime_error("SetPointerMapping failed");
+}
+
+bool X11HelperClient::grabKey(uint8_t xKeycode, uint16_t modifiers) {
+    const xcb_void_cookie_t cookie =
+        xcb_grab_key_checked(get(), 0, root(), modifiers, xKeycode, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
+    xcb_generic_error_t* error = xcb_request_check(get(), cookie);
+    std::free(error);
+    return error == nullptr;
+}
+
+int X11HelperClient::takeKeyPresses() {
+    sync();
+    int presses = 0;
+    while (xcb_generic_event_t* event = xcb_poll_for_event(get())) {
+        if ((event->response_type & 0x7f) == XCB_KEY_PRESS) ++presses;
+        std::free(event);
+    }
+    return presses;
+}
+
+uint16_t X11HelperClient::modifierState() {
+    const auto pointer = x11::waitForReply(get(), xcb_query_pointer(get(), root()), xcb_query_pointer_reply);
+    if (!pointer) throw std::runtime_error("QueryPointer failed");
+    return pointer->mask;
+}
+
 void X11HelperClient::sync() { x11::waitForReply(get(), xcb_get_input_focus(get()), xcb_get_input_focus_reply); }
 
 }  // namespace tavix::testing

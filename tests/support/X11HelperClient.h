@@ -1,5 +1,6 @@
 // A second client on a test display that plays the other programs: it maps windows with titles,
-// classes and process IDs, sets root properties, acts as a window manager and lays out RandR monitors.
+// classes and process IDs, sets root properties, acts as a window manager, lays out RandR monitors and
+// holds hot keys of its own.
 // Thread: the test's. Owns its connection; windows it made go away with it.
 #pragma once
 
@@ -58,6 +59,16 @@ public:
     void setMonitor(const std::string& name, bool primary, Rect pixels, const std::vector<uint32_t>& outputs);
     // The XID of the display's first RandR output.
     uint32_t firstOutput();
+
+    // Makes the pointer left-handed: physical button 1 acts as 3 and 3 as 1.
+    void swapLeftAndRightButtons();
+    // Holds a key combination (an X key code and modifier mask) as another program's hot key: a passive
+    // grab on the root. False when the server refuses it (someone else holds it).
+    bool grabKey(uint8_t xKeycode, uint16_t modifiers);
+    // The key presses of its own hot keys that reached it since the last call.
+    int takeKeyPresses();
+    // The modifier and lock bits the server's keyboard has now (the core state mask).
+    uint16_t modifierState();
 
     // Waits until the server has handled every request sent so far.
     void sync();

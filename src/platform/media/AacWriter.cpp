@@ -2,6 +2,11 @@
 
 #include <algorithm>
 
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavutil/audio_fifo.h>
+}
+
 namespace tavix::media {
 
 std::expected<AacWriter, MediaError> AacWriter::create(const std::filesystem::path& path,
@@ -15,9 +20,9 @@ std::expected<AacWriter, MediaError> AacWriter::create(const std::filesystem::pa
     auto stream = muxer->addStream(*encoder);
     if (!stream) return std::unexpected(stream.error());
     if (auto begun = muxer->begin(); !begun) return std::unexpected(begun.error());
-    AVAudioFifo* fifo = av_audio_fifo_alloc(AV_SAMPLE_FMT_FLTP, settings.channels, encoder->frameSize() * 2);
+    AudioFifoPtr fifo(av_audio_fifo_alloc(AV_SAMPLE_FMT_FLTP, settings.channels, encoder->frameSize() * 2));
     if (!fifo) return std::unexpected(MediaError{"cannot allocate an audio queue"});
-    return AacWriter(std::move(*encoder), std::move(*muxer), *stream, fifo);
+    return AacWriter(std::move(*encoder), std::move(*muxer), *stream, std::move(fifo));
 }
 
 std::expected<void, MediaError> AacWriter::append(const StereoSamples& samples, size_t from, size_t count) {

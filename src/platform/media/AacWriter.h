@@ -9,13 +9,9 @@
 #include "platform/media/Muxer.h"
 #include "platform/media/StereoSamples.h"
 
+#include <cstdint>
 #include <expected>
 #include <filesystem>
-#include <memory>
-
-extern "C" {
-#include <libavutil/audio_fifo.h>
-}
 
 namespace tavix::media {
 
@@ -32,19 +28,15 @@ public:
     std::expected<void, MediaError> finish();
 
 private:
-    struct FifoDeleter {
-        void operator()(AVAudioFifo* fifo) const { av_audio_fifo_free(fifo); }
-    };
-
-    AacWriter(Encoder encoder, Muxer muxer, int streamIndex, AVAudioFifo* fifo)
-        : encoder_(std::move(encoder)), muxer_(std::move(muxer)), streamIndex_(streamIndex), fifo_(fifo) {}
+    AacWriter(Encoder encoder, Muxer muxer, int streamIndex, AudioFifoPtr fifo)
+        : encoder_(std::move(encoder)), muxer_(std::move(muxer)), streamIndex_(streamIndex), fifo_(std::move(fifo)) {}
     std::expected<void, MediaError> encodeFrames(bool includePartial);
     std::expected<void, MediaError> encode(const AVFrame* frame);
 
     Encoder encoder_;
     Muxer muxer_;
     int streamIndex_;
-    std::unique_ptr<AVAudioFifo, FifoDeleter> fifo_;
+    AudioFifoPtr fifo_;
     int64_t nextPts_ = 0;
 };
 

@@ -2,6 +2,11 @@
 
 #include "platform/media/FfmpegLog.h"
 
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+}
+
 namespace tavix::media {
 
 struct Muxer::Context {
