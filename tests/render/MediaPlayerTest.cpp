@@ -1,6 +1,7 @@
 // The player's pictures, time, followers, end and failures, on numbered movies (no sound: the steady
 // clock; the sound and its clock are tests/render/audio).
 #include "render/player/MediaPlayer.h"
+#include "support/CoreApplication.h"
 #include "support/MediaFixtures.h"
 
 #include <gtest/gtest.h>
@@ -171,10 +172,7 @@ TEST_F(MediaPlayerTest, AFollowerRunsAtItsLeadersTimePlusTheOffsetNeverBelowZero
 }
 
 TEST_F(MediaPlayerTest, TheEndPausesAtTheDurationAndCallsBackOnce) {
-    int argc = 1;
-    char name[] = "MediaPlayerTest";
-    char* argv[] = {name, nullptr};
-    QCoreApplication app(argc, argv);
+    QCoreApplication& app = testing::coreApplication();  // the end is told through the main thread's events
     auto player = MediaPlayer::open(movie());
     int ends = 0;
     player->setEndCallback([&] { ++ends; });

@@ -64,7 +64,7 @@ std::expected<void, MediaError> AudioReader::seek(double seconds) {
     if (target - kSeekPreRollSeconds <= startSeconds_) {
         // From the top the file is read anew: a seek to the start lands after the encoder's priming
         // packet, which the first frame needs to come out right.
-        auto decoder = StreamDecoder::open(path_, AVMEDIA_TYPE_AUDIO, ordinal_);
+        auto decoder = StreamDecoder::open(path_, TrackKind::audio, ordinal_);
         if (!decoder) return std::unexpected(decoder.error());
         decoder_ = std::move(*decoder);
     } else if (auto sought = decoder_.seekToKeyFrameAtOrBefore(target - kSeekPreRollSeconds); !sought) {

@@ -1,5 +1,5 @@
 // The player's sound on the test environment's PulseAudio server: its clock, and what reaches the
-// speakers (recorded at the null sink's monitor). Times are compared inside one recording, so a busy
+// speakers (a null sink of the test's own, recorded at its monitor). Times are compared inside one recording, so a busy
 // machine or a sink that is slow to start moves both sides alike. A run in which the sound ran dry
 // (the machine too busy to keep the queue filled: sound and clock stall together, which a recording
 // cannot tell from a fault) is run again; the player's longer queue after that makes a second run
@@ -78,7 +78,7 @@ protected:
 
     // Plays the player from 0 while the speakers are recorded; `script` drives it, then it pauses.
     media::StereoSamples record(MediaPlayer& player, const std::function<void()>& script) {
-        MonitorRecording monitor(scratch_ / "monitor.wav");
+        MonitorRecording monitor(speakers_.monitor(), scratch_ / "monitor.wav");
         player.seek(0);
         player.play();
         script();
@@ -87,6 +87,7 @@ protected:
     }
 
     ScratchFolder scratch_;
+    PrivateSpeakers speakers_;  // made before any player connects to the server
 };
 
 TEST_F(MediaPlayerSoundTest, OneSecondOfPlayMovesTheClockOneSecondWithAndWithoutASoundServer) {

@@ -5,6 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
+#include <unistd.h>
+#include <cstdlib>
+#include <unistd.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -26,12 +30,24 @@ constexpr double kListenSeconds = 0.5;
 
 }  // namespace
 
-MonitorRecording::MonitorRecording(std::filesystem::path file) : file_(std::move(file)) {
+PrivateSpeakers::PrivateSpeakers() : name_("tavix_test_speakers_" + std::to_string(::getpid())) {
+    module_ =
+        runCommand("pactl load-module module-null-sink sink_name=" + name_ + " rate=48000 format=float32le channels=2");
+    while (!module_.empty() && (module_.back() == '\n' || module_.back() == ' ')) module_.pop_back();
+    defaultSink_.emplace("PULSE_SINK", name_);
+}
+
+PrivateSpeakers::~PrivateSpeakers() {
+    defaultSink_.reset();
+    if (!module_.empty()) (void)std::system(("pactl unload-module " + module_).c_str());
+}
+
+MonitorRecording::MonitorRecording(const std::string& source, std::filesystem::path file) : file_(std::move(file)) {
     // A long fragment: on a busy machine the recorder may wake late without losing sound.
     std::vector<std::string> arguments = {"parec",
                                           "--latency-msec=200",
                                           "-d",
-                                          "tavix_speakers.monitor",
+                                          source,
                                           "--rate=48000",
                                           "--channels=2",
                                           "--format=float32le",
