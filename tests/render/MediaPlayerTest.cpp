@@ -176,8 +176,8 @@ TEST_F(MediaPlayerTest, TheEndPausesAtTheDurationAndCallsBackOnce) {
     auto player = MediaPlayer::open(movie());
     int ends = 0;
     player->setEndCallback([&] { ++ends; });
-    player->seek(2.8);
-    player->play();
+    player->play(2.8);  // seek and play in one
+    EXPECT_NEAR(player->currentTime(), 2.8, 1e-9);
     QElapsedTimer waited;
     waited.start();
     while (ends == 0 && waited.elapsed() < 20000) {

@@ -60,15 +60,19 @@ std::unique_ptr<PlayerAudio> openSound(std::vector<PlayerAudio::Source> sources)
 
 }  // namespace
 
+MediaPlayer::MediaPlayer(PlaybackAsset asset) : asset_(std::move(asset)) {}
+
 std::unique_ptr<MediaPlayer> MediaPlayer::open(const PlaybackAsset& asset, Options options) {
-    std::unique_ptr<MediaPlayer> player(new MediaPlayer());
+    std::unique_ptr<MediaPlayer> player(new MediaPlayer(asset));
     std::vector<PlayerAudio::Source> sound;
     if (const auto* movie = std::get_if<std::filesystem::path>(&asset)) {
         player->video_ = PlayerVideoOutput::open(*movie);
         if (!options.videoOnly) sound = soundOf(*movie);
+        player->audioTrackCount_ = sound.empty() ? 0 : 1;
     } else {
         const auto& composition = std::get<PlaybackComposition>(asset);
         player->compositionDuration_ = compositionSeconds(composition.duration());
+        if (!options.videoOnly) player->audioTrackCount_ = composition.audioTrackCount();
         for (const CompositionTrack& track : composition.tracks) {
             if (track.kind != Kind::video) continue;
             const auto segment = std::find_if(track.segments.begin(), track.segments.end(),
@@ -81,11 +85,6 @@ std::unique_ptr<MediaPlayer> MediaPlayer::open(const PlaybackAsset& asset, Optio
         if (!player->video_) player->noVideoReason_ = "the composition has no video";
         if (!options.videoOnly) sound = soundOf(composition);
     }
-    std::vector<int32_t> soundTracks;
-    for (const PlayerAudio::Source& source : sound)
-        if (std::find(soundTracks.begin(), soundTracks.end(), source.trackId) == soundTracks.end())
-            soundTracks.push_back(source.trackId);
-    player->audioTrackCount_ = static_cast<int>(soundTracks.size());
     player->audio_ = openSound(std::move(sound));
     player->clock_ = std::make_shared<PlayerClock>(player->audio_.get());
     player->watcher_ = std::thread([raw = player.get()] { raw->watchForTheEnd(); });
@@ -155,8 +154,13 @@ bool MediaPlayer::isPlaying() const {
     return playing_;
 }
 
-void MediaPlayer::play() {
-    clock_->start(currentTime());
+void MediaPlayer::play() { play(currentTime()); }
+
+void MediaPlayer::play(double itemSeconds) {
+    if (!std::isfinite(itemSeconds)) return;
+    const double time = clamp(itemSeconds);
+    if (video_ && time != currentTime()) video_->seek(time);
+    clock_->start(time);
     {
         std::lock_guard lock(mutex_);
         playing_ = true;

@@ -66,7 +66,9 @@ public:
     // The gain of one track of a composition (its track id), 1 until set.
     void setTrackGain(int32_t trackId, float gain);
 
+    // Plays on from the current time, or from itemSeconds (one restart where seek and play would be two).
     void play();
+    void play(double itemSeconds);
     void playFollowing(const MediaPlayer& leader, double offset);
     void pause();
     void seek(double itemSeconds);
@@ -77,12 +79,15 @@ public:
     void setEndCallback(std::function<void()> callback);
 
     std::shared_ptr<PlayerVideoOutput> videoOutput() const { return video_; }
+    // What it plays (the diagnostics print a composition's tracks).
+    const PlaybackAsset& asset() const { return asset_; }
 
 private:
-    MediaPlayer() = default;
+    explicit MediaPlayer(PlaybackAsset asset);
     double clamp(double itemSeconds) const;
     void watchForTheEnd();
 
+    const PlaybackAsset asset_;
     std::shared_ptr<PlayerVideoOutput> video_;  // none: the item has no video track
     std::string noVideoReason_;
     std::optional<double> compositionDuration_;

@@ -12,11 +12,6 @@ double PlayerClock::now() {
     return nowLocked();
 }
 
-bool PlayerClock::isRunning() {
-    std::lock_guard lock(mutex_);
-    return mode_ != Mode::stopped;
-}
-
 double PlayerClock::nowLocked() {
     double time = last_;
     switch (mode_) {

@@ -23,7 +23,6 @@ public:
     explicit PlayerClock(PlayerAudio* audio) : audio_(audio) {}
 
     double now();
-    bool isRunning();
 
     // Runs from itemSeconds after the pre-roll (restarting the sound there).
     void start(double itemSeconds);

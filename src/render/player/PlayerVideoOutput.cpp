@@ -48,6 +48,11 @@ double PlayerVideoOutput::durationSeconds() const {
     return duration_;
 }
 
+std::optional<double> PlayerVideoOutput::handedSeconds() const {
+    std::lock_guard lock(mutex_);
+    return handedSeconds_;
+}
+
 PlayerVideoOutput::SeekCounts PlayerVideoOutput::seekCounts() const {
     std::lock_guard lock(mutex_);
     return counts_;
@@ -175,6 +180,7 @@ std::optional<RgbaFrame> PlayerVideoOutput::newFrame(double itemSeconds) {
     const std::shared_ptr<Slot>& slot = ring_.front();
     if (slot->serial == handedSerial_) return std::nullopt;
     handedSerial_ = slot->serial;
+    handedSeconds_ = slot->seconds;
     const media::RgbaImage& image = slot->frame.image;
     return RgbaFrame{image.width, image.height, image.stride(), image.pixels.data(), slot};
 }

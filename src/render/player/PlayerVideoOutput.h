@@ -64,6 +64,9 @@ public:
     // Whether newFrame would give a frame now; hands nothing out.
     bool hasNewFrame(double itemSeconds) const;
 
+    // Source time (from the movie's first frame) of the frame newFrame handed out last.
+    std::optional<double> handedSeconds() const;
+
     // Blocks until the last seek (or the opening) has its frame, or the time has passed; false then.
     // For tests and benchmarks.
     bool waitUntilSettled(double timeoutSeconds) const;
@@ -112,11 +115,12 @@ private:
     bool ended_ = false;                      // no frame follows ring_.back()
     std::vector<media::RgbaImage> spare_;
     uint64_t nextSerial_ = 1;
-    uint64_t handedSerial_ = 0;          // of the picture newFrame handed out last
-    double wanted_ = 0;                  // source time asked for last: decoding stays ahead of it
-    std::optional<double> pendingSeek_;  // source time of a seek the thread has not taken up yet
-    bool seeking_ = false;               // the thread is decoding a seek's frame
-    bool decodingAhead_ = false;         // the thread is decoding the frame after ring_.back()
+    uint64_t handedSerial_ = 0;            // of the picture newFrame handed out last
+    std::optional<double> handedSeconds_;  // and its source time
+    double wanted_ = 0;                    // source time asked for last: decoding stays ahead of it
+    std::optional<double> pendingSeek_;    // source time of a seek the thread has not taken up yet
+    bool seeking_ = false;                 // the thread is decoding a seek's frame
+    bool decodingAhead_ = false;           // the thread is decoding the frame after ring_.back()
     SeekCounts counts_;
     bool stopping_ = false;
     std::atomic<uint64_t> seekGeneration_ = 0;  // counts seeks; a seek in progress gives up when it moves
