@@ -137,7 +137,11 @@ void PlayerVideoOutput::decodeLoop(media::VideoFrameReader& reader) {
                     changed_.notify_all();
                     continue;
                 }
-                if (!abandoned()) ended_ = true;  // nothing after the newest frame
+                if (!abandoned()) {
+                    ended_ = true;  // nothing after the newest frame
+                    // A movie that does not state its length lasts until its last frame's time is over.
+                    if (!(duration_ > 0) && !ring_.empty()) duration_ = ring_.back()->seconds + frameInterval_;
+                }
             }
         }
         if (!got) {

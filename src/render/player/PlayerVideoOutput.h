@@ -54,7 +54,8 @@ public:
     Status status() const;
     // Why it failed (the reader's technical text), empty otherwise.
     std::string errorText() const;
-    // Length of the video track once ready (0 before, or when the file does not say).
+    // Length of the video track once ready (0 before); for a file that does not say, known once the
+    // frames decoded ahead reach its end.
     double durationSeconds() const;
 
     void seek(double itemSeconds);
