@@ -238,11 +238,14 @@ TEST(EditorPageModelTest, HeaderNamesTheRecordingItsLengthAndClicks) {
 
 TEST(EditorPageModelTest, RecordingsMenuListsTheLibraryNewestFirstWithTheOpenOneChecked) {
     Page page;
-    page.model->show();
-    EXPECT_TRUE(page.model->recordingItems().isEmpty());
-
     const fs::path older = page.record("20250101-100000.recording", "2025-01-01T10:00:00Z");
     const fs::path newer = page.record("20250101-110000.recording", "2025-01-01T11:00:00Z");
+    EXPECT_TRUE(page.model->recordingItems().isEmpty());
+    QSignalSpy listed(page.model.get(), &EditorPageModel::recordingItemsChanged);
+    page.model->show();  // lists the library again
+    EXPECT_EQ(page.model->recordingItems().size(), 2);
+    EXPECT_EQ(listed.count(), 1);
+
     page.controller().open(older);
     const QVariantList items = page.model->recordingItems();
     ASSERT_EQ(items.size(), 2);
