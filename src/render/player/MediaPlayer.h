@@ -1,13 +1,14 @@
 // The editor's player: plays a PlaybackAsset (screen.mov alone or a composition) with its pictures
 // handed to the compositor by its video output and its sound mixed into one PulseAudio stream.
 //
-// Time: paused, the player stands at its current time; play starts the clock kPreRollSeconds ahead
-// (the common start). With sound, the clock is the audio stream's (what has been heard), else the
-// steady host clock; a follower (the muted camera player) runs on its leader's clock at leader
-// time + offset, never below 0. Times are clamped to [0, duration] once the duration is known.
-// seek is exact (the frame on display at the time); while playing it restarts the sound there.
-// At the end of the item the player pauses itself at its duration, then calls the end callback once,
-// queued on the main thread.
+// Time: paused, the player stands at its current time; play starts the clock the pre-roll ahead
+// (PlayerClock::kPreRollSeconds, the common start). With sound, the clock is the audio stream's
+// (what has been heard), else the steady host clock; a follower (the muted camera player) runs on
+// its leader's clock at leader time + offset, never below 0. Times are clamped to [0, duration] once
+// the duration is known. seek is exact (the frame on display at the time); while playing it
+// restarts the sound there. At the end of the item the player pauses itself at its duration, then
+// calls the end callback once, queued on the main thread.
+//
 // Status: unknown while the movie opens (on the video output's thread), then ready, or failed with
 // the reason (a missing, empty or damaged screen.mov): never a throw, never a wait on the caller.
 //
