@@ -111,6 +111,10 @@ void LibraryView::requestTrash(const std::filesystem::path& package) { setConfir
 void LibraryView::requestTrash(const QString& package) { requestTrash(pathOf(package)); }
 
 void LibraryView::trashConfirmed(const std::filesystem::path& package) {
+    if (package.empty()) {  // no package: an empty path would stand for the working folder
+        setConfirmingDelete(std::nullopt);
+        return;
+    }
     if (controller_ && controller_->project() &&
         standardizedFolder(controller_->project()->url) == standardizedFolder(package))
         controller_->closeRecording();

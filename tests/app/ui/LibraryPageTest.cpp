@@ -6,12 +6,14 @@
 #include "app/library/LibraryPalette.h"
 #include "app/library/LibraryView.h"
 #include "app/support/LibraryRig.h"
+#include "base/text/TextFormat.h"
 #include "support/ScopedEnv.h"
 #include "support/ui/UiWindow.h"
 
 #include <gtest/gtest.h>
 
 #include <QQuickItem>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -82,6 +84,14 @@ double warmth(const QImage& picture) {
             ++ink;
         }
     return ink ? sum / ink : 0;
+}
+// The visible item below `under` whose text is `text`, or null.
+QQuickItem* itemWithText(QQuickItem* under, const QString& text) {
+    for (QQuickItem* child : under->childItems()) {
+        if (child->isVisible() && child->property("text").toString() == text) return child;
+        if (QQuickItem* found = itemWithText(child, text)) return found;
+    }
+    return nullptr;
 }
 QColor over(const QColor& top, double alpha, const QColor& below) {
     return QColor::fromRgbF(top.redF() * alpha + below.redF() * (1 - alpha),
@@ -331,6 +341,84 @@ TEST_F(LibraryPageTest, ACustomFolderShowsItsChipUntilTheDefaultIsBack) {
 
     ui->click(ui->item("revealRootButton"));
     EXPECT_EQ(viewer.folders, std::vector<fs::path>{rig.root});
+
+    // Without a stand-in, "更换…" opens the desktop's folder dialog over the page's window.
+    view->setFolderChooser(nullptr);
+    // The click waits inside the dialog's own event loop: a timer there answers it once it shows.
+    bool dialogShown = false;
+    QTimer answer;
+    answer.setInterval(50);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        if (!itemWithText(ui->window().contentItem(), "选择")) return;
+        answer.stop();
+        dialogShown = true;
+        ui->keys({"Escape"});
+    });
+    answer.start();
+    ui->click(ui->item("chooseRootButton"));
+    EXPECT_TRUE(dialogShown);
+    EXPECT_EQ(ui->item("rootPath")->property("text").toString(), QString::fromStdString(rig.root.string()))
+        << "cancelled: the folder stays";
+}
+
+TEST_F(LibraryPageTest, ALongPathIsCutAtItsHeadWithTheWholePathAsTooltip) {
+    fs::path deep = rig.root;
+    for (const char* folder : {"一个很长很长的项目文件夹", "2025 年度产品演示与教程", "第三季度", "最终版本",
+                               "给客户看的版本", "第二轮修改之后"})
+        deep /= folder;
+    deep /= "录制";
+    fs::create_directories(deep);
+    rig.library.setRoot(deep);
+    ASSERT_NO_FATAL_FAILURE(show());
+    QQuickItem* path = ui->item("rootPath");
+    EXPECT_TRUE(path->property("truncated").toBool());
+    EXPECT_LT(path->width(), path->implicitWidth());
+    QObject* tip = ui->object(ui->root(), "rootPathTip");
+    ui->hover(path, {path->width() - 20, path->height() / 2});
+    ASSERT_TRUE(ui->waitUntil([&] { return tip->property("opened").toBool(); }));
+    EXPECT_EQ(tip->property("text").toString(), QString::fromStdString(deep.string()));
+    ui->screenshot("library", "long-root-tooltip");
+}
+
+TEST_F(LibraryPageTest, ThePageRescansWhenShownAndOnRefresh) {
+    ASSERT_NO_FATAL_FAILURE(show());
+    EXPECT_TRUE(ui->item("emptyState")->isVisible());
+    const fs::path first = testing::writeLibraryPackage(rig.root, "a.recording", {});
+    ui->click(ui->item("refreshButton"));
+    EXPECT_TRUE(ui->waitUntil([&] { return view->cards()->count() == 1; })) << "刷新 rescans";
+
+    ui->root()->setProperty("page", 1);
+    ui->waitFrames(1);
+    testing::writeLibraryPackage(rig.root, "b.recording", {.createdAt = "2025-05-15T00:00:00Z"});
+    EXPECT_EQ(view->cards()->count(), 1);
+    backToLibrary();
+    EXPECT_EQ(view->cards()->count(), 2) << "shown again: rescanned";
+    EXPECT_TRUE(card(first));
+}
+
+TEST_F(LibraryPageTest, OnlyTheCardsInViewAskForTheirPictures) {
+    constexpr int kRecordings = 45;
+    std::vector<fs::path> packages;  // oldest first
+    for (int i = 0; i < kRecordings; ++i) {
+        const std::string hour = text::formatText("%02d", i / 2), minute = i % 2 ? "30" : "00";
+        packages.push_back(testing::writeLibraryPackage(
+            rig.root, "r" + std::to_string(i) + ".recording",
+            {.createdAt = "2025-03-01T" + hour + ":" + minute + ":00Z", .screenMovie = i == 0}));
+        if (i > 0) fs::copy_file(packages[0] / "screen.mov", packages.back() / "screen.mov");
+    }
+    ASSERT_NO_FATAL_FAILURE(show());
+    const auto thumbnails = [&] {
+        return std::count_if(packages.begin(), packages.end(),
+                             [](const fs::path& package) { return fs::exists(package / "thumb.jpg"); });
+    };
+    EXPECT_GE(thumbnails(), 6) << "the first rows show pictures";
+    EXPECT_LT(thumbnails(), kRecordings / 2) << "cards further down are not made yet";
+    EXPECT_TRUE(fs::exists(packages.back() / "thumb.jpg")) << "the newest comes first";
+
+    QMetaObject::invokeMethod(ui->item("libraryGrid"), "positionViewAtEnd");
+    ui->waitFrames(2);
+    EXPECT_TRUE(fs::exists(packages.front() / "thumb.jpg")) << "scrolled into view: made now";
+    ui->screenshot("library", "grid-scrolled");
 }
 
 }  // namespace
