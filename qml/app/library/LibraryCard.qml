@@ -6,6 +6,7 @@
 // Every value comes from LibraryCards' roles (required properties of the same names).
 import QtQuick
 import QtQuick.Layouts
+import Tavix
 import Tavix.App
 import Tavix.Look as Look
 
@@ -73,12 +74,11 @@ Item {
             anchors.fill: parent
             color: LibraryPalette.thumbnailBackdrop
         }
-        Image {
+        TintedIcon {
             anchors.centerIn: parent
-            width: 22
-            height: 22
-            sourceSize: Qt.size(22, 22)
-            source: "../../icons/film.svg"
+            name: "film"
+            size: 22
+            color: LibraryPalette.t3
         }
         // A package without a picture gives a transparent pixel: the film shows through.
         Image {

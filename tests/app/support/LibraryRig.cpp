@@ -5,7 +5,6 @@
 #include "support/CoreApplication.h"
 #include "support/PackageFixture.h"
 
-#include <QCoreApplication>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -49,7 +48,7 @@ LibraryRig::LibraryRig()
           store->setString(RecordingLibrary::kRootKey, QString::fromStdString(root.string()));
           return store;
       }()) {
-    if (!QCoreApplication::instance()) coreApplication();  // interface tests have their QGuiApplication
+    coreApplication();
     std::filesystem::create_directories(root);
     PreviewController::Services services;
     services.monotonicNow = [] { return 0.0; };
