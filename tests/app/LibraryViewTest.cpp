@@ -133,6 +133,11 @@ TEST(LibraryViewTest, OnlyOneQuestionWaitsAndItGoesWithItsCard) {
     EXPECT_EQ(changes, 3);
 
     rig.view.requestTrash(text(a));
+    rig.view.trashConfirmed(QString());  // an empty path would name the working folder
+    EXPECT_FALSE(rig.view.confirmingDelete());
+    EXPECT_TRUE(fs::exists(a));
+
+    rig.view.requestTrash(text(a));
     fs::remove_all(a);  // gone behind the page's back
     rig.view.refresh();
     EXPECT_FALSE(rig.view.confirmingDelete()) << "the question belongs to a card that is no longer shown";

@@ -22,6 +22,14 @@ QDBusConnection busAt(const QString& address) {
     return QDBusConnection::connectToBus(address, QStringLiteral("tavix-file-viewer ") + address);
 }
 
+// Starts the desktop's URL opener on `folder`; a failure to start it is logged.
+void openFolderWithUrlOpener(const std::filesystem::path& folder) {
+    const QString path = localName(standardizedFolder(folder));
+    if (!QProcess::startDetached(QString::fromUtf8(DesktopFileViewer::kUrlOpener), {path}))
+        TAVIX_LOG("desktop", error, "cannot start %s to open %s", DesktopFileViewer::kUrlOpener,
+                  path.toUtf8().constData());
+}
+
 }  // namespace
 
 DesktopFileViewer::DesktopFileViewer(QString busAddress) : busAddress_(std::move(busAddress)) {}
@@ -59,13 +67,6 @@ void DesktopFileViewer::show(const std::filesystem::path& item, const std::files
                          }
                          finished->deleteLater();
                      });
-}
-
-bool openFolderWithUrlOpener(const std::filesystem::path& folder) {
-    const QString path = localName(standardizedFolder(folder));
-    if (QProcess::startDetached(QString::fromUtf8(DesktopFileViewer::kUrlOpener), {path})) return true;
-    TAVIX_LOG("desktop", error, "cannot start %s to open %s", DesktopFileViewer::kUrlOpener, path.toUtf8().constData());
-    return false;
 }
 
 }  // namespace tavix

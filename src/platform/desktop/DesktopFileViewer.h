@@ -32,7 +32,4 @@ private:
     QString busAddress_;
 };
 
-// Starts the desktop's URL opener on `folder`; false (and a log line) when it could not be started.
-bool openFolderWithUrlOpener(const std::filesystem::path& folder);
-
 }  // namespace tavix
