@@ -2,6 +2,7 @@
 // buttons are enabled and rest while a popup of the page is open, the play button's label and tooltip, and
 // the scrubber's press and drag; with screenshots of the bar idle, playing and without a recording, and of
 // the scrubber with manual and inferred segments, clicks and marks.
+#include "editor/EditorPageLook.h"
 #include "editor/transport/ScrubberStrip.h"
 #include "editor/ui/EditorPageHarness.h"
 
@@ -15,6 +16,20 @@ namespace tavix::testing {
 namespace {
 
 constexpr int kTooltipMs = 3000;  // the tooltip shows 0.7 s after the pointer rests
+
+// `top` at `opacity` over `below`, as the window blends them.
+QColor over(const QColor& top, double opacity, const QColor& below) {
+    auto mix = [&](double a, double b) { return a * opacity + b * (1 - opacity); };
+    return QColor::fromRgbF(mix(top.redF(), below.redF()), mix(top.greenF(), below.greenF()),
+                            mix(top.blueF(), below.blueF()));
+}
+
+// 8-bit rounding; a small shape (a dot 3.5 pt across) is antialiased even at its centre pixel.
+void expectColour(const QColor& seen, const QColor& expected, const char* what, int tolerance = 3) {
+    EXPECT_NEAR(seen.red(), expected.red(), tolerance) << what;
+    EXPECT_NEAR(seen.green(), expected.green(), tolerance) << what;
+    EXPECT_NEAR(seen.blue(), expected.blue(), tolerance) << what;
+}
 
 class TransportBarTest : public ::testing::Test {
 protected:
@@ -79,6 +94,17 @@ TEST_F(TransportBarTest, TheBarLaysOutItsKeycapsTimesAndScrubber) {
     EXPECT_EQ(label("newSegmentButton"), "＋段");
     EXPECT_EQ(label("deleteSegmentButton"), "🗑");
     EXPECT_EQ(text("duration"), "00:10.00");
+    // The strip's layers, sampled away from their edges (10 s across the scrubber's width).
+    QQuickItem* scrubber = page.item("scrubber");
+    auto at = [&](double t, double y) { return page.window().pixel(scrubber, {scrubber->width() * t / 10, y}); };
+    const QColor track = QColor::fromRgbF(0.13, 0.13, 0.13);
+    const QColor sky = EditorPageLook::sky();
+    expectColour(at(2, 10.5), track, "the track");
+    expectColour(at(6.5, 10.5), over(sky, 0.7, track), "the manual segment of the marks");
+    expectColour(at(9.2, 10.5), over(sky, 0.34, track), "the segment inferred from the clicks");
+    expectColour(at(8.9, 17.75), over(EditorPageLook::amber(), 0.85, EditorPageLook::bg()), "a click's dot", 8);
+    expectColour(page.window().pixel(scrubber, {scrubber->width() * 0.58 + 0.75, 4}), sky, "the zoom-in tick");
+    expectColour(page.window().pixel(page.item("scrubberKnob"), {4.5, 4.5}), Qt::white, "the knob");
     page.window().screenshot("editor", "transport-idle", bar);
     page.window().screenshot("editor", "scrubber-segments-clicks-marks", page.item("scrubber"));
 }
