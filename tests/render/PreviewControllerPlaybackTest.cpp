@@ -3,6 +3,7 @@
 // the volumes and the diagnostics. The players run without a sound server (the steady clock), so nothing
 // reaches a speaker that other tests listen to; what the volumes do to the sound is tests/render/audio.
 #include "render/controller/PreviewController.h"
+#include "render/player/MediaPlayer.h"
 #include "render/support/ControllerFixtures.h"
 #include "render/support/PlayerWaits.h"
 #include "support/CoreApplication.h"

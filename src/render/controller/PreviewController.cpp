@@ -7,6 +7,7 @@
 #include "model/library/RecordingLibrary.h"
 #include "render/controller/RecordingDisplayName.h"
 #include "render/controller/RendererProbe.h"
+#include "render/player/MediaPlayer.h"
 
 #include <QThread>
 

@@ -26,7 +26,6 @@
 #include "model/effects/ZoomSegment.h"
 #include "render/controller/OneShotTimer.h"
 #include "render/controller/RendererState.h"
-#include "render/player/MediaPlayer.h"
 
 #include <QObject>
 #include <QPointF>
@@ -44,6 +43,8 @@
 
 namespace tavix {
 
+class MediaPlayer;
+class PlayerVideoOutput;
 class RecordingLibrary;
 
 class PreviewController : public QObject {

@@ -4,6 +4,7 @@
 
 #include "render/CameraTiming.h"
 #include "render/controller/CompositionDiagnostics.h"
+#include "render/player/MediaPlayer.h"
 
 #include <algorithm>
 

@@ -7,6 +7,7 @@
 #include "render/CameraTiming.h"
 #include "render/ExportAudioGains.h"
 #include "render/player/BuildPlaybackComposition.h"
+#include "render/player/MediaPlayer.h"
 
 #include <QPointer>
 

@@ -1,6 +1,7 @@
 // The editor's volumes as heard: the controller's audio mix on its screen player, recorded at the monitor
 // of a null sink of the test's own. Levels are compared inside one recording.
 #include "render/controller/PreviewController.h"
+#include "render/player/MediaPlayer.h"
 #include "render/support/ControllerFixtures.h"
 #include "render/support/MonitorRecording.h"
 #include "render/support/PlayerWaits.h"
