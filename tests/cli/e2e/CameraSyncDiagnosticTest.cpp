@@ -1,8 +1,8 @@
 // "--diag-camera-sync" run as a user runs it, on small demo packages whose camera started 0.8 s after the
 // screen. The players run without a sound server, so nothing reaches a speaker other tests listen to.
 #include "cli/support/RunTavix.h"
-#include "cli/support/ScopedTemporaryFolder.h"
 #include "support/MediaFixtures.h"
+#include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::runTavix;
+using tavix::testing::ScratchFolder;
 
 const std::string kRule = "────────────────────────────────────────────────────────────────────────";  // 72
 
@@ -23,16 +24,16 @@ const std::string kRule = "─────────────────�
 // 0.8 s shorter, as a recording makes it) and "20260101-110000.recording" (the same with a camera.mov as
 // long as the recording).
 const fs::path& library() {
-    static testing::ScopedTemporaryFolder* folder = new testing::ScopedTemporaryFolder();
+    static const ScratchFolder folder;
     static const fs::path root = [] {
-        const fs::path late = folder->path() / "20260101-120000.recording";
+        const fs::path late = folder.path() / "20260101-120000.recording";
         media::testing::runCommand(std::string(TAVIX_SOURCE_DIR) + "/scripts/make-demo-package '" + late.string() +
                                    "' --seconds 2 --size 320x180 --camera-delay 0.8");
-        const fs::path full = folder->path() / "20260101-110000.recording";
+        const fs::path full = folder.path() / "20260101-110000.recording";
         fs::copy(late, full, fs::copy_options::recursive);
         fs::remove(full / "camera.mov");
         media::testing::makeNumberedMovie(full / "camera.mov", 64, 36, 30, 60);  // 2 s
-        return folder->path();
+        return folder.path();
     }();
     return root;
 }
@@ -50,7 +51,7 @@ protected:
                 {"PULSE_SERVER", "unix:/nonexistent/tavix-no-sound-server"}};
     }
 
-    testing::ScopedTemporaryFolder config_;
+    ScratchFolder config_;
 };
 
 std::vector<std::string> linesOf(const std::string& output) {
