@@ -18,7 +18,7 @@ inline constexpr double kStretchSlack = 0.5;
 // Empty stretches inside a track up to this long are rounding between files, not a hole.
 inline constexpr double kToleratedHole = 0.2;
 
-// One line per track of a composition ("视频 id=1  轨范围 0.000 → 2.000   [目标 0.000+2.000 ← 源 0.000]");
+// One line per track of a composition ("视频    id=1  轨范围 0.000 → 2.000   [目标 0.000+2.000 ← 源 0.000]");
 // one line saying so for screen.mov alone.
 std::vector<std::string> compositionTrackLines(const PlaybackAsset& asset);
 
