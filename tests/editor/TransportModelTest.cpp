@@ -119,7 +119,7 @@ TEST(TransportModelTest, FrameStepsFollowTheRecordingsRateAndStayInsideIt) {
         SCOPED_TRACE(c.name);
         Transport transport;
         transport.open(c.fps, 10);
-        QMetaObject::invokeMethod(&transport.controller(), "seek", Q_ARG(double, c.from));  // PLAYBACK-MERGE
+        transport.controller().seek(c.from);
         transport.model.stepFrame(c.direction, c.shift);
         EXPECT_DOUBLE_EQ(transport.controller().currentTime(), c.to);
     }

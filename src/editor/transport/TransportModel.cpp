@@ -82,7 +82,10 @@ void TransportModel::stepFrame(int direction, bool oneSecond) {
 
 void TransportModel::togglePlayback() {
     if (!hasRecording()) return;
-    QMetaObject::invokeMethod(controller_, isPlaying() ? "pause" : "play");
+    if (isPlaying())
+        controller_->pause();
+    else
+        controller_->play();
 }
 
 void TransportModel::addSegmentAtPlayhead() {
@@ -105,6 +108,6 @@ void TransportModel::scrub(double pointerX, double width) {
 
 double TransportModel::keycapPadding(const QString& label) { return keycapSidePadding(label); }
 
-void TransportModel::seek(double t) { QMetaObject::invokeMethod(controller_, "seek", Q_ARG(double, t)); }
+void TransportModel::seek(double t) { controller_->seek(t); }
 
 }  // namespace tavix

@@ -187,6 +187,7 @@ TEST_F(TransportBarTest, SpacePlaysAndPausesAndTheLabelAndTooltipFollow) {
     EXPECT_EQ(label("playPauseButton"), "❚❚");
     EXPECT_EQ(help->property("text").toString(), "暂停 空格");
     page.window().screenshot("editor", "transport-playing", page.item("transportBar"));
+    page.window().screenshot("editor", "transport-playing-tooltip");
 
     page.window().keys({"space"});
     EXPECT_FALSE(page.controller().isPlaying());
