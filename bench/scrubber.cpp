@@ -13,6 +13,7 @@
 #include "render/controller/PreviewController.h"
 #include "render/player/MediaPlayer.h"
 #include "BenchFolder.h"
+#include "DemoRecording.h"
 
 #include <benchmark/benchmark.h>
 
@@ -73,7 +74,8 @@ fs::path denseRecording() {
                                          << R"("scaleFactor":1,"duration":)" << duration << "}";
     std::ofstream events(package / "events.jsonl");
     for (int i = 0; i < kClicks; ++i)
-        events << R"({"t":)" << duration * (i + 0.5) / kClicks << R"(,"type":"click","x":0.5,"y":0.5})" << "\n";
+        events << R"({"t":)" << duration * (i + 0.5) / kClicks << R"(,"type":"click","x":0.5,"y":0.5})"
+               << "\n";
     EditDocument document;
     document.segments.emplace();
     for (int i = 0; i < kSegments; ++i) {
@@ -86,20 +88,6 @@ fs::path denseRecording() {
     }
     if (!EditDocument::save(document, package)) std::abort();
     return package;
-}
-
-const fs::path& demoRecording() {
-    static const fs::path path = [] {
-        fs::path p = fs::path(TAVIX_SOURCE_DIR) / "build/bench-player/demo-20s-1920x1080.recording";
-        if (!fs::exists(p / "meta.json")) {
-            std::printf("making %s ...\n", p.c_str());
-            const std::string command = std::string(TAVIX_SOURCE_DIR) + "/scripts/make-demo-package '" + p.string() +
-                                        "' --seconds 20 --size 1920x1080";
-            if (std::system(command.c_str()) != 0) std::abort();
-        }
-        return p;
-    }();
-    return path;
 }
 
 // The scrubber with its transport model, 800 x 22 points, in a window of its own.
@@ -205,7 +193,7 @@ BENCHMARK(BM_PlayheadMovesOverADenseStrip)->Unit(benchmark::kMillisecond)->Itera
 void BM_Scrub50PointerMovesInOneSecond(benchmark::State& state) {
     application();
     PreviewController controller;
-    controller.open(demoRecording());
+    controller.open(bench::demoRecording1080p());
     ScrubberWindow scrubber(controller);
     QQuickItem* knob = scrubber.find("scrubberKnob");
     const MediaPlayer* player = controller.player();
