@@ -10,6 +10,7 @@ struct Muxer::Context {
     std::filesystem::path path;
     bool begun = false;
     bool finished = false;
+    bool interleave = true;
 
     ~Context() {
         if (!format) return;
@@ -60,10 +61,19 @@ std::expected<int, MediaError> Muxer::addCopiedStream(const AVStream* source) {
     return stream->index;
 }
 
-std::expected<void, MediaError> Muxer::begin() {
+std::expected<void, MediaError> Muxer::begin(const MuxerOptions& options) {
     if (context_->begun) return std::unexpected(MediaError{"header already written"});
-    if (int code = avformat_write_header(context_->format, nullptr); code < 0)
-        return std::unexpected(avError("write header of " + context_->path.string(), code));
+    AVDictionary* formatOptions = nullptr;
+    if (options.fragmentIntervalSeconds) {
+        av_dict_set(&formatOptions, "movflags", "frag_keyframe", 0);
+        av_dict_set_int(&formatOptions, "min_frag_duration",
+                        static_cast<int64_t>(*options.fragmentIntervalSeconds * AV_TIME_BASE), 0);
+        context_->format->flush_packets = 1;  // a finished fragment goes to the file at once
+    }
+    const int code = avformat_write_header(context_->format, &formatOptions);
+    av_dict_free(&formatOptions);
+    if (code < 0) return std::unexpected(avError("write header of " + context_->path.string(), code));
+    context_->interleave = options.interleave;
     context_->begun = true;
     return {};
 }
@@ -72,8 +82,10 @@ std::expected<void, MediaError> Muxer::write(AVPacket* packet, int streamIndex, 
     if (!context_->begun || context_->finished) return std::unexpected(MediaError{"muxer is not writing"});
     packet->stream_index = streamIndex;
     av_packet_rescale_ts(packet, fromTimeBase, context_->format->streams[streamIndex]->time_base);
-    if (int code = av_interleaved_write_frame(context_->format, packet); code < 0)
-        return std::unexpected(avError("write " + context_->path.string(), code));
+    const int code = context_->interleave ? av_interleaved_write_frame(context_->format, packet)
+                                          : av_write_frame(context_->format, packet);
+    av_packet_unref(packet);  // av_write_frame leaves it filled
+    if (code < 0) return std::unexpected(avError("write " + context_->path.string(), code));
     return {};
 }
 
