@@ -248,7 +248,14 @@ TEST(CaptureWriterTest, AKilledWriterLeavesAFileThatPlaysUpToItsLastFragment) {
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) writeUntilKilled(path);
-    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    // Killed 2.5 s in, once the first fragment (2 s, up to the second key frame) reached the file: a
+    // busy machine may encode late.
+    const auto start = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(2500) ||
+           !std::filesystem::exists(path) || std::filesystem::file_size(path) < 1024) {
+        if (std::chrono::steady_clock::now() - start > std::chrono::seconds(20)) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     kill(child, SIGKILL);
     int status = 0;
     waitpid(child, &status, 0);

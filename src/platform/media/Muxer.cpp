@@ -2,6 +2,13 @@
 
 #include "platform/media/FfmpegLog.h"
 
+#include "base/log/Log.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
 namespace tavix::media {
 
 struct Muxer::Context {
@@ -11,6 +18,8 @@ struct Muxer::Context {
     bool begun = false;
     bool finished = false;
     bool interleave = true;
+    // Fragmented files: the size of the file after the last successful write, all of it on disk.
+    std::optional<int64_t> durableSize;
 
     ~Context() {
         if (!format) return;
@@ -74,6 +83,7 @@ std::expected<void, MediaError> Muxer::begin(const MuxerOptions& options) {
     av_dict_free(&formatOptions);
     if (code < 0) return std::unexpected(avError("write header of " + context_->path.string(), code));
     context_->interleave = options.interleave;
+    if (options.fragmentIntervalSeconds) context_->durableSize = avio_tell(context_->format->pb);
     context_->begun = true;
     return {};
 }
@@ -85,7 +95,15 @@ std::expected<void, MediaError> Muxer::write(AVPacket* packet, int streamIndex, 
     const int code = context_->interleave ? av_interleaved_write_frame(context_->format, packet)
                                           : av_write_frame(context_->format, packet);
     av_packet_unref(packet);  // av_write_frame leaves it filled
-    if (code < 0) return std::unexpected(avError("write " + context_->path.string(), code));
+    if (code < 0) {
+        // A fragment cut off in the middle would spoil the whole file for readers: cut the file back
+        // to the fragments that were complete. (Shortening a file works on a full disk too.)
+        if (context_->durableSize && truncate(context_->path.c_str(), *context_->durableSize) != 0)
+            TAVIX_LOG("media", error, "cannot cut %s back to its last fragment: %s", context_->path.c_str(),
+                      std::strerror(errno));
+        return std::unexpected(avError("write " + context_->path.string(), code));
+    }
+    if (context_->durableSize) context_->durableSize = avio_tell(context_->format->pb);
     return {};
 }
 
