@@ -38,9 +38,9 @@ struct CaptureVideoInput::Impl final : QueuedInputWorker<FramePtr> {
     void recycle(FramePtr frame);
     // The frame's time in ticks after the session start, always after the last one.
     int64_t ticksFor(double pts, double sessionStart);
-    // Whether this frame must be a key frame: keyFrameInterval frames or seconds after the last one.
-    // Every key frame of the interval is asked for here, so the count and the clock start from real
-    // key frames (the encoder may add more at scene cuts).
+    // Whether this frame must be a key frame, so that key frames are at most keyFrameInterval frames
+    // and keyFrameInterval / fps seconds apart. Every key frame of the interval is asked for here, so
+    // the count and the clock start from real key frames (the encoder may add more at scene cuts).
     bool needsKeyFrame(double pts);
     bool encode(const AVFrame* frame);
     void run() override;
@@ -57,6 +57,7 @@ struct CaptureVideoInput::Impl final : QueuedInputWorker<FramePtr> {
     bool finished = false;
     int64_t lastTicks = -1;
     std::optional<double> lastKeyTime;
+    std::optional<double> lastFrameTime;
     int framesSinceKey = 0;
 };
 
@@ -154,9 +155,13 @@ int64_t CaptureVideoInput::Impl::ticksFor(double pts, double sessionStart) {
 }
 
 bool CaptureVideoInput::Impl::needsKeyFrame(double pts) {
-    // Within half a frame of the bound counts as reaching it: ticks are never exactly 1/fps apart.
-    const double bound = (settings.keyFrameInterval - 0.5) / settings.fps;
-    const bool key = !lastKeyTime || pts - *lastKeyTime >= bound || framesSinceKey + 1 >= settings.keyFrameInterval;
+    const double bound = double(settings.keyFrameInterval) / settings.fps;
+    // Frames come only when the picture changed: this one is the key frame when the next, at the same
+    // spacing as this one after the last, would come later than the bound.
+    const double spacing = lastFrameTime ? pts - *lastFrameTime : 0;
+    lastFrameTime = pts;
+    const bool key =
+        !lastKeyTime || pts - *lastKeyTime + spacing > bound || framesSinceKey + 1 >= settings.keyFrameInterval;
     if (key) {
         lastKeyTime = pts;
         framesSinceKey = 0;

@@ -48,7 +48,7 @@ struct CaptureVideoSettings {
     int64_t bitRate = 0;
     // A key frame at least every keyFrameInterval frames and every keyFrameInterval / fps seconds:
     // frames come only when the picture changed, so counting frames alone could space key frames far
-    // apart in time.
+    // apart in time. (A frame after a long pause may still be further from the last key frame.)
     int keyFrameInterval = 120;
     std::string preset;  // x264/x265 speed preset; empty: the encoder's default
 };
