@@ -10,12 +10,14 @@ struct PresetCost {
     double coreMsPerMegapixel;  // encoder CPU time per frame, full-screen motion, measured with x264/x265
 };
 
-// Slowest first. Costs from encoding moving test patterns at 720p to 1440p (bench/capture-loss);
-// slower presets do not spread over enough threads to hold 60 fps however many cores there are.
+// Slowest first. Costs from encoding moving test patterns at 720p to 1440p with ffmpeg on this
+// project's build machine; slower presets do not spread over enough threads to hold 60 fps however
+// many cores there are.
 constexpr PresetCost kHevcPresets[] = {{"superfast", 30}, {"ultrafast", 21}};
-constexpr PresetCost kH264Presets[] = {{"superfast", 12}, {"ultrafast", 8}};
-// The share of the cores the encoder may take; the rest grab, convert and run what is recorded.
-constexpr double kEncoderShareOfCores = 0.5;
+constexpr PresetCost kH264Presets[] = {{"superfast", 12}, {"ultrafast", 7}};
+// The share of the cores the encoder may plan on: what is recorded (a game, a build, a video call)
+// needs the machine too, and a preset that needs more than this drops frames when it is busy.
+constexpr double kEncoderShareOfCores = 0.25;
 
 }  // namespace
 
