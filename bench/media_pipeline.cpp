@@ -37,7 +37,7 @@ void BM_DecodeHevc1080p(benchmark::State& state) {
     auto frame = makeFrame();
     sourceMovie();
     for (auto _ : state) {
-        auto decoder = StreamDecoder::open(sourceMovie(), AVMEDIA_TYPE_VIDEO);
+        auto decoder = StreamDecoder::open(sourceMovie(), TrackKind::video);
         int frames = 0;
         while (*decoder->nextFrame(frame.get())) ++frames;
         if (frames != kFrames) state.SkipWithError("wrong frame count");

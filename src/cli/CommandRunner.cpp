@@ -37,13 +37,14 @@ int runCommand(const CommandChoice& choice, const Arguments& args) {
             return dumpEffectsCommand(args);
         case Command::exportPackage:
             return runExport(choice.text, args);
+        case Command::diagHotkeys:
+            return diagHotkeys(choice.seconds, args);
         // Not wired yet: they arrive with the export, capture and compositor work.
         case Command::testEditRoundtrip:
         case Command::diagCameraSync:
         case Command::cameraCheck:
         case Command::smokeRecord:
         case Command::diagStaticTail:
-        case Command::diagHotkeys:
         case Command::diagWindowResize:
             return notAvailableYet(choice.command);
     }

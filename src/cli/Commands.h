@@ -20,6 +20,10 @@ int testExportClone();
 // "--dump-effects": resolves and loads the package, then prints the effect report.
 int dumpEffectsCommand(const Arguments& args);
 
+// "--diag-hotkeys [seconds]": registers the two mark hot keys and counts their presses for the seconds;
+// reads its switches "--runloop", "--synthesize" and "--default-keys" from args. Needs the event loop.
+int diagHotkeys(double seconds, const Arguments& args);
+
 // "--export <path>": renders the package into an MP4 file at the path, printing its progress.
 int runExport(const std::string& to, const Arguments& args);
 

@@ -1,10 +1,10 @@
 #include "model/EventTimeSort.h"
 #include "model/EventsFileReader.h"
-#include "model/HugePageAdvice.h"
 #include "model/RecordingMetaFile.h"
 #include "model/RecordingPackageFiles.h"
 #include "model/RecordingProject.h"
 #include "base/log/Log.h"
+#include "base/memory/HugePageAdvice.h"
 
 #include <algorithm>
 
@@ -16,7 +16,7 @@ std::vector<RecordedEvent> eventsOfKind(const std::vector<RecordedEvent>& events
     const auto isKind = [kind](const RecordedEvent& e) { return e.type == kind; };
     std::vector<RecordedEvent> selected;
     selected.reserve(size_t(std::count_if(events.begin(), events.end(), isKind)));
-    adviseHugePages(selected);
+    memory::adviseHugePages(selected);
     std::copy_if(events.begin(), events.end(), std::back_inserter(selected), isKind);
     return selected;
 }

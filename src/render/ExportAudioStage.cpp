@@ -36,7 +36,7 @@ struct SoundSources {
 };
 
 void addSource(SoundSources& sources, const fs::path& file, double start, double end, float gain) {
-    sources.tracks.push_back({file, AVMEDIA_TYPE_AUDIO, start, end});
+    sources.tracks.push_back({file, media::TrackKind::audio, start, end});
     sources.placed.push_back({file, start, end, gain});
     // The video is track 1 of the file; the sources follow it.
     sources.gains.push_back({static_cast<int32_t>(sources.tracks.size() + 1), gain});
@@ -47,7 +47,7 @@ std::expected<void, MediaError> addMicrophone(SoundSources& sources, const fs::p
                                               double videoSeconds) {
     auto mic = media::Demuxer::open(micFile);
     if (!mic) return std::unexpected(mic.error());
-    if (mic->findStream(AVMEDIA_TYPE_AUDIO) < 0) return {};
+    if (mic->findStream(media::TrackKind::audio) < 0) return {};
     const double offset = micOffsetSeconds(job.project->meta);
     const double at = micInsertSeconds(offset);
     const double seconds = std::min(mic->durationSeconds(), videoSeconds - at);
@@ -76,8 +76,8 @@ std::expected<media::CopiedTrack, MediaError> premixSources(const SoundSources& 
         return std::unexpected(written.error());
     auto mixed = media::Demuxer::open(premix);
     if (!mixed) return std::unexpected(mixed.error());
-    if (mixed->findStream(AVMEDIA_TYPE_AUDIO) < 0) return std::unexpected(MediaError{"no audio in the pre-mix"});
-    return media::CopiedTrack{premix, AVMEDIA_TYPE_AUDIO, 0, std::min(mixed->durationSeconds(), videoSeconds)};
+    if (mixed->findStream(media::TrackKind::audio) < 0) return std::unexpected(MediaError{"no audio in the pre-mix"});
+    return media::CopiedTrack{premix, media::TrackKind::audio, 0, std::min(mixed->durationSeconds(), videoSeconds)};
 }
 
 }  // namespace
@@ -87,12 +87,12 @@ std::expected<void, ExportError> muxAudio(const ExportAudioJob& job) {
     const std::optional<fs::path> micFile = project.micURL();
     const fs::path screenFile = project.url / package::kScreenFile;
     auto screen = media::Demuxer::open(screenFile);  // an unreadable screen.mov counts as no system audio
-    const bool hasSystemAudio = screen && screen->findStream(AVMEDIA_TYPE_AUDIO) >= 0;
+    const bool hasSystemAudio = screen && screen->findStream(media::TrackKind::audio) >= 0;
     if (!micFile && !hasSystemAudio) return moveOverDestination(job.renderedVideo, job.destination);
 
     auto video = media::Demuxer::open(job.renderedVideo);
     if (!video) return std::unexpected(stageError(video.error()));
-    if (video->findStream(AVMEDIA_TYPE_VIDEO) < 0) return moveOverDestination(job.renderedVideo, job.destination);
+    if (video->findStream(media::TrackKind::video) < 0) return moveOverDestination(job.renderedVideo, job.destination);
     const double videoSeconds = video->durationSeconds();
 
     SoundSources sources;
@@ -117,7 +117,7 @@ std::expected<void, ExportError> muxAudio(const ExportAudioJob& job) {
             premix.reset();
         }
     }
-    std::vector<media::CopiedTrack> tracks{{job.renderedVideo, AVMEDIA_TYPE_VIDEO, 0}};
+    std::vector<media::CopiedTrack> tracks{{job.renderedVideo, media::TrackKind::video, 0}};
     if (mixed)
         tracks.push_back(*mixed);
     else

@@ -38,6 +38,10 @@ std::string ExportController::proposedFileName(const std::filesystem::path& pack
 }
 
 void ExportController::startExport(std::shared_ptr<const RecordingProject> project, const PreviewRenderer& renderer) {
+    startExport(std::move(project), renderer.settings());
+}
+
+void ExportController::startExport(std::shared_ptr<const RecordingProject> project, const RendererSettings& settings) {
     if (state_.kind == State::Kind::exporting || task_) return;
     if (!project) return;
     const auto destination =
@@ -45,16 +49,17 @@ void ExportController::startExport(std::shared_ptr<const RecordingProject> proje
     if (!destination) return;
 
     std::shared_ptr<ExportRenderer> exporter;
-    if (auto copy = renderer.copyForExport(project)) exporter = ExportRenderer::create(std::move(*copy));
+    if (auto copy = PreviewRenderer::copyForExport(settings, project))
+        exporter = ExportRenderer::create(std::move(*copy));
     if (!exporter) {
         setState(State::failed("无法创建导出渲染器"));
         return;
     }
     setExporter(exporter);
     setState(State::exporting(0));
-    const ExportSettings settings = settings_;  // later changes in the panel do not affect this export
-    task_ = std::make_unique<std::thread>([this, exporter, project, settings, file = *destination] {
-        auto result = exporter->exportVideo(*project, settings, file, [this](double fraction) {
+    const ExportSettings output = settings_;  // later changes in the panel do not affect this export
+    task_ = std::make_unique<std::thread>([this, exporter, project, output, file = *destination] {
+        auto result = exporter->exportVideo(*project, output, file, [this](double fraction) {
             QMetaObject::invokeMethod(
                 this, [this, fraction] { exportProgress(fraction); }, Qt::QueuedConnection);
         });

@@ -65,6 +65,8 @@ public:
     // Asks for a destination and starts exporting project with a copy of renderer (which stays the
     // editor's); returns at once. Does nothing while an export runs or when no file was chosen.
     void startExport(std::shared_ptr<const RecordingProject> project, const PreviewRenderer& renderer);
+    // The same with the editor's picture settings, copied as they are now.
+    void startExport(std::shared_ptr<const RecordingProject> project, const RendererSettings& settings);
     // Asks the running export to stop; the state becomes cancelled when it has stopped.
     void cancelExport();
 

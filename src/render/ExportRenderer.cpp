@@ -33,7 +33,7 @@ using media::VideoWriter;
 std::expected<std::unique_ptr<PrefetchingFrameReader>, ExportError> openScreen(const std::filesystem::path& movie) {
     auto demuxer = media::Demuxer::open(movie);
     if (!demuxer) return std::unexpected(ExportError::platform("无法打开 screen.mov：" + demuxer.error().message));
-    if (demuxer->findStream(AVMEDIA_TYPE_VIDEO) < 0) return std::unexpected(ExportError::noVideoTrack());
+    if (demuxer->findStream(media::TrackKind::video) < 0) return std::unexpected(ExportError::noVideoTrack());
     auto reader = PrefetchingFrameReader::open(movie);
     if (!reader) return std::unexpected(ExportError::readerFailed(reader.error().message));
     return std::move(*reader);

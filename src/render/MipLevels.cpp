@@ -1,6 +1,6 @@
 #include "render/MipLevels.h"
 
-#include <libyuv/scale_argb.h>
+#include "platform/media/RgbaPixels.h"
 
 #include <algorithm>
 
@@ -15,9 +15,8 @@ void MipLevels::build(const RgbaFrame& picture, const gl::GlTexture& texture, in
         level.width = texture.levelWidth(static_cast<int>(i) + 1);
         level.height = texture.levelHeight(static_cast<int>(i) + 1);
         level.rgba.resize(static_cast<size_t>(level.width) * static_cast<size_t>(level.height) * 4);
-        // The box filter treats the four bytes of a pixel alike, so RGBA order is as good as ARGB here.
-        libyuv::ARGBScale(above, aboveStride, aboveWidth, aboveHeight, level.rgba.data(), level.width * 4, level.width,
-                          level.height, libyuv::kFilterBox);
+        media::scaleDownBox(above, aboveStride, aboveWidth, aboveHeight, level.rgba.data(), level.width * 4,
+                            level.width, level.height);
         above = level.rgba.data();
         aboveWidth = level.width;
         aboveHeight = level.height;

@@ -1,6 +1,7 @@
 #include "render/PreviewRenderer.h"
 
 #include "base/log/Log.h"
+#include "platform/media/RgbaPixels.h"
 #include "render/BackdropPass.h"
 #include "render/CameraMVP.h"
 #include "render/CameraTiming.h"
@@ -14,7 +15,6 @@
 #include "render/TexelOnPixel.h"
 
 #include <epoxy/gl.h>
-#include <libyuv/planar_functions.h>
 
 #include <algorithm>
 #include <iterator>
@@ -95,10 +95,15 @@ void PreviewRenderer::loadForExport(std::shared_ptr<const RecordingProject> proj
 
 std::expected<std::unique_ptr<PreviewRenderer>, RendererError> PreviewRenderer::copyForExport(
     std::shared_ptr<const RecordingProject> project) const {
+    return copyForExport(settings_, std::move(project));
+}
+
+std::expected<std::unique_ptr<PreviewRenderer>, RendererError> PreviewRenderer::copyForExport(
+    const RendererSettings& settings, std::shared_ptr<const RecordingProject> project) {
     gl::SavedCurrentContext callersContext;
     auto copy = createHeadless();
     if (!copy) return copy;
-    (*copy)->setSettings(settings_);
+    (*copy)->setSettings(settings);
     (*copy)->loadForExport(std::move(project));
     (*copy)->ownContext_->release();
     return copy;
@@ -194,8 +199,8 @@ bool PreviewRenderer::writePictureAsIs(gl::GlFramebuffer& target, const RgbaFram
     // The framebuffer's row 0 is the bottom of the output, so the rows go in bottom first.
     const int rowBytes = picture.width * 4;
     flippedPicture_.resize(static_cast<size_t>(rowBytes) * static_cast<size_t>(picture.height));
-    libyuv::ARGBCopy(picture.pixels, picture.strideBytes, flippedPicture_.data(), rowBytes, picture.width,
-                     -picture.height);  // a negative height reads the rows from the bottom up
+    media::copyRowsReversed(picture.pixels, picture.strideBytes, flippedPicture_.data(), rowBytes, picture.width,
+                            picture.height);
     target.colour().upload(flippedPicture_.data(), rowBytes);
     return true;
 }

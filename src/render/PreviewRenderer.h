@@ -60,6 +60,11 @@ public:
     void setSettings(const RendererSettings& settings);
     const CursorSettings& cursorSettings() const { return settings_.cursorSettings; }
     void setCursorSettings(const CursorSettings& cursorSettings);
+    // Stores the settings without any GPU work; the caller rebuilds the cursor bitmap when its style
+    // changed (RendererSync knows that from the editor's change counters).
+    void adoptSettings(const RendererSettings& settings) { settings_ = settings; }
+    // Draws the cursor bitmap of the current style again.
+    void rebuildCursorTexture();
 
     // Playback state, written by the editor controller.
     bool isPlaying() const { return isPlaying_; }
@@ -75,6 +80,9 @@ public:
     // released from the calling thread (whose previous context is restored), ready for the export thread.
     std::expected<std::unique_ptr<PreviewRenderer>, RendererError> copyForExport(
         std::shared_ptr<const RecordingProject> project) const;
+    // The same with the given settings (the editor's, kept without a GL context).
+    static std::expected<std::unique_ptr<PreviewRenderer>, RendererError> copyForExport(
+        const RendererSettings& settings, std::shared_ptr<const RecordingProject> project);
 
     const RecordingProject* project() const { return project_.get(); }
     const CursorTrack* cursorTrack() const { return cursorTrack_ ? &*cursorTrack_ : nullptr; }
@@ -148,8 +156,7 @@ private:
     void drawFrame(gl::GlTexture& frame, const CameraPose& pose, const CameraPose& previous, const ContentRect& rect,
                    double outputWidth, double outputHeight, const RgbaFrame* framePixels);
 
-    // Hooks completed by the cursor, ripple and camera passes.
-    void rebuildCursorTexture();
+    // Hooks completed by the ripple and camera passes.
     void openCameraReader(const std::optional<std::filesystem::path>& cameraMovie);
     // Uploads into the texture not in use; false (the last picture kept) when the picture is refused.
     // With an output size (else level 0 only), also the mip levels drawPiP will sample.

@@ -2,7 +2,7 @@
 #include "model/library/MarkedLineCounter.h"
 #include "model/library/PackageTrash.h"
 #include "model/library/RecordingLibrary.h"
-#include "model/support/PackageFixture.h"
+#include "support/PackageFixture.h"
 #include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>

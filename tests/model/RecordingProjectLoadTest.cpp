@@ -1,7 +1,7 @@
 #include "model/EventTimeSort.h"
 #include "model/RecordedEventJson.h"
 #include "model/RecordingProject.h"
-#include "model/support/PackageFixture.h"
+#include "support/PackageFixture.h"
 #include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>

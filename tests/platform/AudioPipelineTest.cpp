@@ -118,9 +118,9 @@ TEST(StreamCopyTest, CopiesTracksUnchangedAndPlacesEachAtItsOffset) {
     // 0.5 s: the priming packet moves to 0.479 s; 0.01 s: part of the priming stays before 0.
     for (double offset : {0.5, 0.01}) {
         auto output = folder / "muxed.mp4";
-        auto copied = copyTracks({{folder / "video.mp4", AVMEDIA_TYPE_VIDEO, 0},
-                                  {folder / "system.m4a", AVMEDIA_TYPE_AUDIO, 0, 2.0},
-                                  {folder / "mic.m4a", AVMEDIA_TYPE_AUDIO, offset, 2.0}},
+        auto copied = copyTracks({{folder / "video.mp4", TrackKind::video, 0},
+                                  {folder / "system.m4a", TrackKind::audio, 0, 2.0},
+                                  {folder / "mic.m4a", TrackKind::audio, offset, 2.0}},
                                  output, Container::mp4);
         ASSERT_TRUE(copied) << copied.error().message;
         EXPECT_EQ(testing::describeStreams(output), "h264,video\naac,audio,2\naac,audio,1\n") << offset;
@@ -138,7 +138,7 @@ TEST(StreamCopyTest, CopiesTracksUnchangedAndPlacesEachAtItsOffset) {
         EXPECT_LE(start + double(mic->size()) / 48000, 2.0 + 1024.0 / 48000) << offset;
         EXPECT_GE(start + double(mic->size()) / 48000, 2.0) << offset;
     }
-    EXPECT_FALSE(copyTracks({{folder / "mic.m4a", AVMEDIA_TYPE_VIDEO}}, folder / "x.mp4", Container::mp4));
+    EXPECT_FALSE(copyTracks({{folder / "mic.m4a", TrackKind::video}}, folder / "x.mp4", Container::mp4));
 }
 
 }  // namespace

@@ -10,6 +10,11 @@
 #include <map>
 #include <regex>
 
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+}
+
 namespace tavix::media {
 namespace {
 
@@ -25,7 +30,7 @@ AudioFacts firstAudio(const std::filesystem::path& path) {
     auto demuxer = Demuxer::open(path);
     EXPECT_TRUE(demuxer) << path;
     if (!demuxer) return {};
-    int index = demuxer->findStream(AVMEDIA_TYPE_AUDIO);
+    int index = demuxer->findStream(TrackKind::audio);
     EXPECT_GE(index, 0) << path;
     if (index < 0) return {};
     const AVCodecParameters* p = demuxer->stream(index)->codecpar;

@@ -10,6 +10,11 @@
 #include <cstdlib>
 #include <sstream>
 
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+}
+
 namespace tavix::media::testing {
 
 ScratchFolder::ScratchFolder() {

@@ -150,6 +150,30 @@ void X11HelperClient::switchMonitorsOff() {
     }
 }
 
+bool X11HelperClient::grabKey(uint8_t xKeycode, uint16_t modifiers) {
+    const xcb_void_cookie_t cookie =
+        xcb_grab_key_checked(get(), 0, root(), modifiers, xKeycode, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
+    xcb_generic_error_t* error = xcb_request_check(get(), cookie);
+    std::free(error);
+    return error == nullptr;
+}
+
+int X11HelperClient::takeKeyPresses() {
+    sync();
+    int presses = 0;
+    while (xcb_generic_event_t* event = xcb_poll_for_event(get())) {
+        if ((event->response_type & 0x7f) == XCB_KEY_PRESS) ++presses;
+        std::free(event);
+    }
+    return presses;
+}
+
+uint16_t X11HelperClient::modifierState() {
+    const auto pointer = x11::waitForReply(get(), xcb_query_pointer(get(), root()), xcb_query_pointer_reply);
+    if (!pointer) throw std::runtime_error("QueryPointer failed");
+    return pointer->mask;
+}
+
 void X11HelperClient::sync() { x11::waitForReply(get(), xcb_get_input_focus(get()), xcb_get_input_focus_reply); }
 
 }  // namespace tavix::testing

@@ -1,6 +1,6 @@
 // A second client on a test display that plays the other programs: it maps windows with titles,
 // classes and process IDs, paints into them, moves the pointer, sets root properties, acts as a window
-// manager and lays out (or switches off) RandR monitors.
+// manager, lays out (or switches off) RandR monitors and holds hot keys of its own.
 // Thread: the test's. Owns its connection; windows it made go away with it.
 #pragma once
 
@@ -67,6 +67,14 @@ public:
     uint32_t firstOutput();
     // Switches every CRTC off, as when the only monitor is unplugged: the monitor list becomes empty.
     void switchMonitorsOff();
+
+    // Holds a key combination (an X key code and modifier mask) as another program's hot key: a passive
+    // grab on the root. False when the server refuses it (someone else holds it).
+    bool grabKey(uint8_t xKeycode, uint16_t modifiers);
+    // The key presses of its own hot keys that reached it since the last call.
+    int takeKeyPresses();
+    // The modifier and lock bits the server's keyboard has now (the core state mask).
+    uint16_t modifierState();
 
     // Waits until the server has handled every request sent so far.
     void sync();

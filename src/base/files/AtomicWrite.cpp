@@ -1,5 +1,6 @@
 #include "base/files/AtomicWrite.h"
 
+#include "base/files/ChunkedFileReader.h"
 #include "base/files/Uuid.h"
 
 #include <cerrno>
@@ -9,6 +10,9 @@
 
 namespace tavix::files {
 namespace {
+
+// The files read whole are small (settings, metadata, edit documents): a few reads of this size each.
+constexpr size_t kWholeFileChunkBytes = 65536;
 
 std::string failure(const char* what, const std::filesystem::path& path) {
     return std::string(what) + " " + path.string() + ": " + std::strerror(errno);
@@ -55,23 +59,15 @@ std::expected<void, std::string> writeAtomically(const std::filesystem::path& ta
 }
 
 std::expected<std::string, std::string> readWholeFile(const std::filesystem::path& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return std::unexpected(failure("cannot open", path));
+    auto file = ChunkedFileReader::open(path, kWholeFileChunkBytes);
+    if (!file) return std::unexpected(file.error());
     std::string bytes;
-    char buffer[65536];
     for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {  // also a folder (EISDIR): never an empty file by mistake
-            auto error = failure("cannot read", path);
-            ::close(fd);
-            return std::unexpected(error);
-        }
-        if (n == 0) break;
-        bytes.append(buffer, size_t(n));
+        auto chunk = file->next();
+        if (!chunk) return std::unexpected(chunk.error());  // also a folder: never an empty file by mistake
+        if (chunk->empty()) return bytes;
+        bytes.append(*chunk);
     }
-    ::close(fd);
-    return bytes;
 }
 
 }  // namespace tavix::files

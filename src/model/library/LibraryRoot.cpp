@@ -1,26 +1,14 @@
 #include "model/library/LibraryRoot.h"
 
 #include "base/files/TempDir.h"
+#include "base/files/UserHome.h"
 
 #include <QStandardPaths>
-#include <pwd.h>
-#include <unistd.h>
 
 #include <cstdlib>
-#include <vector>
 
 namespace tavix {
 namespace {
-
-std::optional<std::filesystem::path> userDatabaseHome() {
-    const long suggested = ::sysconf(_SC_GETPW_R_SIZE_MAX);
-    std::vector<char> buffer(suggested > 0 ? size_t(suggested) : 16384);
-    passwd record{};
-    passwd* found = nullptr;
-    if (::getpwuid_r(::getuid(), &record, buffer.data(), buffer.size(), &found) != 0 || !found) return std::nullopt;
-    if (!found->pw_dir || !*found->pw_dir) return std::nullopt;
-    return std::filesystem::path(found->pw_dir);
-}
 
 // `path` relative to `base` when it lies inside it.
 std::optional<std::filesystem::path> below(const std::filesystem::path& path, const std::filesystem::path& base) {
@@ -61,7 +49,7 @@ std::filesystem::path defaultRootFrom(const DefaultRootSources& sources) {
 
 std::filesystem::path defaultLibraryRoot() {
     DefaultRootSources sources;
-    sources.userDatabaseHome = userDatabaseHome();
+    sources.userDatabaseHome = files::userDatabaseHome();
     if (const char* home = std::getenv("HOME")) sources.environmentHome = home;
     const QString videos = QStandardPaths::writableLocation(QStandardPaths::MoviesLocation);
     if (!videos.isEmpty()) sources.xdgVideos = std::filesystem::path(videos.toStdString());

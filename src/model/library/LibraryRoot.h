@@ -9,7 +9,7 @@ namespace tavix {
 
 // What the default root is made from, gathered from the system by defaultLibraryRoot().
 struct DefaultRootSources {
-    std::optional<std::filesystem::path> userDatabaseHome;  // getpwuid(getuid())->pw_dir
+    std::optional<std::filesystem::path> userDatabaseHome;  // files::userDatabaseHome()
     std::filesystem::path environmentHome;                  // $HOME, what the XDG folders are relative to
     std::optional<std::filesystem::path> xdgVideos;         // QStandardPaths::MoviesLocation
     std::filesystem::path temporary;                        // the user's temporary folder

@@ -1,12 +1,10 @@
 #include "model/library/MarkedLineCounter.h"
 
+#include "base/files/ChunkedFileReader.h"
+
 #include <algorithm>
 #include <cstddef>
-#include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <string>
-#include <unistd.h>
 
 namespace tavix {
 namespace {
@@ -14,7 +12,6 @@ namespace {
 constexpr std::string_view kClick = "\"click\"";
 constexpr std::string_view kZoomIn = "\"zoomIn\"";
 constexpr std::string_view kZoomOut = "\"zoomOut\"";
-constexpr size_t kChunkBytes = 1 << 20;
 
 // The first occurrence of a quoted word in [from, end). The word's first letter is rare in event
 // lines (quotes are everywhere), so memchr finds the candidates and each is checked in place; that
@@ -83,36 +80,17 @@ int64_t countMarkLines(std::string_view text) {
 MarkedLineCounts countMarkedLinesIn(std::string_view text) { return {countClickLines(text), countMarkLines(text)}; }
 
 std::optional<MarkedLineCounts> countMarkedLines(const std::filesystem::path& eventsFile) {
-    const int fd = ::open(eventsFile.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
+    auto file = files::ChunkedFileReader::open(eventsFile);
+    if (!file) return std::nullopt;
     MarkedLineCounts counts;
-    std::string buffer;
-    size_t carried = 0;  // bytes of an unfinished line kept at the front of buffer
     for (;;) {
-        buffer.resize(carried + kChunkBytes);
-        const ssize_t n = ::read(fd, buffer.data() + carried, kChunkBytes);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            ::close(fd);
-            return std::nullopt;
-        }
-        const size_t filled = carried + size_t(n);
-        if (n == 0) {
-            const MarkedLineCounts last = countMarkedLinesIn(std::string_view(buffer.data(), filled));
-            counts.clicks += last.clicks;
-            counts.marks += last.marks;
-            break;
-        }
-        const void* lastFeed = ::memrchr(buffer.data(), '\n', filled);
-        const size_t complete = lastFeed ? size_t(static_cast<const char*>(lastFeed) - buffer.data()) + 1 : 0;
-        const MarkedLineCounts part = countMarkedLinesIn(std::string_view(buffer.data(), complete));
+        auto lines = file->nextLines();
+        if (!lines) return std::nullopt;
+        if (lines->empty()) return counts;
+        const MarkedLineCounts part = countMarkedLinesIn(*lines);
         counts.clicks += part.clicks;
         counts.marks += part.marks;
-        carried = filled - complete;
-        std::memmove(buffer.data(), buffer.data() + complete, carried);
     }
-    ::close(fd);
-    return counts;
 }
 
 }  // namespace tavix

@@ -4,8 +4,8 @@
 #include "model/RecordingPackageFiles.h"
 #include "model/library/LibraryRoot.h"
 #include "model/library/MarkedLineCounter.h"
-#include "model/library/PackageSize.h"
 #include "model/library/PackageTrash.h"
+#include "base/files/TreeSize.h"
 #include "base/log/Log.h"
 
 #include <algorithm>
@@ -148,7 +148,7 @@ std::optional<RecordingLibrary::Item> RecordingLibrary::readItem(const std::file
     return item;
 }
 
-int64_t RecordingLibrary::packageSize(const std::filesystem::path& folder) { return allocatedPackageSize(folder); }
+int64_t RecordingLibrary::packageSize(const std::filesystem::path& folder) { return files::allocatedTreeSize(folder); }
 
 bool RecordingLibrary::moveToTrash(const std::filesystem::path& package) {
     const std::filesystem::path standardized = standardizedFolder(package);

@@ -4,6 +4,7 @@
 // A writer dropped before finish() leaves an incomplete file, which its owner removes.
 #pragma once
 
+#include "platform/media/AacFrameQueue.h"
 #include "platform/media/Encoder.h"
 #include "platform/media/MediaError.h"
 #include "platform/media/Muxer.h"
@@ -11,11 +12,6 @@
 
 #include <expected>
 #include <filesystem>
-#include <memory>
-
-extern "C" {
-#include <libavutil/audio_fifo.h>
-}
 
 namespace tavix::media {
 
@@ -32,20 +28,14 @@ public:
     std::expected<void, MediaError> finish();
 
 private:
-    struct FifoDeleter {
-        void operator()(AVAudioFifo* fifo) const { av_audio_fifo_free(fifo); }
-    };
-
-    AacWriter(Encoder encoder, Muxer muxer, int streamIndex, AVAudioFifo* fifo)
-        : encoder_(std::move(encoder)), muxer_(std::move(muxer)), streamIndex_(streamIndex), fifo_(fifo) {}
+    AacWriter(Encoder encoder, Muxer muxer, int streamIndex, AacFrameQueue queue)
+        : encoder_(std::move(encoder)), muxer_(std::move(muxer)), streamIndex_(streamIndex), queue_(std::move(queue)) {}
     std::expected<void, MediaError> encodeFrames(bool includePartial);
-    std::expected<void, MediaError> encode(const AVFrame* frame);
 
     Encoder encoder_;
     Muxer muxer_;
     int streamIndex_;
-    std::unique_ptr<AVAudioFifo, FifoDeleter> fifo_;
-    int64_t nextPts_ = 0;
+    AacFrameQueue queue_;
 };
 
 }  // namespace tavix::media

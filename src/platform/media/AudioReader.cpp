@@ -2,10 +2,14 @@
 
 #include <cmath>
 
+extern "C" {
+#include <libavformat/avformat.h>
+}
+
 namespace tavix::media {
 
 std::expected<AudioReader, MediaError> AudioReader::open(const std::filesystem::path& path, int ordinal) {
-    auto decoder = StreamDecoder::open(path, AVMEDIA_TYPE_AUDIO, ordinal);
+    auto decoder = StreamDecoder::open(path, TrackKind::audio, ordinal);
     if (!decoder) return std::unexpected(decoder.error());
     const AVStream* stream = decoder->stream();
     double start = stream->start_time == AV_NOPTS_VALUE ? 0 : toSeconds(stream->start_time, stream->time_base);

@@ -1,6 +1,8 @@
 #include "platform/media/AudioResampler.h"
 
 extern "C" {
+#include <libavutil/frame.h>
+#include <libswresample/swresample.h>
 #include <libavutil/channel_layout.h>
 }
 

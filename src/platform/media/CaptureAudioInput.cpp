@@ -1,14 +1,10 @@
+#include "platform/media/AacFrameQueue.h"
 #include "platform/media/CaptureWriter.h"
 #include "platform/media/CaptureWriterShared.h"
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
-
-extern "C" {
-#include <libavutil/audio_fifo.h>
-#include <libavutil/channel_layout.h>
-}
 
 namespace tavix::media {
 namespace {
@@ -25,21 +21,17 @@ struct AudioBuffer {
     double pts = 0;
 };
 
-struct FifoDeleter {
-    void operator()(AVAudioFifo* fifo) const { av_audio_fifo_free(fifo); }
-};
-
 }  // namespace
 
 struct CaptureAudioInput::Impl final : QueuedInputWorker<AudioBuffer> {
     Impl(std::shared_ptr<CaptureWriterShared> shared, const CaptureAudioSettings& settings, Encoder encoder,
-         int streamIndex, AVAudioFifo* fifo)
+         int streamIndex, AacFrameQueue frames)
         : QueuedInputWorker(kQueuedBuffers),
           shared(std::move(shared)),
           settings(settings),
           encoder(std::move(encoder)),
           streamIndex(streamIndex),
-          fifo(fifo) {}
+          frames(std::move(frames)) {}
 
     int channels() const { return settings.aac.channels; }
     // Puts the buffer's samples on the file's timeline (after silence or without an overlap).
@@ -54,11 +46,10 @@ struct CaptureAudioInput::Impl final : QueuedInputWorker<AudioBuffer> {
     const CaptureAudioSettings settings;
     Encoder encoder;
     const int streamIndex;
-    std::unique_ptr<AVAudioFifo, FifoDeleter> fifo;
+    AacFrameQueue frames;
     PacketPtr packet = makePacket();
     std::vector<std::vector<float>> planes;
     std::optional<int64_t> end;  // the timeline sample after the last one queued for the encoder
-    int64_t nextPts = 0;         // the timeline sample of the fifo's first one
 
     bool finished = false;  // the appending thread's own
 };
@@ -74,10 +65,10 @@ std::expected<std::unique_ptr<CaptureAudioInput>, MediaError> CaptureAudioInput:
     if (!encoder) return std::unexpected(encoder.error());
     auto stream = shared->muxer.addStream(*encoder);
     if (!stream) return std::unexpected(stream.error());
-    AVAudioFifo* fifo = av_audio_fifo_alloc(AV_SAMPLE_FMT_FLTP, settings.aac.channels, encoder->frameSize() * 2);
-    if (!fifo) return std::unexpected(MediaError{"cannot allocate an audio queue"});
-    return std::unique_ptr<CaptureAudioInput>(
-        new CaptureAudioInput(std::make_unique<Impl>(shared, settings, std::move(*encoder), *stream, fifo)));
+    auto frames = AacFrameQueue::create(settings.aac, encoder->frameSize());
+    if (!frames) return std::unexpected(frames.error());
+    return std::unique_ptr<CaptureAudioInput>(new CaptureAudioInput(
+        std::make_unique<Impl>(shared, settings, std::move(*encoder), *stream, std::move(*frames))));
 }
 
 bool CaptureAudioInput::isReadyForMoreMediaData() const { return impl_->queue.hasRoom(); }
@@ -106,7 +97,8 @@ bool CaptureAudioInput::Impl::place(const AudioBuffer& buffer, double sessionSta
     if (!end) {
         skip = std::max<int64_t>(-first, 0);
         first += skip;
-        end = nextPts = first;
+        end = first;
+        frames.setNextPts(first);
     } else if (first - *end > tolerance) {
         if (!enqueueSilence(first - *end)) return false;
     } else if (*end - first > tolerance) {
@@ -118,14 +110,14 @@ bool CaptureAudioInput::Impl::place(const AudioBuffer& buffer, double sessionSta
 
 bool CaptureAudioInput::Impl::enqueue(const float* interleaved, int64_t frameCount) {
     planes.resize(channels());
-    void* data[2] = {};
+    const float* data[2] = {};
     for (int c = 0; c < channels(); ++c) {
         planes[c].resize(size_t(frameCount));
         for (int64_t i = 0; i < frameCount; ++i) planes[c][i] = interleaved[i * channels() + c];
         data[c] = planes[c].data();
     }
-    if (int code = av_audio_fifo_write(fifo.get(), data, int(frameCount)); code < 0) {
-        shared->fail(avError("queue audio", code));
+    if (auto queued = frames.write(data, int(frameCount)); !queued) {
+        shared->fail(queued.error());
         return false;
     }
     *end += frameCount;
@@ -143,27 +135,12 @@ bool CaptureAudioInput::Impl::enqueueSilence(int64_t frameCount) {
 }
 
 bool CaptureAudioInput::Impl::encodeFrames(bool includePartial) {
-    const int frameSize = encoder.frameSize();
-    while (av_audio_fifo_size(fifo.get()) >= frameSize || (includePartial && av_audio_fifo_size(fifo.get()) > 0)) {
-        const int count = std::min(frameSize, av_audio_fifo_size(fifo.get()));
-        FramePtr frame = makeFrame();
-        frame->nb_samples = count;
-        frame->format = AV_SAMPLE_FMT_FLTP;
-        frame->sample_rate = settings.aac.sampleRate;
-        av_channel_layout_copy(&frame->ch_layout, &encoder.context()->ch_layout);
-        if (int code = av_frame_get_buffer(frame.get(), 0); code < 0) {
-            shared->fail(avError("audio frame", code));
-            return false;
-        }
-        if (int code = av_audio_fifo_read(fifo.get(), reinterpret_cast<void**>(frame->data), count); code < 0) {
-            shared->fail(avError("dequeue audio", code));
-            return false;
-        }
-        frame->pts = nextPts;
-        nextPts += count;
-        if (!encode(frame.get())) return false;
-    }
-    return true;
+    auto drained = frames.drain(includePartial, [this](const AVFrame* frame) -> std::expected<void, MediaError> {
+        if (!encode(frame)) return std::unexpected(MediaError{"encoding stopped"});  // the writer failed already
+        return {};
+    });
+    if (!drained && shared->isWriting()) shared->fail(drained.error());
+    return bool(drained);
 }
 
 void CaptureAudioInput::Impl::run() {

@@ -6,6 +6,11 @@
 #include <cmath>
 #include <vector>
 
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavutil/frame.h>
+}
+
 namespace tavix::media {
 namespace {
 

@@ -5,6 +5,10 @@
 
 #include <cerrno>
 
+extern "C" {
+#include <libavcodec/avcodec.h>
+}
+
 namespace tavix::media {
 
 bool CaptureWriterShared::write(AVPacket* packet, int streamIndex, AVRational fromTimeBase) {

@@ -1,5 +1,10 @@
 #include "platform/media/Decoder.h"
 
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+}
+
 namespace tavix::media {
 
 std::expected<Decoder, MediaError> Decoder::open(const AVStream* stream, int threadCount) {
@@ -34,5 +39,7 @@ std::expected<bool, MediaError> Decoder::receive(AVFrame* frame) {
     if (code < 0) return std::unexpected(avError("decode", code));
     return true;
 }
+
+void Decoder::flush() { avcodec_flush_buffers(context_.get()); }
 
 }  // namespace tavix::media

@@ -24,7 +24,7 @@ public:
     std::expected<bool, MediaError> receive(AVFrame* frame);
 
     // Drops buffered frames and the drained state (after a seek).
-    void flush() { avcodec_flush_buffers(context_.get()); }
+    void flush();
 
     const AVCodecContext* context() const { return context_.get(); }
 

@@ -5,6 +5,10 @@
 #include <cmath>
 #include <limits>
 
+extern "C" {
+#include <libavformat/avformat.h>
+}
+
 namespace tavix::media {
 
 double toSeconds(int64_t timestamp, AVRational timeBase) {
@@ -25,11 +29,18 @@ std::expected<Demuxer, MediaError> Demuxer::open(const std::filesystem::path& pa
     return Demuxer(std::move(context), path);
 }
 
-int Demuxer::findStream(AVMediaType type, int ordinal) const {
+int Demuxer::findStream(TrackKind kind, int ordinal) const {
+    const AVMediaType type = kind == TrackKind::video ? AVMEDIA_TYPE_VIDEO : AVMEDIA_TYPE_AUDIO;
     for (int i = 0; i < streamCount(); ++i)
         if (stream(i)->codecpar->codec_type == type && ordinal-- == 0) return i;
     return -1;
 }
+
+int Demuxer::streamCount() const { return static_cast<int>(context_->nb_streams); }
+
+const AVStream* Demuxer::stream(int index) const { return context_->streams[index]; }
+
+void Demuxer::discardStream(int index) { context_->streams[index]->discard = AVDISCARD_ALL; }
 
 double Demuxer::durationSeconds() const {
     if (context_->duration == AV_NOPTS_VALUE || context_->duration <= 0) return 0;
@@ -54,6 +65,14 @@ std::expected<void, MediaError> Demuxer::seekToKeyFrameAtOrBefore(int streamInde
     if (int code = av_seek_frame(context_.get(), streamIndex, start, AVSEEK_FLAG_BACKWARD); code < 0)
         return std::unexpected(avError("seek " + path_.string(), code));
     return {};
+}
+
+std::optional<double> Demuxer::keyFrameAtOrBefore(int streamIndex, double seconds) {
+    AVStream* s = context_->streams[streamIndex];
+    const AVIndexEntry* entry =
+        avformat_index_get_entry_from_timestamp(s, fromSeconds(seconds, s->time_base), AVSEEK_FLAG_BACKWARD);
+    if (!entry) return std::nullopt;
+    return toSeconds(entry->timestamp, s->time_base);
 }
 
 }  // namespace tavix::media

@@ -4,9 +4,12 @@
 
 #include "platform/media/AvHandles.h"
 #include "platform/media/MediaError.h"
+#include "platform/media/TrackKind.h"
 
+#include <cstdint>
 #include <expected>
 #include <filesystem>
+#include <optional>
 
 namespace tavix::media {
 
@@ -15,11 +18,13 @@ public:
     // Opens the file and reads its stream information. Fails on a missing or unreadable file.
     static std::expected<Demuxer, MediaError> open(const std::filesystem::path& path);
 
-    // Index of the file's n-th stream of that type (video, audio) in file order, counting from 0;
-    // -1 when there is no such stream.
-    int findStream(AVMediaType type, int ordinal = 0) const;
-    int streamCount() const { return static_cast<int>(context_->nb_streams); }
-    const AVStream* stream(int index) const { return context_->streams[index]; }
+    // Index of the file's n-th stream of that kind in file order, counting from 0; -1 when there is no
+    // such stream.
+    int findStream(TrackKind kind, int ordinal = 0) const;
+    int streamCount() const;
+    const AVStream* stream(int index) const;
+    // Packets of the stream are dropped by the demuxer itself (readPacket never returns them).
+    void discardStream(int index);
 
     // Length of the file in seconds as the container states it, 0 when unknown.
     double durationSeconds() const;
@@ -33,7 +38,9 @@ public:
     // from this demuxer must be flushed afterwards.
     std::expected<void, MediaError> seekToKeyFrameAtOrBefore(int streamIndex, double seconds);
 
-    AVFormatContext* context() { return context_.get(); }
+    // Time of the stream's key frame at or before the time according to the file's index; nullopt when
+    // the index does not tell.
+    std::optional<double> keyFrameAtOrBefore(int streamIndex, double seconds);
 
 private:
     explicit Demuxer(InputContextPtr context, std::filesystem::path path)

@@ -7,6 +7,7 @@
 #include <string>
 
 extern "C" {
+#include <libavcodec/avcodec.h>
 #include <libavutil/channel_layout.h>
 #include <libavutil/opt.h>
 }
@@ -129,5 +130,9 @@ std::expected<bool, MediaError> Encoder::receive(AVPacket* packet) {
     if (code < 0) return std::unexpected(avError("encode", code));
     return true;
 }
+
+AVRational Encoder::timeBase() const { return context_->time_base; }
+
+int Encoder::frameSize() const { return context_->frame_size; }
 
 }  // namespace tavix::media

@@ -60,8 +60,8 @@ public:
     std::expected<bool, MediaError> receive(AVPacket* packet);
 
     const AVCodecContext* context() const { return context_.get(); }
-    AVRational timeBase() const { return context_->time_base; }
-    int frameSize() const { return context_->frame_size; }
+    AVRational timeBase() const;
+    int frameSize() const;
 
 private:
     explicit Encoder(CodecContextPtr context) : context_(std::move(context)) {}

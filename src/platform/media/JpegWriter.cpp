@@ -5,6 +5,10 @@
 
 #include <libyuv/convert_from_argb.h>
 
+extern "C" {
+#include <libavcodec/avcodec.h>
+}
+
 namespace tavix::media {
 
 std::expected<std::string, MediaError> encodeJpeg(const RgbaImage& picture, double quality) {

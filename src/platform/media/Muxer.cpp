@@ -9,6 +9,11 @@
 #include <cerrno>
 #include <cstring>
 
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+}
+
 namespace tavix::media {
 
 struct Muxer::Context {

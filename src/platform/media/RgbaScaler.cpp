@@ -1,6 +1,8 @@
 #include "platform/media/RgbaScaler.h"
 
 extern "C" {
+#include <libavutil/frame.h>
+#include <libswscale/swscale.h>
 #include <libavutil/opt.h>
 }
 

@@ -5,6 +5,10 @@
 #include <cmath>
 #include <optional>
 
+extern "C" {
+#include <libavformat/avformat.h>
+}
+
 namespace tavix::media {
 namespace {
 
@@ -60,10 +64,10 @@ std::expected<void, MediaError> copyTracks(const std::vector<CopiedTrack>& track
         if (!demuxer) return std::unexpected(demuxer.error());
         int index = demuxer->findStream(track.type);
         if (index < 0)
-            return std::unexpected(MediaError{std::string("no ") + av_get_media_type_string(track.type) +
-                                              " stream in " + track.file.string()});
+            return std::unexpected(
+                MediaError{std::string("no ") + trackKindName(track.type) + " stream in " + track.file.string()});
         for (int i = 0; i < demuxer->streamCount(); ++i)
-            if (i != index) demuxer->context()->streams[i]->discard = AVDISCARD_ALL;
+            if (i != index) demuxer->discardStream(i);
         int64_t shift = fromSeconds(track.offsetSeconds, demuxer->stream(index)->time_base);
         sources.push_back(Source{std::move(*demuxer), index, -1, shift, track.endSeconds});
     }

@@ -6,21 +6,18 @@
 
 #include "platform/media/MediaError.h"
 #include "platform/media/Muxer.h"
+#include "platform/media/TrackKind.h"
 
 #include <expected>
 #include <filesystem>
 #include <limits>
 #include <vector>
 
-extern "C" {
-#include <libavutil/avutil.h>
-}
-
 namespace tavix::media {
 
 struct CopiedTrack {
     std::filesystem::path file;
-    AVMediaType type = AVMEDIA_TYPE_AUDIO;  // the file's first track of this type is copied
+    TrackKind type = TrackKind::audio;  // the file's first track of this kind is copied
     // Added to every time of the track: the track's first sample plays at offsetSeconds (an AAC
     // track's encoder priming stays before it, so the sound itself starts exactly there).
     double offsetSeconds = 0;

@@ -1,18 +1,21 @@
 #include "platform/media/StreamDecoder.h"
 
+extern "C" {
+#include <libavcodec/packet.h>
+}
+
 namespace tavix::media {
 
-std::expected<StreamDecoder, MediaError> StreamDecoder::open(const std::filesystem::path& path, AVMediaType type,
+std::expected<StreamDecoder, MediaError> StreamDecoder::open(const std::filesystem::path& path, TrackKind kind,
                                                              int ordinal) {
     auto demuxer = Demuxer::open(path);
     if (!demuxer) return std::unexpected(demuxer.error());
-    int index = demuxer->findStream(type, ordinal);
+    int index = demuxer->findStream(kind, ordinal);
     if (index < 0)
-        return std::unexpected(
-            MediaError{std::string("no ") + av_get_media_type_string(type) + " stream in " + path.string()});
+        return std::unexpected(MediaError{std::string("no ") + trackKindName(kind) + " stream in " + path.string()});
     // Packets of the other streams are never needed: let the demuxer drop them early.
     for (int i = 0; i < demuxer->streamCount(); ++i)
-        if (i != index) demuxer->context()->streams[i]->discard = AVDISCARD_ALL;
+        if (i != index) demuxer->discardStream(i);
     auto decoder = Decoder::open(demuxer->stream(index));
     if (!decoder) return std::unexpected(decoder.error());
     return StreamDecoder(std::move(*demuxer), std::move(*decoder), index);
@@ -43,11 +46,7 @@ std::expected<void, MediaError> StreamDecoder::seekToKeyFrameAtOrBefore(double s
 }
 
 std::optional<double> StreamDecoder::keyFrameAtOrBefore(double seconds) {
-    AVStream* s = demuxer_.context()->streams[streamIndex_];
-    const AVIndexEntry* entry =
-        avformat_index_get_entry_from_timestamp(s, fromSeconds(seconds, s->time_base), AVSEEK_FLAG_BACKWARD);
-    if (!entry) return std::nullopt;
-    return toSeconds(entry->timestamp, s->time_base);
+    return demuxer_.keyFrameAtOrBefore(streamIndex_, seconds);
 }
 
 }  // namespace tavix::media

@@ -16,11 +16,10 @@ class StreamDecoder {
 public:
     // Opens the file's first stream of the type (or the n-th, counting from 0). Fails on a missing
     // file, a file without such a stream ("no video stream in <path>") or one without a decoder.
-    static std::expected<StreamDecoder, MediaError> open(const std::filesystem::path& path, AVMediaType type,
+    static std::expected<StreamDecoder, MediaError> open(const std::filesystem::path& path, TrackKind kind,
                                                          int ordinal = 0);
 
     const AVStream* stream() const { return demuxer_.stream(streamIndex_); }
-    const AVCodecContext* codec() const { return decoder_.context(); }
     Demuxer& demuxer() { return demuxer_; }
 
     // true: the next frame is in frame (its best_effort_timestamp is in the stream's time base);

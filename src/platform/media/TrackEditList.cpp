@@ -9,6 +9,10 @@
 #include <string_view>
 #include <vector>
 
+extern "C" {
+#include <libavformat/avformat.h>
+}
+
 namespace tavix::media {
 namespace {
 
@@ -133,7 +137,7 @@ std::expected<void, MediaError> startSoundAt(const std::filesystem::path& file, 
 std::expected<double, MediaError> primingSeconds(const std::filesystem::path& file) {
     auto demuxer = Demuxer::open(file);
     if (!demuxer) return std::unexpected(demuxer.error());
-    const int index = demuxer->findStream(AVMEDIA_TYPE_AUDIO);
+    const int index = demuxer->findStream(TrackKind::audio);
     if (index < 0) return 0.0;
     PacketPtr packet = makePacket();
     while (true) {

@@ -2,6 +2,10 @@
 
 #include <cmath>
 
+extern "C" {
+#include <libavformat/avformat.h>
+}
+
 namespace tavix::media {
 namespace {
 
@@ -10,7 +14,7 @@ constexpr double kTimeTolerance = 1e-6;  // a frame "at" the asked time may be o
 }  // namespace
 
 std::expected<VideoFrameReader, MediaError> VideoFrameReader::open(const std::filesystem::path& path) {
-    auto decoder = StreamDecoder::open(path, AVMEDIA_TYPE_VIDEO);
+    auto decoder = StreamDecoder::open(path, TrackKind::video);
     if (!decoder) return std::unexpected(decoder.error());
     const AVStream* stream = decoder->stream();
     VideoTrackInfo info;

@@ -3,6 +3,10 @@
 #include "base/log/Log.h"
 #include "platform/media/Bt709Converter.h"
 
+extern "C" {
+#include <libavutil/frame.h>
+}
+
 namespace tavix::media {
 
 std::expected<std::unique_ptr<VideoWriter>, MediaError> VideoWriter::start(const VideoWriterSettings& settings) {

@@ -1,32 +1,20 @@
 #include "cli/support/RunTavix.h"
-#include "support/PrivateXServer.h"
-#include "support/X11HelperClient.h"
+#include "support/PrivateDisplayTest.h"
 
 #include <gtest/gtest.h>
 
 namespace tavix::cli {
 namespace {
 
-using tavix::testing::PrivateXServer;
 using tavix::testing::X11HelperClient;
 
 // Each case on a display of its own, so windows of other tests never show up in the list.
-class WindowFramesCommandTest : public ::testing::Test {
+class WindowFramesCommandTest : public tavix::testing::PrivateDisplayTest {
 protected:
-    void SetUp() override {
-        auto server = PrivateXServer::start();
-        ASSERT_TRUE(server) << server.error();
-        server_ = std::move(*server);
-        helper_ = std::make_unique<X11HelperClient>(server_->display());
-    }
-
     testing::TavixRun runDiagnostic() {
         helper_->sync();
         return testing::runTavix({"--test-window-frames"}, {{"DISPLAY", server_->display()}});
     }
-
-    std::unique_ptr<PrivateXServer> server_;
-    std::unique_ptr<X11HelperClient> helper_;
 };
 
 TEST_F(WindowFramesCommandTest, OneScreenPassesButCannotTellTheFlipsApart) {

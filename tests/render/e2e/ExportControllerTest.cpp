@@ -1,5 +1,6 @@
 #include "render/ExportController.h"
 #include "render/support/ExportFixtures.h"
+#include "support/CoreApplication.h"
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>
@@ -13,15 +14,6 @@ namespace {
 namespace fs = std::filesystem;
 using State = ExportController::State;
 using testing::ExportScratch;
-
-// The controller's outcomes arrive through the main thread's event loop.
-QCoreApplication& application() {
-    static int argc = 1;
-    static char name[] = "render_e2e_tests";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication* app = new QCoreApplication(argc, argv);
-    return *app;
-}
 
 // Answers with a fixed file (or none) and counts the questions.
 class ScriptedChooser : public SaveFileChooser {
@@ -47,7 +39,7 @@ struct Fixture {
     std::shared_ptr<const RecordingProject> project = testing::loadProject(testing::demoPackage());
     std::unique_ptr<PreviewRenderer> preview;  // the editor's renderer, its context current on this thread
     Fixture() {
-        application();
+        testing::coreApplication();  // the controller's outcomes arrive through the main thread's event loop
         auto made = PreviewRenderer::createHeadless();
         if (made) preview = std::move(*made);
     }

@@ -1,4 +1,4 @@
-#include "model/support/PackageFixture.h"
+#include "support/PackageFixture.h"
 
 #include <fstream>
 #include <stdexcept>

@@ -1,4 +1,4 @@
-#include "model/library/PackageSize.h"
+#include "base/files/TreeSize.h"
 
 #include <cstring>
 #include <dirent.h>
@@ -6,7 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace tavix {
+namespace tavix::files {
 namespace {
 
 // Takes ownership of folderFd. Entries are read relative to the open folder, so no path below it is
@@ -35,9 +35,9 @@ int64_t sizeBelow(int folderFd) {
 
 }  // namespace
 
-int64_t allocatedPackageSize(const std::filesystem::path& folder) {
+int64_t allocatedTreeSize(const std::filesystem::path& folder) {
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     return fd < 0 ? 0 : sizeBelow(fd);
 }
 
-}  // namespace tavix
+}  // namespace tavix::files

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <vector>
 
-namespace tavix {
+namespace tavix::memory {
 
 void adviseHugePages(void* data, size_t bytes);
 
@@ -16,4 +16,4 @@ void adviseHugePages(std::vector<T>& reserved) {
     adviseHugePages(reserved.data(), reserved.capacity() * sizeof(T));
 }
 
-}  // namespace tavix
+}  // namespace tavix::memory

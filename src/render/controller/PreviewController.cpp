@@ -1,0 +1,314 @@
+// The controller's state, opening and closing a recording, and the recordings menu.
+
+#include "render/controller/PreviewController.h"
+
+#include "base/concurrency/HostClock.h"
+#include "base/log/Log.h"
+#include "model/library/RecordingLibrary.h"
+#include "render/controller/RecordingDisplayName.h"
+#include "render/controller/RendererProbe.h"
+
+#include <QThread>
+
+#include <cmath>
+#include <limits>
+#include <variant>
+
+namespace tavix {
+namespace {
+
+constexpr const char* kRendererUnavailable = "OpenGL 初始化失败，这台机器可能不支持所需特性";
+constexpr const char* kNoRecordings = "还没有录制。先录一段。";
+
+}  // namespace
+
+PreviewController::PreviewController(QObject* parent) : PreviewController(Services{}, parent) {}
+
+PreviewController::PreviewController(Services services, QObject* parent)
+    : QObject(parent), services_(std::move(services)), lastSnapshotAt_(-std::numeric_limits<double>::infinity()) {
+    if (!services_.monotonicNow) services_.monotonicNow = hostNow;
+    if (!services_.makeTimer) services_.makeTimer = makeQtOneShotTimer;
+    if (!services_.rendererAvailable) services_.rendererAvailable = headlessRendererAvailable;
+    saveTimer_ = services_.makeTimer();
+    if (services_.rendererAvailable()) {
+        renderer_ = std::make_unique<RendererState>();
+    } else {
+        loadError_ = kRendererUnavailable;
+    }
+}
+
+PreviewController::~PreviewController() = default;
+
+bool PreviewController::onOwnThread(const char* operation) const {
+    if (QThread::currentThread() == thread()) return true;
+    TAVIX_LOG("preview", fault, "PreviewController::%s called off its thread; ignored", operation);
+    return false;
+}
+
+RecordingLibrary& PreviewController::library() {
+    return services_.library ? *services_.library : RecordingLibrary::shared();
+}
+
+// --- Setters: compare first, except where every write notifies ---
+
+void PreviewController::setProject(std::shared_ptr<const RecordingProject> project) {
+    project_ = std::move(project);
+    emit projectChanged();
+}
+
+void PreviewController::setDuration(double seconds) {
+    if (seconds == duration_) return;
+    duration_ = seconds;
+    emit durationChanged();
+}
+
+void PreviewController::setPlaying(bool playing) {
+    if (renderer_) renderer_->setPlaying(playing);
+    if (playing == isPlaying_) return;
+    isPlaying_ = playing;
+    emit isPlayingChanged();
+}
+
+void PreviewController::setCurrentTime(double seconds) {
+    if (renderer_) renderer_->setCurrentTime(seconds);
+    if (seconds == currentTime_) return;
+    currentTime_ = seconds;
+    emit currentTimeChanged();
+}
+
+void PreviewController::setLoadError(std::optional<std::string> message) {
+    if (message == loadError_) return;
+    loadError_ = std::move(message);
+    emit loadErrorChanged();
+}
+
+void PreviewController::setTimelineSegments(std::vector<ZoomSegment> segments) {
+    timeline_.segments = std::move(segments);
+    emit timelineChanged();
+}
+
+void PreviewController::setSensitivityRaw(Sensitivity sensitivity) {
+    if (!onOwnThread("setSensitivityRaw") || sensitivity == sensitivityRaw_) return;
+    sensitivityRaw_ = sensitivity;
+    emit sensitivityRawChanged();
+}
+
+void PreviewController::setUseAutoDetectionRaw(bool on) {
+    if (!onOwnThread("setUseAutoDetectionRaw") || on == useAutoDetectionRaw_) return;
+    useAutoDetectionRaw_ = on;
+    emit useAutoDetectionRawChanged();
+}
+
+void PreviewController::setFollowSpeedRaw(double speed) {
+    if (!onOwnThread("setFollowSpeedRaw")) return;
+    if (!std::isfinite(speed)) {
+        TAVIX_LOG("preview", error, "a follow speed that is not finite was ignored");
+        return;
+    }
+    if (speed == followSpeedRaw_) return;
+    followSpeedRaw_ = speed;
+    emit followSpeedRawChanged();
+}
+
+void PreviewController::setDensityWarning(std::optional<std::string> warning) {
+    if (warning == densityWarning_) return;
+    densityWarning_ = std::move(warning);
+    emit densityWarningChanged();
+}
+
+void PreviewController::setCursorTrack(std::shared_ptr<const CursorTrack> track) {
+    cursorTrack_ = std::move(track);
+    emit cursorTrackChanged();
+}
+
+void PreviewController::setLoadingDocument(bool loading) {
+    if (loading == isLoadingDocument_) return;
+    isLoadingDocument_ = loading;
+    emit isLoadingDocumentChanged();
+}
+
+void PreviewController::setHasManualEdits(bool edited) {
+    if (edited == hasManualEdits_) return;
+    hasManualEdits_ = edited;
+    emit hasManualEditsChanged();
+}
+
+void PreviewController::clearUndoHistory() {
+    if (!undoStack_.empty()) {
+        undoStack_.clear();
+        emit undoStackChanged();
+    }
+    if (!redoStack_.empty()) {
+        redoStack_.clear();
+        emit redoStackChanged();
+    }
+}
+
+void PreviewController::setAvailableRecordings(std::vector<std::filesystem::path> recordings) {
+    if (recordings == availableRecordings_) return;
+    availableRecordings_ = std::move(recordings);
+    emit availableRecordingsChanged();
+}
+
+// --- Opening and closing ---
+
+void PreviewController::open(const std::filesystem::path& package) {
+    if (!onOwnThread("open")) return;
+    save();  // the edits of the recording that was open
+    clearUndoHistory();
+    setLoadError(std::nullopt);
+
+    std::expected<RecordingProject, ProjectLoadError> loaded = RecordingProject::load(package);
+    if (!loaded) {
+        setLoadError("打开失败：" + loaded.error().description);
+        TAVIX_LOG("preview", error, "open failed: %s", loaded.error().description.c_str());
+        return;
+    }
+    const auto project = std::make_shared<const RecordingProject>(std::move(*loaded));
+    editFileNeedsBackup_ = false;
+
+    // The player joins here: the playback composition (audioTrackIDs), the screen player with its video
+    // output, pausing at the end, and its end-of-playback registration.
+
+    setProject(project);
+    setDuration(project->recordingDuration());
+    setCurrentTime(0);
+    setPlaying(false);
+    if (renderer_) {
+        renderer_->setCameraFrames(nullptr);
+        renderer_->setCameraOffset(0);
+    }
+    // The player joins here too: the muted camera player of camera.mov, whose video output and offset
+    // go to the renderer.
+
+    setLoadingDocument(true);
+    const EditDocument document = readEditDocument(package);
+    applyDocument(document, *project);
+    setLoadingDocument(false);
+
+    setCursorTrack(std::make_shared<const CursorTrack>(*project));
+    // applyDocument has set the 3D lens from the recording's camera mode, whatever the document says.
+    if (renderer_) {
+        renderer_->loadProject(project, nullptr);  // screen frames: the screen player's video output
+        renderer_->setCurrentTime(0);
+    }
+
+    // Restoring or inferring the segments schedules no autosave and records no snapshot.
+    setLoadingDocument(true);
+    if (!document.segments) {
+        regenerateEffects();
+    } else {
+        timeline_.sensitivity = sensitivityRaw_;
+        rebuildCameraTrack();
+        setHasManualEdits(true);
+    }
+    setLoadingDocument(false);
+
+    applyAudioMix();
+    // The screen player is seeked to the start here, once there is one.
+    refreshAvailableRecordings();
+    TAVIX_LOG("preview", info, "opened %s dur=%f", package.filename().c_str(), project->recordingDuration());
+}
+
+EditDocument PreviewController::readEditDocument(const std::filesystem::path& package) {
+    EditDocument::LoadResult result = EditDocument::load(package);
+    if (auto* loaded = std::get_if<EditDocument::Loaded>(&result)) return std::move(loaded->document);
+    if (const auto* corrupt = std::get_if<EditDocument::Corrupt>(&result)) {
+        TAVIX_LOG("preview", error, "edit.json 解析失败：%s", corrupt->error.c_str());
+        if (corrupt->backup) {
+            setLoadError("这份录制的编辑记录读不出来，已改用默认设置。原文件保留在 " +
+                         corrupt->backup->filename().string());
+        } else {
+            setLoadError("这份录制的编辑记录读不出来，已改用默认设置（原文件备份失败）");
+            editFileNeedsBackup_ = true;
+        }
+    }
+    return EditDocument{};
+}
+
+void PreviewController::loadLatest() {
+    if (!onOwnThread("loadLatest")) return;
+    refreshAvailableRecordings();
+    if (availableRecordings_.empty()) {
+        setLoadError(kNoRecordings);
+        return;
+    }
+    open(std::filesystem::path(availableRecordings_.front()));  // a copy: opening refreshes the list
+}
+
+void PreviewController::refreshAvailableRecordings() {
+    if (!onOwnThread("refreshAvailableRecordings")) return;
+    RecordingLibrary& recordings = library();
+    recordings.refresh();
+    std::vector<std::filesystem::path> urls;
+    urls.reserve(recordings.items().size());
+    for (const RecordingLibrary::Item& item : recordings.items()) urls.push_back(item.url);
+    setAvailableRecordings(std::move(urls));
+}
+
+void PreviewController::closeRecording() {
+    if (!onOwnThread("closeRecording")) return;
+    save();
+    // Playback stops here; the players are released here once there are players.
+    setPlaying(false);
+    if (renderer_) renderer_->setCameraFrames(nullptr);
+    setProject(nullptr);
+    setCursorTrack(nullptr);
+    setDuration(0);
+    setCurrentTime(0);
+    setTimelineSegments({});
+    if (renderer_) {
+        renderer_->setCameraTrack(nullptr);
+        // The preview lets go of the recording, which may be on its way to the trash.
+        renderer_->loadProject(nullptr, nullptr);
+    }
+    editFileNeedsBackup_ = false;
+}
+
+void PreviewController::applyAudioMix() {
+    if (!onOwnThread("applyAudioMix")) return;
+    // Nothing plays yet: the volumes reach the sound once the player exists.
+}
+
+std::string PreviewController::displayName(const std::filesystem::path& package) {
+    return recordingDisplayName(package);
+}
+
+QString PreviewController::displayName(const QString& package) {
+    return QString::fromStdString(recordingDisplayName(package.toStdString()));
+}
+
+// --- Property adapters ---
+
+QString PreviewController::projectPath() const {
+    return project_ ? QString::fromStdString(project_->url.string()) : QString();
+}
+
+QString PreviewController::loadErrorText() const {
+    return loadError_ ? QString::fromStdString(*loadError_) : QString();
+}
+
+QString PreviewController::sensitivityRawText() const {
+    return QString::fromStdString(std::string(rawValue(sensitivityRaw_)));
+}
+
+void PreviewController::setSensitivityRawText(const QString& raw) {
+    if (std::optional<Sensitivity> sensitivity = sensitivityFromRaw(raw.toStdString())) {
+        setSensitivityRaw(*sensitivity);
+    } else {
+        TAVIX_LOG("preview", error, "unknown sensitivity \"%s\" ignored", raw.toStdString().c_str());
+    }
+}
+
+QString PreviewController::densityWarningString() const {
+    return densityWarning_ ? QString::fromStdString(*densityWarning_) : QString();
+}
+
+QStringList PreviewController::availableRecordingPaths() const {
+    QStringList paths;
+    paths.reserve(qsizetype(availableRecordings_.size()));
+    for (const std::filesystem::path& url : availableRecordings_) paths.append(QString::fromStdString(url.string()));
+    return paths;
+}
+
+}  // namespace tavix

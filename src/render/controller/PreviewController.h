@@ -1,0 +1,249 @@
+// The editor's model object: the open recording, its zoom segments and the detection options, the
+// compositor's state (RendererState, GL-free; the preview draws from it), the edit document's undo and
+// redo history and the autosave of edit.json. The application makes one for its whole run; the command
+// line's checks make their own.
+//
+// Thread: the thread that made it (the main thread). Every entry point checks that and ignores a call
+// from elsewhere (logged).
+// Owns: the renderer state, the autosave timer, the undo and redo documents. The project, the cursor
+// track and the camera track are shared read-only with the renderers that draw them.
+// Notifies: projectChanged, timelineChanged, cursorTrackChanged and audioTrackIDsChanged on every write;
+// every other signal only when its value really changed.
+// Times are seconds; currentTime and duration are on the recording's time line.
+#pragma once
+
+#include "model/RecordingProject.h"
+#include "model/document/EditDocument.h"
+#include "model/effects/CursorTrack.h"
+#include "model/effects/EffectTimeline.h"
+#include "render/controller/OneShotTimer.h"
+#include "render/controller/RendererState.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tavix {
+
+class RecordingLibrary;
+
+class PreviewController : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(bool hasProject READ hasProject NOTIFY projectChanged)
+    Q_PROPERTY(QString projectPath READ projectPath NOTIFY projectChanged)
+    Q_PROPERTY(double duration READ duration NOTIFY durationChanged)
+    Q_PROPERTY(bool isPlaying READ isPlaying NOTIFY isPlayingChanged)
+    Q_PROPERTY(double currentTime READ currentTime NOTIFY currentTimeChanged)
+    Q_PROPERTY(QString loadError READ loadErrorText NOTIFY loadErrorChanged)
+    Q_PROPERTY(QString sensitivityRaw READ sensitivityRawText WRITE setSensitivityRawText NOTIFY sensitivityRawChanged)
+    Q_PROPERTY(bool useAutoDetectionRaw READ useAutoDetectionRaw WRITE setUseAutoDetectionRaw NOTIFY
+                   useAutoDetectionRawChanged)
+    Q_PROPERTY(double followSpeedRaw READ followSpeedRaw WRITE setFollowSpeedRaw NOTIFY followSpeedRawChanged)
+    Q_PROPERTY(QString densityWarning READ densityWarningString NOTIFY densityWarningChanged)
+    Q_PROPERTY(bool hasRenderer READ hasRenderer CONSTANT)
+    Q_PROPERTY(bool isLoadingDocument READ isLoadingDocument NOTIFY isLoadingDocumentChanged)
+    Q_PROPERTY(qint64 documentVersion READ documentVersion NOTIFY documentVersionChanged)
+    Q_PROPERTY(bool hasManualEdits READ hasManualEdits NOTIFY hasManualEditsChanged)
+    Q_PROPERTY(bool canUndo READ canUndo NOTIFY undoStackChanged)
+    Q_PROPERTY(bool canRedo READ canRedo NOTIFY redoStackChanged)
+    Q_PROPERTY(QStringList availableRecordings READ availableRecordingPaths NOTIFY availableRecordingsChanged)
+
+public:
+    // Track ids of the system audio and the narration in the playback composition.
+    struct AudioTrackIDs {
+        std::optional<int32_t> system;
+        std::optional<int32_t> mic;
+        bool operator==(const AudioTrackIDs&) const = default;
+    };
+
+    // What the controller runs on: stand-ins in tests; an empty member means the program's own (hostNow,
+    // makeQtOneShotTimer, headlessRendererAvailable, RecordingLibrary::shared()).
+    struct Services {
+        std::function<double()> monotonicNow;                      // seconds; times undo snapshots
+        std::function<std::unique_ptr<OneShotTimer>()> makeTimer;  // the autosave timer
+        std::function<bool()> rendererAvailable;                   // whether the compositor can run here
+        RecordingLibrary* library = nullptr;                       // the recordings menu's source
+    };
+
+    // Undo snapshots kept at most.
+    static constexpr size_t kMaxUndoSnapshots = 30;
+    // Autosave delay after the last scheduled save: a pause in editing, not every slider step.
+    static constexpr double kAutosaveDelay = 0.6;
+    // Coverage of the recording by enabled segments above which the effects count as too dense.
+    static constexpr double kDenseCoverage = 0.7;
+
+    explicit PreviewController(QObject* parent = nullptr);
+    explicit PreviewController(Services services, QObject* parent = nullptr);
+    ~PreviewController() override;
+
+    // --- State ---
+    const std::shared_ptr<const RecordingProject>& project() const { return project_; }
+    double duration() const { return duration_; }
+    bool isPlaying() const { return isPlaying_; }
+    double currentTime() const { return currentTime_; }
+    const std::optional<std::string>& loadError() const { return loadError_; }
+    const EffectTimeline& timeline() const { return timeline_; }
+    Sensitivity sensitivityRaw() const { return sensitivityRaw_; }
+    void setSensitivityRaw(Sensitivity sensitivity);
+    bool useAutoDetectionRaw() const { return useAutoDetectionRaw_; }
+    void setUseAutoDetectionRaw(bool on);
+    double followSpeedRaw() const { return followSpeedRaw_; }
+    // A speed that is not finite is ignored (logged).
+    void setFollowSpeedRaw(double speed);
+    const std::optional<std::string>& densityWarning() const { return densityWarning_; }
+    // The compositor's state, or nullptr when the compositor cannot run on this machine.
+    RendererState* renderer() { return renderer_.get(); }
+    const RendererState* renderer() const { return renderer_.get(); }
+    bool hasRenderer() const { return renderer_ != nullptr; }
+    const std::shared_ptr<const CursorTrack>& cursorTrack() const { return cursorTrack_; }
+    bool hasPendingSave() const { return saveTimer_->isActive(); }
+    bool isLoadingDocument() const { return isLoadingDocument_; }
+    int64_t documentVersion() const { return documentVersion_; }
+    const AudioTrackIDs& audioTrackIDs() const { return audioTrackIDs_; }
+    bool hasManualEdits() const { return hasManualEdits_; }
+    const std::vector<EditDocument>& undoStack() const { return undoStack_; }
+    const std::vector<EditDocument>& redoStack() const { return redoStack_; }
+    const std::vector<std::filesystem::path>& availableRecordings() const { return availableRecordings_; }
+
+    // --- Recordings ---
+    // Saves the open recording's edits, then opens the package synchronously: the project, its edit
+    // document (a corrupt one is backed up and replaced by the defaults, with a message in loadError),
+    // the cursor track, the segments (restored from the document, or inferred when it holds none) and the
+    // camera track. A package that cannot be loaded leaves the open recording in place (its undo history
+    // emptied) and sets loadError. Opening itself saves nothing and records no undo snapshot.
+    void open(const std::filesystem::path& package);
+    Q_INVOKABLE void open(const QString& package) { open(std::filesystem::path(package.toStdString())); }
+    // Opens the newest recording of the library; with none, loadError says so.
+    Q_INVOKABLE void loadLatest();
+    // Rescans the library into availableRecordings, newest first.
+    Q_INVOKABLE void refreshAvailableRecordings();
+    // Saves, stops playback and forgets the open recording (the renderer drops it too); the picture
+    // settings stay.
+    Q_INVOKABLE void closeRecording();
+    // Applies the volumes to the player's sound (the player joins later: nothing to apply yet).
+    Q_INVOKABLE void applyAudioMix();
+    static std::string displayName(const std::filesystem::path& package);
+    Q_INVOKABLE static QString displayName(const QString& package);
+
+    // --- Edit document, undo, redo, autosave ---
+    // Writes the document into the live state: detection options, picture settings (the 3D lens then
+    // follows the recording's camera mode) and, when the document has them, the segments.
+    void applyDocument(const EditDocument& document, const RecordingProject& project);
+    // The live state as a document; segments are always present (an empty timeline gives an empty list).
+    EditDocument makeDocument() const;
+    // Call before a change. Snapshots taken less than `coalescing` seconds apart make one undo step.
+    Q_INVOKABLE void recordUndoSnapshot(double coalescing);
+    Q_INVOKABLE void undo();
+    Q_INVOKABLE void redo();
+    // Call after a change: edit.json is written kAutosaveDelay after the last call.
+    Q_INVOKABLE void scheduleSave();
+    // Writes edit.json now (atomically). Without a compositor nothing is written: the document would
+    // carry default picture settings and no segments. An unreadable edit.json that could not be backed
+    // up is not overwritten until a backup has been made.
+    Q_INVOKABLE void save();
+
+    // --- Effects ---
+    // Infers the segments again from the clicks and marks (hand edits are lost) and rebuilds the camera
+    // track; no undo snapshot, no autosave.
+    Q_INVOKABLE void regenerateEffects();
+    // Schedules the autosave, then rebuilds the camera track from the segments and the lens settings.
+    Q_INVOKABLE void rebuildCameraTrack();
+    // The too-dense warning for the current segments, or none.
+    std::optional<std::string> densityWarningText() const;
+
+    // Property adapters for the views.
+    bool hasProject() const { return project_ != nullptr; }
+    QString projectPath() const;
+    QString loadErrorText() const;
+    QString sensitivityRawText() const;
+    void setSensitivityRawText(const QString& raw);
+    QString densityWarningString() const;
+    bool canUndo() const { return !undoStack_.empty(); }
+    bool canRedo() const { return !redoStack_.empty(); }
+    QStringList availableRecordingPaths() const;
+
+signals:
+    void projectChanged();
+    void durationChanged();
+    void isPlayingChanged();
+    void currentTimeChanged();
+    void loadErrorChanged();
+    void timelineChanged();
+    void sensitivityRawChanged();
+    void useAutoDetectionRawChanged();
+    void followSpeedRawChanged();
+    void densityWarningChanged();
+    void cursorTrackChanged();
+    void isLoadingDocumentChanged();
+    void documentVersionChanged();
+    void audioTrackIDsChanged();
+    void hasManualEditsChanged();
+    void undoStackChanged();
+    void redoStackChanged();
+    void availableRecordingsChanged();
+
+private:
+    bool onOwnThread(const char* operation) const;
+
+    void setProject(std::shared_ptr<const RecordingProject> project);
+    void setDuration(double seconds);
+    void setPlaying(bool playing);
+    void setCurrentTime(double seconds);
+    void setLoadError(std::optional<std::string> message);
+    void setTimelineSegments(std::vector<ZoomSegment> segments);
+    void setDensityWarning(std::optional<std::string> warning);
+    void setCursorTrack(std::shared_ptr<const CursorTrack> track);
+    void setLoadingDocument(bool loading);
+    void setHasManualEdits(bool edited);
+    void clearUndoHistory();
+    void setAvailableRecordings(std::vector<std::filesystem::path> recordings);
+    // Undo and redo: the last document of `from` is applied, the current one goes onto `to`.
+    void stepThroughHistory(std::vector<EditDocument>& from, void (PreviewController::*fromChanged)(),
+                            std::vector<EditDocument>& to, void (PreviewController::*toChanged)());
+
+    // The package's edit document as opening uses it; a corrupt file gives the defaults and a message.
+    EditDocument readEditDocument(const std::filesystem::path& package);
+    // Before the first save over an unreadable edit.json: true once a backup of it exists (or it is no
+    // longer unreadable).
+    bool backUpUnreadableEditFile();
+    // Every segment's follow speed from followSpeedRaw.
+    void applyFollowSpeed();
+    // The renderer's camera track from the segments, the cursor track and the lens settings.
+    void buildRendererCameraTrack();
+    RecordingLibrary& library();
+
+    Services services_;
+    std::shared_ptr<const RecordingProject> project_;
+    double duration_ = 0;
+    bool isPlaying_ = false;
+    double currentTime_ = 0;
+    std::optional<std::string> loadError_;
+    EffectTimeline timeline_;
+    Sensitivity sensitivityRaw_ = Sensitivity::standard;
+    bool useAutoDetectionRaw_ = true;
+    double followSpeedRaw_ = 0.3;
+    std::optional<std::string> densityWarning_;
+    std::unique_ptr<RendererState> renderer_;
+    std::shared_ptr<const CursorTrack> cursorTrack_;
+    std::unique_ptr<OneShotTimer> saveTimer_;
+    bool isLoadingDocument_ = false;
+    int64_t documentVersion_ = 0;
+    AudioTrackIDs audioTrackIDs_;
+    bool hasManualEdits_ = false;
+    std::vector<EditDocument> undoStack_;  // oldest first
+    std::vector<EditDocument> redoStack_;  // oldest first
+    double lastSnapshotAt_;                // monotonic seconds; -infinity before the first snapshot
+    std::vector<std::filesystem::path> availableRecordings_;
+
+    bool editFileNeedsBackup_ = false;    // the open recording's edit.json is unreadable and not backed up
+    bool toldSaveNeedsRenderer_ = false;  // the refused save without a compositor was logged
+};
+
+}  // namespace tavix

@@ -1,0 +1,12 @@
+#include "support/PrivateDisplayTest.h"
+
+namespace tavix::testing {
+
+void PrivateDisplayTest::SetUp() {
+    auto server = PrivateXServer::start();
+    ASSERT_TRUE(server) << server.error();
+    server_ = std::move(*server);
+    helper_ = std::make_unique<X11HelperClient>(server_->display());
+}
+
+}  // namespace tavix::testing
