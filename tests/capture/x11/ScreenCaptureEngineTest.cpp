@@ -4,9 +4,8 @@
 #include "platform/media/VideoFrameReader.h"
 #include "support/FileSizeLimit.h"
 #include "support/MediaFixtures.h"
-#include "support/PrivateXServer.h"
+#include "support/PrivateDisplayTest.h"
 #include "support/ScratchFolder.h"
-#include "support/X11HelperClient.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +20,6 @@
 namespace tavix {
 namespace {
 
-using testing::PrivateXServer;
 using testing::ScratchFolder;
 using testing::X11HelperClient;
 using NewWindow = X11HelperClient::NewWindow;
@@ -76,14 +74,13 @@ struct Callbacks {
     }
 };
 
-class ScreenCaptureEngineTest : public ::testing::Test {
+class ScreenCaptureEngineTest : public testing::PrivateDisplayTest {
 protected:
-    void startServer(int width, int height) {
-        auto server = PrivateXServer::start(width, height);
-        ASSERT_TRUE(server) << server.error();
-        server_ = std::move(*server);
-        helper_ = std::make_unique<X11HelperClient>(server_->display());
-        NewWindow backdrop = NewWindow::of({0, 0, double(width), double(height)}, "Backdrop", "helper");
+    explicit ScreenCaptureEngineTest(int widthPx = 320, int heightPx = 180) : PrivateDisplayTest(widthPx, heightPx) {}
+
+    void SetUp() override {
+        PrivateDisplayTest::SetUp();
+        NewWindow backdrop = NewWindow::of({0, 0, double(widthPx_), double(heightPx_)}, "Backdrop", "helper");
         backdrop.backgroundPixel = kGrey;
         backdrop_ = helper_->createWindow(backdrop);
         helper_->sync();
@@ -113,8 +110,6 @@ protected:
 
     std::filesystem::path movie() const { return folder_ / "screen.mov"; }
 
-    std::unique_ptr<PrivateXServer> server_;
-    std::unique_ptr<X11HelperClient> helper_;
     xcb_window_t backdrop_ = 0;
     ScratchFolder folder_;
     Callbacks callbacks_;
@@ -125,8 +120,13 @@ bool near(const uint8_t* rgba, uint32_t rgb, int tolerance = 16) {
            std::abs(rgba[1] - int(rgb >> 8 & 0xff)) <= tolerance && std::abs(rgba[2] - int(rgb & 0xff)) <= tolerance;
 }
 
-TEST_F(ScreenCaptureEngineTest, ARegionIsRecordedAsHevcWithItsPictureInPlaceAndNoPointer) {
-    startServer(800, 450);
+// A screen large enough for a region of 641.4 x 361 points.
+class WideScreenCaptureEngineTest : public ScreenCaptureEngineTest {
+protected:
+    WideScreenCaptureEngineTest() : ScreenCaptureEngineTest(800, 450) {}
+};
+
+TEST_F(WideScreenCaptureEngineTest, ARegionIsRecordedAsHevcWithItsPictureInPlaceAndNoPointer) {
     // Blocks at root pixels; the region below starts at (50, 49).
     helper_->fill(backdrop_, {100, 100, 80, 80}, kRed);
     helper_->fill(backdrop_, {600, 300, 80, 80}, kGreen);
@@ -188,7 +188,6 @@ TEST_F(ScreenCaptureEngineTest, ARegionIsRecordedAsHevcWithItsPictureInPlaceAndN
 }
 
 TEST_F(ScreenCaptureEngineTest, AStillScreenGivesIdleFramesAndEachRecordingStartsFromZero) {
-    startServer(320, 180);
     ScreenCaptureEngine engine(setup());
 
     // One change, then a still screen: idle frames, and the last picture again at the last idle frame.
@@ -222,7 +221,6 @@ TEST_F(ScreenCaptureEngineTest, AStillScreenGivesIdleFramesAndEachRecordingStart
 }
 
 TEST_F(ScreenCaptureEngineTest, AMonitorThatGoesAwayStopsTheCaptureAndKeepsWhatCameBefore) {
-    startServer(320, 180);
     ScreenCaptureEngine engine(setup());
     ASSERT_TRUE(startAndWaitForTheFirstFrame(engine, wholeDisplay()));
     {
@@ -241,7 +239,6 @@ TEST_F(ScreenCaptureEngineTest, AMonitorThatGoesAwayStopsTheCaptureAndKeepsWhatC
 }
 
 TEST_F(ScreenCaptureEngineTest, AFullDiskInterruptsTheRecordingOnceAndKeepsTheFramesBefore) {
-    startServer(320, 180);
     // Fragments of 1 s: cut at the key frame 2 s in, then at the one 4 s in.
     ScreenCaptureEngine engine(setup(1.0));
     ASSERT_TRUE(startAndWaitForTheFirstFrame(engine, wholeDisplay()));
@@ -273,7 +270,6 @@ TEST_F(ScreenCaptureEngineTest, AFullDiskInterruptsTheRecordingOnceAndKeepsTheFr
 }
 
 TEST_F(ScreenCaptureEngineTest, StartFailsWithTheUsersReason) {
-    startServer(320, 180);
     ScreenCaptureEngine engine(setup());
     std::ofstream(folder_ / "plain-file") << "x";
     ScreenCaptureEngine::Config underAFile = config(wholeDisplay());

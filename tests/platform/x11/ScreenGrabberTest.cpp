@@ -1,7 +1,6 @@
 #include "platform/x11/ScreenGrabber.h"
 
-#include "support/PrivateXServer.h"
-#include "support/X11HelperClient.h"
+#include "support/PrivateDisplayTest.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +13,6 @@
 namespace tavix::x11 {
 namespace {
 
-using testing::PrivateXServer;
 using testing::X11HelperClient;
 using NewWindow = X11HelperClient::NewWindow;
 
@@ -71,13 +69,12 @@ uint32_t pixelAt(const ScreenImage& image, int x, int y) {
     return uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
 }
 
-class ScreenGrabberTest : public ::testing::Test {
+class ScreenGrabberTest : public testing::PrivateDisplayTest {
 protected:
+    ScreenGrabberTest() : PrivateDisplayTest(320, 180) {}
+
     void SetUp() override {
-        auto server = PrivateXServer::start(320, 180);
-        ASSERT_TRUE(server) << server.error();
-        server_ = std::move(*server);
-        helper_ = std::make_unique<X11HelperClient>(server_->display());
+        PrivateDisplayTest::SetUp();
         NewWindow backdrop = NewWindow::of({0, 0, 320, 180}, "Backdrop", "helper");
         backdrop.backgroundPixel = kBackground;
         window_ = helper_->createWindow(backdrop);
@@ -91,8 +88,6 @@ protected:
         return {area, helper_->firstOutput(), 60, Rect{0, 0, double(area.width), double(area.height)}};
     }
 
-    std::unique_ptr<PrivateXServer> server_;
-    std::unique_ptr<X11HelperClient> helper_;
     xcb_window_t window_ = 0;
     std::unique_ptr<ScreenGrabber> grabber_;
     Received received_;
