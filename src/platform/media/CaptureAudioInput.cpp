@@ -26,7 +26,7 @@ struct AudioBuffer {
 struct CaptureAudioInput::Impl final : QueuedInputWorker<AudioBuffer> {
     Impl(std::shared_ptr<CaptureWriterShared> shared, const CaptureAudioSettings& settings, Encoder encoder,
          int streamIndex, AacFrameQueue frames)
-        : QueuedInputWorker(kQueuedBuffers),
+        : QueuedInputWorker(kQueuedBuffers, "tavix.aencode"),
           shared(std::move(shared)),
           settings(settings),
           encoder(std::move(encoder)),

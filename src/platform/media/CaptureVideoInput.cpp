@@ -33,7 +33,7 @@ size_t queueCapacity(int width, int height) {
 struct CaptureVideoInput::Impl final : QueuedInputWorker<FramePtr> {
     Impl(std::shared_ptr<CaptureWriterShared> shared, const CaptureVideoSettings& settings, Encoder encoder,
          int streamIndex)
-        : QueuedInputWorker(queueCapacity(settings.width, settings.height)),
+        : QueuedInputWorker(queueCapacity(settings.width, settings.height), "tavix.vencode"),
           shared(std::move(shared)),
           settings(settings),
           encoder(std::move(encoder)),

@@ -14,6 +14,8 @@
 #include <optional>
 #include <thread>
 
+#include <pthread.h>
+
 namespace tavix::media {
 
 struct CaptureWriterShared {
@@ -109,9 +111,11 @@ private:
 template <class Item>
 class QueuedInputWorker : public InputWorker {
 public:
-    explicit QueuedInputWorker(size_t capacity) : queue(capacity) {}
+    // threadName: at most 15 characters, shown by debuggers and top.
+    QueuedInputWorker(size_t capacity, const char* threadName) : queue(capacity), threadName_(threadName) {}
     void startThread() override {
         thread = std::thread([this] { run(); });
+        pthread_setname_np(thread.native_handle(), threadName_);
     }
     void finish() override { queue.finish(); }
     void cancel() override { queue.cancel(); }
@@ -126,6 +130,9 @@ protected:
     virtual void run() = 0;
 
     std::thread thread;
+
+private:
+    const char* threadName_;
 };
 
 }  // namespace tavix::media
