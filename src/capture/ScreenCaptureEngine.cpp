@@ -145,9 +145,7 @@ std::expected<void, ScreenCaptureEngine::CaptureError> ScreenCaptureEngine::setu
         return std::unexpected(CaptureError::writerSetupFailed(error ? error->message : "startWriting 失败"));
     }
     queue_->sync([&] {
-        std::unique_ptr<x11::ScreenGrabber> keep = std::move(state_->stream);
         *state_ = State{};
-        state_->stream = std::move(keep);
         state_->writer = writer;
         state_->videoInput = *videoInput;
     });
