@@ -16,7 +16,7 @@ struct PresetCase {
 
 TEST(RealTimePresetTest, BigFramesAndFewCoresGetTheFastestPreset) {
     const PresetCase cases[] = {
-        {VideoCodec::hevc, 1280, 720, 8, "superfast"},   {VideoCodec::hevc, 1920, 1080, 8, "ultrafast"},
+        {VideoCodec::hevc, 960, 540, 8, "superfast"},    {VideoCodec::hevc, 1280, 720, 8, "ultrafast"},
         {VideoCodec::hevc, 2560, 1440, 16, "ultrafast"}, {VideoCodec::hevc, 1280, 720, 2, "ultrafast"},
         {VideoCodec::hevc, 320, 180, 1, "superfast"},    {VideoCodec::h264, 1280, 720, 4, "superfast"},
         {VideoCodec::h264, 1920, 1080, 2, "ultrafast"},  {VideoCodec::hevc, 1280, 720, 0, "ultrafast"},

@@ -17,7 +17,7 @@ constexpr PresetCost kHevcPresets[] = {{"superfast", 30}, {"ultrafast", 21}};
 constexpr PresetCost kH264Presets[] = {{"superfast", 12}, {"ultrafast", 7}};
 // The share of the cores the encoder may plan on: what is recorded (a game, a build, a video call)
 // needs the machine too, and a preset that needs more than this drops frames when it is busy.
-constexpr double kEncoderShareOfCores = 0.25;
+constexpr double kEncoderShareOfCores = 0.2;
 
 }  // namespace
 
