@@ -25,13 +25,15 @@ function(tavix_add_area area)
 endfunction()
 
 # tests/<area>/*.cpp become <area>_tests (label "unit"); tests/<area>/<label>/*.cpp, for the labels
-# x11, audio, gl and e2e, become <area>_<label>_tests, which run inside scripts/test-env.
+# x11, audio, gl, e2e and ui, become <area>_<label>_tests, which run inside scripts/test-env.
+# ui tests drive the interface with real input (tests/support/ui): their program has its own main, which
+# gives it a private X display, the application's Qt Quick set-up and the tavix_qml views.
 function(tavix_add_tests area)
     cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
     set(dir ${CMAKE_CURRENT_SOURCE_DIR}/${area})
     file(GLOB unit_sources CONFIGURE_DEPENDS ${dir}/*.cpp)
     file(GLOB support_sources CONFIGURE_DEPENDS ${dir}/support/*.cpp)
-    foreach(label unit x11 audio gl e2e)
+    foreach(label unit x11 audio gl e2e ui)
         if(label STREQUAL "unit")
             set(sources ${unit_sources})
             set(name ${area}_tests)
@@ -39,10 +41,15 @@ function(tavix_add_tests area)
             file(GLOB sources CONFIGURE_DEPENDS ${dir}/${label}/*.cpp)
             set(name ${area}_${label}_tests)
         endif()
+        if(label STREQUAL "ui")
+            set(main_library tavix_ui_test_support)
+        else()
+            set(main_library GTest::gtest_main)
+        endif()
         if(sources)
             add_executable(${name} ${sources} ${support_sources})
             target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
-            target_link_libraries(${name} PRIVATE ${ARG_LINKS} tavix_test_support GTest::gtest GTest::gmock GTest::gtest_main)
+            target_link_libraries(${name} PRIVATE ${ARG_LINKS} tavix_test_support GTest::gtest GTest::gmock ${main_library})
             target_compile_definitions(${name} PRIVATE
                 TAVIX_SOURCE_DIR="${PROJECT_SOURCE_DIR}" TAVIX_BINARY="$<TARGET_FILE:tavix>")
             gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS ${label} TIMEOUT 300)

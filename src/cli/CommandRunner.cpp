@@ -29,6 +29,8 @@ int runCommand(const CommandChoice& choice, const Arguments& args) {
             return testWindowFrames();
         case Command::testPersist:
             return testPersist();
+        case Command::testEditRoundtrip:
+            return testEditRoundtrip();
         case Command::testCamera:
             return testCamera();
         case Command::testExportClone:
@@ -40,7 +42,6 @@ int runCommand(const CommandChoice& choice, const Arguments& args) {
         case Command::diagHotkeys:
             return diagHotkeys(choice.seconds, args);
         // Not wired yet: they arrive with the export, capture and compositor work.
-        case Command::testEditRoundtrip:
         case Command::diagCameraSync:
         case Command::cameraCheck:
         case Command::smokeRecord:

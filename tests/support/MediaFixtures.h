@@ -30,8 +30,10 @@ private:
 // Runs a command line through /bin/sh and returns its standard output; fails the test on a non-zero exit.
 std::string runCommand(const std::string& command);
 
-// Writes a numbered H.264 movie (key frame every 10 frames, with B-frames, BT.709 tagged).
-void makeNumberedMovie(const std::filesystem::path& path, int width, int height, int fps, int frames);
+// Writes a numbered H.264 movie (key frame every 10 frames, with B-frames, BT.709 tagged) whose first
+// frame lies at firstFrameSeconds on the file's timeline.
+void makeNumberedMovie(const std::filesystem::path& path, int width, int height, int fps, int frames,
+                       double firstFrameSeconds = 0);
 
 // The same movie made in this process with VideoWriter (H.264 ultrafast, key frame every 10
 // frames): no process start, for tests whose subject is not the decoder.

@@ -64,10 +64,6 @@ void X11HelperClient::fill(xcb_window_t window, Rect pixels, uint32_t rgb) {
     xcb_poly_fill_rectangle(get(), window, gc_, 1, &rectangle);
 }
 
-void X11HelperClient::warpPointer(int x, int y) {
-    xcb_warp_pointer(get(), XCB_WINDOW_NONE, root(), 0, 0, 0, 0, int16_t(x), int16_t(y));
-}
-
 void X11HelperClient::setAtoms(xcb_window_t window, const std::string& property,
                                const std::vector<std::string>& atomNames) {
     std::vector<xcb_atom_t> atoms;
@@ -148,6 +144,18 @@ void X11HelperClient::switchMonitorsOff() {
         if (!set || set->status != XCB_RANDR_SET_CONFIG_SUCCESS)
             throw std::runtime_error("the server did not switch a CRTC off");
     }
+}
+
+void X11HelperClient::swapLeftAndRightButtons() {
+    const auto current = x11::waitForReply(get(), xcb_get_pointer_mapping(get()), xcb_get_pointer_mapping_reply);
+    if (!current || xcb_get_pointer_mapping_map_length(current.get()) < 3)
+        throw std::runtime_error("the pointer has fewer than 3 buttons");
+    const uint8_t* map = xcb_get_pointer_mapping_map(current.get());
+    std::vector<uint8_t> swapped(map, map + xcb_get_pointer_mapping_map_length(current.get()));
+    std::swap(swapped[0], swapped[2]);
+    const auto result = x11::waitForReply(
+        get(), xcb_set_pointer_mapping(get(), uint8_t(swapped.size()), swapped.data()), xcb_set_pointer_mapping_reply);
+    if (!result || result->status != XCB_MAPPING_STATUS_SUCCESS) throw std::runtime_error("SetPointerMapping failed");
 }
 
 bool X11HelperClient::grabKey(uint8_t xKeycode, uint16_t modifiers) {

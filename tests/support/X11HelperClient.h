@@ -1,5 +1,5 @@
 // A second client on a test display that plays the other programs: it maps windows with titles,
-// classes and process IDs, paints into them, moves the pointer, sets root properties, acts as a window
+// classes and process IDs, paints into them, sets root properties, acts as a window
 // manager, lays out (or switches off) RandR monitors and holds hot keys of its own.
 // Thread: the test's. Owns its connection; windows it made go away with it.
 #pragma once
@@ -50,8 +50,6 @@ public:
 
     // Fills a rectangle of the window (pixels relative to it) with 0xRRGGBB.
     void fill(xcb_window_t window, Rect pixels, uint32_t rgb);
-    // Moves the pointer to a position on the root window.
-    void warpPointer(int x, int y);
 
     void setAtoms(xcb_window_t window, const std::string& property, const std::vector<std::string>& atomNames);
     void setWindows(xcb_window_t window, const std::string& property, const std::vector<xcb_window_t>& windows);
@@ -68,6 +66,8 @@ public:
     // Switches every CRTC off, as when the only monitor is unplugged: the monitor list becomes empty.
     void switchMonitorsOff();
 
+    // Makes the pointer left-handed: physical button 1 acts as 3 and 3 as 1.
+    void swapLeftAndRightButtons();
     // Holds a key combination (an X key code and modifier mask) as another program's hot key: a passive
     // grab on the root. False when the server refuses it (someone else holds it).
     bool grabKey(uint8_t xKeycode, uint16_t modifiers);

@@ -6,6 +6,7 @@
 #include "support/MediaFixtures.h"
 #include "support/PrivateDisplayTest.h"
 #include "support/ScratchFolder.h"
+#include "support/XTestInput.h"
 
 #include <gtest/gtest.h>
 
@@ -131,8 +132,10 @@ TEST_F(WideScreenCaptureEngineTest, ARegionIsRecordedAsHevcWithItsPictureInPlace
     helper_->fill(backdrop_, {100, 100, 80, 80}, kRed);
     helper_->fill(backdrop_, {600, 300, 80, 80}, kGreen);
     helper_->fill(backdrop_, {400, 150, 60, 60}, kBlue);
-    helper_->warpPointer(300, 380);
     helper_->sync();
+    testing::XTestInput input(server_->display());
+    input.moveTo(300, 380);
+    input.sync();
 
     ScreenCaptureEngine engine(setup());
     EXPECT_EQ(engine.scaleFactor(), 2.0) << "before the first start";

@@ -1,6 +1,7 @@
 #include "platform/x11/ScreenGrabber.h"
 
 #include "support/PrivateDisplayTest.h"
+#include "support/XTestInput.h"
 
 #include <gtest/gtest.h>
 
@@ -134,8 +135,9 @@ TEST_F(ScreenGrabberTest, GrabsTheAreaOnTheFirstTickAndAgainOnlyWhenItChanges) {
 }
 
 TEST_F(ScreenGrabberTest, ThePointerIsNeverInTheGrab) {
-    helper_->warpPointer(160, 90);
-    helper_->sync();
+    testing::XTestInput input(server_->display());
+    input.moveTo(160, 90);
+    input.sync();
     ASSERT_TRUE(grabber_->start(settings({140, 70, 40, 40}), received_.frameHandler(), received_.stopHandler()));
     ASSERT_TRUE(received_.waitUntil([](const auto& frames, const auto&) { return !frames.empty(); }));
     grabber_->stop();

@@ -1,0 +1,70 @@
+#include "editor/InterfaceSetup.h"
+
+#include "base/log/Log.h"
+#include "editor/EditorQmlTypes.h"
+#include "editor/look/InterfaceFont.h"
+#include "editor/look/Motion.h"
+#include "editor/look/Palette.h"
+#include "editor/look/SweepShineLook.h"
+
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QQmlEngine>
+#include <QQuickWindow>
+#include <QSurfaceFormat>
+#include <mutex>
+
+namespace tavix {
+namespace {
+
+constexpr char kLookUri[] = "Tavix.Look";
+constexpr char kModuleImportPath[] = "qrc:/qt/qml";  // where qml/CMakeLists.txt puts the module
+
+template <typename Singleton>
+void registerSingleton(const char* name) {
+    // Each engine gets its own instance and owns it; the values are the same constants for all.
+    qmlRegisterSingletonType<Singleton>(kLookUri, 1, 0, name,
+                                        [](QQmlEngine*, QJSEngine*) -> QObject* { return new Singleton; });
+}
+
+void registerLookTypes() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        registerSingleton<look::Palette>("Palette");
+        registerSingleton<look::Motion>("Motion");
+        registerSingleton<look::SweepShineLook>("SweepShineLook");
+        registerSingleton<look::Fonts>("Fonts");
+        qmlRegisterUncreatableType<look::MotionToken>(kLookUri, 1, 0, "MotionToken",
+                                                      "MotionToken values come from Motion and SweepShineLook");
+    });
+}
+
+}  // namespace
+
+void prepareInterfaceGraphics() {
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+    QSurfaceFormat format;
+    format.setRenderableType(QSurfaceFormat::OpenGL);
+    format.setVersion(3, 3);
+    format.setProfile(QSurfaceFormat::CoreProfile);
+    format.setDepthBufferSize(24);
+    format.setStencilBufferSize(8);  // Qt Quick clips rotated and rounded items with the stencil
+    QSurfaceFormat::setDefaultFormat(format);
+}
+
+void applyInterfaceFont() {
+    for (const char* family : {look::kInterfaceFamily, look::kMonospacedFamily}) {
+        if (!QFontDatabase::families().contains(QString::fromUtf8(family)))
+            TAVIX_LOG("interface", error, "the font \"%s\" is missing (package fonts-noto-cjk); text falls back",
+                      family);
+    }
+    QGuiApplication::setFont(look::interfaceFont(look::kBodyPoints));
+}
+
+void prepareInterfaceEngine(QQmlEngine& engine) {
+    engine.addImportPath(QString::fromUtf8(kModuleImportPath));
+    registerLookTypes();
+    registerEditorTypes();
+}
+
+}  // namespace tavix

@@ -1,0 +1,21 @@
+// The process-wide set-up of the Qt Quick interface, in one place for the application and the interface
+// tests alike:
+//   1. prepareInterfaceGraphics() before the QGuiApplication exists: Qt Quick draws through OpenGL with a
+//      3.3 core default surface format, the context the preview's compositor draws into;
+//   2. applyInterfaceFont() once it exists: the interface font (look/InterfaceFont.h) becomes the
+//      application's font;
+//   3. prepareInterfaceEngine(engine) for every engine that shows Tavix views: the import path of the
+//      compiled "Tavix" module, the "Tavix.Look" singletons (Palette, Motion, SweepShineLook, Fonts) and the
+//      edit page's types of "Tavix.Editor" (EditorQmlTypes.h).
+// Thread: main thread.
+#pragma once
+
+class QQmlEngine;
+
+namespace tavix {
+
+void prepareInterfaceGraphics();
+void applyInterfaceFont();
+void prepareInterfaceEngine(QQmlEngine& engine);
+
+}  // namespace tavix
