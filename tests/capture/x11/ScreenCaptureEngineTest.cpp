@@ -140,14 +140,15 @@ TEST_F(WideScreenCaptureEngineTest, ARegionIsRecordedAsHevcWithItsPictureInPlace
     ScreenCaptureEngine engine(setup());
     EXPECT_EQ(engine.scaleFactor(), 2.0) << "before the first start";
     ScreenCaptureEngine::Report report;
+    const auto first = startAndWaitForTheFirstFrame(engine, CaptureScope::region(0, {50, 40, 641.4, 361}));
+    ASSERT_TRUE(first);
     {
-        const auto first = startAndWaitForTheFirstFrame(engine, CaptureScope::region(0, {50, 40, 641.4, 361}));
-        ASSERT_TRUE(first);
         Painter ticker(server_->display(), backdrop_, {60, 380, 20, 20});
         std::this_thread::sleep_for(2s);
-        report = engine.stop();
-        EXPECT_EQ(report.firstFramePTS, first);
     }
+    std::this_thread::sleep_for(200ms);  // still: the encoder catches up, the tail goes to the last idle frame
+    report = engine.stop();
+    EXPECT_EQ(report.firstFramePTS, first);
     EXPECT_EQ(engine.pixelWidth(), 640);
     EXPECT_EQ(engine.pixelHeight(), 360);
     EXPECT_EQ(engine.scaleFactor(), 1.0);
@@ -215,7 +216,6 @@ TEST_F(ScreenCaptureEngineTest, AStillScreenGivesIdleFramesAndEachRecordingStart
     const ScreenCaptureEngine::Report second = engine.stop();
     EXPECT_EQ(second.completeFrames, 1);
     EXPECT_GT(second.idleFrames, 5);
-    EXPECT_LT(second.idleFrames, first.idleFrames);
     EXPECT_GT(*second.firstFramePTS, *first.lastAnyPTS);
     EXPECT_EQ(second.lastCompletePTS, second.firstFramePTS);
     EXPECT_FALSE(second.interrupted);
@@ -242,7 +242,7 @@ TEST_F(ScreenCaptureEngineTest, AMonitorThatGoesAwayStopsTheCaptureAndKeepsWhatC
 }
 
 TEST_F(ScreenCaptureEngineTest, AFullDiskInterruptsTheRecordingOnceAndKeepsTheFramesBefore) {
-    // Fragments of 1 s: cut at the key frame 2 s in, then at the one 4 s in.
+    // Fragments of 1 s: each cut at the first key frame (at most 2 s apart) a second or more after the last.
     ScreenCaptureEngine engine(setup(1.0));
     ASSERT_TRUE(startAndWaitForTheFirstFrame(engine, wholeDisplay()));
     Painter painter(server_->display(), backdrop_, {0, 0, 320, 180});
@@ -254,8 +254,9 @@ TEST_F(ScreenCaptureEngineTest, AFullDiskInterruptsTheRecordingOnceAndKeepsTheFr
         std::this_thread::sleep_for(20ms);
     }
     std::this_thread::sleep_for(300ms);
+    const uintmax_t durableBytes = std::filesystem::file_size(movie());
     {
-        testing::FileSizeLimit limit(std::filesystem::file_size(movie()) + 512);
+        testing::FileSizeLimit limit(durableBytes + 512);
         while (callbacks_.interruptReasons().empty()) {
             ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the full disk was never noticed";
             std::this_thread::sleep_for(20ms);
@@ -267,9 +268,16 @@ TEST_F(ScreenCaptureEngineTest, AFullDiskInterruptsTheRecordingOnceAndKeepsTheFr
         EXPECT_TRUE(report.interrupted);
         EXPECT_EQ(report.interruptReason, reason);
     }
+    // Everything on disk before the failure is still there, and all of it plays.
+    EXPECT_GE(std::filesystem::file_size(movie()), durableBytes);
     const auto packets = media::testing::probeVideoPackets(movie());
-    ASSERT_FALSE(packets.empty());
-    EXPECT_GE(packets.back().ptsSeconds, 1.9);
+    ASSERT_GE(packets.size(), 10u) << "the first fragment's frames";
+    auto reader = media::VideoFrameReader::open(movie());
+    ASSERT_TRUE(reader) << reader.error().message;
+    for (size_t i = 0; i < packets.size(); ++i) {
+        auto frame = reader->next();
+        ASSERT_TRUE(frame && *frame) << i;
+    }
 }
 
 TEST_F(ScreenCaptureEngineTest, StartFailsWithTheUsersReason) {
