@@ -18,6 +18,9 @@ namespace {
 
 // How long the static tail frame lasts when no later frame of any kind came.
 constexpr double kTailFrameSeconds = 1.0 / 60;
+// How long stop waits for the encoder to make room for the tail frame: stop waits for the encoder to
+// finish anyway, and without the tail a recording of a busy machine would end early.
+constexpr double kTailRoomWaitSeconds = 2.0;
 // Dropped frames are logged on the 1st, 31st, 61st... drop.
 constexpr int64_t kDropLogInterval = 30;
 
@@ -254,8 +257,8 @@ ScreenCaptureEngine::Report ScreenCaptureEngine::stop() {
 
 void ScreenCaptureEngine::appendStaticTail() {
     State& s = *state_;
-    if (s.lastCompleteBuffer && s.videoInput && s.videoInput->isReadyForMoreMediaData() && s.firstPTS && s.lastPTS &&
-        *s.lastPTS > *s.firstPTS) {
+    if (s.lastCompleteBuffer && s.videoInput && s.firstPTS && s.lastPTS && *s.lastPTS > *s.firstPTS &&
+        s.videoInput->waitUntilReady(kTailRoomWaitSeconds)) {
         const double tail = s.lastAnyPTS && *s.lastAnyPTS > *s.lastPTS ? *s.lastAnyPTS : *s.lastPTS + kTailFrameSeconds;
         const x11::ScreenFrame copy = retimed(*s.lastCompleteBuffer, tail);
         s.videoInput->append(pictureOf(*copy.image), copy.pts);

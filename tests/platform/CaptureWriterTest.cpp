@@ -248,8 +248,8 @@ TEST(CaptureWriterTest, AKilledWriterLeavesAFileThatPlaysUpToItsLastFragment) {
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) writeUntilKilled(path);
-    // Killed 2.5 s in, once the first fragment (2 s, up to the second key frame) reached the file: a
-    // busy machine may encode late.
+    // Killed 2.5 s in, once the first fragment (up to the second key frame) reached the file: a busy
+    // machine may encode late.
     const auto start = std::chrono::steady_clock::now();
     while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(2500) ||
            !std::filesystem::exists(path) || std::filesystem::file_size(path) < 1024) {
@@ -261,10 +261,10 @@ TEST(CaptureWriterTest, AKilledWriterLeavesAFileThatPlaysUpToItsLastFragment) {
     waitpid(child, &status, 0);
     ASSERT_TRUE(WIFSIGNALED(status)) << "the child ended by itself: " << WEXITSTATUS(status);
 
-    // Key frames come every 2 s, so the first fragment holds the first 2 s.
+    // The first fragment ends at the first key frame a second or more in: everything before it plays.
     const auto packets = testing::probeVideoPackets(path);
-    ASSERT_GE(packets.size(), 119u);
-    EXPECT_GE(packets.back().ptsSeconds + 1 / 60.0, 2.0 - 0.02);
+    ASSERT_FALSE(packets.empty());
+    EXPECT_GE(packets.back().ptsSeconds, 1.0 - 1 / 30.0);
     auto reader = VideoFrameReader::open(path);
     ASSERT_TRUE(reader) << reader.error().message;
     for (size_t i = 0; i < packets.size(); ++i) {

@@ -94,6 +94,10 @@ std::expected<std::unique_ptr<CaptureVideoInput>, MediaError> CaptureVideoInput:
 
 bool CaptureVideoInput::isReadyForMoreMediaData() const { return impl_->queue.hasRoom(); }
 
+bool CaptureVideoInput::waitUntilReady(double timeoutSeconds) {
+    return impl_->shared->isWriting() && impl_->queue.waitForRoom(timeoutSeconds);
+}
+
 bool CaptureVideoInput::append(const PictureView& picture, double pts) {
     Impl& in = *impl_;
     if (in.finished || picture.width != in.settings.width || picture.height != in.settings.height ||

@@ -71,6 +71,9 @@ public:
 
     // The queue has room: an append now will be taken.
     bool isReadyForMoreMediaData() const;
+    // Waits until the queue has room, at most timeoutSeconds, for a last picture that must not be
+    // dropped (nothing appends meanwhile). Whether it has.
+    bool waitUntilReady(double timeoutSeconds);
     // Queues the picture for host time pts. Not taken (false) when the input is not ready or finished,
     // the writer is not writing, the session has not started, pts is before the session start or the
     // picture does not have the input's size. Times that do not increase are moved just after the last.

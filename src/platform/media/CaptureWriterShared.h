@@ -7,6 +7,7 @@
 #include "platform/media/AvHandles.h"
 #include "platform/media/CaptureWriter.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <filesystem>
@@ -73,6 +74,13 @@ public:
         items_.push_back(std::move(item));
         changed_.notify_all();
     }
+    // Waits until there is room, at most timeoutSeconds; whether there is.
+    bool waitForRoom(double timeoutSeconds) {
+        std::unique_lock lock(mutex_);
+        changed_.wait_for(lock, std::chrono::duration<double>(timeoutSeconds),
+                          [&] { return finished_ || cancelled_ || items_.size() < capacity_; });
+        return !finished_ && !cancelled_ && items_.size() < capacity_;
+    }
     // The next item; nothing once finished and empty, or cancelled.
     std::optional<Item> pop() {
         std::unique_lock lock(mutex_);
@@ -80,6 +88,7 @@ public:
         if (cancelled_ || items_.empty()) return std::nullopt;
         Item item = std::move(items_.front());
         items_.pop_front();
+        changed_.notify_all();
         return item;
     }
     void finish() {
