@@ -171,11 +171,14 @@ TEST_F(WideScreenCaptureEngineTest, ARegionIsRecordedAsHevcWithItsPictureInPlace
     const double tail =
         *report.lastAnyPTS > *report.lastCompletePTS ? *report.lastAnyPTS : *report.lastCompletePTS + 1 / 60.0;
     EXPECT_NEAR(packets.back().ptsSeconds, tail - *report.firstFramePTS, 1e-3);
+    // No frame 2 s or more after a key frame without a key frame in between (frames come only on changes,
+    // so the gap between two key frames may be longer when no frame came for a while).
     double lastKey = 0;
     for (const auto& packet : packets) {
-        if (!packet.key) continue;
-        EXPECT_LE(packet.ptsSeconds - lastKey, 2.0 + 1e-3);
-        lastKey = packet.ptsSeconds;
+        if (packet.key)
+            lastKey = packet.ptsSeconds;
+        else
+            EXPECT_LT(packet.ptsSeconds - lastKey, 2.0 + 1e-3) << packet.ptsSeconds;
     }
 
     auto reader = media::VideoFrameReader::open(movie());
