@@ -3,6 +3,8 @@
 // G = (n / 16) * 16 + 8, B = 128, so a decoded frame tells which frame it is despite lossy coding.
 #pragma once
 
+#include "support/ScratchFolder.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -13,19 +15,7 @@
 
 namespace tavix::media::testing {
 
-// A fresh folder removed when the object goes away.
-class ScratchFolder {
-public:
-    ScratchFolder();
-    ~ScratchFolder();
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
-
-private:
-    std::filesystem::path path_;
-};
+using tavix::testing::ScratchFolder;
 
 // Runs a command line through /bin/sh and returns its standard output; fails the test on a non-zero exit.
 std::string runCommand(const std::string& command);
