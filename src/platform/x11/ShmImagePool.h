@@ -39,8 +39,6 @@ public:
     std::shared_ptr<const ScreenImage> share(int index);
 
     xcb_shm_seg_t segment(int index) const { return images_[index].segment; }
-    int width() const { return width_; }
-    int height() const { return height_; }
 
 private:
     struct Image {
