@@ -119,6 +119,7 @@ TEST_F(TransportBarTest, MAddsASegmentAndSelectsItAndBackspaceOrDeleteRemovesIt)
     EXPECT_TRUE(page.controller().segmentWithID(selected));
     EXPECT_TRUE(page.item("deleteSegmentButton")->isEnabled());
     EXPECT_EQ(page.item("deleteSegmentButton")->opacity(), 1);
+    page.window().screenshot("editor", "transport-segment-selected", page.item("transportBar"));
 
     page.window().keys({"BackSpace"});
     EXPECT_EQ(segmentCount(), before);
@@ -176,6 +177,7 @@ Dialog {
 
 TEST_F(TransportBarTest, SpacePlaysAndPausesAndTheLabelAndTooltipFollow) {
     openRecording();
+    page.window().keys({"shift+Right", "shift+Right", "shift+Right"});  // the playhead a little way in
     QQuickItem* play = page.item("playPauseButton");
     page.window().hover(play);
     QObject* help = page.window().object(play, "help");
@@ -186,8 +188,12 @@ TEST_F(TransportBarTest, SpacePlaysAndPausesAndTheLabelAndTooltipFollow) {
     EXPECT_TRUE(page.controller().isPlaying());
     EXPECT_EQ(label("playPauseButton"), "❚❚");
     EXPECT_EQ(help->property("text").toString(), "暂停 空格");
-    page.window().screenshot("editor", "transport-playing", page.item("transportBar"));
     page.window().screenshot("editor", "transport-playing-tooltip");
+    // The bar alone without the tooltip, which would stand cut off at its top edge.
+    page.window().leave();
+    ASSERT_TRUE(page.window().waitUntil([&] { return !help->property("visible").toBool(); }));
+    EXPECT_TRUE(page.controller().isPlaying());
+    page.window().screenshot("editor", "transport-playing", page.item("transportBar"));
 
     page.window().keys({"space"});
     EXPECT_FALSE(page.controller().isPlaying());
