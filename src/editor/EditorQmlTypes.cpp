@@ -7,6 +7,7 @@
 #include "editor/SegmentListModel.h"
 #include "render/ExportController.h"
 #include "render/controller/PreviewController.h"
+#include "render/preview/PreviewView.h"
 
 #include <QQmlEngine>
 #include <mutex>
@@ -33,6 +34,7 @@ void registerEditorTypes() {
     static std::once_flag once;
     std::call_once(once, [] {
         qmlRegisterType<EditorPageModel>(kEditorUri, 1, 0, "EditorPageModel");
+        qmlRegisterType<PreviewView>(kEditorUri, 1, 0, "PreviewView");
         registerHanded<PreviewController>("PreviewController");
         registerHanded<EditorUIState>("EditorUIState");
         registerHanded<ExportController>("ExportController");
