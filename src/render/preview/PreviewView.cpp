@@ -82,7 +82,7 @@ void PreviewView::frameDrawn() {
 
 void PreviewView::tick() {
     if (!controller_) return;
-    // PENDING-PLAYBACK: controller_->tick();
+    controller_->tick();
     ++counts_.ticks;
 }
 
