@@ -93,17 +93,45 @@ TEST(PreviewViewTest, WithoutACompositorOrAControllerTheItemClearsToTheDarkGreyI
     }
 }
 
-TEST(PreviewViewTest, TheFrameStyleDrawsTheBackdropGradientCornerToCorner) {
-    testing::ControllerRig rig;
-    rig.controller->renderer()->editSettings([](RendererSettings& s) {
+// The frame style on, with a gradient backdrop from `kGradientTopLeft` to `kGradientBottomRight`.
+const QColor kGradientTopLeft = QColor::fromRgbF(0.9f, 0.2f, 0.1f);
+const QColor kGradientBottomRight = QColor::fromRgbF(0.1f, 0.3f, 0.9f);
+void showGradientBackdrop(PreviewController& controller) {
+    controller.renderer()->editSettings([](RendererSettings& s) {
         s.frameStyle.enabled = true;
         s.frameStyle.background = FrameStyle::Background::gradient;
         s.frameStyle.shadow = 0;
-        s.frameStyle.colorA = {0.9f, 0.2f, 0.1f, 1};  // top left
-        s.frameStyle.colorB = {0.1f, 0.3f, 0.9f, 1};  // bottom right
+        s.frameStyle.colorA = {0.9f, 0.2f, 0.1f, 1};
+        s.frameStyle.colorB = {0.1f, 0.3f, 0.9f, 1};
     });
-    const QColor a = QColor::fromRgbF(0.9f, 0.2f, 0.1f);
-    const QColor b = QColor::fromRgbF(0.1f, 0.3f, 0.9f);
+}
+
+TEST(PreviewViewTest, AnotherControllerIsDrawnAndTickedFromTheNextFrameOn) {
+    testing::ControllerRig rig;
+    showGradientBackdrop(*rig.controller);
+    auto harness = showPreview(nullptr, {200, 120});
+    ASSERT_TRUE(harness);
+    PreviewView& preview = harness->preview();
+    expectEverywhere(settledImage(*harness), kClear);
+    EXPECT_EQ(preview.frameCounts().ticks, 0u) << "no controller, nothing to tick";
+
+    preview.setController(rig.controller.get());
+    QImage image = settledImage(*harness);
+    EXPECT_COLOUR(image, 0, 0, kGradientTopLeft);
+    EXPECT_COLOUR(image, 199, 119, kGradientBottomRight);
+    EXPECT_GE(preview.frameCounts().ticks, 2u);
+
+    preview.setController(nullptr);
+    const uint64_t ticks = preview.frameCounts().ticks;
+    expectEverywhere(settledImage(*harness), kClear);
+    EXPECT_EQ(preview.frameCounts().ticks, ticks) << "the old controller is ticked no more";
+}
+
+TEST(PreviewViewTest, TheFrameStyleDrawsTheBackdropGradientCornerToCorner) {
+    testing::ControllerRig rig;
+    showGradientBackdrop(*rig.controller);
+    const QColor a = kGradientTopLeft;
+    const QColor b = kGradientBottomRight;
     auto harness = showPreview(rig.controller.get(), {320, 180});
     ASSERT_TRUE(harness);
     const QImage image = settledImage(*harness);
@@ -136,9 +164,9 @@ TEST(PreviewViewTest, FramesRunOnByThemselvesAtMostSixtyASecondOneTickEach) {
     const uint64_t drawn = after.drawn - before.drawn;
     // The frame clock paces them: never faster than 60 a second, however fast the machine draws.
     EXPECT_LE(drawn, seconds * 60 + 2) << drawn << " frames in " << seconds << " s";
-    // Every drawn frame follows one tick of the controller, and the window shows each one.
-    EXPECT_LE(after.drawn, after.ticks);
-    EXPECT_LE(after.ticks, after.drawn + 1);
+    // Every drawn frame follows one tick of the controller (give or take the frame begun when each count was
+    // read), and the window shows each one.
+    EXPECT_NEAR(double(after.ticks - before.ticks), double(drawn), 1);
     EXPECT_NEAR(double(harness->framesSwapped() - swappedBefore), double(drawn), 2);
 }
 
