@@ -11,6 +11,7 @@
 #include "editor/transport/TransportModel.h"
 #include "render/ExportController.h"
 #include "render/controller/PreviewController.h"
+#include "render/preview/PreviewView.h"
 
 #include <QQmlEngine>
 #include <mutex>
@@ -37,6 +38,7 @@ void registerEditorTypes() {
     static std::once_flag once;
     std::call_once(once, [] {
         qmlRegisterType<EditorPageModel>(kEditorUri, 1, 0, "EditorPageModel");
+        qmlRegisterType<PreviewView>(kEditorUri, 1, 0, "PreviewView");
         registerHanded<PreviewController>("PreviewController");
         registerHanded<EditorUIState>("EditorUIState");
         registerHanded<ExportController>("ExportController");

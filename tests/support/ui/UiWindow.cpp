@@ -1,10 +1,9 @@
 #include "support/ui/UiWindow.h"
 
 #include "editor/InterfaceSetup.h"
+#include "support/EventLoopWaits.h"
 
-#include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QQmlComponent>
 #include <QQmlError>
 #include <gtest/gtest.h>
@@ -205,20 +204,10 @@ void UiWindow::releaseKey(const QString& key) {
 }
 
 bool UiWindow::waitUntil(const std::function<bool()>& condition, int timeoutMs) {
-    QElapsedTimer waited;
-    waited.start();
-    while (!condition()) {
-        if (waited.elapsed() > timeoutMs) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
+    return processEventsUntil(condition, timeoutMs);
 }
 
-void UiWindow::waitMs(int ms) {
-    QElapsedTimer waited;
-    waited.start();
-    while (waited.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-}
+void UiWindow::waitMs(int ms) { processEventsFor(ms); }
 
 void UiWindow::waitFrames(int count) {
     const int target = framesSwapped_ + count;
@@ -249,11 +238,15 @@ QColor UiWindow::pixel(QQuickItem* item, QPointF local) {
     return grab().pixelColor(scene.toPoint());
 }
 
-QString UiWindow::screenshot(const QString& area, const QString& name, QQuickItem* item) {
+QString screenshotPath(const QString& area, const QString& name) {
     if (!isScreenshotArea(area)) ADD_FAILURE() << "screenshots go to app, editor, recorder, library or capture";
     const QString folder = screenshotRoot() + "/" + area;
     QDir().mkpath(folder);
-    const QString path = folder + "/" + name + ".png";
+    return folder + "/" + name + ".png";
+}
+
+QString UiWindow::screenshot(const QString& area, const QString& name, QQuickItem* item) {
+    const QString path = screenshotPath(area, name);
     if (!grab(item).save(path)) ADD_FAILURE() << "cannot write " << path.toStdString();
     return path;
 }

@@ -22,6 +22,10 @@
 
 namespace tavix::testing {
 
+// $TAVIX_SCREENSHOT_DIR/<area>/<name>.png, its folder made; `area` is one of app, editor, recorder, library,
+// capture. For pictures a test takes by other means than UiWindow::screenshot.
+QString screenshotPath(const QString& area, const QString& name);
+
 class UiWindow {
 public:
     // What a view needs of its engine beyond prepareInterfaceEngine (a page's own types and image
