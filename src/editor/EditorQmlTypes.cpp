@@ -5,6 +5,7 @@
 #include "editor/EditorPageModel.h"
 #include "editor/EditorUIState.h"
 #include "editor/SegmentListModel.h"
+#include "editor/timeline/TimelineQmlTypes.h"
 #include "render/ExportController.h"
 #include "render/controller/PreviewController.h"
 
@@ -40,6 +41,7 @@ void registerEditorTypes() {
         registerHanded<SegmentListModel>("SegmentListModel");
         registerSingleton<EditorPageLook>("EditorLook");
         registerSingleton<TimelineLook>("TimelineLook");
+        registerTimelineTypes(kEditorUri);
     });
 }
 

@@ -1,0 +1,34 @@
+#include "editor/support/TimelineFixtures.h"
+
+#include "base/text/TextFormat.h"
+#include "render/support/ControllerFixtures.h"
+
+#include <algorithm>
+
+namespace tavix::testing {
+
+std::filesystem::path writeTimelineRecording(const std::filesystem::path& folder, const std::string& name,
+                                             const TimelineRecording& recording) {
+    std::vector<std::pair<double, std::string>> events;
+    for (double t : recording.clicks)
+        events.emplace_back(
+            t, text::formatText(R"({"t":%.4f,"type":"click","x":0.4,"y":0.5,"button":"left","clickCount":1})", t));
+    for (const TimelineRecording::Mark& mark : recording.marks)
+        events.emplace_back(mark.t,
+                            text::formatText(R"({"t":%.4f,"type":"%s"})", mark.t, mark.zoomIn ? "zoomIn" : "zoomOut"));
+    std::ranges::stable_sort(events, {}, &std::pair<double, std::string>::first);
+    std::vector<std::string> lines;
+    for (auto& [t, line] : events) lines.push_back(std::move(line));
+    const auto package = writeRecording(folder, name, recording.duration, lines);
+
+    EditDocument document;
+    auto& segments = document.segments.emplace();
+    for (const TimelineRecording::Span& span : recording.segments) {
+        segments.push_back(documentSegment(span.id, span.start, span.end));
+        segments.back().enabled = span.enabled;
+    }
+    writeEditFile(package, document);
+    return package;
+}
+
+}  // namespace tavix::testing
