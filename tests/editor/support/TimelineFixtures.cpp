@@ -20,6 +20,7 @@ std::filesystem::path writeTimelineRecording(const std::filesystem::path& folder
     std::vector<std::string> lines;
     for (auto& [t, line] : events) lines.push_back(std::move(line));
     const auto package = writeRecording(folder, name, recording.duration, lines);
+    if (recording.inferred) return package;
 
     EditDocument document;
     auto& segments = document.segments.emplace();

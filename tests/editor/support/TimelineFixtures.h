@@ -26,9 +26,11 @@ struct TimelineRecording {
     std::vector<double> clicks;
     std::vector<Mark> marks;
     std::vector<Span> segments;
+    // No edit document: the segments are inferred from the clicks on opening (and count as no hand edit).
+    bool inferred = false;
 };
 
-// The package `name` in `folder`, with the recording's events and its segments in edit.json.
+// The package `name` in `folder`, with the recording's events and (unless inferred) its segments in edit.json.
 std::filesystem::path writeTimelineRecording(const std::filesystem::path& folder, const std::string& name,
                                              const TimelineRecording& recording);
 
