@@ -229,6 +229,10 @@ TEST_F(TimelineViewTest, TheLanesScrollByWheelAndScrollBarButNotByDragging) {
     EXPECT_GT(contentX(), 3000) << "the scroll bar does";
     EXPECT_EQ(item("rulerCanvas")->x(), contentX());
     screenshot("timeline-200-scrolled");
+
+    page.window().click(item("zoomToFitButton"));
+    EXPECT_LE(contentX(), item("trackContent")->width() - kLanesWidth) << "zoomed out, the view stays on the content";
+    screenshot("timeline-fit-after-scrolling");
 }
 
 }  // namespace
