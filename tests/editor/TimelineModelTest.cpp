@@ -142,6 +142,41 @@ TEST(TimelineModelTest, AClickOnTheZoomLaneAddsASegmentThereAndSelectsIt) {
     EXPECT_EQ(timeline.controller().timeline().segments.size(), 2u);
 }
 
+TEST(TimelineModelTest, TheRulerSeeksToTheTimeUnderThePointerWithinTheRecording) {
+    Timeline timeline;
+    TimelineRecording r = oneSegment();
+    r.withScreenMovie = true;
+    timeline.open(r);
+    struct Case {
+        double x;
+        double seconds;
+    };
+    for (auto [x, seconds] : std::vector<Case>{{120, 5}, {12.25 * 24, 12.25}, {60 * 24 + 500, 60}, {-30, 0}}) {
+        timeline.model->scrubAt(x);
+        EXPECT_DOUBLE_EQ(timeline.controller().currentTime(), seconds) << x;
+        EXPECT_DOUBLE_EQ(timeline.model->playheadX(), seconds * 24) << x;
+    }
+}
+
+TEST(TimelineModelTest, ASingleClickOnAMarkerSeeksOnceNoSecondClickCame) {
+    Timeline timeline;
+    TimelineRecording r = oneSegment();
+    r.withScreenMovie = true;
+    timeline.open(r);
+    timeline.model->markerTapped(12.25 * 24 + 2, 1);
+    EXPECT_EQ(timeline.controller().currentTime(), 0) << "a second click may still come";
+    timeline.rig.timing.advance(kDoubleClickInterval);
+    EXPECT_EQ(timeline.controller().currentTime(), 12.25);
+
+    timeline.model->markerTapped(48, 1);
+    timeline.model->markerTapped(48, 2);
+    timeline.rig.timing.advance(1);
+    EXPECT_EQ(timeline.controller().currentTime(), 12.25) << "a double click does not seek";
+    timeline.model->markerTapped(200, 1);  // no marker there
+    timeline.rig.timing.advance(1);
+    EXPECT_EQ(timeline.controller().currentTime(), 12.25);
+}
+
 TEST(TimelineModelTest, ADoubleClickOnAMarkerTogglesItsEffectAndItsTooltipFollows) {
     Timeline timeline;
     timeline.open(oneSegment());

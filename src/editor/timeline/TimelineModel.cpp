@@ -145,14 +145,9 @@ std::vector<timeline::RulerTick> TimelineModel::rulerTicks(double left, double r
     return timeline::rulerTicks(duration(), pxPerSec(), left, right);
 }
 
-void TimelineModel::seek(double t) {
-    // Waits for the controller's seek (playback); until then the playhead stays.
-    (void)t;
-}
-
 void TimelineModel::scrubAt(double x) {
     const double scale = pxPerSec();
-    if (scale > 0) seek(x / scale);
+    if (controller_ && scale > 0) controller_->seek(x / scale);
 }
 
 void TimelineModel::markerTapped(double x, int count) {
@@ -160,7 +155,10 @@ void TimelineModel::markerTapped(double x, int count) {
     if (!marker || marker->kind != timeline::LaneMarker::Kind::click) return;
     const double t = marker->t;
     clicks_->click(
-        count, [this, t] { seek(t); },
+        count,
+        [this, t] {
+            if (controller_) controller_->seek(t);
+        },
         [this, t] {
             if (controller_) controller_->toggleClickEffect(t);
         });

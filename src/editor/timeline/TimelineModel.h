@@ -132,7 +132,6 @@ signals:
 
 private:
     std::optional<ZoomSegment> selectedSegment() const;
-    void seek(double t);
     void onRecordingChanged();
     void onSegmentsChanged();
     void onScaleChanged();

@@ -2,10 +2,21 @@
 
 #include "base/text/TextFormat.h"
 #include "render/support/ControllerFixtures.h"
+#include "support/MediaFixtures.h"
+
+#include <QSize>
 
 #include <algorithm>
+#include <cmath>
 
 namespace tavix::testing {
+namespace {
+
+// The smallest movie that plays: the timeline's tests look at times, not pictures.
+constexpr QSize kMovieSize{64, 36};
+constexpr int kMovieFps = 10;
+
+}  // namespace
 
 std::filesystem::path writeTimelineRecording(const std::filesystem::path& folder, const std::string& name,
                                              const TimelineRecording& recording) {
@@ -20,6 +31,9 @@ std::filesystem::path writeTimelineRecording(const std::filesystem::path& folder
     std::vector<std::string> lines;
     for (auto& [t, line] : events) lines.push_back(std::move(line));
     const auto package = writeRecording(folder, name, recording.duration, lines);
+    if (recording.withScreenMovie)
+        media::testing::writeNumberedMovie(package / "screen.mov", kMovieSize.width(), kMovieSize.height(), kMovieFps,
+                                           int(std::lround(recording.duration * kMovieFps)));
     if (recording.inferred) return package;
 
     EditDocument document;

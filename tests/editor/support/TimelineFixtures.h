@@ -28,6 +28,8 @@ struct TimelineRecording {
     std::vector<Span> segments;
     // No edit document: the segments are inferred from the clicks on opening (and count as no hand edit).
     bool inferred = false;
+    // A screen.mov as long as the recording (a tiny one), so that the controller can play and seek.
+    bool withScreenMovie = false;
 };
 
 // The package `name` in `folder`, with the recording's events and (unless inferred) its segments in edit.json.

@@ -187,6 +187,33 @@ TEST_F(TimelineViewTest, TheBadgeAndTheSelectedSegmentShowInTheToolbar) {
     EXPECT_FALSE(item("deleteSegmentButton")->isVisible());
 }
 
+TEST_F(TimelineViewTest, TheRulerSeeksFromThePressOnAndStopsAtTheEnd) {
+    TimelineRecording recording = demoRecording();
+    recording.withScreenMovie = true;
+    open(recording);
+    QQuickItem* ruler = item("ruler");
+    page.window().press(ruler, {120, 10});
+    EXPECT_EQ(page.controller().currentTime(), 5) << "a press without movement seeks";
+    EXPECT_EQ(item("playhead")->x(), 120);
+    page.window().release();
+
+    setScale(10);                                    // the whole recording in view
+    page.window().drag(ruler, {300, 10}, {300, 0});  // from 30 s to 20 s past the end
+    EXPECT_EQ(page.controller().currentTime(), 60) << "the playhead stays at the end";
+    EXPECT_EQ(item("playhead")->x(), 600);
+}
+
+TEST_F(TimelineViewTest, AClickOnAMarkerSeeksToItsClick) {
+    TimelineRecording recording = demoRecording();
+    recording.withScreenMovie = true;
+    open(recording);
+    page.window().click(item("markerLane"), {12.25 * 24, kMarkerY});
+    EXPECT_TRUE(page.window().waitUntil([&] { return page.controller().currentTime() == 12.25; }, kClickSettlesMs));
+    EXPECT_EQ(item("playhead")->x(), 12.25 * 24);
+    EXPECT_TRUE(page.controller().segmentWithID(std::string("seg_a"))) << "a single click edits nothing";
+    screenshot("timeline-playhead-on-marker");
+}
+
 TEST_F(TimelineViewTest, ADoubleClickOnAMarkerRemovesItsSegmentAndTheMarkerTurnsGrey) {
     open(demoRecording());
     QQuickItem* lane = item("markerLane");
