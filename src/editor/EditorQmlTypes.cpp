@@ -7,6 +7,7 @@
 #include "editor/SegmentListModel.h"
 #include "editor/stage/CircleHitArea.h"
 #include "editor/stage/PiPOverlayModel.h"
+#include "editor/timeline/TimelineQmlTypes.h"
 #include "editor/transport/ScrubberStrip.h"
 #include "editor/transport/TransportModel.h"
 #include "render/ExportController.h"
@@ -51,6 +52,7 @@ void registerEditorTypes() {
         qmlRegisterType<CircleHitArea>(kEditorUri, 1, 0, "CircleHitArea");
         registerSingleton<EditorPageLook>("EditorLook");
         registerSingleton<TimelineLook>("TimelineLook");
+        registerTimelineTypes(kEditorUri);
     });
 }
 

@@ -20,6 +20,12 @@ constexpr int kShowTimeoutMs = 30000;
 constexpr int kFrameTimeoutMs = 20000;
 constexpr int kDoubleClickGapMs = 50;  // well inside any double-click interval
 
+// X reports a wheel notch as a click of these buttons.
+constexpr int kWheelUpButton = 4;
+constexpr int kWheelDownButton = 5;
+
+QPointF centreOf(QQuickItem* item) { return QPointF(item->width() / 2, item->height() / 2); }
+
 int xButton(Qt::MouseButton button) {
     switch (button) {
         case Qt::MiddleButton:
@@ -135,7 +141,7 @@ QPoint UiWindow::globalPixel(QQuickItem* item, QPointF local) const {
 
 void UiWindow::settle() { input_.settle(*window_); }
 
-void UiWindow::hover(QQuickItem* item) { hover(item, QPointF(item->width() / 2, item->height() / 2)); }
+void UiWindow::hover(QQuickItem* item) { hover(item, centreOf(item)); }
 
 void UiWindow::hover(QQuickItem* item, QPointF local) {
     input_.movePointer(globalPixel(item, local));
@@ -147,19 +153,25 @@ void UiWindow::leave() {
     if (window_->isVisible()) settle();
 }
 
-void UiWindow::click(QQuickItem* item, Qt::MouseButton button) {
-    press(item, button);
+void UiWindow::click(QQuickItem* item, Qt::MouseButton button) { click(item, centreOf(item), button); }
+
+void UiWindow::click(QQuickItem* item, QPointF local, Qt::MouseButton button) {
+    press(item, local, button);
     release(button);
 }
 
-void UiWindow::doubleClick(QQuickItem* item) {
-    click(item);
+void UiWindow::doubleClick(QQuickItem* item) { doubleClick(item, centreOf(item)); }
+
+void UiWindow::doubleClick(QQuickItem* item, QPointF local) {
+    click(item, local);
     waitMs(kDoubleClickGapMs);
-    click(item);
+    click(item, local);
 }
 
-void UiWindow::press(QQuickItem* item, Qt::MouseButton button) {
-    hover(item);
+void UiWindow::press(QQuickItem* item, Qt::MouseButton button) { press(item, centreOf(item), button); }
+
+void UiWindow::press(QQuickItem* item, QPointF local, Qt::MouseButton button) {
+    hover(item, local);
     input_.pressButton(xButton(button));
     settle();
 }
@@ -169,11 +181,12 @@ void UiWindow::release(Qt::MouseButton button) {
     settle();
 }
 
-void UiWindow::drag(QQuickItem* item, QPointF offset, int steps) {
-    const QPointF centre(item->width() / 2, item->height() / 2);
-    press(item);
+void UiWindow::drag(QQuickItem* item, QPointF offset, int steps) { drag(item, centreOf(item), offset, steps); }
+
+void UiWindow::drag(QQuickItem* item, QPointF local, QPointF offset, int steps) {
+    press(item, local);
     // Later points are mapped from the press point as it was, even if the item moves during the drag.
-    const QPoint start = globalPixel(item, centre);
+    const QPoint start = globalPixel(item, local);
     const qreal ratio = window_->devicePixelRatio();
     for (int step = 1; step <= steps; ++step) {
         const QPointF moved = offset * (double(step) / steps) * ratio;
@@ -181,6 +194,16 @@ void UiWindow::drag(QQuickItem* item, QPointF offset, int steps) {
         settle();
     }
     release();
+}
+
+void UiWindow::wheel(QQuickItem* item, QPointF local, int notches) {
+    hover(item, local);
+    const int button = notches > 0 ? kWheelDownButton : kWheelUpButton;
+    for (int notch = 0; notch < std::abs(notches); ++notch) {
+        input_.pressButton(button);
+        input_.releaseButton(button);
+    }
+    settle();
 }
 
 void UiWindow::keys(const QStringList& combinations) {
