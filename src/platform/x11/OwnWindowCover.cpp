@@ -1,5 +1,6 @@
 #include "platform/x11/OwnWindowCover.h"
 
+#include "base/concurrency/HostClock.h"
 #include "base/log/Log.h"
 #include "platform/x11/WindowProperties.h"
 #include "platform/x11/XReply.h"
@@ -14,6 +15,10 @@
 
 namespace tavix::x11 {
 namespace {
+
+// How long the list of our windows is trusted without a map or unmap: a window registered or given
+// our process ID while already shown is found within this time.
+constexpr double kOursRereadSeconds = 1.0;
 
 // Deepest parent chain walked from one of our windows up to its top-level (a window manager's frame
 // adds one or two levels).
@@ -112,8 +117,10 @@ bool OwnWindowCover::handleStructureEvent(const xcb_generic_event_t* event) {
             [[fallthrough]];
         case XCB_MAP_NOTIFY:
         case XCB_UNMAP_NOTIFY:
-        case XCB_CONFIGURE_NOTIFY:
         case XCB_REPARENT_NOTIFY:
+            oursStale_ = true;  // a window of ours may have come or gone
+            [[fallthrough]];
+        case XCB_CONFIGURE_NOTIFY:
         case XCB_CIRCULATE_NOTIFY:
         case XCB_GRAVITY_NOTIFY:
             stale_ = true;
@@ -148,7 +155,9 @@ void OwnWindowCover::forgetLayers() {
 
 void OwnWindowCover::watchBeneath(xcb_window_t window) {
     if (watched_.contains(window)) return;
-    xcb_composite_redirect_window(connection_, window, XCB_COMPOSITE_REDIRECT_AUTOMATIC);
+    // Refused only when a compositing manager already redirects it; its pixmap can be named all the same.
+    std::free(xcb_request_check(
+        connection_, xcb_composite_redirect_window_checked(connection_, window, XCB_COMPOSITE_REDIRECT_AUTOMATIC)));
     const xcb_damage_damage_t damage = xcb_generate_id(connection_);
     xcb_damage_create(connection_, damage, window, XCB_DAMAGE_REPORT_LEVEL_RAW_RECTANGLES);
     watched_.emplace(window, damage);
@@ -157,13 +166,17 @@ void OwnWindowCover::watchBeneath(xcb_window_t window) {
 void OwnWindowCover::lookAgain() {
     stale_ = false;
     forgetLayers();
-    const std::vector<uint32_t> ours = ownWindows_.windowIDs();
-    if (ours.empty()) return;
     const xcb_window_t root = screen_->root;
-    std::set<xcb_window_t> ourTopLevels;
-    for (const uint32_t id : ours)
-        if (const auto top = topLevelOf(connection_, root, id)) ourTopLevels.insert(*top);
-    if (ourTopLevels.empty()) return;
+    if (oursStale_) {
+        // The window list is the costly part; moves and restacking only need the root's children.
+        oursStale_ = false;
+        oursReadAt_ = hostNow();
+        ourTopLevels_.clear();
+        for (const uint32_t id : ownWindows_.windowIDs())
+            if (const auto top = topLevelOf(connection_, root, id)) ourTopLevels_.insert(*top);
+    }
+    if (ourTopLevels_.empty()) return;
+    const std::set<xcb_window_t>& ourTopLevels = ourTopLevels_;
 
     const std::vector<Child> children = rootChildren(connection_, root);
     for (size_t i = 0; i < children.size(); ++i) {
@@ -215,6 +228,7 @@ bool OwnWindowCover::ensureScratch(int width, int height) {
 }
 
 void OwnWindowCover::paint(uint8_t* pixels, int stride) {
+    if (hostNow() - oursReadAt_ > kOursRereadSeconds) stale_ = oursStale_ = true;
     if (stale_) lookAgain();
     for (const Covered& covered : covered_) {
         const int x = int(covered.area.x), y = int(covered.area.y);

@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 namespace tavix::x11 {
@@ -69,7 +70,10 @@ private:
     const Rect grabArea_;
     xcb_atom_t rootPixmapAtom_ = XCB_ATOM_NONE;
     xcb_gcontext_t gc_ = XCB_NONE;
-    bool stale_ = true;
+    bool stale_ = true;                    // our windows' places and what lies beneath are looked for again
+    bool oursStale_ = true;                // which windows are ours is asked again
+    double oursReadAt_ = 0;                // host seconds
+    std::set<xcb_window_t> ourTopLevels_;  // the root's children that hold our windows
     std::vector<Covered> covered_;
     xcb_pixmap_t wallpaper_ = XCB_NONE;                    // the root's, not ours
     std::map<xcb_window_t, xcb_damage_damage_t> watched_;  // redirected windows beneath ours

@@ -46,8 +46,9 @@ std::expected<std::unique_ptr<WindowPicture>, std::string> WindowPicture::watch(
     const uint32_t events = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
     if (failed(connection, xcb_change_window_attributes_checked(connection, window, XCB_CW_EVENT_MASK, &events)))
         return std::unexpected(std::string("录制的窗口已不存在"));
-    if (failed(connection, xcb_composite_redirect_window_checked(connection, window, XCB_COMPOSITE_REDIRECT_AUTOMATIC)))
-        return std::unexpected(std::string("无法重定向录制的窗口"));
+    // Refused only when a compositing manager already redirects it; its pixmap can be named all the same.
+    (void)failed(connection,
+                 xcb_composite_redirect_window_checked(connection, window, XCB_COMPOSITE_REDIRECT_AUTOMATIC));
     if (!picture->nameAgain()) return std::unexpected(std::string("无法读取录制窗口的画面"));
     picture->damage_ = xcb_generate_id(connection);
     if (failed(connection, xcb_damage_create_checked(connection, picture->damage_, window,

@@ -73,5 +73,28 @@ TEST_F(OwnWindowsCaptureTest, OurWindowsAreLeftOutAndTheirRedrawsLeaveAStillScre
                   "the pattern beneath our windows");
 }
 
+TEST_F(OwnWindowsCaptureTest, OurWindowIsLeftOutWhereverItMoves) {
+    TestWindowProcess pattern(server_->display(), {0, 0, 320, 180}, "Pattern", "TestWindow");
+    NewWindow panel = NewWindow::of({20, 20, 80, 40}, "Panel", "Tavix", uint32_t(getpid()));
+    panel.backgroundPixel = kWhite;
+    const xcb_window_t panelWindow = helper_->createWindow(panel);
+    helper_->sync();
+
+    ScreenCaptureEngine engine(setup());
+    ASSERT_TRUE(startAndWaitForTheFirstFrame(engine, wholeDisplay()));
+    std::this_thread::sleep_for(300ms);
+    helper_->move(panelWindow, 200, 110);
+    helper_->sync();
+    std::this_thread::sleep_for(500ms);
+    const ScreenCaptureEngine::Report report = engine.stop();
+    EXPECT_FALSE(report.interrupted);
+    expectColours(lastPicture(movie()),
+                  {{30, 30, TestWindowProcess::kTopLeft},
+                   {90, 50, TestWindowProcess::kTopLeft},
+                   {210, 120, TestWindowProcess::kBottomRight},
+                   {270, 140, TestWindowProcess::kBottomRight}},
+                  "the pattern at the panel's old and new places");
+}
+
 }  // namespace
 }  // namespace tavix
