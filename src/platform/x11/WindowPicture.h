@@ -38,7 +38,6 @@ public:
     WindowPicture& operator=(const WindowPicture&) = delete;
 
     xcb_window_t window() const { return window_; }
-    xcb_damage_damage_t damage() const { return damage_; }
 
     // Takes one event of the connection about the window (its structure); whether its picture changed.
     bool handleStructureEvent(const xcb_generic_event_t* event);
