@@ -39,10 +39,11 @@ int runCommand(const CommandChoice& choice, const Arguments& args) {
             return runExport(choice.text, args);
         case Command::diagHotkeys:
             return diagHotkeys(choice.seconds, args);
+        case Command::cameraCheck:
+            return cameraCheck();
         // Not wired yet: they arrive with the export, capture and compositor work.
         case Command::testEditRoundtrip:
         case Command::diagCameraSync:
-        case Command::cameraCheck:
         case Command::smokeRecord:
         case Command::diagStaticTail:
         case Command::diagWindowResize:
