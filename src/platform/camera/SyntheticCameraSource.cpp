@@ -24,6 +24,18 @@ constexpr std::array<std::array<uint8_t, 4>, 8> kBars{{{235, 235, 235, 255},
 // How far the bars move from one frame to the next, in pixels: motion that an encoder must follow.
 constexpr int kShiftPerFrame = 8;
 
+// Fills the bytes with noise that differs from frame to frame (xorshift64 seeded by the index), opaque.
+void fillNoise(uint8_t* pixels, size_t bytes, int index) {
+    uint64_t state = 0x9E3779B97F4A7C15ull * uint64_t(index + 1);
+    for (size_t i = 0; i + 8 <= bytes; i += 8) {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        const uint64_t opaque = state | 0xFF000000FF000000ull;  // the fourth byte of each pixel
+        std::memcpy(pixels + i, &opaque, 8);
+    }
+}
+
 }  // namespace
 
 SyntheticCameraSource::SyntheticCameraSource(SyntheticCameraSettings settings, std::function<void(double)> onDelivered)
@@ -45,6 +57,10 @@ void SyntheticCameraSource::drawPattern(int index, int darkFrames, CameraFrame& 
     }
     for (int y = 1; y < frame.height; ++y)
         std::memcpy(row0 + size_t(y) * frame.bytesPerRow, row0, size_t(frame.width) * 4);
+    // A band of sensor-like noise across the middle quarter, so the encoder spends a camera's bit rate.
+    const int bandTop = frame.height * 3 / 8;
+    const int bandRows = frame.height / 4;
+    fillNoise(row0 + size_t(bandTop) * frame.bytesPerRow, size_t(bandRows) * frame.bytesPerRow, index);
 }
 
 void SyntheticCameraSource::startRunning(FrameHandler onFrame) {

@@ -1,7 +1,7 @@
-// Cameras for tests, where no real camera exists: a picture of moving colour bars at a chosen size and
-// rate, optionally after a number of black frames (a camera whose exposure is settling) and with a
-// last frame after which it falls silent (a camera that stops delivering).
-// Thread: as CameraSource; the catalog answers from any thread.
+// Cameras for tests, where no real camera exists: a picture of moving colour bars with a band of noise
+// (as a sensor gives it: an encoder has real work) at a chosen size and rate, optionally after a number of black frames
+// (a camera whose exposure is settling) and with a last frame after which it falls silent (a camera that stops
+// delivering). Thread: as CameraSource; the catalog answers from any thread.
 #pragma once
 
 #include "platform/camera/CameraFramePool.h"
@@ -32,7 +32,7 @@ public:
     void stopRunning() override;
 
     // Frame `index`'s picture: black while index < darkFrames, else eight colour bars shifted by the
-    // index (their sampled green averages far above the lit threshold).
+    // index (their green averages far above the lit threshold) with noise across the middle quarter.
     static void drawPattern(int index, int darkFrames, CameraFrame& frame);
 
 private:
