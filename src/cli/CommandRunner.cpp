@@ -29,6 +29,8 @@ int runCommand(const CommandChoice& choice, const Arguments& args) {
             return testWindowFrames();
         case Command::testPersist:
             return testPersist();
+        case Command::testEditRoundtrip:
+            return testEditRoundtrip();
         case Command::testCamera:
             return testCamera();
         case Command::testExportClone:
@@ -42,7 +44,6 @@ int runCommand(const CommandChoice& choice, const Arguments& args) {
         case Command::cameraCheck:
             return cameraCheck();
         // Not wired yet: they arrive with the export, capture and compositor work.
-        case Command::testEditRoundtrip:
         case Command::diagCameraSync:
         case Command::smokeRecord:
         case Command::diagStaticTail:

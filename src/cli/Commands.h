@@ -12,6 +12,8 @@ namespace tavix::cli {
 int testPairing();
 int testDecodeResilience();
 int testPersist();
+// Needs the compositor: the editor controller builds its renderer state only where it can run.
+int testEditRoundtrip();
 int testWindowFrames();
 // Need the headless OpenGL context.
 int testCamera();

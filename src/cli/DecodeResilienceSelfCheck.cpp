@@ -142,15 +142,7 @@ int testDecodeResilience() {
     }
     if (auto failure = checkCorruptFile()) failures.push_back(*failure);
 
-    printLine(std::string("\n") + std::string(kRuleLine));
-    if (failures.empty()) {
-        printLine("  ✓ 全部通过\n");
-        return 0;
-    }
-    printLine("  ✗ " + std::to_string(failures.size()) + " 项不符：");
-    printBulletList(failures);
-    printLine("");
-    return 1;
+    return printSelfCheckSummary("全部通过", failures);
 }
 
 }  // namespace tavix::cli

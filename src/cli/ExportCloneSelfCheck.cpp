@@ -148,15 +148,7 @@ int testExportClone() {
     if (&copy == &source) problems.push_back("根本没克隆，返回的是同一个对象");
 
     printLine("  源渲染器 14 项参数全部设为非默认值，逐项比对克隆");
-    printLine(std::string("\n") + std::string(kRuleLine));
-    if (problems.empty()) {
-        printLine("  ✓ 克隆完整且独立\n");
-        return 0;
-    }
-    printLine("  ✗ " + std::to_string(problems.size()) + " 项不符：");
-    printBulletList(problems);
-    printLine("");
-    return 1;
+    return printSelfCheckSummary("克隆完整且独立", problems);
 }
 
 }  // namespace tavix::cli

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <string>
 
 namespace tavix::cli {
 namespace {
@@ -27,6 +28,18 @@ void printPartial(std::string_view text) { writeLocked(text, false); }
 
 void printBulletList(const std::vector<std::string>& entries) {
     for (const std::string& entry : entries) printLine("      · " + entry);
+}
+
+int printSelfCheckSummary(std::string_view passText, const std::vector<std::string>& problems) {
+    printLine("\n" + std::string(kRuleLine));
+    if (problems.empty()) {
+        printLine("  ✓ " + std::string(passText) + "\n");
+        return 0;
+    }
+    printLine("  ✗ " + std::to_string(problems.size()) + " 项不符：");
+    printBulletList(problems);
+    printLine("");
+    return 1;
 }
 
 void endProcess(int code) {

@@ -19,6 +19,11 @@ void printLine(std::string_view text);
 // reports' summaries).
 void printBulletList(const std::vector<std::string>& entries);
 
+// The closing block of a self-check: an empty line and the rule line, then "  ✓ " + passText and an
+// empty line when there are no problems, else "  ✗ <count> 项不符：", the problems as a bullet list and
+// an empty line. Gives the exit code: 0 without problems, else 1.
+int printSelfCheckSummary(std::string_view passText, const std::vector<std::string>& problems);
+
 // Writes text without ending the line (the report's four-to-a-line listings).
 void printPartial(std::string_view text);
 

@@ -79,6 +79,18 @@ TEST(ScreenSpacesTest, WindowFramesComeFromTheWindowListFlippedAgainstThePrimary
     EXPECT_EQ(windowFrame(desktop, 11), std::nullopt) << "2 pixels are 1 point";
 }
 
+TEST(ScreenSpacesTest, PointerPixelsBecomeGlobalPointsAsScreenFramesDo) {
+    const DesktopLayout single{{{{0, 0, 1280, 720}, 1, false}}, 1.0};
+    EXPECT_EQ(globalPointFromRootPixels({0, 0}, single), (Point{0, 720})) << "the top-left pixel";
+    EXPECT_EQ(globalPointFromRootPixels({420, 280}, single), (Point{420, 440}));
+    // The primary at root (1000, 400) at scale 2 is 1000 x 600 points; a pixel on the monitor to its
+    // left, above its top edge, lies left of 0 and above 600.
+    const DesktopLayout twoMonitors{{{{0, 0, 1000, 400}, 1, false}, {{1000, 400, 2000, 1200}, 2, true}}, 2.0};
+    EXPECT_EQ(globalPointFromRootPixels({1200, 500}, twoMonitors), (Point{100, 550}));
+    EXPECT_EQ(globalPointFromRootPixels({500, 200}, twoMonitors), (Point{-250, 700}));
+    EXPECT_EQ(globalPointFromRootPixels({3000, 1600}, twoMonitors), (Point{1000, 0})) << "its bottom-right";
+}
+
 TEST(ScreenSpacesTest, ScreenForDisplayIDFindsTheFirstMatch) {
     testing::SimulatedDesktop desktop;
     desktop.desktop = {{{{0, 0, 800, 600}, std::nullopt, true}, {{800, 0, 800, 600}, 42, false}}, 1.0};

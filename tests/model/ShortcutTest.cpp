@@ -58,6 +58,10 @@ TEST(ShortcutTest, DisplayStringPutsModifiersInFixedOrderBeforeTheKeyName) {
         EXPECT_EQ((Shortcut{keyCode, flags}.displayString(layout)), expected) << keyCode;
 }
 
+TEST(ShortcutTest, ModifierGlyphsIgnoreBitsThatAreNotInterpreted) {
+    EXPECT_EQ(Shortcut::modifierGlyphs(Shortcut::kCommand | Shortcut::kControl | 0x1), "⌃⌘");
+}
+
 TEST(ShortcutTest, KeyNameFallsBackToTheCodeWhenTheLayoutGivesNothing) {
     const FixedLayout layout({{7, ""}});
     EXPECT_EQ(Shortcut::keyName(7, layout), "键7");  // an empty translation counts as none

@@ -112,6 +112,18 @@ uint32_t X11HelperClient::firstOutput() {
     return xcb_randr_get_screen_resources_outputs(resources.get())[0];
 }
 
+void X11HelperClient::swapLeftAndRightButtons() {
+    const auto current = x11::waitForReply(get(), xcb_get_pointer_mapping(get()), xcb_get_pointer_mapping_reply);
+    if (!current || xcb_get_pointer_mapping_map_length(current.get()) < 3)
+        throw std::runtime_error("the pointer has fewer than 3 buttons");
+    const uint8_t* map = xcb_get_pointer_mapping_map(current.get());
+    std::vector<uint8_t> swapped(map, map + xcb_get_pointer_mapping_map_length(current.get()));
+    std::swap(swapped[0], swapped[2]);
+    const auto result = x11::waitForReply(
+        get(), xcb_set_pointer_mapping(get(), uint8_t(swapped.size()), swapped.data()), xcb_set_pointer_mapping_reply);
+    if (!result || result->status != XCB_MAPPING_STATUS_SUCCESS) throw std::runtime_error("SetPointerMapping failed");
+}
+
 bool X11HelperClient::grabKey(uint8_t xKeycode, uint16_t modifiers) {
     const xcb_void_cookie_t cookie =
         xcb_grab_key_checked(get(), 0, root(), modifiers, xKeycode, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);

@@ -60,6 +60,8 @@ public:
     // The XID of the display's first RandR output.
     uint32_t firstOutput();
 
+    // Makes the pointer left-handed: physical button 1 acts as 3 and 3 as 1.
+    void swapLeftAndRightButtons();
     // Holds a key combination (an X key code and modifier mask) as another program's hot key: a passive
     // grab on the root. False when the server refuses it (someone else holds it).
     bool grabKey(uint8_t xKeycode, uint16_t modifiers);

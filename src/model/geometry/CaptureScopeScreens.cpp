@@ -15,19 +15,11 @@ bool intersects(const Rect& a, const Rect& b) {
            std::max(a.minY(), b.minY()) < std::min(a.maxY(), b.maxY());
 }
 
-std::optional<Rect> windowFrameIn(const WindowSystem& system, const DesktopLayout& layout, uint32_t windowID) {
-    const std::optional<Rect> pixels = system.windowPixels(windowID);
-    if (!pixels) return std::nullopt;
-    const Rect bounds = windowListRect(*pixels, layout);
-    if (!(bounds.width > 1 && bounds.height > 1)) return std::nullopt;
-    return globalFromWindowList(bounds, primaryScreenMaxY(screensOf(layout)));
-}
-
 std::optional<Screen> screenOfWindow(const WindowSystem& system, uint32_t windowID) {
     const DesktopLayout layout = system.layout();
     const std::vector<Screen> all = screensOf(layout);
     const std::optional<Screen> mainScreen = all.empty() ? std::nullopt : std::optional<Screen>(all.front());
-    const std::optional<Rect> frame = windowFrameIn(system, layout, windowID);
+    const std::optional<Rect> frame = windowFrame(system, layout, windowID);
     if (!frame) return mainScreen;
     for (const Screen& candidate : all)
         if (intersects(candidate.frame, *frame)) return candidate;
@@ -36,8 +28,16 @@ std::optional<Screen> screenOfWindow(const WindowSystem& system, uint32_t window
 
 }  // namespace
 
+std::optional<Rect> windowFrame(const WindowSystem& system, const DesktopLayout& layout, uint32_t windowID) {
+    const std::optional<Rect> pixels = system.windowPixels(windowID);
+    if (!pixels) return std::nullopt;
+    const Rect bounds = windowListRect(*pixels, layout);
+    if (!(bounds.width > 1 && bounds.height > 1)) return std::nullopt;
+    return globalFromWindowList(bounds, primaryScreenMaxY(screensOf(layout)));
+}
+
 std::optional<Rect> windowFrame(const WindowSystem& system, uint32_t windowID) {
-    return windowFrameIn(system, system.layout(), windowID);
+    return windowFrame(system, system.layout(), windowID);
 }
 
 std::optional<Screen> screen(const CaptureScope& scope, const WindowSystem& system) {

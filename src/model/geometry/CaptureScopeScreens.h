@@ -14,6 +14,8 @@ namespace tavix {
 // A window's frame now, in global screen space; nothing when the window is gone or is not more than
 // 1 point wide and high.
 std::optional<Rect> windowFrame(const WindowSystem& system, uint32_t windowID);
+// The same with a layout the caller has just read, for callers that need the layout too.
+std::optional<Rect> windowFrame(const WindowSystem& system, const DesktopLayout& layout, uint32_t windowID);
 
 // The screen a scope records from. A display or region scope: the screen with its display ID (nothing
 // when that display is not connected). A window scope: the first screen the window overlaps, else the

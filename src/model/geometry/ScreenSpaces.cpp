@@ -33,6 +33,13 @@ Rect globalFromWindowList(const Rect& windowListRect, double primaryScreenMaxY) 
             windowListRect.height};
 }
 
+Point globalPointFromRootPixels(const Point& rootPixels, const DesktopLayout& layout) {
+    const double scale = usableScale(layout.backingScale);
+    const Rect inWindowList = windowListRect({rootPixels.x, rootPixels.y, 0, 0}, layout);
+    const Rect global = globalFromWindowList(inWindowList, primaryPixels(layout).height / scale);
+    return {global.x, global.y};
+}
+
 std::vector<Screen> screensOf(const DesktopLayout& layout) {
     const DesktopMonitor* primary = primaryMonitor(layout);
     if (!primary) return {};

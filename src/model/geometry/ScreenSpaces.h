@@ -27,6 +27,10 @@ Rect windowListRect(const Rect& rootPixels, const DesktopLayout& layout);
 // From window-list space to global screen space, flipped against the primary screen's height.
 Rect globalFromWindowList(const Rect& windowListRect, double primaryScreenMaxY);
 
+// A position in root-window pixels (the pointer's) in global screen space, converted as screen frames
+// are: the primary monitor's top-left pixel is the origin, divided by the backing scale, then flipped.
+Point globalPointFromRootPixels(const Point& rootPixels, const DesktopLayout& layout);
+
 // The maximum y of the first screen's frame; 0 without screens.
 double primaryScreenMaxY(const std::vector<Screen>& screens);
 double primaryScreenMaxY(const WindowSystem& system);

@@ -38,13 +38,17 @@ std::string Shortcut::keyName(uint16_t keyCode, const KeyLayout& layout) {
     return "键" + std::to_string(keyCode);
 }
 
-std::string Shortcut::displayString(const KeyLayout& layout) const {
+std::string Shortcut::modifierGlyphs(uint64_t modifierFlags) {
     std::string text;
     if (modifierFlags & kControl) text += "⌃";
     if (modifierFlags & kOption) text += "⌥";
     if (modifierFlags & kShift) text += "⇧";
     if (modifierFlags & kCommand) text += "⌘";
-    return text + keyName(keyCode, layout);
+    return text;
+}
+
+std::string Shortcut::displayString(const KeyLayout& layout) const {
+    return modifierGlyphs(modifierFlags) + keyName(keyCode, layout);
 }
 
 std::string Shortcut::toJson() const {

@@ -28,6 +28,9 @@ struct Shortcut {
     // "⌃⌥⇧⌘" for the set bits, in this order, then keyName of the key code.
     std::string displayString(const KeyLayout& layout) const;
 
+    // "⌃⌥⇧⌘" for the set bits of modifier flags, in this order; other bits are ignored.
+    static std::string modifierGlyphs(uint64_t modifierFlags);
+
     // The name from the fixed table of special keys; else the layout's characters upper-cased; else
     // "键" followed by the key code in decimal.
     static std::string keyName(uint16_t keyCode, const KeyLayout& layout);

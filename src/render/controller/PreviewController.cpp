@@ -10,6 +10,7 @@
 
 #include <QThread>
 
+#include <chrono>
 #include <cmath>
 #include <limits>
 #include <variant>
@@ -27,6 +28,12 @@ PreviewController::PreviewController(QObject* parent) : PreviewController(Servic
 PreviewController::PreviewController(Services services, QObject* parent)
     : QObject(parent), services_(std::move(services)), lastSnapshotAt_(-std::numeric_limits<double>::infinity()) {
     if (!services_.monotonicNow) services_.monotonicNow = hostNow;
+    if (!services_.wallClockMs)
+        services_.wallClockMs = [] {
+            return int64_t(std::chrono::duration_cast<std::chrono::milliseconds>(
+                               std::chrono::system_clock::now().time_since_epoch())
+                               .count());
+        };
     if (!services_.makeTimer) services_.makeTimer = makeQtOneShotTimer;
     if (!services_.rendererAvailable) services_.rendererAvailable = headlessRendererAvailable;
     saveTimer_ = services_.makeTimer();

@@ -12,16 +12,20 @@
 // Times are seconds; currentTime and duration are on the recording's time line.
 #pragma once
 
+#include "model/Geometry.h"
 #include "model/RecordingProject.h"
 #include "model/document/EditDocument.h"
 #include "model/effects/CursorTrack.h"
 #include "model/effects/EffectTimeline.h"
+#include "model/effects/ZoomSegment.h"
 #include "render/controller/OneShotTimer.h"
 #include "render/controller/RendererState.h"
 
 #include <QObject>
+#include <QPointF>
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -51,6 +55,7 @@ class PreviewController : public QObject {
     Q_PROPERTY(bool isLoadingDocument READ isLoadingDocument NOTIFY isLoadingDocumentChanged)
     Q_PROPERTY(qint64 documentVersion READ documentVersion NOTIFY documentVersionChanged)
     Q_PROPERTY(bool hasManualEdits READ hasManualEdits NOTIFY hasManualEditsChanged)
+    Q_PROPERTY(int manualSegmentCount READ manualSegmentCount NOTIFY timelineChanged)
     Q_PROPERTY(bool canUndo READ canUndo NOTIFY undoStackChanged)
     Q_PROPERTY(bool canRedo READ canRedo NOTIFY redoStackChanged)
     Q_PROPERTY(QStringList availableRecordings READ availableRecordingPaths NOTIFY availableRecordingsChanged)
@@ -63,10 +68,15 @@ public:
         bool operator==(const AudioTrackIDs&) const = default;
     };
 
+    // A number field of a zoom segment, as updateSegment writes it (the segment card's sliders).
+    enum class SegmentField { level, deadzone, easeIn, easeOut, holdMin, motionBlur, panDuration };
+    Q_ENUM(SegmentField)
+
     // What the controller runs on: stand-ins in tests; an empty member means the program's own (hostNow,
-    // makeQtOneShotTimer, headlessRendererAvailable, RecordingLibrary::shared()).
+    // the system clock, makeQtOneShotTimer, headlessRendererAvailable, RecordingLibrary::shared()).
     struct Services {
         std::function<double()> monotonicNow;                      // seconds; times undo snapshots
+        std::function<int64_t()> wallClockMs;                      // since 1970; names duplicated segments
         std::function<std::unique_ptr<OneShotTimer>()> makeTimer;  // the autosave timer
         std::function<bool()> rendererAvailable;                   // whether the compositor can run here
         RecordingLibrary* library = nullptr;                       // the recordings menu's source
@@ -78,6 +88,18 @@ public:
     static constexpr double kAutosaveDelay = 0.6;
     // Coverage of the recording by enabled segments above which the effects count as too dense.
     static constexpr double kDenseCoverage = 0.7;
+    // A segment added at t starts this long before t (the push-in lands as the action happens) ...
+    static constexpr double kNewSegmentLeadIn = 1.575;
+    // ... and lasts this long, cut at the recording's end, but never less than kNewSegmentMinLength.
+    static constexpr double kNewSegmentLength = 4.5;
+    static constexpr double kNewSegmentMinLength = 1.0;
+    // Where a new segment aims: the cursor's position at t, smoothed like the drawn cursor.
+    static constexpr double kNewSegmentFocusSmoothing = 0.7;
+    static constexpr double kNewSegmentFocusWindow = 0.12;
+    // A duplicate starts this long after its source ends.
+    static constexpr double kDuplicateGap = 0.1;
+    // Range and field edits within this many seconds of each other (a drag, a slider) are one undo step.
+    static constexpr double kSegmentEditCoalescing = 0.5;
 
     explicit PreviewController(QObject* parent = nullptr);
     explicit PreviewController(Services services, QObject* parent = nullptr);
@@ -158,6 +180,41 @@ public:
     // The too-dense warning for the current segments, or none.
     std::optional<std::string> densityWarningText() const;
 
+    // --- Segment edits ---
+    // Every edit records an undo snapshot first (only once a recording is open). Ids stay unique: a new id
+    // that is taken gets "-2", "-3", ... appended. A range, value or focus that is not finite is ignored
+    // (logged): nothing is recorded or written.
+    //
+    // A hand-made segment around t (from kNewSegmentLeadIn before it, kNewSegmentLength long, inside the
+    // recording), aimed at the cursor; marks the effects hand-edited and rebuilds the camera track. None
+    // without a recording or cursor track, or when the span overlaps any segment (the snapshot stays).
+    std::optional<std::string> addSegment(double t);
+    // Removes every segment with the id (snapshot also when there is none), marks the effects
+    // hand-edited, rebuilds the camera track.
+    void deleteSegment(const std::string& id);
+    // A copy of the first segment with the id, kDuplicateGap after it and as long, as a hand-made segment
+    // without source click or waypoints; rebuilds the camera track. None (no snapshot) for an unknown id;
+    // none when the copy would end after the recording. Leaves hasManualEdits as it is.
+    std::optional<std::string> duplicateSegment(const std::string& id);
+    // Schedules the autosave (also for an unknown id), then stores start and end as given: no clamping,
+    // no ordering, no camera rebuild (the timeline rebuilds when its drag ends). Coalesced over
+    // kSegmentEditCoalescing, so a drag is one undo step.
+    void setSegmentRange(const std::string& id, double start, double end);
+    // One field of the first segment with the id (an unknown id: nothing at all). Coalesced like a range;
+    // marks the effects hand-edited; no autosave, no camera rebuild: the caller rebuilds when it is done.
+    void updateSegment(const std::string& id, SegmentField field, double value);
+    void setSegmentFollowCursor(const std::string& id, bool on);
+    void setSegmentFocus(const std::string& id, Float2 focus);
+    void toggleSegmentEnabled(const std::string& id);
+    // The edit of the command line's round-trip check: level 3.4 and focus (0.11, 0.22).
+    void updateSegment_roundtripEdit(const std::string& id);
+    // Deletes the first segment, in list order, whose range holds t (enabled or not); else adds one at t.
+    Q_INVOKABLE void toggleClickEffect(double t);
+    // The hand-made segments (isManual); a property of the views, changed with the timeline.
+    int manualSegmentCount() const;
+    // A copy of the first segment with the id; none for no id or an unknown one.
+    std::optional<ZoomSegment> segmentWithID(const std::optional<std::string>& id) const;
+
     // Property adapters for the views.
     bool hasProject() const { return project_ != nullptr; }
     QString projectPath() const;
@@ -168,6 +225,25 @@ public:
     bool canUndo() const { return !undoStack_.empty(); }
     bool canRedo() const { return !redoStack_.empty(); }
     QStringList availableRecordingPaths() const;
+
+    // The segment edits for the views: ids as text, "" for none; a segment as a map of its fields (focus
+    // and waypoint focus as points, sourceClickTime absent when it has none), empty for none. (C++ callers
+    // pass ids as std::string: a bare string literal would fit both forms.)
+    Q_INVOKABLE QString addSegmentAt(double t);
+    Q_INVOKABLE void deleteSegment(const QString& id) { deleteSegment(id.toStdString()); }
+    Q_INVOKABLE QString duplicateSegment(const QString& id);
+    Q_INVOKABLE void setSegmentRange(const QString& id, double start, double end) {
+        setSegmentRange(id.toStdString(), start, end);
+    }
+    Q_INVOKABLE void updateSegment(const QString& id, SegmentField field, double value) {
+        updateSegment(id.toStdString(), field, value);
+    }
+    Q_INVOKABLE void setSegmentFollowCursor(const QString& id, bool on) {
+        setSegmentFollowCursor(id.toStdString(), on);
+    }
+    Q_INVOKABLE void setSegmentFocus(const QString& id, QPointF focus);
+    Q_INVOKABLE void toggleSegmentEnabled(const QString& id) { toggleSegmentEnabled(id.toStdString()); }
+    Q_INVOKABLE QVariantMap segmentWithID(const QString& id) const;
 
 signals:
     void projectChanged();
@@ -215,6 +291,15 @@ private:
     bool backUpUnreadableEditFile();
     // Every segment's follow speed from followSpeedRaw.
     void applyFollowSpeed();
+    // The recording's duration; 0 without a recording.
+    double recordingDuration() const;
+    // `base` when no segment has it, else base-2, base-3, ...: the first one free.
+    std::string unusedSegmentID(const std::string& base) const;
+    // Appends the segment and sorts the list stably by start.
+    void insertSegment(ZoomSegment segment);
+    // The field, value and focus edits: finds the first segment with the id (none: nothing), records a
+    // coalesced snapshot, applies `change` to it and marks the effects hand-edited.
+    void editSegment(const std::string& id, const char* operation, const std::function<void(ZoomSegment&)>& change);
     // The renderer's camera track from the segments, the cursor track and the lens settings.
     void buildRendererCameraTrack();
     RecordingLibrary& library();

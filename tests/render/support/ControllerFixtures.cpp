@@ -84,6 +84,7 @@ ControllerRig::ControllerRig(bool rendererAvailable)
     std::filesystem::create_directories(root);
     PreviewController::Services services;
     services.monotonicNow = [this] { return timing.now(); };
+    services.wallClockMs = [this] { return wallClockMs; };
     services.makeTimer = [this] { return timing.makeTimer(); };
     services.rendererAvailable = [rendererAvailable] { return rendererAvailable; };
     services.library = &library;

@@ -7,6 +7,7 @@
 #include "render/controller/PreviewController.h"
 #include "support/ScratchFolder.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -41,6 +42,7 @@ struct ControllerRig {
     ScratchFolder scratch;
     std::filesystem::path root;  // the library's folder
     ManualTiming timing;
+    int64_t wallClockMs = 1'700'000'000'000;  // what the controller reads as the wall clock
     RecordingLibrary library;
     std::unique_ptr<PreviewController> controller;
 };

@@ -1,0 +1,32 @@
+// Which top-level windows belong to Tavix itself. Input on them is not recorded and their areas are
+// left out of pictures, so every part that asks uses this one list.
+// Thread: implementations answer from any thread (the input monitor asks from its own thread).
+#pragma once
+
+#include "model/geometry/WindowSystem.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace tavix {
+
+class OwnWindows {
+public:
+    virtual ~OwnWindows() = default;
+
+    // The IDs of our top-level windows now; empty when there are none or they cannot be listed.
+    virtual std::vector<uint32_t> windowIDs() const = 0;
+};
+
+// The simplest list: the visible top-level windows whose owning process is this one.
+// Owns nothing: the window system must outlive it.
+class ProcessWindows final : public OwnWindows {
+public:
+    explicit ProcessWindows(const WindowSystem& system) : system_(system) {}
+    std::vector<uint32_t> windowIDs() const override;
+
+private:
+    const WindowSystem& system_;
+};
+
+}  // namespace tavix
