@@ -235,8 +235,8 @@ TEST(SyntheticCameraSourceTest, DeliversDarkFramesThenBarsInTimeOrderAndFallsSil
         const bool dark = greenAt(*frames[i], 0, 0) == 0 && greenAt(*frames[i], 319, 179) == 0;
         EXPECT_EQ(dark, i < 2) << i;
     }
-    // Paced at the rate: the five frames span four intervals at least.
-    EXPECT_GE(frames[4]->pts - frames[0]->pts, 4 / 60.0 - 1e-3);
+    // Paced at the rate: the fifth frame is due four intervals after the start, never earlier.
+    EXPECT_GE(frames[4]->pts - before, 4 / 60.0);
 }
 
 TEST(SyntheticCameraSourceTest, StopEndsDeliveryAtOnceAndMayComeTwice) {
