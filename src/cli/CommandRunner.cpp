@@ -43,8 +43,9 @@ int runCommand(const CommandChoice& choice, const Arguments& args) {
             return diagHotkeys(choice.seconds, args);
         case Command::cameraCheck:
             return cameraCheck();
-        // Not wired yet: they arrive with the export, capture and compositor work.
         case Command::diagCameraSync:
+            return diagCameraSync(args);
+        // Not wired yet: they arrive with the capture work.
         case Command::smokeRecord:
         case Command::diagStaticTail:
         case Command::diagWindowResize:

@@ -1,6 +1,7 @@
 #include "editor/InterfaceSetup.h"
 
 #include "base/log/Log.h"
+#include "editor/EditorQmlTypes.h"
 #include "editor/look/InterfaceFont.h"
 #include "editor/look/Motion.h"
 #include "editor/look/Palette.h"
@@ -63,6 +64,7 @@ void applyInterfaceFont() {
 void prepareInterfaceEngine(QQmlEngine& engine) {
     engine.addImportPath(QString::fromUtf8(kModuleImportPath));
     registerLookTypes();
+    registerEditorTypes();
 }
 
 }  // namespace tavix

@@ -5,7 +5,8 @@
 //   2. applyInterfaceFont() once it exists: the interface font (look/InterfaceFont.h) becomes the
 //      application's font;
 //   3. prepareInterfaceEngine(engine) for every engine that shows Tavix views: the import path of the
-//      compiled "Tavix" module and the "Tavix.Look" singletons (Palette, Motion, SweepShineLook, Fonts).
+//      compiled "Tavix" module, the "Tavix.Look" singletons (Palette, Motion, SweepShineLook, Fonts) and the
+//      edit page's types of "Tavix.Editor" (EditorQmlTypes.h).
 // Thread: main thread.
 #pragma once
 

@@ -1,5 +1,5 @@
-// The test program's one QCoreApplication, made on first use and kept to the end: queued calls to the
-// main thread need it, and Qt allows only one per process.
+// The test program's one application object, made on first use (or the QGuiApplication an interface test
+// program made) and kept to the end: queued calls to the main thread need it, and Qt allows only one.
 #pragma once
 
 #include <QCoreApplication>

@@ -1,0 +1,35 @@
+// The stage: the page's stage colour behind everything; with no recording open the empty-stage card, else
+// the preview filling the stage and, above it, the picture-in-picture handles while the recording has a
+// camera picture and the picture-in-picture is on. Its coordinates are the "preview" space the handles use.
+import QtQuick
+import Tavix
+
+Rectangle {
+    id: stage
+
+    required property Item view  // the EditorView, which holds this part
+
+    color: view.stage
+    clip: true
+
+    EmptyStageCard {
+        objectName: "emptyStage"
+        view: stage.view
+        anchors.centerIn: parent
+        maxWidth: stage.width - 40
+        visible: !stage.view.controller.hasProject
+    }
+    Rectangle {
+        // The GPU preview goes here.
+        objectName: "preview"
+        anchors.fill: parent
+        color: "black"
+        visible: stage.view.controller.hasProject
+    }
+    Item {
+        // The picture-in-picture outline and handles go here.
+        objectName: "stageOverlay"
+        anchors.fill: parent
+        visible: stage.view.page.showsPiPOverlay
+    }
+}

@@ -1,0 +1,46 @@
+#include "editor/EditorQmlTypes.h"
+
+#include "editor/CompositorSettings.h"
+#include "editor/EditorPageLook.h"
+#include "editor/EditorPageModel.h"
+#include "editor/EditorUIState.h"
+#include "editor/SegmentListModel.h"
+#include "render/ExportController.h"
+#include "render/controller/PreviewController.h"
+
+#include <QQmlEngine>
+#include <mutex>
+
+namespace tavix {
+namespace {
+
+constexpr char kEditorUri[] = "Tavix.Editor";
+
+template <typename Type>
+void registerHanded(const char* name) {
+    qmlRegisterUncreatableType<Type>(kEditorUri, 1, 0, name, "the application or the page model makes these");
+}
+
+template <typename Singleton>
+void registerSingleton(const char* name) {
+    qmlRegisterSingletonType<Singleton>(kEditorUri, 1, 0, name,
+                                        [](QQmlEngine*, QJSEngine*) -> QObject* { return new Singleton; });
+}
+
+}  // namespace
+
+void registerEditorTypes() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        qmlRegisterType<EditorPageModel>(kEditorUri, 1, 0, "EditorPageModel");
+        registerHanded<PreviewController>("PreviewController");
+        registerHanded<EditorUIState>("EditorUIState");
+        registerHanded<ExportController>("ExportController");
+        registerHanded<CompositorSettings>("CompositorSettings");
+        registerHanded<SegmentListModel>("SegmentListModel");
+        registerSingleton<EditorPageLook>("EditorLook");
+        registerSingleton<TimelineLook>("TimelineLook");
+    });
+}
+
+}  // namespace tavix

@@ -1,0 +1,11 @@
+// The C++ types of the edit page, registered for QML under "Tavix.Editor": the page model (created by the
+// page), the application objects it is handed (PreviewController, EditorUIState, ExportController), the
+// adapters it exposes (CompositorSettings, SegmentListModel) and the singletons EditorLook and TimelineLook.
+// Thread: main thread; registering more than once does nothing.
+#pragma once
+
+namespace tavix {
+
+void registerEditorTypes();
+
+}  // namespace tavix

@@ -1,0 +1,48 @@
+// The edit page in a real window, hosted as the root view will host it: the real editor controller on a
+// hand-moved clock with a scratch library of generated packages, the interface state and an export
+// controller whose save dialog is never answered. The page is shown at the main window's default size less
+// its top bar; a single panel can be hosted the same way (load(url, size)).
+#pragma once
+
+#include "editor/EditorUIState.h"
+#include "render/ExportController.h"
+#include "render/support/ControllerFixtures.h"
+#include "support/ui/UiWindow.h"
+
+#include <QSize>
+#include <QUrl>
+#include <memory>
+
+namespace tavix::testing {
+
+// Refuses every save, as a user who cancels the dialog.
+class CancellingSaveChooser : public SaveFileChooser {
+public:
+    std::optional<std::filesystem::path> chooseSaveFile(const SaveFileRequest&) override { return std::nullopt; }
+};
+
+class EditorPageHarness {
+public:
+    static constexpr QSize kPageSize{1060, 680};
+    static inline const QUrl kEditorView{"qrc:/qt/qml/Tavix/editor/EditorView.qml"};
+
+    EditorPageHarness();
+
+    // Shows the view (the page by default) with the controller, the interface state and the export
+    // controller as its required properties; false (and a test failure) when it does not load.
+    bool load(const QUrl& view = kEditorView, QSize size = kPageSize);
+
+    PreviewController& controller() { return *rig.controller; }
+    UiWindow& window() { return *ui; }
+    QQuickItem* item(const char* name) { return ui->item(name); }
+    // A 10 s package in the library whose name reads as a start time, with a few clicks.
+    std::filesystem::path record(const std::string& name, const std::string& createdAt);
+
+    ControllerRig rig;
+    EditorUIState state;
+    CancellingSaveChooser chooser;
+    ExportController exportController{chooser};
+    std::unique_ptr<UiWindow> ui;
+};
+
+}  // namespace tavix::testing
