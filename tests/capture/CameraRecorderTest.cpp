@@ -25,6 +25,12 @@ using tavix::testing::ScratchFolder;
 const CameraDevice kCamera{"synthetic:0", "合成摄像头", "virtual"};
 const CameraDevice kBusyCamera{"synthetic:1", "被占用的摄像头", "virtual"};
 
+// A catalog of kCamera alone, with these settings.
+std::shared_ptr<SyntheticCameraCatalog> oneCamera(const SyntheticCameraSettings& settings) {
+    return std::make_shared<SyntheticCameraCatalog>(
+        std::vector<SyntheticCameraCatalog::Camera>{{kCamera, settings, false}});
+}
+
 // Waits (without a timing assertion) until the condition holds; false only if it never does.
 template <class Condition>
 bool eventually(Condition condition) {
@@ -142,8 +148,7 @@ TEST(CameraRecorderTest, ACameraWithoutFramesLeavesNoFileAndNoTimes) {
     std::ofstream(url) << "an earlier recording's camera";
     SyntheticCameraSettings silent;
     silent.frameCount = 0;
-    CameraRecorder recorder(std::make_shared<SyntheticCameraCatalog>(
-        std::vector<SyntheticCameraCatalog::Camera>{{kCamera, silent, false}}));
+    CameraRecorder recorder(oneCamera(silent));
     ASSERT_TRUE(recorder.start(std::nullopt, url));
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     recorder.stop();
@@ -162,8 +167,7 @@ TEST(CameraRecorderTest, RecordsH264At1280x720AndTimesTheFirstAndTheFirstLitFram
     settings.fps = 5;
     settings.darkFrames = 3;
     settings.frameCount = 6;
-    auto catalog = std::make_shared<SyntheticCameraCatalog>(
-        std::vector<SyntheticCameraCatalog::Camera>{{kCamera, settings, false}});
+    auto catalog = oneCamera(settings);
     CameraRecorder recorder(catalog);
     ASSERT_EQ(recorder.availableCameras(), std::vector<CameraDevice>{kCamera});
     ASSERT_TRUE(recorder.start(std::nullopt, url));
@@ -194,14 +198,35 @@ TEST(CameraRecorderTest, RecordsH264At1280x720AndTimesTheFirstAndTheFirstLitFram
     EXPECT_NEAR(packets[3].ptsSeconds, times[3] - times[0], 0.002);
 }
 
+// A camera that falls silent while the file fails behind its last frames (the encoder and the file's
+// buffer lag the frames by a varying amount): no later frame can see the failure, stop must.
+TEST(CameraRecorderTest, AWriterThatFailsAfterTheLastFrameIsReportedAtStop) {
+    for (int frames : {1, 18, 20, 25}) {
+        ScratchFolder folder;
+        SyntheticCameraSettings settings;
+        settings.fps = 60;
+        settings.frameCount = frames;
+        auto catalog = oneCamera(settings);
+        CameraRecorder recorder(catalog);
+        {
+            tavix::testing::FileSizeLimit limit(2 * 1024);  // the header fits, the pictures do not
+            ASSERT_TRUE(recorder.start(std::nullopt, folder / "camera.mov"));
+            ASSERT_TRUE(eventually([&] { return catalog->deliveredFrameTimes().size() == size_t(frames); }));
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the encoder catches up meanwhile
+            recorder.stop();
+        }
+        EXPECT_EQ(recorder.firstFramePTS(), catalog->deliveredFrameTimes()[0]) << frames << " frames";
+        EXPECT_EQ(recorder.failure(), "camera.mov 超过了系统允许的文件大小，无法继续写入") << frames << " frames";
+    }
+}
+
 TEST(CameraRecorderTest, AWriterFailureIsKeptOnceAndTheNextRecordingStartsClean) {
     ScratchFolder folder;
     SyntheticCameraSettings settings;
     settings.width = 1280;
     settings.height = 720;
     settings.fps = 30;
-    auto catalog = std::make_shared<SyntheticCameraCatalog>(
-        std::vector<SyntheticCameraCatalog::Camera>{{kCamera, settings, false}});
+    auto catalog = oneCamera(settings);
     CameraRecorder recorder(catalog);
     {
         tavix::testing::FileSizeLimit limit(64 * 1024);
