@@ -275,6 +275,13 @@ void PreviewController::closeRecording() {
 void PreviewController::applyAudioMix() {
     if (!onOwnThread("applyAudioMix")) return;
     // Nothing plays yet: the volumes reach the sound once the player exists.
+    emit audioMixApplied();
+}
+
+void PreviewController::setAudioTrackIDs(const AudioTrackIDs& ids) {
+    if (!onOwnThread("setAudioTrackIDs")) return;
+    audioTrackIDs_ = ids;
+    emit audioTrackIDsChanged();
 }
 
 std::string PreviewController::displayName(const std::filesystem::path& package) {

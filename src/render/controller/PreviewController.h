@@ -55,6 +55,7 @@ class PreviewController : public QObject {
     Q_PROPERTY(bool isLoadingDocument READ isLoadingDocument NOTIFY isLoadingDocumentChanged)
     Q_PROPERTY(qint64 documentVersion READ documentVersion NOTIFY documentVersionChanged)
     Q_PROPERTY(bool hasManualEdits READ hasManualEdits NOTIFY hasManualEditsChanged)
+    Q_PROPERTY(bool hasNarrationTrack READ hasNarrationTrack NOTIFY audioTrackIDsChanged)
     Q_PROPERTY(int manualSegmentCount READ manualSegmentCount NOTIFY timelineChanged)
     Q_PROPERTY(bool canUndo READ canUndo NOTIFY undoStackChanged)
     Q_PROPERTY(bool canRedo READ canRedo NOTIFY redoStackChanged)
@@ -149,8 +150,11 @@ public:
     // Saves, stops playback and forgets the open recording (the renderer drops it too); the picture
     // settings stay.
     Q_INVOKABLE void closeRecording();
-    // Applies the volumes to the player's sound (the player joins later: nothing to apply yet).
+    // Applies the volumes to the player's sound (the player joins later: nothing to apply yet), then
+    // emits audioMixApplied.
     Q_INVOKABLE void applyAudioMix();
+    // The playback composition's audio tracks, as the player reports them when it builds the composition.
+    void setAudioTrackIDs(const AudioTrackIDs& ids);
     static std::string displayName(const std::filesystem::path& package);
     Q_INVOKABLE static QString displayName(const QString& package);
 
@@ -222,6 +226,8 @@ public:
     QString sensitivityRawText() const;
     void setSensitivityRawText(const QString& raw);
     QString densityWarningString() const;
+    // The playback has a narration track (audioTrackIDs names one).
+    bool hasNarrationTrack() const { return audioTrackIDs_.mic.has_value(); }
     bool canUndo() const { return !undoStack_.empty(); }
     bool canRedo() const { return !redoStack_.empty(); }
     QStringList availableRecordingPaths() const;
@@ -260,6 +266,7 @@ signals:
     void isLoadingDocumentChanged();
     void documentVersionChanged();
     void audioTrackIDsChanged();
+    void audioMixApplied();
     void hasManualEditsChanged();
     void undoStackChanged();
     void redoStackChanged();

@@ -6,11 +6,19 @@ namespace tavix::testing {
 
 EditorPageHarness::EditorPageHarness() = default;
 
+QVariantMap EditorPageHarness::requiredProperties() {
+    return {{"controller", QVariant::fromValue(rig.controller.get())},
+            {"ui", QVariant::fromValue(&state)},
+            {"exportController", QVariant::fromValue(&exportController)}};
+}
+
 bool EditorPageHarness::load(const QUrl& view, QSize size) {
-    ui = UiWindow::load(view, size,
-                        {{"controller", QVariant::fromValue(rig.controller.get())},
-                         {"ui", QVariant::fromValue(&state)},
-                         {"exportController", QVariant::fromValue(&exportController)}});
+    ui = UiWindow::load(view, size, requiredProperties());
+    return ui != nullptr;
+}
+
+bool EditorPageHarness::loadText(const QByteArray& qml, QSize size) {
+    ui = UiWindow::loadText(qml, size, requiredProperties());
     return ui != nullptr;
 }
 
