@@ -3,6 +3,7 @@
 // - one 1920x1080 frame of 24 ripples, the cursor and a 1280x720 camera picture-in-picture, without
 //   the screen picture, waiting for the GPU;
 // - the export's camera reader stepping through a 1280x720 30 fps camera movie at 60 fps timeline steps.
+#include "BenchFolder.h"
 #include "model/RecordingProject.h"
 #include "platform/gl/GlFramebuffer.h"
 #include "platform/media/VideoWriter.h"
@@ -95,7 +96,7 @@ void BM_RipplesCursorAndPiP(benchmark::State& state) {
 BENCHMARK(BM_RipplesCursorAndPiP)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 void BM_CameraReaderAt60(benchmark::State& state) {
-    const std::filesystem::path movie = std::filesystem::temp_directory_path() / "tavix-bench-camera.mp4";
+    const std::filesystem::path movie = bench::benchFolder() / "camera.mp4";
     constexpr int kFrames = 90;  // 3 s
     {
         media::VideoWriterSettings settings;

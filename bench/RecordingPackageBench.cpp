@@ -7,6 +7,7 @@
 // peak_rss_MB counter (getrusage of the whole process, in MiB) against peak_rss_before_MB.
 // The 50 packages share one events.jsonl through hard links, to spare 1.5 GB of disk; every refresh
 // still reads each package's file.
+#include "BenchFolder.h"
 #include "model/RecordedEventJson.h"
 #include "model/RecordingMetaJson.h"
 #include "model/RecordingProject.h"
@@ -27,15 +28,7 @@ namespace {
 constexpr int kEventLines = 450'000;
 constexpr int kPackages = 50;
 
-std::filesystem::path benchFolder() {
-    static const std::filesystem::path folder = [] {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tavix-bench-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) std::abort();
-        std::atexit([] { std::filesystem::remove_all(benchFolder()); });
-        return std::filesystem::path(pattern);
-    }();
-    return folder;
-}
+using bench::benchFolder;
 
 // One hour at 120 Hz: mostly moves of a wandering pointer, a click (press and release) every
 // ~2 s, keys, scrolls, app changes and a few zoom marks.

@@ -1,6 +1,7 @@
 // Throughput of the media layer's stages at 1920x1080, the sizes of the export: HEVC decoding
 // alone and with conversion to RGBA, the BT.709 RGBA-to-YUV conversion, and the threaded H.264
 // writer (conversion + libx264 + MP4). Counters give frames per second.
+#include "BenchFolder.h"
 #include "platform/media/Bt709Converter.h"
 #include "platform/media/StreamDecoder.h"
 #include "platform/media/VideoFrameReader.h"
@@ -20,8 +21,7 @@ constexpr int kWidth = 1920, kHeight = 1080, kFrames = 120;
 
 const std::filesystem::path& sourceMovie() {
     static const std::filesystem::path path = [] {
-        auto p = std::filesystem::temp_directory_path() / "tavix-bench-1080p.mov";
-        if (std::filesystem::exists(p)) return p;
+        auto p = tavix::bench::benchFolder() / "source-1080p.mov";
         std::string command = "ffmpeg -nostdin -loglevel error -y -f lavfi -i testsrc2=s=1920x1080:r=60 -frames:v " +
                               std::to_string(kFrames) +
                               " -pix_fmt yuv420p -c:v libx265 -preset ultrafast -tag:v hvc1"
@@ -73,7 +73,7 @@ void BM_Bt709Convert1080p(benchmark::State& state) {
 BENCHMARK(BM_Bt709Convert1080p)->Unit(benchmark::kMillisecond);
 
 void BM_WriteH264_1080p(benchmark::State& state) {
-    auto output = std::filesystem::temp_directory_path() / "tavix-bench-out.mp4";
+    auto output = tavix::bench::benchFolder() / "out.mp4";
     RgbaImage picture;
     {
         auto reader = VideoFrameReader::open(sourceMovie());

@@ -1,12 +1,16 @@
 # Helpers shared by src/, tests/ and bench/.
 #
 # Every folder below src/<area> is part of one static library, tavix_<area>; new files are picked up
-# by the glob on the next configure (test.sh and run.sh always configure).
+# by the glob on the next configure (test.sh and run.sh always configure). EXCLUDE names files of the
+# folder (relative to it) that belong elsewhere, such as the executable's main.
 
 function(tavix_add_area area)
-    cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "LINKS;EXCLUDE" ${ARGN})
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS
         ${CMAKE_CURRENT_SOURCE_DIR}/${area}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${area}/*.h)
+    foreach(excluded ${ARG_EXCLUDE})
+        list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${area}/${excluded})
+    endforeach()
     add_library(tavix_${area} STATIC ${sources})
     target_include_directories(tavix_${area} PUBLIC ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(tavix_${area} PUBLIC ${ARG_LINKS})

@@ -69,7 +69,7 @@ std::expected<void, std::string> EventRecorder::start(const Screen& screen, cons
     queue_.async([this, sampled] { tick(sampled.get()); });  // the first sample is taken at once
     queue_.startTimer(kSampleInterval, kSampleLeeway, [this, sampled] { tick(sampled.get()); });
     running_ = true;
-    TAVIX_LOG("events", info, "event recorder started keyboard=%{bool}d", int(keyboard));
+    TAVIX_LOG("events", info, "event recorder started keyboard=%s", keyboard ? "true" : "false");
     return {};
 }
 

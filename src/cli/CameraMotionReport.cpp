@@ -10,8 +10,7 @@ namespace {
 
 using text::formatText;
 
-constexpr double kDetailMarkDeviation = 0.08;  // push-in rows marked "←" above this deviation
-constexpr double kBreakdownMarkMove = 0.02;    // speed-jump rows marked "←" above this viewport move
+constexpr double kBreakdownMarkMove = 0.02;  // speed-jump rows marked "←" above this viewport move
 
 std::string entry(const char* name, const std::string& detail) { return std::string(name) + "：" + detail; }
 
@@ -28,16 +27,18 @@ void reportZoomChange(const CameraPathProbe& probe, std::vector<std::string>& fa
     if (measure.samples.size() % 4 != 0) printLine("");
     printLine(formatText("\n  0.5s 内最大缩放变化 %.3f×  %s", measure.largest,
                          measure.fails() ? "← 偏猛，考虑加长 easeIn/easeOut" : "✓ 平顺"));
-    if (measure.fails()) failures.push_back(entry("0.5s 内最大缩放变化", formatText("%.3f× > 1.3×", measure.largest)));
+    if (measure.fails())
+        failures.push_back(entry("0.5s 内最大缩放变化", formatText("%.3f× > %g×", measure.largest, kMaxZoomChange)));
 }
 
 CameraSpeedMeasure reportCameraSpeed(const CameraPathProbe& probe, std::vector<std::string>& failures) {
     const CameraSpeedMeasure measure = measureCameraSpeed(probe);
     const TimedMax& speed = measure.speed;
-    printLine(formatText("  最大镜头速度 %.4f 画面/帧（%.1f 画面/秒）@ %.2fs  %s", speed.value, speed.value * 60,
-                         speed.time, measure.fails() ? "← 偏快" : "✓ 正常"));
+    printLine(formatText("  最大镜头速度 %.4f 画面/帧（%.1f 画面/秒）@ %.2fs  %s", speed.value,
+                         speed.value / kFrameStep, speed.time, measure.fails() ? "← 偏快" : "✓ 正常"));
     if (measure.fails())
-        failures.push_back(entry("最大镜头速度", formatText("%.4f > 0.06 画面/帧 @ %.2fs", speed.value, speed.time)));
+        failures.push_back(
+            entry("最大镜头速度", formatText("%.4f > %g 画面/帧 @ %.2fs", speed.value, kMaxCameraSpeed, speed.time)));
     return measure;
 }
 
@@ -51,9 +52,9 @@ void reportReversals(const CameraPathProbe& probe, EaseWindow window, std::vecto
     printLine(formatText(pushIn ? "  推镜期视口边缘折返 %d 次  %s" : "  拉回期视口边缘折返 %d 次  %s", measure.count,
                          verdict.c_str()));
     if (measure.fails())
-        failures.push_back(entry(
-            pushIn ? "推镜期视口边缘折返" : "拉回期视口边缘折返",
-            formatText("%d 次 > 3，最大 %.4f @ %.2fs", measure.count, measure.largest.value, measure.largest.time)));
+        failures.push_back(entry(pushIn ? "推镜期视口边缘折返" : "拉回期视口边缘折返",
+                                 formatText("%d 次 > %d，最大 %.4f @ %.2fs", measure.count, kMaxEdgeReversals,
+                                            measure.largest.value, measure.largest.time)));
 }
 
 PushZoomSyncMeasure reportPushZoomSync(const CameraPathProbe& probe, std::vector<std::string>& failures) {
@@ -62,7 +63,8 @@ PushZoomSyncMeasure reportPushZoomSync(const CameraPathProbe& probe, std::vector
     printLine(formatText("  推镜/变焦进度最大偏差 %.3f @ %.2fs  %s", d.value, d.time,
                          measure.fails() ? "← 不同步，位移与缩放走了不同曲线" : "✓ 同步，共用同一条曲线"));
     if (measure.fails())
-        failures.push_back(entry("推镜/变焦进度偏差", formatText("%.3f > 0.08 @ %.2fs", d.value, d.time)));
+        failures.push_back(
+            entry("推镜/变焦进度偏差", formatText("%.3f > %g @ %.2fs", d.value, kMaxPushZoomDeviation, d.time)));
     return measure;
 }
 
@@ -72,7 +74,8 @@ void reportSettle(const CameraPathProbe& probe, std::vector<std::string>& failur
     printLine(formatText("  到位后 0.35s 内额外位移 %.4f @ %.2fs  %s", d.value, d.time,
                          measure.fails() ? "← 接管时镜头被拽走，会看到抖动" : "✓ 到位即停，指哪打哪"));
     if (measure.fails())
-        failures.push_back(entry("到位后 0.35s 额外位移", formatText("%.4f > 0.03 @ %.2fs", d.value, d.time)));
+        failures.push_back(
+            entry("到位后 0.35s 额外位移", formatText("%.4f > %g @ %.2fs", d.value, kMaxSettleDisplacement, d.time)));
 }
 
 void reportManualRestore(const CameraPathProbe& probe, std::vector<std::string>& failures) {
@@ -98,8 +101,8 @@ void reportPointer(const CameraPathProbe& probe, std::vector<std::string>& failu
                          double(m.movingZoneFrames) / m.countedFrames * 100));
     if (m.lostPointer()) failures.push_back(entry("跟踪期指针跑出视口", std::to_string(m.trackingOutside) + " 帧"));
     if (m.nearEdge())
-        failures.push_back(
-            entry("指针离中心最大偏离", formatText("%.3f > 0.48 @ %.2fs", m.offCentre.value, m.offCentre.time)));
+        failures.push_back(entry("指针离中心最大偏离", formatText("%.3f > %g @ %.2fs", m.offCentre.value,
+                                                                  kMaxPointerOffCentre, m.offCentre.time)));
 }
 
 void dumpPushInDetail(const CameraPathProbe& probe, const TimedMax& deviation) {
@@ -127,7 +130,7 @@ void dumpPushInDetail(const CameraPathProbe& probe, const TimedMax& deviation) {
         const double gap = std::abs(sizeProgress - originProgress);
         printLine(formatText("  %8.3fs  %.3f  (%.3f,%.3f)  %.4f   %.3f    %.3f    %.3f%s", t, probe.framingAt(t),
                              v.topLeft.x, v.topLeft.y, v.width(), sizeProgress, originProgress, gap,
-                             gap > kDetailMarkDeviation ? "  ←" : ""));
+                             gap > kMaxPushZoomDeviation ? "  ←" : ""));
     }
 }
 

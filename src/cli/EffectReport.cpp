@@ -7,6 +7,7 @@
 #include "model/effects/EffectTimeline.h"
 #include "model/effects/SegmentInference.h"
 #include "model/effects/SensitivityGaps.h"
+#include "model/effects/StandardEffects.h"
 #include "base/text/TextFormat.h"
 
 #include <algorithm>
@@ -193,7 +194,15 @@ Viewport viewportBox(const CameraPose& pose, double aspect) {
 int dumpEffects(const RecordingProject& project, const Arguments& args) {
     const ReportOptions options = readOptions(args);
     const double duration = project.recordingDuration();
-    const std::vector<ZoomSegment> segments = buildTimeline(project, Sensitivity::standard, true);
+    Camera3DSettings camera;
+    camera.enabled = options.perspective;
+    camera.fov = options.fov;
+    camera.yaw = options.yaw;
+    camera.pitch = options.pitch;
+    camera.roll = 0;
+    const StandardEffects effects = standardEffects(project, camera, options.ease);
+    const std::vector<ZoomSegment>& segments = effects.segments;
+    const CameraTrack& track = effects.track;
 
     printHeader(project, duration);
     dumpSensitivityComparison(project, duration);
@@ -201,13 +210,6 @@ int dumpEffects(const RecordingProject& project, const Arguments& args) {
     dumpMarkTable(segments, options.yaw);
 
     const CursorTrack cursor(project);
-    Camera3DSettings camera;
-    camera.enabled = options.perspective;
-    camera.fov = options.fov;
-    camera.yaw = options.yaw;
-    camera.pitch = options.pitch;
-    camera.roll = 0;
-    const CameraTrack track = buildCameraPath(segments, cursor, duration, camera, options.ease);
 
     const std::string curve(rawValue(options.ease));
     printLine("\n▸ 过渡曲线：" + curve + " —— " + easeDescription(options.ease));

@@ -4,9 +4,7 @@
 #include "cli/ReportOutput.h"
 #include "cli/SettingsDescription.h"
 #include "cli/SyntheticProject.h"
-#include "model/effects/CameraPath.h"
-#include "model/effects/CursorTrack.h"
-#include "model/effects/SegmentInference.h"
+#include "model/effects/StandardEffects.h"
 #include "base/text/TextFormat.h"
 #include "render/PreviewRenderer.h"
 
@@ -61,8 +59,7 @@ RendererSettings nonDefaultSettings(RendererSettings s) {
 
 // The camera track as the editor builds it for these settings.
 CameraTrack editorCameraTrack(const RecordingProject& project, const RendererSettings& s) {
-    const auto segments = buildTimeline(project, Sensitivity::standard, true);
-    return buildCameraPath(segments, CursorTrack(project), project.recordingDuration(), s.camera3D, s.transitionEase);
+    return standardEffects(project, s.camera3D, s.transitionEase).track;
 }
 
 void compare(const char* label, const std::string& source, const std::string& copy,

@@ -6,10 +6,9 @@
 #include "cli/ExportProgressTicker.h"
 #include "cli/PackageRule.h"
 #include "cli/ReportOutput.h"
-#include "model/effects/CameraPath.h"
-#include "model/effects/CursorTrack.h"
-#include "model/effects/SegmentInference.h"
+#include "model/effects/StandardEffects.h"
 #include "model/library/RecordingLibrary.h"
+#include "base/log/Log.h"
 #include "base/settings/SettingsStore.h"
 #include "base/text/ByteCountText.h"
 #include "base/text/TextFormat.h"
@@ -29,6 +28,8 @@ int runExport(const std::string& to, const Arguments& args) {
     }
     auto loaded = RecordingProject::load(*package);
     if (!loaded) {
+        // The report line stays short; the loader's reason goes to the log.
+        TAVIX_LOG("export", error, "cannot load %s: %s", package->c_str(), loaded.error().description.c_str());
         printLine("读取录制包失败");
         return 1;
     }
@@ -45,8 +46,6 @@ int runExport(const std::string& to, const Arguments& args) {
         return 1;
     }
     (*compositor)->loadForExport(project);
-    std::vector<ZoomSegment> segments = buildTimeline(*project, Sensitivity::standard, true);
-    const CursorTrack cursor(*project);
     const double duration = project->recordingDuration();
 
     auto exporter = ExportRenderer::create(std::move(*compositor));
@@ -56,14 +55,17 @@ int runExport(const std::string& to, const Arguments& args) {
     }
     PreviewRenderer& renderer = exporter->renderer();
     RendererSettings settings = renderer.settings();
-    if (applyExportOverrides(args, settings)) segments = manualSegments(*project);
-    settings.cameraTrack = std::make_shared<const CameraTrack>(
-        buildCameraPath(segments, cursor, duration, settings.camera3D, settings.transitionEase));
+    const bool marksOnly = applyExportOverrides(args, settings);
+    StandardEffects effects =
+        standardEffects(*project, settings.camera3D, settings.transitionEase,
+                        marksOnly ? SegmentSource::zoomMarksOnly : SegmentSource::inferredTimeline);
+    const std::vector<ZoomSegment>& segments = effects.segments;
+    settings.cameraTrack = std::make_shared<const CameraTrack>(std::move(effects.track));
     renderer.setSettings(settings);    // rebuilds the cursor picture when "--cursor" changed its style
     renderer.ownContext()->release();  // the export thread draws with it from here on
 
     const ExportSettings exportSettings{ExportSettings::Format::mp4, ExportSettings::Resolution::source,
-                                        project->meta.fps, 0.08};
+                                        project->meta.fps, ExportSettings::kDefaultBppCoefficient};
     const std::filesystem::path output = exportOutputPath(to);
     printLine(text::formatText("源  %s  %lld×%lld  %.2fs", package->filename().c_str(),
                                static_cast<long long>(project->meta.captureWidth),

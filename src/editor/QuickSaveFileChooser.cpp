@@ -1,31 +1,27 @@
 #include "editor/QuickSaveFileChooser.h"
 
 #include "base/log/Log.h"
+#include "platform/desktop/ModalQuickDialog.h"
 
 #include <QDir>
-#include <QEventLoop>
-#include <QQmlComponent>
+#include <QFile>
 #include <QQmlEngine>
 #include <QStandardPaths>
 #include <QUrl>
 #include <QWindow>
-#include <memory>
 
 namespace tavix {
 namespace {
 
-// Qt's own dialog names its buttons in English and, in Qt 6.4, its save button "Open"; the interface speaks
-// Chinese.
-constexpr char kDialogQml[] =
-    "import QtQuick.Dialogs\n"
-    "FileDialog { fileMode: FileDialog.SaveFile; acceptLabel: \"保存\"; rejectLabel: \"取消\" }";
-// The dialog's `result` once it was accepted (Dialog.Accepted).
-constexpr int kAccepted = 1;
+constexpr char kSaveDialog[] = R"(
+import QtQuick.Dialogs
+FileDialog { fileMode: FileDialog.SaveFile }
+)";
 
 // The Videos folder, or the home folder where there is none.
-QUrl startFolder() {
+QString startFolder() {
     const QString videos = QStandardPaths::writableLocation(QStandardPaths::MoviesLocation);
-    return QUrl::fromLocalFile(!videos.isEmpty() && QDir(videos).exists() ? videos : QDir::homePath());
+    return !videos.isEmpty() && QDir(videos).exists() ? videos : QDir::homePath();
 }
 
 }  // namespace
@@ -36,55 +32,37 @@ void QuickSaveFileChooser::setHost(QQmlEngine& engine, QWindow& window) {
 }
 
 std::optional<std::filesystem::path> QuickSaveFileChooser::chooseSaveFile(const SaveFileRequest& request) {
-    if (open_) {
-        TAVIX_LOG("interface", notice, "a save dialog is already open; the second one is not shown");
+    if (!engine_ || !window_) {
+        TAVIX_LOG("interface", error, "the save dialog has no window to open over yet");
         return std::nullopt;
     }
-    if (!engine_ || !window_ || !window_->isVisible()) {
-        TAVIX_LOG("interface", error, "the save dialog needs a visible window to open over");
-        return std::nullopt;
-    }
-    QQmlComponent component(engine_.data());
-    component.setData(kDialogQml, QUrl());
-    const QUrl folder = startFolder();
-    const QUrl proposed =
-        QUrl::fromLocalFile(QDir(folder.toLocalFile()).filePath(QString::fromStdString(request.proposedName)));
-    std::unique_ptr<QObject> dialog(
-        component.createWithInitialProperties({{"title", QString::fromStdString(request.title)},
-                                               {"currentFolder", folder},
-                                               {"selectedFile", proposed},
-                                               {"parentWindow", QVariant::fromValue(window_.data())},
-                                               {"modality", int(Qt::WindowModal)}}));
-    if (!dialog) {
-        TAVIX_LOG("interface", error, "the save dialog cannot be made: %s",
-                  component.errorString().toUtf8().constData());
-        return std::nullopt;
-    }
+    const QString folder = startFolder();
+    QuickDialogRequest dialog;
+    dialog.qml = kSaveDialog;
+    dialog.properties = {
+        {QStringLiteral("title"), QString::fromStdString(request.title)},
+        // Qt's own dialog would say "Open" on its save button (Qt 6.4) and speak English.
+        {QStringLiteral("acceptLabel"), QStringLiteral("保存")},
+        {QStringLiteral("rejectLabel"), QStringLiteral("取消")},
+        {QStringLiteral("currentFolder"), QUrl::fromLocalFile(folder)},
+        {QStringLiteral("selectedFile"),
+         QUrl::fromLocalFile(QDir(folder).filePath(QString::fromStdString(request.proposedName)))},
+    };
+    dialog.resultProperty = QStringLiteral("selectedFile");
+    const std::optional<QVariant> answer = runModalQuickDialog(*engine_, window_, dialog);
+    if (!answer) return std::nullopt;
 
-    open_ = true;
-    QEventLoop loop;
-    QObject::connect(dialog.get(), SIGNAL(accepted()), &loop, SLOT(quit()));
-    QObject::connect(dialog.get(), SIGNAL(rejected()), &loop, SLOT(quit()));
-    QObject::connect(window_.data(), &QObject::destroyed, &loop, &QEventLoop::quit);
-    QObject::connect(window_.data(), &QWindow::visibleChanged, &loop, [&loop](bool visible) {
-        if (!visible) loop.quit();
-    });
-    QMetaObject::invokeMethod(dialog.get(), "open");
-    loop.exec();
-    open_ = false;
-
-    const bool accepted = dialog->property("result").toInt() == kAccepted && window_ && window_->isVisible();
-    if (!accepted) {
-        QMetaObject::invokeMethod(dialog.get(), "close");
-        return std::nullopt;
-    }
-    const QUrl chosen = dialog->property("selectedFile").toUrl();
-    if (chosen.isLocalFile()) return std::filesystem::path(chosen.toLocalFile().toStdString());
+    const QUrl chosen = answer->toUrl();
+    QString path = chosen.isLocalFile() ? chosen.toLocalFile() : QString();
     // Qt 6.4's own dialog answers a typed name as a bare absolute path, without the file scheme.
-    const QString path = chosen.path(QUrl::FullyDecoded);
-    if (chosen.scheme().isEmpty() && QDir::isAbsolutePath(path)) return std::filesystem::path(path.toStdString());
-    TAVIX_LOG("interface", error, "the save dialog answered a place that is not a local file");
-    return std::nullopt;
+    if (path.isEmpty() && chosen.scheme().isEmpty() && QDir::isAbsolutePath(chosen.path(QUrl::FullyDecoded)))
+        path = chosen.path(QUrl::FullyDecoded);
+    if (path.isEmpty()) {
+        TAVIX_LOG("interface", error, "the chosen file is not on this machine: %s",
+                  chosen.toDisplayString().toUtf8().constData());
+        return std::nullopt;
+    }
+    return std::filesystem::path(QFile::encodeName(path).toStdString());
 }
 
 }  // namespace tavix

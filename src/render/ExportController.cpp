@@ -7,7 +7,8 @@ namespace tavix {
 ExportController::ExportController(SaveFileChooser& chooser, QObject* parent)
     : QObject(parent),
       chooser_(chooser),
-      settings_{ExportSettings::Format::mp4, ExportSettings::Resolution::source, 60, 0.08} {}
+      settings_{ExportSettings::Format::mp4, ExportSettings::Resolution::source, 60,
+                ExportSettings::kDefaultBppCoefficient} {}
 
 ExportController::~ExportController() {
     // The thread posts its outcome to this object; stop it before the object goes.

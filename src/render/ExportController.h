@@ -51,7 +51,7 @@ public:
         bool operator==(const State&) const = default;
     };
 
-    // The chooser must outlive the controller. Settings start as MP4, source size, 60 fps, 0.08.
+    // The chooser must outlive the controller. Settings start as MP4, source size, 60 fps, the default bit rate.
     explicit ExportController(SaveFileChooser& chooser, QObject* parent = nullptr);
     ~ExportController() override;
 

@@ -14,6 +14,7 @@ std::string ExportError::description() const {
             return "已取消";
         case Kind::refused:
         case Kind::platform:
+        case Kind::gpuFailed:
             return message;
     }
     return message;

@@ -14,6 +14,8 @@ struct ExportError {
         cancelled,     // "已取消"
         refused,       // settings or a destination that cannot be exported to; message is the whole text
         platform,      // a file or media service failed before the frames started; message is the whole text
+        gpuFailed,     // the export's OpenGL work failed (context, output buffers, textures); message is the
+                       // whole text, "写入失败：…" where the output buffer or a texture could not be made
     };
 
     Kind kind = Kind::platform;
@@ -25,6 +27,7 @@ struct ExportError {
     static ExportError cancelled() { return {Kind::cancelled, {}}; }
     static ExportError refused(std::string text) { return {Kind::refused, std::move(text)}; }
     static ExportError platform(std::string text) { return {Kind::platform, std::move(text)}; }
+    static ExportError gpuFailed(std::string text) { return {Kind::gpuFailed, std::move(text)}; }
 
     std::string description() const;
 

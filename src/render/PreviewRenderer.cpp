@@ -124,6 +124,13 @@ std::optional<Matrix4f> PreviewRenderer::makeMVP(const CameraPose& pose, Float2 
     return tavix::makeMVP(pose, rectOrigin, rectSize, outputAspect, contentAspect(project_.get()));
 }
 
+PreviewRenderer::FrameView PreviewRenderer::frameView(const CameraPose& pose, const ContentRect& rect,
+                                                      double outputWidth, double outputHeight) const {
+    FrameView view{rect, outputWidth, outputHeight, outputWidth / std::max(outputHeight, 1.0), std::nullopt};
+    view.mvp = makeMVP(pose, rect.origin, rect.size, view.outputAspect);
+    return view;
+}
+
 void PreviewRenderer::pullVideoFrame() {
     if (!screenFrames_) return;
     if (std::optional<RgbaFrame> frame = screenFrames_->newFrame(currentTime_)) lastFrame_.upload(*frame);
@@ -153,30 +160,28 @@ void PreviewRenderer::encodeFrame(gl::GlTexture* frame, const CameraPose& pose, 
                                   const ContentRect& rect, double outputWidth, double outputHeight,
                                   const RgbaFrame* framePixels) {
     pipelines_->beginFrame();
+    const FrameView view = frameView(pose, rect, outputWidth, outputHeight);
     if (settings_.frameStyle.enabled) {
         // Beneath what the picture will paint over opaquely the backdrop would never show.
         std::optional<PixelBox> hole;
-        if (frame)
-            if (const std::optional<Matrix4f> mvp =
-                    makeMVP(pose, rect.origin, rect.size, outputWidth / std::max(outputHeight, 1.0)))
-                hole = pixelsCoveredByPicture(*mvp, rect, frameCornerRadius(), outputWidth, outputHeight);
+        if (frame && view.mvp)
+            hole = pixelsCoveredByPicture(*view.mvp, rect, frameCornerRadius(), outputWidth, outputHeight);
         drawBackdrop(rect, outputWidth, outputHeight, hole);
     }
-    if (frame) drawFrame(*frame, pose, previous, rect, outputWidth, outputHeight, framePixels);
-    drawOverlays(pose, rect, t, outputWidth, outputHeight);
+    if (frame) drawFrame(*frame, pose, previous, view, framePixels);
+    drawOverlays(pose, view, t);
 }
 
 void PreviewRenderer::encodeOverlays(const CameraPose& pose, const ContentRect& rect, double t, double outputWidth,
                                      double outputHeight) {
     pipelines_->beginFrame();
-    drawOverlays(pose, rect, t, outputWidth, outputHeight);
+    drawOverlays(pose, frameView(pose, rect, outputWidth, outputHeight), t);
 }
 
-void PreviewRenderer::drawOverlays(const CameraPose& pose, const ContentRect& rect, double t, double outputWidth,
-                                   double outputHeight) {
-    if (settings_.rippleSettings.enabled && project_) drawRipples(pose, rect, t, outputWidth, outputHeight);
-    drawCursor(pose, rect, outputWidth, outputHeight, t);
-    drawPiP(outputWidth, outputHeight, t);
+void PreviewRenderer::drawOverlays(const CameraPose& pose, const FrameView& view, double t) {
+    if (settings_.rippleSettings.enabled && project_) drawRipples(pose, view, t);
+    drawCursor(pose, view, t);
+    drawPiP(view, t);
 }
 
 bool PreviewRenderer::drawsPictureAsIs(const CameraPose& pose, const CameraPose& previous, const ContentRect& rect,
@@ -184,11 +189,11 @@ bool PreviewRenderer::drawsPictureAsIs(const CameraPose& pose, const CameraPose&
                                        double outputHeight) const {
     if (settings_.frameStyle.enabled) return false;  // a backdrop and rounded corners to draw
     if (!coversEveryPixelCentre(rect, outputWidth, outputHeight)) return false;  // bars to leave clear
-    const double outputAspect = outputWidth / std::max(outputHeight, 1.0);
-    const std::optional<Matrix4f> mvp = makeMVP(pose, rect.origin, rect.size, outputAspect);
+    const FrameView view = frameView(pose, rect, outputWidth, outputHeight);
+    const std::optional<Matrix4f>& mvp = view.mvp;
     if (!mvp || !isDrawnTexelOnPixel(*mvp, pictureWidth, pictureHeight, outputWidth, outputHeight)) return false;
     if (frameBlur(pose) == 0) return true;
-    const std::optional<Matrix4f> previousMvp = makeMVP(previous, rect.origin, rect.size, outputAspect);
+    const std::optional<Matrix4f> previousMvp = makeMVP(previous, rect.origin, rect.size, view.outputAspect);
     return !previousMvp || previousMvp->m == mvp->m;  // as the frame pass decides it is still
 }
 
@@ -222,12 +227,12 @@ double PreviewRenderer::frameCornerRadius() const {
 }
 
 void PreviewRenderer::drawFrame(gl::GlTexture& frame, const CameraPose& pose, const CameraPose& previous,
-                                const ContentRect& rect, double outputWidth, double outputHeight,
-                                const RgbaFrame* framePixels) {
-    const double outputAspect = outputWidth / std::max(outputHeight, 1.0);
-    const std::optional<Matrix4f> mvp = makeMVP(pose, rect.origin, rect.size, outputAspect);
+                                const FrameView& view, const RgbaFrame* framePixels) {
+    const std::optional<Matrix4f>& mvp = view.mvp;
     if (!mvp) return;  // no solvable camera: no picture this frame
-    const Matrix4f previousMvp = makeMVP(previous, rect.origin, rect.size, outputAspect).value_or(*mvp);
+    const ContentRect& rect = view.rect;
+    const double outputWidth = view.outputWidth, outputHeight = view.outputHeight;
+    const Matrix4f previousMvp = makeMVP(previous, rect.origin, rect.size, view.outputAspect).value_or(*mvp);
     const double blur = frameBlur(pose);
     const double cornerRadius = frameCornerRadius();
     if (!frame.hasMipmaps() &&
@@ -272,26 +277,22 @@ void PreviewRenderer::openCameraReader(const std::optional<std::filesystem::path
     if (cameraMovie) cameraReader_ = std::make_unique<CameraFrameReader>(*cameraMovie);
 }
 
-void PreviewRenderer::drawRipples(const CameraPose& pose, const ContentRect& rect, double t, double outputWidth,
-                                  double outputHeight) {
-    const double outputAspect = outputWidth / std::max(outputHeight, 1.0);
-    const std::optional<Matrix4f> mvp = makeMVP(pose, rect.origin, rect.size, outputAspect);
-    if (!mvp) return;
-    const RippleBatch batch =
-        collectRipples(project_->clicks, settings_.rippleSettings, *mvp, rect, pose.framing, t, outputAspect);
+void PreviewRenderer::drawRipples(const CameraPose& pose, const FrameView& view, double t) {
+    if (!view.mvp) return;
+    const RippleBatch batch = collectRipples(project_->clicks, settings_.rippleSettings, *view.mvp, view.rect,
+                                             pose.framing, t, view.outputAspect);
     if (batch.count == 0) return;
     pipelines_->ripplePSO.draw(batch.instances.data(), batch.count * sizeof(RippleInstance), nullptr, batch.count);
 }
 
-void PreviewRenderer::drawCursor(const CameraPose& pose, const ContentRect& rect, double outputWidth,
-                                 double outputHeight, double t) {
+void PreviewRenderer::drawCursor(const CameraPose& pose, const FrameView& view, double t) {
     const CursorSettings& cursor = settings_.cursorSettings;
-    if (!cursor.visible || !cursor_.texture() || !cursorTrack_ || cursorTrack_->samples().empty() || !project_) return;
-    const std::optional<Matrix4f> mvp =
-        makeMVP(pose, rect.origin, rect.size, outputWidth / std::max(outputHeight, 1.0));
-    if (!mvp) return;
-    const std::optional<CursorUniforms> uniforms = cursorUniforms(
-        *cursorTrack_, cursor, project_->meta, pose, *mvp, rect, {cursor_.sizePoints(), cursor_.hotspotPoints()}, t);
+    if (!cursor.visible || !cursor_.texture() || !cursorTrack_ || cursorTrack_->samples().empty() || !project_ ||
+        !view.mvp)
+        return;
+    const std::optional<CursorUniforms> uniforms =
+        cursorUniforms(*cursorTrack_, cursor, project_->meta, pose, *view.mvp, view.rect,
+                       {cursor_.sizePoints(), cursor_.hotspotPoints()}, t);
     if (!uniforms) return;  // behind the camera
     pipelines_->cursorPSO.draw(*uniforms, cursor_.texture());
 }
@@ -334,15 +335,15 @@ bool PreviewRenderer::uploadCameraPicture(const RgbaFrame& picture, double outpu
     return true;
 }
 
-void PreviewRenderer::drawPiP(double outputWidth, double outputHeight, double t) {
+void PreviewRenderer::drawPiP(const FrameView& view, double t) {
     if (t < cameraVisibleFrom_ || !settings_.pip.enabled) return;
-    gl::GlTexture* camera = cameraFrameTexture(t, outputWidth, outputHeight);
+    gl::GlTexture* camera = cameraFrameTexture(t, view.outputWidth, view.outputHeight);
     if (!camera) return;
     const PiPUniforms uniforms =
-        pipUniforms(settings_.pip, outputWidth, outputHeight, camera->width(), camera->height());
+        pipUniforms(settings_.pip, view.outputWidth, view.outputHeight, camera->width(), camera->height());
     // A camera picture drawn at less than half its size is sampled through mip levels (no shimmer). A new
     // picture came with them; one shown again after the settings changed makes the missing ones here.
-    const int levels = pipLevelsNeeded(uniforms, camera->width(), camera->height(), outputHeight);
+    const int levels = pipLevelsNeeded(uniforms, camera->width(), camera->height(), view.outputHeight);
     if (camera->mipMaxLevel() < levels) camera->generateMipmaps(levels);
     pipelines_->pipPSO.draw(uniforms, camera);
 }

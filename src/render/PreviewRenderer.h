@@ -140,9 +140,21 @@ public:
     gl::GlTexture* lastFrameTexture() { return lastFrame_.texture(); }
 
 private:
+    // What the passes of one frame share, worked out once per frame: the output, the content rectangle and
+    // the camera's matrix (none when the pose cannot be solved: then no picture, ripples or cursor).
+    struct FrameView {
+        ContentRect rect;
+        double outputWidth = 0;
+        double outputHeight = 0;
+        double outputAspect = 1;  // width / height
+        std::optional<Matrix4f> mvp;
+    };
+
     PreviewRenderer(std::unique_ptr<gl::GlContext> ownContext, RenderPipelines pipelines);
     static std::expected<std::unique_ptr<PreviewRenderer>, RendererError> build(
         std::unique_ptr<gl::GlContext> ownContext);
+
+    FrameView frameView(const CameraPose& pose, const ContentRect& rect, double outputWidth, double outputHeight) const;
 
     // Leaves out the pixels in `hole` (which the screen picture will paint over).
     void drawBackdrop(const ContentRect& rect, double outputWidth, double outputHeight,
@@ -151,20 +163,19 @@ private:
     double frameCornerRadius() const;
     // Motion blur of the frame pass after the settings: 0 when switched off.
     double frameBlur(const CameraPose& pose) const;
-    void drawOverlays(const CameraPose& pose, const ContentRect& rect, double t, double outputWidth,
-                      double outputHeight);
-    void drawFrame(gl::GlTexture& frame, const CameraPose& pose, const CameraPose& previous, const ContentRect& rect,
-                   double outputWidth, double outputHeight, const RgbaFrame* framePixels);
+    // The passes draw one frame of `view` for the pose at timeline time t.
+    void drawFrame(gl::GlTexture& frame, const CameraPose& pose, const CameraPose& previous, const FrameView& view,
+                   const RgbaFrame* framePixels);
+    void drawOverlays(const CameraPose& pose, const FrameView& view, double t);
+    void drawRipples(const CameraPose& pose, const FrameView& view, double t);
+    void drawCursor(const CameraPose& pose, const FrameView& view, double t);
+    void drawPiP(const FrameView& view, double t);
 
     // Hooks completed by the ripple and camera passes.
     void openCameraReader(const std::optional<std::filesystem::path>& cameraMovie);
     // Uploads into the texture not in use; false (the last picture kept) when the picture is refused.
     // With an output size (else level 0 only), also the mip levels drawPiP will sample.
     bool uploadCameraPicture(const RgbaFrame& picture, double outputWidth, double outputHeight);
-    void drawRipples(const CameraPose& pose, const ContentRect& rect, double t, double outputWidth,
-                     double outputHeight);
-    void drawCursor(const CameraPose& pose, const ContentRect& rect, double outputWidth, double outputHeight, double t);
-    void drawPiP(double outputWidth, double outputHeight, double t);
 
     // Declared first so it outlives every GL object below.
     std::unique_ptr<gl::GlContext> ownContext_;

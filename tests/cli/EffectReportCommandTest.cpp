@@ -1,5 +1,5 @@
 #include "cli/support/RunTavix.h"
-#include "cli/support/ScopedTemporaryFolder.h"
+#include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +31,7 @@ std::map<std::string, std::string> emptyLibrary(const fs::path& folder) {
 }
 
 TEST(EffectReportCommandTest, DemoPackagePassesAllTenCriteriaUnderTheGate) {
-    testing::ScopedTemporaryFolder temporary;
+    tavix::testing::ScratchFolder temporary(tavix::testing::ScratchFolder::Tmpdir::pointTmpdirHere);
     const fs::path package = makeDemoPackage(temporary.path());
     const auto run = runTavix({"--dump-effects", "--gate", "--package", package.string()});
     EXPECT_EQ(run.exitCode, 0) << run.output;
@@ -48,7 +48,7 @@ TEST(EffectReportCommandTest, DemoPackagePassesAllTenCriteriaUnderTheGate) {
 }
 
 TEST(EffectReportCommandTest, MissingOrUnreadablePackagesFailWithTheirMessages) {
-    testing::ScopedTemporaryFolder temporary;
+    tavix::testing::ScratchFolder temporary(tavix::testing::ScratchFolder::Tmpdir::pointTmpdirHere);
     const auto empty = runTavix({"--dump-effects"}, emptyLibrary(temporary.path()));
     EXPECT_EQ(empty.exitCode, 1);
     EXPECT_EQ(empty.output, "找不到录制包。先录一段，或用 --package <路径> 指定。\n");
@@ -59,7 +59,7 @@ TEST(EffectReportCommandTest, MissingOrUnreadablePackagesFailWithTheirMessages) 
 }
 
 TEST(EffectReportCommandTest, APackageWithoutSegmentsEndsEarlyAndFailsOnlyUnderTheGate) {
-    testing::ScopedTemporaryFolder temporary;
+    tavix::testing::ScratchFolder temporary(tavix::testing::ScratchFolder::Tmpdir::pointTmpdirHere);
     const fs::path package = temporary.path() / "quiet.recording";
     fs::create_directories(package);
     std::ofstream(package / "meta.json") << R"({"captureWidth":1280,"captureHeight":0,"duration":5})";

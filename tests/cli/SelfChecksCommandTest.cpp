@@ -1,5 +1,5 @@
 #include "cli/support/RunTavix.h"
-#include "cli/support/ScopedTemporaryFolder.h"
+#include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +19,7 @@ std::vector<fs::path> entries(const fs::path& folder) {
 
 // Each check gets its own TMPDIR, so checks running at once never remove each other's packages.
 TEST(SelfChecksCommandTest, MarkPairingPassesAllEightCasesAndLeavesNoPackage) {
-    testing::ScopedTemporaryFolder temporary;
+    tavix::testing::ScratchFolder temporary(tavix::testing::ScratchFolder::Tmpdir::pointTmpdirHere);
     const auto run = runTavix({"--test-pairing"}, {{"TMPDIR", temporary.path().string()}});
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_TRUE(run.output.ends_with("\n  ✓ 8/8 个用例通过\n\n")) << run.output;
@@ -30,7 +30,7 @@ TEST(SelfChecksCommandTest, MarkPairingPassesAllEightCasesAndLeavesNoPackage) {
 }
 
 TEST(SelfChecksCommandTest, DecodeResiliencePassesAndBacksUpTheCorruptFile) {
-    testing::ScopedTemporaryFolder temporary;
+    tavix::testing::ScratchFolder temporary(tavix::testing::ScratchFolder::Tmpdir::pointTmpdirHere);
     const auto run = runTavix({"--test-decode-resilience"}, {{"TMPDIR", temporary.path().string()}});
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_NE(run.output.find("  ✓ 坏段只丢自己\n"), std::string::npos) << run.output;
@@ -44,7 +44,7 @@ TEST(SelfChecksCommandTest, DecodeResiliencePassesAndBacksUpTheCorruptFile) {
 }
 
 TEST(SelfChecksCommandTest, PersistRoundTripPassesTwiceInARow) {
-    testing::ScopedTemporaryFolder temporary;
+    tavix::testing::ScratchFolder temporary(tavix::testing::ScratchFolder::Tmpdir::pointTmpdirHere);
     for (int run = 0; run < 2; ++run) {
         const auto result = runTavix({"--test-persist"}, {{"TMPDIR", temporary.path().string()}});
         EXPECT_EQ(result.exitCode, 0) << result.output;

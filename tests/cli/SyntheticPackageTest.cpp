@@ -1,6 +1,6 @@
 #include "cli/SyntheticPackage.h"
 
-#include "cli/support/ScopedTemporaryFolder.h"
+#include "support/ScratchFolder.h"
 #include "model/RecordingProject.h"
 #include "base/files/AtomicWrite.h"
 
@@ -23,7 +23,7 @@ std::set<std::string> keysOf(const nlohmann::json& object) {
 }
 
 TEST(SyntheticPackageTest, WritesMetaEventsAndAnEmptyScreenThatLoadBack) {
-    testing::ScopedTemporaryFolder temporary;
+    tavix::testing::ScratchFolder temporary(tavix::testing::ScratchFolder::Tmpdir::pointTmpdirHere);
     const auto folder = makeSyntheticPackage({{2.0, Kind::zoomIn, 0.3, 0.3}, {6.0, Kind::zoomOut, 0.3, 0.3}}, 12.0);
     ASSERT_TRUE(folder);
     EXPECT_EQ(*folder, temporary.path() / "tavix-test-2-12000.recording");
@@ -64,7 +64,7 @@ TEST(SyntheticPackageTest, NamesTruncateMillisecondsAndASecondCallReplacesThePac
     EXPECT_EQ(syntheticPackageName(0, 2.9999), "tavix-test-0-2999.recording");
     EXPECT_EQ(syntheticPackageName(1, 3.0), "tavix-test-1-3000.recording");
 
-    testing::ScopedTemporaryFolder temporary;
+    tavix::testing::ScratchFolder temporary(tavix::testing::ScratchFolder::Tmpdir::pointTmpdirHere);
     const auto first = makeSyntheticPackage({}, 3.0);
     ASSERT_TRUE(first);
     EXPECT_EQ(fs::file_size(*first / "events.jsonl"), 0u);

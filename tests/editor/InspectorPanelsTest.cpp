@@ -41,6 +41,15 @@ ExportSettings exportSettings(ExportSettings::Resolution resolution,
     return ExportSettings{format, resolution, 60, 0.08};
 }
 
+// Records what it was asked to show.
+class RecordingFileViewer : public FileViewer {
+public:
+    void revealItem(const fs::path& item) override { items.push_back(item); }
+    void revealFolder(const fs::path& folder) override { folders.push_back(folder); }
+    std::vector<fs::path> items;
+    std::vector<fs::path> folders;
+};
+
 // Answers every save panel with `answer` and counts the questions.
 class ScriptedChooser : public SaveFileChooser {
 public:
@@ -228,10 +237,11 @@ TEST(InspectorPanelsTest, PickersWriteTheSettingsAndTheStateAreaFollowsTheContro
     const fs::path written = rig.rig.scratch / "a very long name of an exported video.mp4";
     rig.exporter.setState(State::finished(written));
     EXPECT_EQ(rig.model.fileName(), "a very long name of an exported video.mp4");
-    std::optional<fs::path> revealed;
-    rig.model.setRevealFile([&](const fs::path& file) { revealed = file; });
+    RecordingFileViewer viewer;
+    rig.model.setFileViewer(&viewer);
     rig.model.revealResult();
-    EXPECT_EQ(revealed, written);
+    EXPECT_EQ(viewer.items, std::vector<fs::path>{written});
+    EXPECT_TRUE(viewer.folders.empty());
     rig.model.reset();
     EXPECT_EQ(rig.model.state(), ExportPanelModel::Idle);
 

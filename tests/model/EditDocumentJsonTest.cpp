@@ -62,6 +62,18 @@ TEST(EditDocumentJsonTest, BadSegmentsAndWaypointsAreLeftOutAndTheRestKeepTheirO
     EXPECT_EQ((*document.segments)[3].sourceClickTime, 0.25);
 }
 
+TEST(EditDocumentJsonTest, EveryEntryLeftOutIsLoggedWithItsReason) {
+    ::testing::internal::CaptureStderr();
+    const EditDocument document = EditDocument::decode(R"({"segments": [
+        {"id": "a", "start": 1, "end": 2, "waypoints": [{"t": 1.5, "x": 0.1, "y": 0.2}, {"t": 1.6, "x": 0.1}]},
+        {"id": "lacks end", "start": 1}
+    ]})");
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(segmentIds(document), (std::vector<std::string>{"a"}));
+    EXPECT_NE(log.find("[project] error: edit document: waypoints entry 1 left out: "), std::string::npos) << log;
+    EXPECT_NE(log.find("[project] error: edit document: segments entry 1 left out: "), std::string::npos) << log;
+}
+
 TEST(EditDocumentJsonTest, AWrongTypeOutsideTheSegmentListFailsTheWholeDocument) {
     const char* const texts[] = {
         "not json",

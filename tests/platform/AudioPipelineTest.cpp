@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -76,6 +78,54 @@ TEST(AudioReaderTest, GivesStereo48kHzAndSpreadsMonoAtFullLevel) {
         EXPECT_NEAR(rms(samples->right, 4800, 43200), 0.5 / std::numbers::sqrt2, 0.01) << c.file;
     }
     EXPECT_FALSE(AudioReader::open(folder / "absent.m4a"));
+}
+
+struct AudioSeekCase {
+    double seconds;
+    double expectedStart;  // where the samples read after the seek begin; < 0: nothing is left
+};
+
+TEST(AudioReaderTest, SeekGivesTheSamplesReadingStraightThroughGivesFromThatTime) {
+    ScratchFolder folder;
+    // A rising sweep, so that samples from another time cannot pass for the right ones.
+    for (const char* channels : {"mono", "stereo"}) {
+        const auto path = folder / (std::string(channels) + ".m4a");
+        std::string sweep = "0.5*sin(2*PI*(200+300*t)*t)";
+        if (std::string(channels) == "stereo") sweep += "|0.25*sin(2*PI*(200+300*t)*t)";
+        testing::runCommand("ffmpeg -nostdin -loglevel error -y -f lavfi -i 'aevalsrc=" + sweep +
+                            ":s=48000:d=2' -c:a aac -b:a 128k '" + path.string() + "'");
+        double start = 0;
+        auto straight = readAll(path, 0, &start);
+        ASSERT_TRUE(straight) << straight.error().message;
+        auto reader = AudioReader::open(path);
+        ASSERT_TRUE(reader);
+        // Forwards, backwards, before the first sample, a time between two samples, past the end.
+        const std::array<AudioSeekCase, 6> cases{
+            {{0.5, 0.5}, {1.2345, 1.2345}, {0.1, 0.1}, {-0.3, start}, {1.9, 1.9}, {2.5, -1}}};
+        for (const auto& c : cases) {
+            ASSERT_TRUE(reader->seek(c.seconds)) << c.seconds;
+            StereoSamples after;
+            while (after.size() < 4800) {
+                auto more = reader->read(after);
+                ASSERT_TRUE(more) << more.error().message;
+                if (!*more) break;
+            }
+            if (c.expectedStart < 0) {
+                EXPECT_EQ(after.size(), 0u) << c.seconds;
+                continue;
+            }
+            const auto from = static_cast<size_t>(std::lround((c.expectedStart - start) * 48000));
+            const size_t count = std::min(after.size(), straight->size() - from);
+            ASSERT_GT(count, 1000u) << channels << " " << c.seconds;
+            double largest = 0;
+            for (size_t i = 0; i < count; ++i)
+                largest = std::max({largest, double(std::abs(after.left[i] - straight->left[from + i])),
+                                    double(std::abs(after.right[i] - straight->right[from + i]))});
+            // One sample off would be 0.08 late in the sweep; AAC's noise substitution differs a little
+            // after a seek (its random state restarts).
+            EXPECT_LT(largest, 0.01) << channels << " " << c.seconds;
+        }
+    }
 }
 
 TEST(AacWriterTest, WritesAnM4aWhoseSoundStartsAtItsFirstSample) {

@@ -86,6 +86,43 @@ TEST_F(VideoFrameReaderTest, SeekGivesTheFirstFrameAtOrAfterTheTime) {
     EXPECT_EQ(frameNumberOf((*following)->image.pixel(10, 10)), 20) << "next continues after the sought frame";
 }
 
+TEST_F(VideoFrameReaderTest, FrameOnDisplayIsTheLatestFrameAtOrBeforeTheTime) {
+    auto reader = VideoFrameReader::open(movie());
+    ASSERT_TRUE(reader);
+    // 30 fps, key frames every 10 frames, B-frames: on a frame, between two, before the first, past
+    // the end, the same frame again, backwards, and forwards inside one run of frames.
+    const std::array<SeekCase, 10> cases{{{1.0, 30},
+                                          {1.0 - 1e-7, 30},
+                                          {1.05, 31},
+                                          {-0.5, 0},
+                                          {0.0, 0},
+                                          {5.0, 59},
+                                          {1.9666, 58},
+                                          {0.62, 18},
+                                          {0.62, 18},
+                                          {0.7, 21}}};
+    VideoFrame frame;
+    for (const auto& c : cases) {
+        auto got = reader->frameOnDisplayAt(c.seconds, frame);
+        ASSERT_TRUE(got) << got.error().message;
+        ASSERT_TRUE(*got) << c.seconds;
+        EXPECT_EQ(frameNumberOf(frame.image.pixel(10, 10)), c.expectedFrame) << c.seconds;
+        EXPECT_NEAR(frame.ptsSeconds, c.expectedFrame / 30.0, 1e-6) << c.seconds;
+    }
+    auto following = reader->next();
+    ASSERT_TRUE(following && *following);
+    EXPECT_EQ(frameNumberOf((*following)->image.pixel(10, 10)), 22) << "next continues after the frame on display";
+
+    // Abandoned after three decoded frames: nothing handed out; asked again, the work done is kept.
+    int looks = 0;
+    auto abandoned = reader->frameOnDisplayAt(1.5, frame, [&] { return ++looks > 3; });
+    ASSERT_TRUE(abandoned);
+    EXPECT_FALSE(*abandoned);
+    auto resumed = reader->frameOnDisplayAt(1.5, frame);
+    ASSERT_TRUE(resumed && *resumed);
+    EXPECT_EQ(frameNumberOf(frame.image.pixel(10, 10)), 45);
+}
+
 TEST_F(VideoFrameReaderTest, ScalesToTheAskedSize) {
     auto reader = VideoFrameReader::open(movie());
     ASSERT_TRUE(reader);
@@ -145,25 +182,38 @@ TEST(VideoFrameReaderOpenTest, MissingDamagedOrVideolessFilesAreErrors) {
 }
 
 // A saturated colour coded with one matrix and range must come back as the same RGB only when the
-// reader honours the stream's tags; the two matrices differ by far more than the tolerance here.
+// reader honours the stream's tags; the two matrices differ by far more than the tolerance here. The
+// blue is where a converter that cuts the blue coefficient short (libyuv's limited-range BT.709 and
+// BT.2020) falls 8 levels behind. Lossless coding, so that only the conversion is measured.
 struct ColourCase {
     const char* matrix;  // scale filter's out_color_matrix
     const char* range;   // out_range: tv or pc
-    const char* tags;    // what the stream says
+    const char* format;  // pixel format in the file
+    const char* codec;   // how it is stored (NV12 only raw)
+    const char* tags;    // what the stream says; none: untagged (64 lines: BT.601 is the guess)
 };
 
 TEST(VideoFrameReaderColourTest, HonoursTheStreamsMatrixAndRange) {
     ScratchFolder folder;
-    const std::array<ColourCase, 3> cases{{
-        {"bt709", "tv", "-colorspace bt709 -color_range tv"},
-        {"bt601", "tv", "-colorspace smpte170m -color_range tv"},
-        {"bt601", "pc", "-colorspace bt470bg -color_range pc"},
+    const std::array<ColourCase, 8> cases{{
+        {"bt709", "tv", "yuv420p", "-c:v libx264 -qp 0", "-colorspace bt709 -color_range tv"},
+        {"bt709", "pc", "yuv420p", "-c:v libx264 -qp 0", "-colorspace bt709 -color_range pc"},
+        {"bt601", "tv", "yuv420p", "-c:v libx264 -qp 0", "-colorspace smpte170m -color_range tv"},
+        {"bt601", "pc", "yuv420p", "-c:v libx264 -qp 0", "-colorspace bt470bg -color_range pc"},
+        {"bt601", "tv", "yuv422p", "-c:v libx264 -qp 0", ""},
+        {"bt2020", "tv", "yuv444p", "-c:v libx264 -qp 0", "-colorspace bt2020nc -color_range tv"},
+        {"bt709", "tv", "nv12", "-c:v rawvideo", "-colorspace bt709 -color_range tv"},
+        {"bt709", "pc", "nv12", "-c:v rawvideo", "-colorspace bt709 -color_range pc"},
     }};
+    // The left half orange, the right half blue.
+    const std::array<std::array<int, 3>, 2> colours{{{0xC8, 0x3C, 0x28}, {0x1E, 0x3C, 0xDC}}};
     for (const auto& c : cases) {
-        auto path = folder / (std::string(c.matrix) + c.range + ".mp4");
+        const std::string name = std::string(c.matrix) + c.range + c.format;
+        auto path = folder / (name + ".mkv");
         testing::runCommand(std::string("ffmpeg -nostdin -loglevel error -f lavfi -i color=c=0xC83C28:s=64x64:r=10 "
-                                        "-frames:v 3 -vf scale=out_color_matrix=") +
-                            c.matrix + ":out_range=" + c.range + ",format=yuv420p -c:v libx264 -qp 0 " + c.tags +
+                                        "-frames:v 1 -vf format=rgb24,drawbox=x=32:w=32:h=64:t=fill:c=0x1E3CDC,"
+                                        "scale=out_color_matrix=") +
+                            c.matrix + ":out_range=" + c.range + ",format=" + c.format + " " + c.codec + " " + c.tags +
                             " -x264-params log-level=error '" + path.string() + "'");
         // At its own size and scaled: the two conversion paths.
         for (int size : {64, 48}) {
@@ -172,11 +222,13 @@ TEST(VideoFrameReaderColourTest, HonoursTheStreamsMatrixAndRange) {
             reader->setOutputSize(size, size);
             auto frame = reader->next();
             ASSERT_TRUE(frame && *frame);
-            const uint8_t* p = (*frame)->image.pixel(size / 2, size / 2);
-            EXPECT_NEAR(p[0], 0xC8, 3) << c.matrix << c.range << size;
-            EXPECT_NEAR(p[1], 0x3C, 3) << c.matrix << c.range << size;
-            EXPECT_NEAR(p[2], 0x28, 3) << c.matrix << c.range << size;
-            EXPECT_EQ(p[3], 255);
+            for (int half = 0; half < 2; ++half) {
+                const uint8_t* p = (*frame)->image.pixel(size / 4 + half * size / 2, size / 2);
+                for (int channel = 0; channel < 3; ++channel)
+                    EXPECT_NEAR(p[channel], colours[size_t(half)][size_t(channel)], 3)
+                        << name << " at " << size << ", half " << half << ", channel " << channel;
+                EXPECT_EQ(p[3], 255);
+            }
         }
     }
 }

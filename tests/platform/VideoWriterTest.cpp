@@ -6,7 +6,9 @@
 
 #include <sys/resource.h>
 
+#include <atomic>
 #include <chrono>
+#include <future>
 #include <csignal>
 #include <random>
 #include <thread>
@@ -35,10 +37,10 @@ VideoWriterSettings smallSettings(const std::filesystem::path& path, VideoCodec 
     return settings;
 }
 
-// Appends the way the export does: wait for readiness, then hand the picture over.
+// Appends the way the export does: wait for room, then hand the picture over.
 void writeNumberedFrames(VideoWriter& writer, int frames, PixelOrder order) {
     for (int i = 0; i < frames; ++i) {
-        while (!writer.isReadyForMoreMediaData()) std::this_thread::sleep_for(std::chrono::milliseconds(4));
+        writer.waitForRoom();
         RgbaImage picture = writer.makePicture();
         paintNumber(picture, i, order);
         auto appended = writer.append(std::move(picture), i);
@@ -174,6 +176,41 @@ TEST(VideoWriterTest, AFileThatFailsMidwayEndsWithItsErrorAndNeverBlocks) {
     auto finished = (*writer)->finish();
     ASSERT_FALSE(finished);
     EXPECT_EQ(finished.error(), *failure);
+}
+
+TEST(VideoWriterTest, ACancelRequestedFromAnotherThreadWakesTheProducer) {
+    ScratchFolder folder;
+    auto settings = smallSettings(folder / "cancelled.mp4", VideoCodec::h264);
+    settings.video.width = 640;
+    settings.video.height = 360;
+    settings.queueCapacity = 1;
+    auto writer = VideoWriter::start(settings);
+    ASSERT_TRUE(writer) << writer.error().message;
+
+    // The producer hands pictures over for as long as the writer takes them: only the cancel ends it.
+    std::atomic<int> appended = 0;
+    std::promise<MediaError> ended;
+    std::thread producer([&] {
+        std::mt19937 noise(11);
+        for (int64_t i = 0;; ++i) {
+            (*writer)->waitForRoom();
+            RgbaImage picture = (*writer)->makePicture();
+            for (size_t b = 0; b < picture.pixels.size(); b += 61) picture.pixels[b] = static_cast<uint8_t>(noise());
+            if (auto added = (*writer)->append(std::move(picture), i); !added) return ended.set_value(added.error());
+            ++appended;
+        }
+    });
+    while (appended < 3) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    (*writer)->requestCancel();
+    auto outcome = ended.get_future();
+    const bool woke = outcome.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+    producer.join();
+    ASSERT_TRUE(woke) << "the producer still waits after the cancel";
+    EXPECT_EQ(outcome.get().message, "the writer has stopped");
+    (*writer)->cancel();
+    auto finished = (*writer)->finish();
+    ASSERT_FALSE(finished);
+    EXPECT_EQ(finished.error().message, "the writer was cancelled");
 }
 
 TEST(VideoWriterTest, RefusesSettingsAndPlacesItCannotUse) {

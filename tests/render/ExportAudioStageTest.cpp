@@ -1,5 +1,6 @@
 #include "render/ExportAudioStage.h"
 #include "render/support/SoundFixtures.h"
+#include "support/FileFixtures.h"
 #include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
@@ -66,11 +67,6 @@ protected:
     ScratchFolder scratch_;
     RecordingProject project_;
 };
-
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 TEST_F(ExportAudioStageTest, UnityGainsCopyEachSourceAsItsOwnTrackWithTheMicrophoneAtItsOffset) {
     makePackage(true, true);

@@ -17,17 +17,6 @@ extern "C" {
 
 namespace tavix::media::testing {
 
-ScratchFolder::ScratchFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tavix-media-test-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-}
-
-ScratchFolder::~ScratchFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-}
-
 std::string runCommand(const std::string& command) {
     std::string output;
     FILE* pipe = popen(command.c_str(), "r");
@@ -43,7 +32,8 @@ std::string runCommand(const std::string& command) {
     return output;
 }
 
-void makeNumberedMovie(const std::filesystem::path& path, int width, int height, int fps, int frames) {
+void makeNumberedMovie(const std::filesystem::path& path, int width, int height, int fps, int frames,
+                       double firstFrameSeconds) {
     std::ostringstream command;
     // The colour is computed on a tiny picture (geq is slow) and then enlarged.
     command << "ffmpeg -nostdin -loglevel error -y -f lavfi -i 'color=c=black:s=16x16:r=" << fps
@@ -51,7 +41,9 @@ void makeNumberedMovie(const std::filesystem::path& path, int width, int height,
             << " -frames:v " << frames << " -vf scale=" << width << ":" << height
             << ":flags=neighbor:out_color_matrix=bt709:out_range=tv,format=yuv420p"
             << " -c:v libx264 -preset ultrafast -crf 10 -g 10 -bf 2 -x264-params log-level=error"
-            << " -colorspace bt709 -color_primaries bt709 -color_trc bt709 -color_range tv '" << path.string() << "'";
+            << " -colorspace bt709 -color_primaries bt709 -color_trc bt709 -color_range tv";
+    if (firstFrameSeconds != 0) command << " -output_ts_offset " << firstFrameSeconds;
+    command << " '" << path.string() << "'";
     runCommand(command.str());
 }
 

@@ -3,6 +3,8 @@
 // G = (n / 16) * 16 + 8, B = 128, so a decoded frame tells which frame it is despite lossy coding.
 #pragma once
 
+#include "support/ScratchFolder.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -13,25 +15,15 @@
 
 namespace tavix::media::testing {
 
-// A fresh folder removed when the object goes away.
-class ScratchFolder {
-public:
-    ScratchFolder();
-    ~ScratchFolder();
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
-
-private:
-    std::filesystem::path path_;
-};
+using tavix::testing::ScratchFolder;
 
 // Runs a command line through /bin/sh and returns its standard output; fails the test on a non-zero exit.
 std::string runCommand(const std::string& command);
 
-// Writes a numbered H.264 movie (key frame every 10 frames, with B-frames, BT.709 tagged).
-void makeNumberedMovie(const std::filesystem::path& path, int width, int height, int fps, int frames);
+// Writes a numbered H.264 movie (key frame every 10 frames, with B-frames, BT.709 tagged) whose first
+// frame lies at firstFrameSeconds on the file's timeline.
+void makeNumberedMovie(const std::filesystem::path& path, int width, int height, int fps, int frames,
+                       double firstFrameSeconds = 0);
 
 // The same movie made in this process with VideoWriter (H.264 ultrafast, key frame every 10
 // frames): no process start, for tests whose subject is not the decoder.

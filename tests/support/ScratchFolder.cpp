@@ -8,13 +8,15 @@
 
 namespace tavix::testing {
 
-ScratchFolder::ScratchFolder() {
+ScratchFolder::ScratchFolder(Tmpdir tmpdir) {
     std::string pattern = (std::filesystem::temp_directory_path() / "tavix-test-XXXXXX").string();
     if (!::mkdtemp(pattern.data())) ADD_FAILURE() << "cannot create a scratch folder from " << pattern;
     path_ = pattern;
+    if (tmpdir == Tmpdir::pointTmpdirHere) tmpdir_.emplace("TMPDIR", path_.string());
 }
 
 ScratchFolder::~ScratchFolder() {
+    tmpdir_.reset();
     std::error_code error;
     std::filesystem::remove_all(path_, error);
 }

@@ -1,12 +1,10 @@
 #include "editor/inspector/ExportPanelModel.h"
 
-#include "base/log/Log.h"
 #include "base/text/ByteCountText.h"
 #include "base/text/TextFormat.h"
+#include "platform/desktop/DesktopFileViewer.h"
 #include "render/controller/PreviewController.h"
 
-#include <QDesktopServices>
-#include <QUrl>
 #include <algorithm>
 #include <cmath>
 #include <iterator>
@@ -17,12 +15,6 @@ namespace {
 // Progress reports are frame counts over a frame total; this keeps 0.29 from reading as 28 % after the
 // multiplication's rounding, far below what a whole percent could show.
 constexpr double kPercentSlack = 1e-9;
-
-// The file viewer until the desktop's joins: the folder holding the file.
-void openContainingFolder(const std::filesystem::path& file) {
-    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(file.parent_path().string()))))
-        TAVIX_LOG("interface", error, "cannot open the folder of %s", file.c_str());
-}
 
 template <class Enum, std::size_t N>
 QStringList rawValues(const Enum (&all)[N]) {
@@ -39,7 +31,9 @@ int indexOf(const Enum (&all)[N], Enum value) {
 
 }  // namespace
 
-ExportPanelModel::ExportPanelModel(QObject* parent) : QObject(parent) { setRevealFile({}); }
+ExportPanelModel::ExportPanelModel(QObject* parent) : QObject(parent) {}
+
+ExportPanelModel::~ExportPanelModel() = default;
 
 void ExportPanelModel::setExportController(ExportController* controller) {
     if (controller == export_) return;
@@ -69,8 +63,10 @@ void ExportPanelModel::setController(PreviewController* controller) {
     emit sizeChanged();
 }
 
-void ExportPanelModel::setRevealFile(std::function<void(const std::filesystem::path&)> reveal) {
-    revealFile_ = reveal ? std::move(reveal) : openContainingFolder;
+FileViewer& ExportPanelModel::fileViewer() {
+    if (fileViewer_) return *fileViewer_;
+    if (!desktopFileViewer_) desktopFileViewer_ = std::make_unique<DesktopFileViewer>();
+    return *desktopFileViewer_;
 }
 
 // --- Pickers ---
@@ -213,7 +209,7 @@ void ExportPanelModel::reset() {
 
 void ExportPanelModel::revealResult() {
     if (!export_ || state() != Finished) return;
-    revealFile_(export_->state().destination);
+    fileViewer().revealItem(export_->state().destination);
 }
 
 }  // namespace tavix

@@ -5,11 +5,12 @@
 //
 // Thread: main thread. QML makes it as "ExportPanelModel" of "Tavix.Editor" and sets `exportController` and
 // `controller` (the application's); it owns neither. The exported file is shown in the desktop's file
-// viewer unless a test has put its own stand-in in (setRevealFile).
+// viewer (DesktopFileViewer) unless a test has put its own in (setFileViewer).
 #pragma once
 
 #include "model/RecordingProject.h"
 #include "model/export/ExportSettings.h"
+#include "platform/desktop/FileViewer.h"
 #include "render/ExportController.h"
 
 #include <QObject>
@@ -18,6 +19,7 @@
 #include <QStringList>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace tavix {
@@ -55,13 +57,15 @@ public:
     static constexpr int kFpsChoices[] = {60, 30};
 
     explicit ExportPanelModel(QObject* parent = nullptr);
+    ~ExportPanelModel() override;
 
     ExportController* exportController() const { return export_; }
     void setExportController(ExportController* controller);
     PreviewController* controller() const { return controller_; }
     void setController(PreviewController* controller);
-    // Shows a file selected in the file viewer; empty puts the desktop's back.
-    void setRevealFile(std::function<void(const std::filesystem::path&)> reveal);
+    // A stand-in for the desktop's file viewer; the caller keeps it alive while it is set. Null puts the
+    // desktop's back.
+    void setFileViewer(FileViewer* viewer) { fileViewer_ = viewer; }
 
     static QStringList formatOptions();
     static QStringList resolutionOptions();
@@ -111,10 +115,12 @@ private:
     const RecordingProject* project() const;
     ExportSettings settings() const;
     void editSettings(const std::function<void(ExportSettings&)>& edit);
+    FileViewer& fileViewer();
 
     QPointer<ExportController> export_;
     QPointer<PreviewController> controller_;
-    std::function<void(const std::filesystem::path&)> revealFile_;
+    FileViewer* fileViewer_ = nullptr;
+    std::unique_ptr<FileViewer> desktopFileViewer_;  // made on first use
 };
 
 }  // namespace tavix

@@ -34,19 +34,19 @@ struct EditDocument {
         double end = 0;
         bool enabled = true;
         std::optional<double> sourceClickTime;
-        double level = 2.0;
+        double level = ZoomSegment::kLevel;
         double focusX = 0.5;
         double focusY = 0.5;
         bool followCursor = true;
-        double deadzone = 0.67;
-        double followSpeed = 0.3;
+        double deadzone = ZoomSegment::kDeadzone;
+        double followSpeed = ZoomSegment::kFollowSpeed;
         bool isManual = false;
         bool endsWithExplicitReset = false;
-        double easeIn = 0.45;
-        double easeOut = 0.55;
-        double holdMin = 0.8;
-        double motionBlur = 0.35;
-        double panDuration = 0.55;
+        double easeIn = ZoomSegment::kEaseIn;
+        double easeOut = ZoomSegment::kEaseOut;
+        double holdMin = ZoomSegment::kHoldMin;
+        double motionBlur = ZoomSegment::kMotionBlur;
+        double panDuration = ZoomSegment::kPanDuration;
         std::vector<Waypoint> waypoints;
 
         bool operator==(const Segment&) const = default;

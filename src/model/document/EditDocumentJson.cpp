@@ -4,6 +4,7 @@
 
 #include "base/json/JsonRead.h"
 #include "base/json/JsonWrite.h"
+#include "base/log/Log.h"
 
 #include <cmath>
 #include <concepts>
@@ -176,16 +177,20 @@ struct FieldWriter {
     }
 };
 
-// Reads every element with `decodeElement`; an element that fails for any reason is left out, the
-// others keep their order.
+// Reads every element with `decodeElement`; an element that fails for any reason is left out (and
+// logged), the others keep their order.
 template <class T, class Decode>
 std::vector<T> readLossy(const Json& array, std::string_view what, Decode decodeElement) {
     std::vector<T> elements;
+    size_t index = 0;
     for (const Json& element : requireArray(array, what)) {
         try {
             elements.push_back(decodeElement(element));
-        } catch (const json::DecodeError&) {
+        } catch (const json::DecodeError& error) {
+            TAVIX_LOG("project", error, "edit document: %.*s entry %zu left out: %s", static_cast<int>(what.size()),
+                      what.data(), index, error.what());
         }
+        ++index;
     }
     return elements;
 }

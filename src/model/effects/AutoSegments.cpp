@@ -23,8 +23,8 @@ constexpr double kMinMergedLength = 0.25;
 void setAutoLevel(ZoomSegment& segment, double level) {
     double k = (level - 1) * 0.25 + 1;
     segment.level = level;
-    segment.easeIn = 0.45 * k;
-    segment.easeOut = 0.55 * k;
+    segment.easeIn = ZoomSegment::kEaseIn * k;
+    segment.easeOut = ZoomSegment::kEaseOut * k;
 }
 
 bool hasAppChangeNear(const RecordingProject& project, double t) {
@@ -77,11 +77,11 @@ std::optional<ZoomSegment> segmentOfGroup(const std::vector<const RecordedEvent*
     if (!any) return std::nullopt;
 
     float extent = std::max(hi.x - lo.x, hi.y - lo.y);
-    double level = extent < 0.05f ? 2.0 : clampTo(0.55 / extent, 1.4, 3.2);
+    double level = extent < 0.05f ? ZoomSegment::kLevel : clampTo(0.55 / extent, 1.4, 3.2);
     double first = group.front()->t;
     double last = group.back()->t;
 
-    ZoomSegment s;
+    ZoomSegment s;  // the defaults for everything not set here
     setAutoLevel(s, level);
     s.id = "auto_" + std::to_string(number) + "_" + millisecondsText(first);
     s.start = std::max(first - kLeadIn, 0.0);
@@ -91,18 +91,8 @@ std::optional<ZoomSegment> segmentOfGroup(const std::vector<const RecordedEvent*
     s.end = std::min(s.end, duration);
     if (!(s.end - s.start > kMinKeptLength)) return std::nullopt;
 
-    s.enabled = true;
     s.sourceClickTime = first;
     s.focus = {(lo.x + hi.x) / 2, (lo.y + hi.y) / 2};
-    s.followCursor = true;
-    s.deadzone = 0.67;
-    s.followSpeed = 0.3;
-    s.isManual = false;
-    s.endsWithExplicitReset = false;
-    s.holdMin = 0.8;
-    s.motionBlur = 0.35;
-    s.waypoints.clear();
-    s.panDuration = 0.55;
     return s;
 }
 

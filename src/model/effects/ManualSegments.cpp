@@ -13,24 +13,13 @@ constexpr double kAfterPan = 0.6;       // stay this long after a waypoint pan h
 constexpr double kMinReturnedLength = 0.2;
 
 ZoomSegment openSegmentAt(double t, Float2 p) {
-    ZoomSegment s;
+    ZoomSegment s;  // the defaults for everything not set here
     s.id = "man_" + millisecondsText(t);
     s.start = std::max(t - kLeadIn, 0.0);
     s.end = t + kInitialLength;
-    s.enabled = true;
     s.sourceClickTime = t;
-    s.level = 2.0;
     s.focus = p;
-    s.followCursor = true;
-    s.deadzone = 0.67;
-    s.followSpeed = 0.3;
     s.isManual = true;
-    s.endsWithExplicitReset = false;
-    s.easeIn = 0.45;
-    s.easeOut = 0.55;
-    s.holdMin = 0.8;
-    s.motionBlur = 0.35;
-    s.panDuration = 0.55;
     return s;
 }
 

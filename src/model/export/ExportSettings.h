@@ -22,6 +22,10 @@ struct ExportSettings {
         bool operator==(const PixelSize&) const = default;
     };
 
+    // The bit rate every export starts with: clean screen content (text, sharp edges) at the x264/x265
+    // presets the encoder uses.
+    static constexpr double kDefaultBppCoefficient = 0.08;
+
     Format format;
     Resolution resolution;
     int64_t fps;            // also the writer's time scale: positive and within 32 bits

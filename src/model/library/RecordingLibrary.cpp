@@ -66,7 +66,7 @@ void RecordingLibrary::setRoot(const std::filesystem::path& folder) {
     const std::filesystem::path standardized = standardizedFolder(folder);
     assignRoot(standardized);
     store_->setString(kRootKey, QString::fromStdString(standardized.string()));
-    TAVIX_LOG("library", info, "library root -> %{public}s", standardized.c_str());
+    TAVIX_LOG("library", info, "library root -> %s", standardized.c_str());
     refresh();
 }
 
@@ -85,7 +85,7 @@ bool RecordingLibrary::ensureRootExists() {
     std::filesystem::create_directories(root_, error);
     if (!error && std::filesystem::is_directory(root_, error)) return true;
     if (!error) error = std::make_error_code(std::errc::not_a_directory);
-    TAVIX_LOG("library", error, "create root failed: %{public}s", error.message().c_str());
+    TAVIX_LOG("library", error, "create root failed: %s", error.message().c_str());
     return false;
 }
 
@@ -158,13 +158,13 @@ bool RecordingLibrary::moveToTrash(const std::filesystem::path& package) {
     const bool inLibrary = real && std::filesystem::equivalent(standardized.parent_path(), *real, error) &&
                            ::lstat(standardized.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
     if (!inLibrary) {
-        TAVIX_LOG("library", error, "trash failed: %{public}s",
+        TAVIX_LOG("library", error, "trash failed: %s",
                   ("not a package folder of the library: " + standardized.string()).c_str());
         return false;
     }
     const auto moved = moveFolderToTrash(*real / standardized.filename());
     if (!moved) {
-        TAVIX_LOG("library", error, "trash failed: %{public}s", moved.error().c_str());
+        TAVIX_LOG("library", error, "trash failed: %s", moved.error().c_str());
         return false;
     }
     refresh();

@@ -10,6 +10,7 @@
 
 #include <expected>
 #include <filesystem>
+#include <optional>
 
 namespace tavix::media {
 
@@ -27,16 +28,34 @@ public:
     // true: samples were appended; false: the track has ended (and nothing more comes).
     std::expected<bool, MediaError> read(StereoSamples& out);
 
+    // Moves so that the next read starts with the sample at the seconds (on the file's timeline,
+    // rounded to the nearest sample; startSeconds() for a time before it). The samples are the ones
+    // reading straight through would give. A time past the end leaves nothing to read.
+    std::expected<void, MediaError> seek(double seconds);
+
 private:
-    AudioReader(StreamDecoder decoder, double start, double duration)
-        : decoder_(std::move(decoder)), startSeconds_(start), durationSeconds_(duration) {}
+    // How much earlier than a sought time decoding starts (a few AAC frames of 1024 samples).
+    static constexpr double kSeekPreRollSeconds = 0.1;
+
+    AudioReader(StreamDecoder decoder, std::filesystem::path path, int ordinal, double start, double duration)
+        : decoder_(std::move(decoder)),
+          path_(std::move(path)),
+          ordinal_(ordinal),
+          startSeconds_(start),
+          durationSeconds_(duration) {}
+
+    // Drops the samples of the frame just converted (from frameStart in out) that lie before skipUntil_.
+    void dropBeforeSkipTarget(StereoSamples& out, size_t frameStart);
 
     StreamDecoder decoder_;
+    std::filesystem::path path_;  // to start again from the first sample
+    int ordinal_;
     AudioResampler resampler_;
     FramePtr frame_ = makeFrame();
     double startSeconds_;
     double durationSeconds_;
     bool ended_ = false;
+    std::optional<double> skipUntil_;  // after a seek: samples before this time are dropped
 };
 
 }  // namespace tavix::media

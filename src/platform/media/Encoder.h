@@ -28,7 +28,7 @@ struct VideoEncoderSettings {
     std::string preset;
 
     // Faster than real time for 1080p60 on a desktop CPU, with clean screen content at the export's
-    // bit rates (0.08 bits per pixel).
+    // bit rates (ExportSettings::kDefaultBppCoefficient, 0.08 bits per pixel).
     static constexpr const char* kH264Preset = "veryfast";
     static constexpr const char* kHevcPreset = "superfast";
 };

@@ -36,24 +36,43 @@ void VideoFrameReader::setOutputSize(int width, int height) {
     }
 }
 
-std::expected<std::optional<double>, MediaError> VideoFrameReader::decodeNext() {
-    auto got = decoder_.nextFrame(decoded_.get());
+std::expected<std::optional<double>, MediaError> VideoFrameReader::decodeInto(AVFrame* frame) {
+    auto got = decoder_.nextFrame(frame);
     if (!got) return std::unexpected(got.error());
     if (!*got) return std::optional<double>();
-    int64_t timestamp =
-        decoded_->best_effort_timestamp != AV_NOPTS_VALUE ? decoded_->best_effort_timestamp : decoded_->pts;
+    int64_t timestamp = frame->best_effort_timestamp != AV_NOPTS_VALUE ? frame->best_effort_timestamp : frame->pts;
     double seconds = toSeconds(timestamp, decoder_.stream()->time_base);
-    lastTime_ = std::isnan(seconds) ? 0.0 : seconds;
-    return lastTime_;
+    return std::isnan(seconds) ? 0.0 : seconds;
+}
+
+std::expected<std::optional<double>, MediaError> VideoFrameReader::decodeNext() {
+    if (aheadTime_) {
+        std::swap(decoded_, ahead_);
+        lastTime_ = aheadTime_;
+        aheadTime_.reset();
+        return lastTime_;
+    }
+    auto time = decodeInto(decoded_.get());
+    if (time && *time) lastTime_ = *time;
+    return time;
+}
+
+std::expected<void, MediaError> VideoFrameReader::convertDecoded(double seconds, VideoFrame& frame) {
+    // At the picture's own size libyuv converts (faster than swscale, as exact); swscale does the
+    // rest (scaling, other pixel formats).
+    const bool ownSize = outWidth_ == decoded_->width && outHeight_ == decoded_->height;
+    if (!ownSize || !yuvToRgba_.convert(*decoded_, frame.image))
+        if (auto converted = scaler_.convert(*decoded_, outWidth_, outHeight_, frame.image); !converted)
+            return std::unexpected(converted.error());
+    frame.ptsSeconds = seconds;
+    return {};
 }
 
 std::expected<bool, MediaError> VideoFrameReader::next(VideoFrame& frame) {
     auto time = decodeNext();
     if (!time) return std::unexpected(time.error());
     if (!*time) return false;
-    if (auto converted = scaler_.convert(*decoded_, outWidth_, outHeight_, frame.image); !converted)
-        return std::unexpected(converted.error());
-    frame.ptsSeconds = **time;
+    if (auto converted = convertDecoded(**time, frame); !converted) return std::unexpected(converted.error());
     return true;
 }
 
@@ -65,29 +84,59 @@ std::expected<std::optional<VideoFrame>, MediaError> VideoFrameReader::next() {
     return std::optional<VideoFrame>(std::move(frame));
 }
 
-bool VideoFrameReader::reachableByDecodingOn(double seconds) {
-    if (!lastTime_ || seconds <= *lastTime_ + kTimeTolerance) return false;
+bool VideoFrameReader::reachableByDecodingOn(double seconds, bool includingCurrent) {
+    if (!lastTime_) return false;
+    if (includingCurrent ? seconds + kTimeTolerance < *lastTime_ : seconds <= *lastTime_ + kTimeTolerance) return false;
     // The key frame that a seek would start from has been decoded already: going on is shorter.
     auto key = decoder_.keyFrameAtOrBefore(seconds);
     return key && *key <= *lastTime_ + kTimeTolerance;
 }
 
+std::expected<void, MediaError> VideoFrameReader::rewindTo(double seconds) {
+    if (auto sought = decoder_.seekToKeyFrameAtOrBefore(seconds); !sought) return std::unexpected(sought.error());
+    lastTime_.reset();
+    aheadTime_.reset();
+    return {};
+}
+
 std::expected<std::optional<VideoFrame>, MediaError> VideoFrameReader::seek(double seconds) {
-    if (!reachableByDecodingOn(seconds)) {
-        if (auto sought = decoder_.seekToKeyFrameAtOrBefore(seconds); !sought) return std::unexpected(sought.error());
-        lastTime_.reset();
-    }
+    if (!reachableByDecodingOn(seconds, false))
+        if (auto rewound = rewindTo(seconds); !rewound) return std::unexpected(rewound.error());
     while (true) {
         auto time = decodeNext();
         if (!time) return std::unexpected(time.error());
         if (!*time) return std::optional<VideoFrame>();
         if (**time + kTimeTolerance < seconds) continue;  // decoded only to reach the asked time
         VideoFrame frame;
-        if (auto converted = scaler_.convert(*decoded_, outWidth_, outHeight_, frame.image); !converted)
-            return std::unexpected(converted.error());
-        frame.ptsSeconds = **time;
+        if (auto converted = convertDecoded(**time, frame); !converted) return std::unexpected(converted.error());
         return std::optional<VideoFrame>(std::move(frame));
     }
+}
+
+std::expected<bool, MediaError> VideoFrameReader::frameOnDisplayAt(double seconds, VideoFrame& frame,
+                                                                   const std::function<bool()>& abandoned) {
+    // The frame in decoded_ may itself be the one on display (a second look at the same time).
+    if (!reachableByDecodingOn(seconds, true))
+        if (auto rewound = rewindTo(seconds); !rewound) return std::unexpected(rewound.error());
+    if (!lastTime_) {
+        auto first = decodeNext();
+        if (!first) return std::unexpected(first.error());
+        if (!*first) return false;
+    }
+    // decoded_ holds a candidate; look at the frame after it until that one is due later.
+    while (true) {
+        if (abandoned && abandoned()) return false;
+        if (!aheadTime_) {
+            auto after = decodeInto(ahead_.get());
+            if (!after) return std::unexpected(after.error());
+            if (!*after) break;  // decoded_ is the last frame
+            aheadTime_ = *after;
+        }
+        if (*aheadTime_ > seconds + kTimeTolerance) break;
+        if (auto moved = decodeNext(); !moved) return std::unexpected(moved.error());
+    }
+    if (auto converted = convertDecoded(*lastTime_, frame); !converted) return std::unexpected(converted.error());
+    return true;
 }
 
 }  // namespace tavix::media

@@ -1,6 +1,8 @@
 // Reads the frames of a movie's video track as RGBA pictures with their presentation times.
-// Frames come in presentation order; seek gives the first frame at or after a time exactly
-// (decoding forward from the key frame before it). Used for camera.mov, screen.mov and thumbnails.
+// Frames come in presentation order; seek gives the first frame at or after a time exactly, and
+// frameOnDisplayAt the frame on display at a time (both decoding forward from the key frame before
+// it). Pictures at the track's own size are converted by libyuv, scaled ones by swscale.
+// Used for camera.mov, screen.mov, thumbnails and the player.
 // Thread: one thread at a time (decoding itself is multi-threaded inside FFmpeg).
 // Owns: the demuxer, the decoder, the scaler and one decoded frame.
 #pragma once
@@ -8,9 +10,11 @@
 #include "platform/media/RgbaImage.h"
 #include "platform/media/StreamDecoder.h"
 #include "platform/media/RgbaScaler.h"
+#include "platform/media/YuvToRgba.h"
 
 #include <expected>
 #include <filesystem>
+#include <functional>
 #include <optional>
 
 namespace tavix::media {
@@ -50,22 +54,41 @@ public:
     // on, without going back to the key frame.
     std::expected<std::optional<VideoFrame>, MediaError> seek(double seconds);
 
+    // The frame on display at the seconds: the latest whose time is at most the seconds (within a
+    // microsecond); the first frame for a time before it, the last one for a time after the end.
+    // Written into frame (its buffer reused); false when the track has no frame at all, or when
+    // `abandoned` (asked between decoded frames) said true. Only the frame handed out is converted.
+    // Later calls of next continue after it; a later time in the same run of frames is reached by
+    // decoding on, an abandoned call's work is kept for the next one.
+    std::expected<bool, MediaError> frameOnDisplayAt(double seconds, VideoFrame& frame,
+                                                     const std::function<bool()>& abandoned = {});
+
 private:
     VideoFrameReader(StreamDecoder decoder, VideoTrackInfo info)
         : decoder_(std::move(decoder)), info_(info), outWidth_(info.width), outHeight_(info.height) {}
 
-    // Decodes the next frame into decoded_ and returns its time; nullopt at the end.
+    // Decodes the next frame into decoded_ (taking the one looked ahead at first) and returns its
+    // time; nullopt at the end.
     std::expected<std::optional<double>, MediaError> decodeNext();
-    // Whether the frame at the time is ahead in the current run of frames (no key frame between).
-    bool reachableByDecodingOn(double seconds);
+    // Decodes the next frame of the stream into frame; its time, nullopt at the end.
+    std::expected<std::optional<double>, MediaError> decodeInto(AVFrame* frame);
+    // Whether the time is reached from the frame in decoded_ without going back to a key frame.
+    bool reachableByDecodingOn(double seconds, bool includingCurrent);
+    // Goes back to the key frame at or before the time; nothing is decoded then.
+    std::expected<void, MediaError> rewindTo(double seconds);
+    // decoded_ as the RGBA picture of frame.
+    std::expected<void, MediaError> convertDecoded(double seconds, VideoFrame& frame);
 
     StreamDecoder decoder_;
     VideoTrackInfo info_;
     int outWidth_;
     int outHeight_;
     RgbaScaler scaler_;
+    YuvToRgba yuvToRgba_;
     FramePtr decoded_ = makeFrame();
-    std::optional<double> lastTime_;  // of the frame decoded last, until a seek
+    std::optional<double> lastTime_;  // of the frame in decoded_, until a seek
+    FramePtr ahead_ = makeFrame();    // the frame after decoded_, once frameOnDisplayAt looked at it
+    std::optional<double> aheadTime_;
 };
 
 }  // namespace tavix::media

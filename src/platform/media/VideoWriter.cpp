@@ -39,9 +39,18 @@ VideoWriter::~VideoWriter() {
     if (thread_.joinable()) cancel();
 }
 
+bool VideoWriter::readyLocked() const {
+    return error_ || threadDone_ || static_cast<int>(queue_.size()) < settings_.queueCapacity;
+}
+
 bool VideoWriter::isReadyForMoreMediaData() const {
     std::lock_guard lock(mutex_);
-    return error_ || threadDone_ || static_cast<int>(queue_.size()) < settings_.queueCapacity;
+    return readyLocked();
+}
+
+void VideoWriter::waitForRoom() const {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return readyLocked() || stop_ != Stop::none; });
 }
 
 RgbaImage VideoWriter::makePicture() {
@@ -64,11 +73,8 @@ std::expected<void, MediaError> VideoWriter::append(RgbaImage&& picture, int64_t
     if (picture.width != settings_.video.width || picture.height != settings_.video.height ||
         picture.pixels.size() < static_cast<size_t>(picture.width) * picture.height * 4)
         return std::unexpected(MediaError{"picture size does not match the video size"});
+    waitForRoom();
     std::unique_lock lock(mutex_);
-    changed_.wait(lock, [&] {
-        return error_ || threadDone_ || stop_ != Stop::none ||
-               static_cast<int>(queue_.size()) < settings_.queueCapacity;
-    });
     if (error_) return std::unexpected(*error_);
     if (threadDone_ || stop_ != Stop::none) return std::unexpected(MediaError{"the writer has stopped"});
     if (frameIndex <= lastIndex_) return std::unexpected(MediaError{"frame indices must increase"});
@@ -135,12 +141,16 @@ void VideoWriter::run() {
     changed_.notify_all();
 }
 
+void VideoWriter::requestStop(Stop how) {
+    std::lock_guard lock(mutex_);
+    if (stop_ == Stop::none) stop_ = how;
+    changed_.notify_all();
+}
+
+void VideoWriter::requestCancel() { requestStop(Stop::cancel); }
+
 std::expected<void, MediaError> VideoWriter::stopThread(Stop how) {
-    {
-        std::lock_guard lock(mutex_);
-        if (stop_ == Stop::none) stop_ = how;
-        changed_.notify_all();
-    }
+    requestStop(how);
     if (thread_.joinable()) thread_.join();
     std::lock_guard lock(mutex_);
     if (error_) return std::unexpected(*error_);

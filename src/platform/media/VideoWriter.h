@@ -1,15 +1,16 @@
 // Writes a video file from 32-bit pictures on its own encoder thread: colour conversion to BT.709
 // YUV 4:2:0, encoding (H.264 into MP4, HEVC into MOV) and muxing happen there, so the caller only
 // hands pictures over. A bounded queue between the two gives the caller back-pressure:
-// isReadyForMoreMediaData() is false while the queue is full.
+// isReadyForMoreMediaData() is false while the queue is full, and waitForRoom() blocks until it is not.
 //
 // Errors: the first failure of the encoder or the file (a full disk, for example) stops the
 // thread and is kept; from then on isReadyForMoreMediaData() is true, so a caller's wait ends,
 // and append/finish return that error. A writer never blocks forever on a failed file.
 // Files: a finished writer leaves a complete file; a failed or cancelled one leaves what was
 // written so far, which its owner removes.
-// Thread: append, finish and cancel from one producer thread; isReadyForMoreMediaData and
-// error from any thread. Owns: the encoder thread, the encoder, the muxer and the queued pictures.
+// Thread: append, waitForRoom, finish and cancel from one producer thread; requestCancel,
+// isReadyForMoreMediaData and error from any thread. Owns: the encoder thread, the encoder, the
+// muxer and the queued pictures.
 #pragma once
 
 #include "platform/media/Encoder.h"
@@ -57,6 +58,8 @@ public:
 
     // True when append would not wait: the queue has room, or the writer has failed or stopped.
     bool isReadyForMoreMediaData() const;
+    // Blocks until append would not wait or a cancel is requested; returns at once when either holds.
+    void waitForRoom() const;
 
     // A picture of the output size to draw into (an already encoded one when available, else new).
     // Its bytes are in the settings' pixel order despite the type's name.
@@ -71,6 +74,10 @@ public:
 
     // Stops at once: queued pictures are dropped, the file stays incomplete.
     void cancel();
+    // Asks for cancel from any thread without waiting: the encoder thread stops after the picture in
+    // hand, and a waitForRoom or append in progress returns (append with an error). The producer still
+    // calls cancel or finish (or drops the writer) to end the thread.
+    void requestCancel();
 
     std::optional<MediaError> error() const;
     int64_t framesWritten() const;
@@ -85,6 +92,8 @@ private:
     VideoWriter(const VideoWriterSettings& settings, Encoder encoder, Muxer muxer, int streamIndex);
     void run();
     std::expected<void, MediaError> encode(const AVFrame* frame);
+    bool readyLocked() const;  // isReadyForMoreMediaData with mutex_ held
+    void requestStop(Stop how);
     std::expected<void, MediaError> stopThread(Stop how);
 
     const VideoWriterSettings settings_;
@@ -94,7 +103,7 @@ private:
     FramePtr yuv_ = makeFrame();
 
     mutable std::mutex mutex_;
-    std::condition_variable changed_;
+    mutable std::condition_variable changed_;
     std::deque<Queued> queue_;
     std::vector<RgbaImage> spare_;
     std::optional<MediaError> error_;

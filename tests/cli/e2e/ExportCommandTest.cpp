@@ -1,5 +1,7 @@
 #include "cli/support/RunTavix.h"
-#include "cli/support/ScopedTemporaryFolder.h"
+#include "support/DemoPackage.h"
+#include "support/FileFixtures.h"
+#include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -14,36 +16,16 @@ namespace {
 namespace fs = std::filesystem;
 using testing::runTavix;
 
-// A small demo package with real media (320x180, 2 s), made once for this program.
-const fs::path& demoPackage() {
-    static testing::ScopedTemporaryFolder* folder = new testing::ScopedTemporaryFolder();
-    static const fs::path package = [] {
-        const fs::path p = folder->path() / "20260101-120000.recording";
-        const std::string command = std::string(TAVIX_SOURCE_DIR) + "/scripts/make-demo-package '" + p.string() +
-                                    "' --seconds 2 --size 320x180";
-        if (std::system(command.c_str()) != 0) ADD_FAILURE() << "make-demo-package failed";
-        return p;
-    }();
-    return package;
-}
+using tavix::testing::demoPackage;
+using tavix::testing::leftoverTemporaries;
+using tavix::testing::readFile;
+using tavix::testing::ScratchFolder;
 
-// The package is made before any test's own temporary folder exists, so it outlives them all.
+// The demo package is made once, before the first test of the suite.
 class ExportCommandTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { demoPackage(); }
 };
-
-std::string readFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-std::vector<std::string> hiddenTemporaries(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        if (entry.path().filename().string().starts_with(".tavix-")) names.push_back(entry.path().filename());
-    return names;
-}
 
 std::string shell(const std::string& command) {
     std::string output;
@@ -55,7 +37,7 @@ std::string shell(const std::string& command) {
 }
 
 TEST_F(ExportCommandTest, PrintsHeaderProgressStepsAndSummaryAndWritesTheFile) {
-    testing::ScopedTemporaryFolder temporary;
+    ScratchFolder temporary(ScratchFolder::Tmpdir::pointTmpdirHere);
     const fs::path output = temporary.path() / "out.mp4";
     const auto run = runTavix({"--export", output.string(), "--package", demoPackage().string(), "--frame"});
     ASSERT_EQ(run.exitCode, 0) << run.output;
@@ -96,11 +78,11 @@ TEST_F(ExportCommandTest, PrintsHeaderProgressStepsAndSummaryAndWritesTheFile) {
                     "width,height,r_frame_rate,nb_read_frames -of csv=p=0 '" +
                     output.string() + "'"),
               "h264,High,320,180,60/1,120\n");
-    EXPECT_TRUE(hiddenTemporaries(temporary.path()).empty());
+    EXPECT_TRUE(leftoverTemporaries(temporary.path()).empty());
 }
 
 TEST_F(ExportCommandTest, FailuresPrintTheirMessageExitOneAndKeepTheEarlierFile) {
-    testing::ScopedTemporaryFolder temporary;
+    ScratchFolder temporary(ScratchFolder::Tmpdir::pointTmpdirHere);
     const fs::path output = temporary.path() / "out.mp4";
     std::ofstream(output) << "the earlier export";
     const std::string package = demoPackage().string();
@@ -149,11 +131,11 @@ TEST_F(ExportCommandTest, FailuresPrintTheirMessageExitOneAndKeepTheEarlierFile)
     EXPECT_TRUE(full.ends_with("exit=1\n")) << full;
 
     EXPECT_EQ(readFile(output), "the earlier export");
-    EXPECT_TRUE(hiddenTemporaries(temporary.path()).empty());
+    EXPECT_TRUE(leftoverTemporaries(temporary.path()).empty());
 }
 
 TEST_F(ExportCommandTest, TildeOutputGoesIntoTheHomeFolder) {
-    testing::ScopedTemporaryFolder home;
+    ScratchFolder home(ScratchFolder::Tmpdir::pointTmpdirHere);
     const auto run = runTavix({"--export", "~/clip.mp4", "--package", demoPackage().string(), "--no-auto"},
                               {{"HOME", home.path().string()}});
     ASSERT_EQ(run.exitCode, 0) << run.output;

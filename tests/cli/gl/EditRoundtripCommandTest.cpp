@@ -1,5 +1,5 @@
 #include "cli/support/RunTavix.h"
-#include "cli/support/ScopedTemporaryFolder.h"
+#include "support/ScratchFolder.h"
 #include "model/document/EditDocument.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +16,7 @@ using testing::runTavix;
 const std::string kRule = "──────────────────────────────────────────────────────────────";
 
 TEST(EditRoundtripCommandTest, SegmentEditsSurviveAReopenAndTheSavedDocumentHoldsThem) {
-    testing::ScopedTemporaryFolder temporary;
+    tavix::testing::ScratchFolder temporary(tavix::testing::ScratchFolder::Tmpdir::pointTmpdirHere);
     const auto run = runTavix({"--test-edit-roundtrip"}, {{"TMPDIR", temporary.path().string()}});
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(run.output, kRule + "\n 编辑意图往返自检（走真实 open 路径）\n" + kRule +

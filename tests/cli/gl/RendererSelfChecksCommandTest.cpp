@@ -1,5 +1,5 @@
 #include "cli/support/RunTavix.h"
-#include "cli/support/ScopedTemporaryFolder.h"
+#include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@ using testing::runTavix;
 const std::string kRule = "──────────────────────────────────────────────────────────────";
 
 TEST(RendererSelfChecksCommandTest, CameraInvariantsAllHoldAndTheProbePackageIsRemoved) {
-    testing::ScopedTemporaryFolder temporary;
+    tavix::testing::ScratchFolder temporary(tavix::testing::ScratchFolder::Tmpdir::pointTmpdirHere);
     const auto run = runTavix({"--test-camera"}, {{"TMPDIR", temporary.path().string()}});
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(run.output, kRule + "\n 相机不变量\n" + kRule +
@@ -31,7 +31,7 @@ TEST(RendererSelfChecksCommandTest, CameraInvariantsAllHoldAndTheProbePackageIsR
 }
 
 TEST(RendererSelfChecksCommandTest, ExportCloneIsCompleteAndIndependent) {
-    testing::ScopedTemporaryFolder temporary;
+    tavix::testing::ScratchFolder temporary(tavix::testing::ScratchFolder::Tmpdir::pointTmpdirHere);
     const auto run = runTavix({"--test-export-clone"}, {{"TMPDIR", temporary.path().string()}});
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(run.output, kRule + "\n 导出渲染器克隆\n" + kRule +

@@ -190,12 +190,16 @@ TEST_F(ExportPanelTest, TheOutcomesShowTheirTextsAndButtons) {
     EXPECT_GT(name->property("implicitWidth").toDouble(), name->width()) << "the long name is cut in the middle";
     page.window().screenshot("editor", "export-finished");
 
-    std::optional<std::filesystem::path> revealed;
+    struct : FileViewer {
+        void revealItem(const std::filesystem::path& item) override { revealed = item; }
+        void revealFolder(const std::filesystem::path&) override { ADD_FAILURE() << "a folder"; }
+        std::optional<std::filesystem::path> revealed;
+    } viewer;
     auto* model = item("exportPanel")->property("model").value<ExportPanelModel*>();
-    model->setRevealFile([&](const std::filesystem::path& file) { revealed = file; });
+    model->setFileViewer(&viewer);
     click("revealButton");
-    ASSERT_TRUE(revealed);
-    EXPECT_EQ(revealed->filename().string(), "2025-03-14 产品演示 第三版 最终确认稿 给客户的完整讲解录屏.mp4");
+    ASSERT_TRUE(viewer.revealed);
+    EXPECT_EQ(viewer.revealed->filename().string(), "2025-03-14 产品演示 第三版 最终确认稿 给客户的完整讲解录屏.mp4");
 
     page.exportController.setState(State::failed(
         "导出失败：写入目标文件时出错（磁盘空间不足）。请换一个有足够空间的位置，或者先清理一些旧的录制再试一次。"));

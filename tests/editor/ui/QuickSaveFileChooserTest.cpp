@@ -88,7 +88,6 @@ TEST_F(QuickSaveFileChooserTest, TheDialogProposesTheNameInTheVideosFolderAndAns
     EXPECT_FALSE(second) << "a second dialog while one is open answers nothing";
     ASSERT_TRUE(chosen);
     EXPECT_EQ(*chosen, videos / "demo-final.mp4") << "the name as the user typed it, in the Videos folder";
-    EXPECT_FALSE(chooser.isOpen());
 }
 
 TEST_F(QuickSaveFileChooserTest, ACancelledDialogAnswersNothing) {

@@ -13,7 +13,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using State = ExportController::State;
-using testing::ExportScratch;
+using testing::ScratchFolder;
 
 // Answers with a fixed file (or none) and counts the questions.
 class ScriptedChooser : public SaveFileChooser {
@@ -48,7 +48,7 @@ struct Fixture {
 TEST(ExportControllerTest, ExportsToTheChosenFileAndPublishesProgressOnTheMainThread) {
     Fixture f;
     ASSERT_TRUE(f.project && f.preview);
-    ExportScratch folder;
+    ScratchFolder folder;
     ScriptedChooser chooser;
     chooser.answer = folder / "chosen.mov";
     ExportController controller(chooser);
@@ -87,7 +87,7 @@ TEST(ExportControllerTest, ExportsToTheChosenFileAndPublishesProgressOnTheMainTh
 TEST(ExportControllerTest, CancelEndsInCancelledWithTheEarlierFileIntact) {
     Fixture f;
     ASSERT_TRUE(f.project && f.preview);
-    ExportScratch folder;
+    ScratchFolder folder;
     const fs::path output = folder / "out.mp4";
     std::ofstream(output) << "the earlier export";
     ScriptedChooser chooser;
@@ -106,7 +106,7 @@ TEST(ExportControllerTest, CancelEndsInCancelledWithTheEarlierFileIntact) {
 TEST(ExportControllerTest, FailuresAndADismissedChooser) {
     Fixture f;
     ASSERT_TRUE(f.project && f.preview);
-    ExportScratch folder;
+    ScratchFolder folder;
     ScriptedChooser chooser;
     ExportController controller(chooser);
     int stateChanges = 0;

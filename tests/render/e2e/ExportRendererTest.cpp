@@ -1,5 +1,4 @@
-#include "model/effects/CameraPath.h"
-#include "model/effects/SegmentInference.h"
+#include "model/effects/StandardEffects.h"
 #include "platform/gl/GlFramebuffer.h"
 #include "platform/gl/GlReadback.h"
 #include "platform/media/VideoFrameReader.h"
@@ -17,7 +16,7 @@ namespace tavix {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::ExportScratch;
+using testing::ScratchFolder;
 
 struct FormatCase {
     ExportSettings::Format format;
@@ -35,7 +34,7 @@ TEST(ExportRendererTest, WritesEveryFrameWithTheFormatsSettingsAndReportsProgres
         {ExportSettings::Format::mov, 30, "hevc", nullptr, "hvc1"},
     }};
     for (const auto& c : cases) {
-        ExportScratch folder;
+        ScratchFolder folder;
         const fs::path output = folder / (std::string("out.") + std::string(fileExtension(c.format)));
         auto exporter = testing::makeExporter(project);
         ASSERT_TRUE(exporter);
@@ -83,12 +82,11 @@ TEST(ExportRendererTest, DecodedFrameMatchesTheCompositorsPictureOfThatTime) {
     const auto project = testing::loadProject(testing::demoPackage());
     ASSERT_TRUE(project);
     // The effects as the command line builds them: inferred segments, camera path, motion blur on.
-    const auto track = std::make_shared<const CameraTrack>(
-        buildCameraPath(buildTimeline(*project, Sensitivity::standard, true), CursorTrack(*project),
-                        project->recordingDuration(), Camera3DSettings{}, CameraEase::smooth));
+    const auto track =
+        std::make_shared<const CameraTrack>(standardEffects(*project, Camera3DSettings{}, CameraEase::smooth).track);
     ASSERT_FALSE(track->samples.empty());
     const auto withTrack = [&](RendererSettings& settings) { settings.cameraTrack = track; };
-    ExportScratch folder;
+    ScratchFolder folder;
     const fs::path output = folder / "out.mp4";
     auto exporter = testing::makeExporter(project, withTrack);
     ASSERT_TRUE(exporter);
@@ -141,7 +139,7 @@ TEST(ExportRendererTest, DecodedFrameMatchesTheCompositorsPictureOfThatTime) {
 TEST(ExportRendererTest, RefusesBadDestinationsAndFrameRatesBeforeAnyWork) {
     const auto project = testing::loadProject(testing::demoPackage());
     ASSERT_TRUE(project);
-    ExportScratch folder;
+    ScratchFolder folder;
     const fs::path screen = project->url / "screen.mov";
     const auto screenBefore = fs::file_size(screen);
     struct RefusalCase {
@@ -172,12 +170,12 @@ TEST(ExportRendererTest, RefusesBadDestinationsAndFrameRatesBeforeAnyWork) {
 }
 
 TEST(ExportRendererTest, ScreenMovieWithoutVideoFailsWithItsMessage) {
-    ExportScratch folder;
+    ScratchFolder folder;
     const fs::path package = folder / "audio-only.recording";
     fs::create_directories(package);
     for (const char* name : {"meta.json", "events.jsonl"}) fs::copy_file(testing::demoPackage() / name, package / name);
-    testing::shellOutput("ffmpeg -nostdin -v error -f lavfi -i sine=d=1 -c:a aac '" +
-                         (package / "screen.mov").string() + "'");
+    testing::runCommand("ffmpeg -nostdin -v error -f lavfi -i sine=d=1 -c:a aac '" + (package / "screen.mov").string() +
+                        "'");
     const auto project = testing::loadProject(package);
     ASSERT_TRUE(project);
     auto exporter = testing::makeExporter(project);
@@ -195,7 +193,7 @@ TEST(ExportRendererTest, CancelledExportKeepsTheEarlierFileAndLeavesNothingBehin
     const auto project = testing::loadProject(testing::demoPackage());
     ASSERT_TRUE(project);
     for (bool beforeStart : {true, false}) {
-        ExportScratch folder;
+        ScratchFolder folder;
         const fs::path output = folder / "out.mp4";
         std::ofstream(output) << "the earlier export";
         auto exporter = testing::makeExporter(project);

@@ -12,42 +12,6 @@ namespace tavix::testing {
 
 namespace fs = std::filesystem;
 
-ExportScratch::ExportScratch() {
-    std::string pattern = (fs::temp_directory_path() / "tavix-export-test-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) ADD_FAILURE() << "no scratch folder";
-    path_ = pattern;
-}
-
-ExportScratch::~ExportScratch() {
-    std::error_code error;
-    fs::remove_all(path_, error);
-}
-
-std::string shellOutput(const std::string& command) {
-    std::string output;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) {
-        ADD_FAILURE() << "cannot run " << command;
-        return output;
-    }
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
-    EXPECT_EQ(::pclose(pipe), 0) << command;
-    return output;
-}
-
-const fs::path& demoPackage() {
-    static ExportScratch* folder = new ExportScratch();  // lives until the program ends
-    static const fs::path package = [] {
-        fs::path p = *folder / "20260101-120000.recording";
-        shellOutput(std::string(TAVIX_SOURCE_DIR) + "/scripts/make-demo-package '" + p.string() +
-                    "' --seconds 2 --size 320x180");
-        return p;
-    }();
-    return package;
-}
-
 std::shared_ptr<const RecordingProject> loadProject(const fs::path& package) {
     auto project = RecordingProject::load(package);
     if (!project) {
@@ -88,15 +52,15 @@ ExportRun runExport(ExportRenderer& exporter, const RecordingProject& project, c
 }
 
 ExportSettings exportSettings(ExportSettings::Format format, int64_t fps) {
-    return ExportSettings{format, ExportSettings::Resolution::source, fps, 0.08};
+    return ExportSettings{format, ExportSettings::Resolution::source, fps, ExportSettings::kDefaultBppCoefficient};
 }
 
 std::map<std::string, std::string> probeVideo(const fs::path& movie) {
     std::istringstream lines(
-        shellOutput("ffprobe -v error -select_streams v:0 -count_frames -show_entries "
-                    "stream=codec_name,profile,codec_tag_string,width,height,r_frame_rate,"
-                    "nb_read_frames,duration,color_space -of default=nw=1 '" +
-                    movie.string() + "'"));
+        runCommand("ffprobe -v error -select_streams v:0 -count_frames -show_entries "
+                   "stream=codec_name,profile,codec_tag_string,width,height,r_frame_rate,"
+                   "nb_read_frames,duration,color_space -of default=nw=1 '" +
+                   movie.string() + "'"));
     std::map<std::string, std::string> fields;
     for (std::string line; std::getline(lines, line);)
         if (auto equals = line.find('='); equals != std::string::npos)
@@ -106,27 +70,15 @@ std::map<std::string, std::string> probeVideo(const fs::path& movie) {
 
 std::vector<double> keyFrameTimes(const fs::path& movie) {
     std::istringstream lines(
-        shellOutput("ffprobe -v error -select_streams v:0 -show_entries packet=pts_time,flags "
-                    "-of csv=p=0 '" +
-                    movie.string() + "'"));
+        runCommand("ffprobe -v error -select_streams v:0 -show_entries packet=pts_time,flags "
+                   "-of csv=p=0 '" +
+                   movie.string() + "'"));
     std::vector<double> times;
     for (std::string line; std::getline(lines, line);)
         if (auto comma = line.find(','); comma != std::string::npos && line.find('K', comma) != std::string::npos)
             times.push_back(std::strtod(line.c_str(), nullptr));
     std::sort(times.begin(), times.end());
     return times;
-}
-
-std::vector<std::string> leftoverTemporaries(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        if (entry.path().filename().string().starts_with(".tavix-")) names.push_back(entry.path().filename());
-    return names;
-}
-
-std::string readFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 }  // namespace tavix::testing

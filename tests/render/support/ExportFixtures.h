@@ -7,6 +7,10 @@
 #include "model/export/ExportSettings.h"
 #include "render/ExportError.h"
 #include "render/ExportRenderer.h"
+#include "support/DemoPackage.h"
+#include "support/FileFixtures.h"
+#include "support/MediaFixtures.h"
+#include "support/ScratchFolder.h"
 
 #include <expected>
 #include <filesystem>
@@ -18,22 +22,6 @@
 
 namespace tavix::testing {
 
-// A folder removed with everything in it when the object goes away.
-class ExportScratch {
-public:
-    ExportScratch();
-    ~ExportScratch();
-    ExportScratch(const ExportScratch&) = delete;
-    ExportScratch& operator=(const ExportScratch&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
-
-private:
-    std::filesystem::path path_;
-};
-
-// The demo package of this test program (made on first use; never changed by the tests).
-const std::filesystem::path& demoPackage();
 std::shared_ptr<const RecordingProject> loadProject(const std::filesystem::path& package);
 
 // A headless compositor bound to the project for export, with the settings changed by `adjust`,
@@ -52,14 +40,11 @@ ExportRun runExport(ExportRenderer& exporter, const RecordingProject& project, c
 
 ExportSettings exportSettings(ExportSettings::Format format, int64_t fps);
 
-// Standard output of a shell command (empty when it fails, which fails the test).
-std::string shellOutput(const std::string& command);
+using media::testing::runCommand;
+
 // ffprobe's fields of the first video stream (codec_name, profile, codec_tag_string, width, ...).
 std::map<std::string, std::string> probeVideo(const std::filesystem::path& movie);
 // Presentation times of the key frames of the first video stream, in order.
 std::vector<double> keyFrameTimes(const std::filesystem::path& movie);
-// Names of the entries of a folder that start with ".tavix-".
-std::vector<std::string> leftoverTemporaries(const std::filesystem::path& folder);
-std::string readFile(const std::filesystem::path& file);
 
 }  // namespace tavix::testing

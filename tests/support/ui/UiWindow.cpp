@@ -63,15 +63,19 @@ UiWindow::~UiWindow() {
     window_.reset();
 }
 
-std::unique_ptr<UiWindow> UiWindow::load(const QUrl& url, QSize size, const QVariantMap& initialProperties) {
+std::unique_ptr<UiWindow> UiWindow::load(const QUrl& url, QSize size, const QVariantMap& initialProperties,
+                                         const EnginePreparation& prepare) {
     std::unique_ptr<UiWindow> ui(new UiWindow);
+    if (prepare) prepare(*ui->engine_);
     QQmlComponent component(ui->engine_.get(), url, QQmlComponent::PreferSynchronous);
     if (!ui->show(component, size, initialProperties)) return nullptr;
     return ui;
 }
 
-std::unique_ptr<UiWindow> UiWindow::loadText(const QByteArray& qml, QSize size, const QVariantMap& initialProperties) {
+std::unique_ptr<UiWindow> UiWindow::loadText(const QByteArray& qml, QSize size, const QVariantMap& initialProperties,
+                                             const EnginePreparation& prepare) {
     std::unique_ptr<UiWindow> ui(new UiWindow);
+    if (prepare) prepare(*ui->engine_);
     QQmlComponent component(ui->engine_.get());
     component.setData(qml, QUrl::fromLocalFile(QDir::currentPath() + "/TestScene.qml"));
     if (!ui->show(component, size, initialProperties)) return nullptr;

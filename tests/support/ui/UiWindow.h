@@ -24,13 +24,19 @@ namespace tavix::testing {
 
 class UiWindow {
 public:
+    // What a view needs of its engine beyond prepareInterfaceEngine (a page's own types and image
+    // providers), done before the view loads.
+    using EnginePreparation = std::function<void(QQmlEngine&)>;
+
     // Loads the QML file (a local file or a qrc: URL of the Tavix module) and shows its root item in a window
     // of `size` logical pixels, the item filling it. Required properties come from `initialProperties`.
     // Fails the test (and returns nothing) when the QML does not load.
-    static std::unique_ptr<UiWindow> load(const QUrl& url, QSize size, const QVariantMap& initialProperties = {});
+    static std::unique_ptr<UiWindow> load(const QUrl& url, QSize size, const QVariantMap& initialProperties = {},
+                                          const EnginePreparation& prepare = {});
     // The same for QML text, e.g. a small scene around one component: "import Tavix\n CardHover { ... }".
     static std::unique_ptr<UiWindow> loadText(const QByteArray& qml, QSize size,
-                                              const QVariantMap& initialProperties = {});
+                                              const QVariantMap& initialProperties = {},
+                                              const EnginePreparation& prepare = {});
     ~UiWindow();
     UiWindow(const UiWindow&) = delete;
     UiWindow& operator=(const UiWindow&) = delete;

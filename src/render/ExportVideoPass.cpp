@@ -1,0 +1,201 @@
+#include "render/ExportVideoPass.h"
+
+#include "base/log/Log.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <limits>
+
+namespace tavix {
+namespace {
+
+media::VideoWriterSettings writerSettings(const ExportSettings& settings, const std::filesystem::path& file, int width,
+                                          int height) {
+    media::VideoWriterSettings w;
+    w.path = file;
+    const bool mov = settings.format == ExportSettings::Format::mov;
+    w.container = mov ? media::Container::mov : media::Container::mp4;
+    w.video.codec = mov ? media::VideoCodec::hevc : media::VideoCodec::h264;
+    w.video.width = width;
+    w.video.height = height;
+    w.video.fps = static_cast<int>(settings.fps);
+    w.video.bitRate = settings.bitsPerSecond(width, height);
+    w.video.keyFrameInterval = static_cast<int>(std::min<int64_t>(2 * settings.fps, std::numeric_limits<int>::max()));
+    w.pixelOrder = media::PixelOrder::rgba;  // what the read-back gives without swizzling
+    w.rowsBottomUp = true;
+    return w;
+}
+
+// The picture as GL reads it back, bottom row first, straight into the encoder's buffer (the writer
+// turns it upright while converting).
+void readBottomUp(const gl::GlFramebuffer& framebuffer, media::RgbaImage& picture) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer.id());
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+    glReadPixels(0, 0, picture.width, picture.height, GL_RGBA, GL_UNSIGNED_BYTE, picture.pixels.data());
+}
+
+RgbaFrame asFrame(const media::RgbaImage& image) {
+    return RgbaFrame{image.width, image.height, image.stride(), image.pixels.data(), nullptr};
+}
+
+// A media error's text, or the fallback when the error came without one.
+std::string messageOr(const media::MediaError& error, const char* fallback) {
+    return error.message.empty() ? fallback : error.message;
+}
+
+}  // namespace
+
+void ExportVideoPass::StageTimes::add(double& stage) {
+    const auto now = Clock::now();
+    stage += std::chrono::duration<double>(now - mark).count();
+    mark = now;
+}
+
+std::expected<std::unique_ptr<ExportVideoPass>, ExportError> ExportVideoPass::start(
+    PreviewRenderer& renderer, std::unique_ptr<media::PrefetchingFrameReader> reader, const ExportSettings& settings,
+    const std::filesystem::path& videoFile, int64_t frameTotal) {
+    const media::VideoTrackInfo& track = reader->info();
+    const ExportSettings::PixelSize size = settings.outputSize(track.width, track.height);
+    const int width = static_cast<int>(size.width);
+    const int height = static_cast<int>(size.height);
+    std::array<std::optional<gl::GlFramebuffer>, 2> targets;
+    for (auto& target : targets) {
+        auto made = gl::GlFramebuffer::create(width, height);
+        if (!made) {
+            TAVIX_LOG("export", error, "output framebuffer %dx%d: %s", width, height, made.error().message.c_str());
+            return std::unexpected(ExportError::gpuFailed("写入失败：分配输出缓冲失败"));
+        }
+        target.emplace(std::move(*made));
+    }
+    auto writer = media::VideoWriter::start(writerSettings(settings, videoFile, width, height));
+    if (!writer) return std::unexpected(ExportError::writerFailed(writer.error().message));
+    TAVIX_LOG("export", info, "export start %ldx%ld@%ld bitrate=%ld", long(width), long(height), long(settings.fps),
+              long(settings.bitsPerSecond(width, height)));
+    return std::unique_ptr<ExportVideoPass>(new ExportVideoPass(renderer, std::move(reader), std::move(*writer),
+                                                                std::move(targets), width, height,
+                                                                static_cast<double>(settings.fps), frameTotal));
+}
+
+ExportVideoPass::ExportVideoPass(PreviewRenderer& renderer, std::unique_ptr<media::PrefetchingFrameReader> reader,
+                                 std::unique_ptr<media::VideoWriter> writer,
+                                 std::array<std::optional<gl::GlFramebuffer>, 2> targets, int width, int height,
+                                 double fps, int64_t frameTotal)
+    : renderer_(renderer),
+      reader_(std::move(reader)),
+      writer_(std::move(writer)),
+      targets_(std::move(targets)),
+      width_(width),
+      height_(height),
+      fps_(fps),
+      frameTotal_(frameTotal),
+      rect_(renderer.contentRect(width, height)) {
+    pending_ = nextSample();
+    sourceOrigin_ = pending_ ? pending_->ptsSeconds : 0;
+}
+
+std::optional<media::VideoFrame> ExportVideoPass::nextSample() {
+    if (readFailure_) return std::nullopt;
+    auto sample = reader_->next();
+    if (!sample) {
+        readFailure_ = sample.error();
+        return std::nullopt;
+    }
+    return std::move(*sample);
+}
+
+bool ExportVideoPass::takeSourceFramesDueAt(double t) {
+    times_.mark = StageTimes::Clock::now();
+    while (pending_ && std::max(0.0, pending_->ptsSeconds - sourceOrigin_) <= t + kSampleTolerance) {
+        if (current_) reader_->recycle(std::move(*current_));
+        current_ = std::move(pending_);
+        uploaded_ = false;
+        pending_ = nextSample();
+    }
+    times_.add(times_.source);
+    return current_.has_value();
+}
+
+void ExportVideoPass::waitForEncoderRoom() {
+    writer_->waitForRoom();
+    times_.add(times_.encoderWait);
+}
+
+std::expected<void, ExportError> ExportVideoPass::drawFrame(int64_t index, double t) {
+    const CameraPose pose = renderer_.exportPose(t);
+    const CameraPose previous =
+        renderer_.settings().motionBlurEnabled ? renderer_.exportPose(std::max(0.0, t - 1 / fps_)) : pose;
+    const size_t target = drawn_.empty() ? 0 : 1 - drawn_.back().target;
+    const media::RgbaImage& picture = current_->image;
+    // When the camera shows the picture unchanged it goes straight into the target, which spares the
+    // rasteriser the whole-output pass.
+    if (renderer_.drawsPictureAsIs(pose, previous, rect_, picture.width, picture.height, width_, height_) &&
+        renderer_.writePictureAsIs(*targets_[target], asFrame(picture))) {
+        ++writtenAsIs_;
+        times_.add(times_.upload);
+        targets_[target]->bind();
+        renderer_.encodeOverlays(pose, rect_, t, width_, height_);
+    } else {
+        if (!uploaded_) {
+            sourceSlot_ = 1 - sourceSlot_;  // not the texture the frame still being drawn samples
+            if (!sources_[sourceSlot_].upload(asFrame(picture)))
+                return std::unexpected(ExportError::gpuFailed("写入失败：创建 OpenGL 纹理失败"));
+            uploaded_ = true;
+        }
+        times_.add(times_.upload);
+        targets_[target]->bind();
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        const RgbaFrame pixels = asFrame(picture);
+        renderer_.encodeFrame(sources_[sourceSlot_].texture(), pose, previous, t, rect_, width_, height_, &pixels);
+    }
+    drawn_.push_back(Drawn{target, index, gl::GlFence::insert()});
+    times_.add(times_.draw);
+    return {};
+}
+
+std::expected<void, ExportError> ExportVideoPass::appendPreviousFrame(const Progress& progress) {
+    if (drawn_.size() < 2) return {};
+    return appendOldestDrawn(progress);
+}
+
+std::expected<void, ExportError> ExportVideoPass::appendOldestDrawn(const Progress& progress) {
+    Drawn& oldest = drawn_.front();
+    media::RgbaImage picture = writer_->makePicture();
+    oldest.done.wait();
+    readBottomUp(*targets_[oldest.target], picture);
+    times_.add(times_.readBack);
+    if (auto added = writer_->append(std::move(picture), appended_); !added)
+        return std::unexpected(ExportError::writerFailed(messageOr(added.error(), "append 失败")));
+    ++appended_;
+    times_.add(times_.encoderWait);
+    if (appended_ % kProgressEveryFrames == 0 && progress)
+        progress(std::min(1.0, static_cast<double>(oldest.index) / static_cast<double>(frameTotal_)));
+    drawn_.pop_front();
+    return {};
+}
+
+std::expected<void, ExportError> ExportVideoPass::finish(const Progress& progress) {
+    if (!drawn_.empty()) {
+        waitForEncoderRoom();
+        if (auto added = appendOldestDrawn(progress); !added) return added;
+    }
+    TAVIX_LOG("export", debug,
+              "export thread: source %.2fs upload %.2fs draw %.2fs read-back %.2fs encoder %.2fs; %ld of %ld frames "
+              "written as they are",
+              times_.source, times_.upload, times_.draw, times_.readBack, times_.encoderWait, long(writtenAsIs_),
+              long(appended_));
+    if (readFailure_) {
+        writer_->cancel();
+        return std::unexpected(ExportError::readerFailed(messageOr(*readFailure_, "读取中断")));
+    }
+    if (auto finished = writer_->finish(); !finished)
+        return std::unexpected(ExportError::writerFailed(messageOr(finished.error(), "收尾失败")));
+    return {};
+}
+
+void ExportVideoPass::cancel() { writer_->cancel(); }
+
+}  // namespace tavix

@@ -1,0 +1,260 @@
+#include "render/player/PlayerVideoOutput.h"
+
+#include "base/log/Log.h"
+
+#include <chrono>
+#include <cmath>
+
+namespace tavix {
+namespace {
+
+constexpr double kTimeTolerance = 1e-6;  // a frame "at" the asked time may be off by float rounding
+// A frame this many intervals behind the asked time is already due when it would be decoded.
+constexpr double kDueIntervals = 1.5;
+
+}  // namespace
+
+std::shared_ptr<PlayerVideoOutput> PlayerVideoOutput::open(std::filesystem::path movie, Placement placement) {
+    std::shared_ptr<PlayerVideoOutput> output(new PlayerVideoOutput(std::move(movie), placement));
+    output->worker_ = std::thread([raw = output.get()] { raw->run(); });
+    return output;
+}
+
+PlayerVideoOutput::PlayerVideoOutput(std::filesystem::path movie, Placement placement)
+    : movie_(std::move(movie)), placement_(placement) {}
+
+PlayerVideoOutput::~PlayerVideoOutput() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+        stopFlag_ = true;
+    }
+    changed_.notify_all();
+    if (worker_.joinable()) worker_.join();
+}
+
+PlayerVideoOutput::Status PlayerVideoOutput::status() const {
+    std::lock_guard lock(mutex_);
+    return status_;
+}
+
+std::string PlayerVideoOutput::errorText() const {
+    std::lock_guard lock(mutex_);
+    return error_;
+}
+
+double PlayerVideoOutput::durationSeconds() const {
+    std::lock_guard lock(mutex_);
+    return duration_;
+}
+
+std::optional<double> PlayerVideoOutput::handedSeconds() const {
+    std::lock_guard lock(mutex_);
+    return handedSeconds_;
+}
+
+PlayerVideoOutput::SeekCounts PlayerVideoOutput::seekCounts() const {
+    std::lock_guard lock(mutex_);
+    return counts_;
+}
+
+void PlayerVideoOutput::run() {
+    auto reader = media::VideoFrameReader::open(movie_);
+    media::VideoFrame first;
+    std::expected<bool, media::MediaError> decoded = false;
+    if (reader) decoded = reader->next(first);
+    {
+        std::lock_guard lock(mutex_);
+        if (!reader || !decoded || !*decoded) {
+            status_ = Status::failed;
+            error_ = !reader    ? reader.error().message
+                     : !decoded ? decoded.error().message
+                                : "no video frame in " + movie_.string();
+            TAVIX_LOG("preview", error, "cannot play %s: %s", movie_.c_str(), error_.c_str());
+            changed_.notify_all();
+            return;
+        }
+        const media::VideoTrackInfo& info = reader->info();
+        duration_ = info.durationSeconds;
+        if (info.frameRate > 0) frameInterval_ = 1 / info.frameRate;
+        origin_ = first.ptsSeconds;
+        status_ = Status::ready;
+        if (!pendingSeek_) {
+            push(std::move(first));
+            ringStartsTheMovie_ = true;
+        }
+    }
+    changed_.notify_all();
+    decodeLoop(*reader);
+}
+
+void PlayerVideoOutput::decodeLoop(media::VideoFrameReader& reader) {
+    std::unique_lock lock(mutex_);
+    while (true) {
+        changed_.wait(lock, [&] { return stopping_ || pendingSeek_ || wantsMore(); });
+        if (stopping_) return;
+        const uint64_t generation = seekGeneration_;
+        const auto abandoned = [&] { return stopFlag_ || seekGeneration_ != generation; };
+        media::VideoFrame frame = takeSpare();
+        std::expected<bool, media::MediaError> got = false;
+        if (pendingSeek_) {
+            const double target = *pendingSeek_;
+            pendingSeek_.reset();
+            seeking_ = true;
+            lock.unlock();
+            got = reader.frameOnDisplayAt(origin_ + target, frame, abandoned);
+            lock.lock();
+            seeking_ = false;
+            if (got && !*got && abandoned()) ++counts_.abandoned;
+            if (got && *got) ++counts_.finished;
+            if (seekGeneration_ == generation && got) {
+                dropFront(ring_.size());
+                ended_ = !*got;
+                if (*got) {
+                    ringStartsTheMovie_ = frame.ptsSeconds <= origin_ + kTimeTolerance;
+                    push(std::move(frame));
+                }
+                changed_.notify_all();
+                continue;
+            }
+        } else {
+            // Frames that are due already are only decoded through, not converted.
+            const double newest = ring_.empty() ? -INFINITY : ring_.back()->seconds;
+            const bool catchUp = !ring_.empty() && wanted_ >= newest + kDueIntervals * frameInterval_;
+            const double wanted = wanted_;
+            decodingAhead_ = true;
+            lock.unlock();
+            got = catchUp ? reader.frameOnDisplayAt(origin_ + wanted, frame, abandoned) : reader.next(frame);
+            // A gap in the movie longer than the asked time's lead: the frame on display is the newest
+            // one still, and the next one is what comes.
+            if (catchUp && got && *got && frame.ptsSeconds - origin_ <= newest + kTimeTolerance)
+                got = reader.next(frame);
+            lock.lock();
+            decodingAhead_ = false;
+            if (seekGeneration_ == generation && got) {
+                if (*got && frame.ptsSeconds - origin_ > newest + kTimeTolerance) {
+                    push(std::move(frame));
+                    changed_.notify_all();
+                    continue;
+                }
+                if (!abandoned()) {
+                    ended_ = true;  // nothing after the newest frame
+                    // A movie that does not state its length lasts until its last frame's time is over.
+                    if (!(duration_ > 0) && !ring_.empty()) duration_ = ring_.back()->seconds + frameInterval_;
+                }
+            }
+        }
+        if (!got) {
+            TAVIX_LOG("preview", error, "decoding %s failed: %s", movie_.c_str(), got.error().message.c_str());
+            ended_ = true;
+            changed_.notify_all();
+        }
+        if (!frame.image.pixels.empty()) spare_.push_back(std::move(frame.image));
+    }
+}
+
+void PlayerVideoOutput::seek(double itemSeconds) {
+    {
+        std::lock_guard lock(mutex_);
+        const double seconds = sourceSeconds(itemSeconds);
+        wanted_ = seconds;
+        if (!pendingSeek_ && !seeking_ && !decodingAhead_ && settlesAt(seconds)) {
+            // Already decoded ahead (a step forward, a pause): the earlier frames go, nothing is decoded.
+            if (auto index = displayIndex(seconds)) dropFront(*index);
+            return;
+        }
+        ++seekGeneration_;
+        pendingSeek_ = seconds;
+        dropFront(ring_.size());
+        ended_ = false;
+    }
+    changed_.notify_all();
+}
+
+std::optional<RgbaFrame> PlayerVideoOutput::newFrame(double itemSeconds) {
+    std::unique_lock lock(mutex_);
+    const double seconds = sourceSeconds(itemSeconds);
+    const bool movedOn = seconds > wanted_;
+    wanted_ = seconds;
+    if (movedOn) changed_.notify_all();  // room for decoding further ahead
+    if (pendingSeek_ || seeking_) return std::nullopt;
+    const std::optional<size_t> index = displayIndex(seconds);
+    if (!index) return std::nullopt;
+    dropFront(*index);
+    const std::shared_ptr<Slot>& slot = ring_.front();
+    if (slot->serial == handedSerial_) return std::nullopt;
+    handedSerial_ = slot->serial;
+    handedSeconds_ = slot->seconds;
+    const media::RgbaImage& image = slot->frame.image;
+    return RgbaFrame{image.width, image.height, image.stride(), image.pixels.data(), slot};
+}
+
+bool PlayerVideoOutput::hasNewFrame(double itemSeconds) const {
+    std::lock_guard lock(mutex_);
+    if (pendingSeek_ || seeking_) return false;
+    const std::optional<size_t> index = displayIndex(sourceSeconds(itemSeconds));
+    return index && ring_[*index]->serial != handedSerial_;
+}
+
+bool PlayerVideoOutput::waitUntilSettled(double timeoutSeconds) const {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, std::chrono::duration<double>(timeoutSeconds), [&] {
+        return status_ == Status::failed ||
+               (status_ == Status::ready && !pendingSeek_ && !seeking_ && (!ring_.empty() || ended_));
+    });
+}
+
+std::optional<size_t> PlayerVideoOutput::displayIndex(double seconds) const {
+    if (ring_.empty()) return std::nullopt;
+    if (ring_.front()->seconds > seconds + kTimeTolerance)
+        return ringStartsTheMovie_ ? std::optional<size_t>(0) : std::nullopt;
+    size_t index = 0;
+    while (index + 1 < ring_.size() && ring_[index + 1]->seconds <= seconds + kTimeTolerance) ++index;
+    return index;
+}
+
+bool PlayerVideoOutput::settlesAt(double seconds) const {
+    const std::optional<size_t> index = displayIndex(seconds);
+    return index && (*index + 1 < ring_.size() || ended_);
+}
+
+bool PlayerVideoOutput::wantsMore() const {
+    if (status_ != Status::ready || ended_) return false;
+    int ahead = 0;
+    for (const auto& slot : ring_)
+        if (slot->seconds > wanted_ + kTimeTolerance) ++ahead;
+    return ahead < kAheadFrames;
+}
+
+void PlayerVideoOutput::dropFront(size_t count) {
+    for (size_t i = 0; i < count && !ring_.empty(); ++i) {
+        std::shared_ptr<Slot> slot = std::move(ring_.front());
+        ring_.pop_front();
+        recycle(std::move(slot));
+    }
+    if (count > 0) ringStartsTheMovie_ = false;
+}
+
+void PlayerVideoOutput::push(media::VideoFrame&& frame) {
+    auto slot = std::make_shared<Slot>();
+    slot->seconds = frame.ptsSeconds - origin_;
+    slot->frame = std::move(frame);
+    slot->serial = nextSerial_++;
+    ring_.push_back(std::move(slot));
+}
+
+media::VideoFrame PlayerVideoOutput::takeSpare() {
+    media::VideoFrame frame;
+    if (!spare_.empty()) {
+        frame.image = std::move(spare_.back());
+        spare_.pop_back();
+    }
+    return frame;
+}
+
+void PlayerVideoOutput::recycle(std::shared_ptr<Slot>&& slot) {
+    // Only this output can hand out new references, under the lock: a count of one is for certain.
+    if (slot.use_count() == 1 && spare_.size() < 2) spare_.push_back(std::move(slot->frame.image));
+}
+
+}  // namespace tavix
