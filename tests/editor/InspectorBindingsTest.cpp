@@ -207,9 +207,11 @@ TEST(InspectorBindingsTest, TheMuteButtonSilencesOrRestoresExactlyOneHundredPerc
     volume.toggleMute();
     volume.toggleMute();
     EXPECT_EQ(volume.gain(), 1.0) << "unmuting restores 100 %, not the level before muting";
+    QSignalSpy mixes(&inspector.controller(), &PreviewController::audioMixApplied);
     inspector.controller().undo();
     inspector.controller().undo();
     EXPECT_EQ(volume.gain(), 1.6);
+    EXPECT_EQ(mixes.count(), 2) << "playback follows each undo step";
 }
 
 TEST(InspectorBindingsTest, ValueTextsFollowThePrintfFormatInTheCLocale) {

@@ -35,7 +35,7 @@ RowLayout {
                 objectName: "speaker"
                 anchors.centerIn: parent
                 name: volume.audible ? "speaker-wave" : "speaker-slash"
-                size: 11
+                size: 10
                 color: volume.audible ? Look.Palette.text2 : Look.Palette.warn
             }
         }

@@ -15,6 +15,7 @@ using Kind = RendererBinding::Kind;
 struct FieldEntry {
     std::string_view key;
     Kind kind;
+    double fixedFallback = 0;  // field and volume kinds (a Bool as 0 or 1); setting fields take the panel's
 };
 
 // Every value of the compositor an inspector control edits, by the adapter's property name.
@@ -28,11 +29,17 @@ constexpr FieldEntry kFields[] = {
     {"frameCornerRadius", Kind::setting}, {"frameShadow", Kind::setting},
     {"lensEnabled", Kind::setting},       {"lensFov", Kind::setting},
     {"lensYaw", Kind::setting},           {"lensPitch", Kind::setting},
-    {"lensRoll", Kind::setting},          {"motionBlurStrength", Kind::field},
-    {"zoomLevel", Kind::field},           {"motionBlurEnabled", Kind::field},
-    {"manualZoom", Kind::field},          {"systemVolume", Kind::volume},
-    {"micVolume", Kind::volume},
+    {"lensRoll", Kind::setting},          {"motionBlurStrength", Kind::field, 1.0},
+    {"zoomLevel", Kind::field, 1.0},      {"motionBlurEnabled", Kind::field, 1},
+    {"manualZoom", Kind::field, 0},       {"systemVolume", Kind::volume, 1.0},
+    {"micVolume", Kind::volume, 1.0},
 };
+
+const FieldEntry* fieldEntry(std::string_view key) {
+    for (const FieldEntry& entry : kFields)
+        if (entry.key == key) return &entry;
+    return nullptr;
+}
 
 QMetaProperty adapterProperty(const QString& key) {
     const QMetaObject& meta = CompositorSettings::staticMetaObject;
@@ -42,9 +49,8 @@ QMetaProperty adapterProperty(const QString& key) {
 }  // namespace
 
 std::optional<RendererBinding::Kind> RendererBinding::kindOf(std::string_view key) {
-    for (const FieldEntry& entry : kFields)
-        if (entry.key == key) return entry.kind;
-    return std::nullopt;
+    const FieldEntry* entry = fieldEntry(key);
+    return entry ? std::optional(entry->kind) : std::nullopt;
 }
 
 RendererBinding::RendererBinding(QObject* parent) : EditBinding(parent) {}
@@ -70,7 +76,10 @@ void RendererBinding::setPage(EditorPageModel* page) {
 void RendererBinding::setField(const QString& field) {
     if (field == field_) return;
     field_ = field;
-    kind_ = kindOf(field_.toStdString());
+    const FieldEntry* entry = fieldEntry(field_.toStdString());
+    kind_ = entry ? std::optional(entry->kind) : std::nullopt;
+    fixedFallback_ = entry ? entry->fixedFallback : 0;
+    property_ = adapterProperty(field_);
     if (!kind_) TAVIX_LOG("interface", error, "no compositor value \"%s\" to bind", field_.toStdString().c_str());
     rewire();
     emit fieldChanged();
@@ -86,10 +95,9 @@ void RendererBinding::setFallback(const QVariant& fallback) {
 void RendererBinding::rewire() {
     disconnect(fieldConnection_);
     CompositorSettings* adapter = settings();
-    const QMetaProperty property = adapterProperty(field_);
-    if (adapter && kind_ && property.hasNotifySignal()) {
+    if (adapter && kind_ && property_.hasNotifySignal()) {
         static const QMetaMethod changed = QMetaMethod::fromSignal(&EditBinding::valueChanged);
-        fieldConnection_ = connect(adapter, property.notifySignal(), this, changed);
+        fieldConnection_ = connect(adapter, property_.notifySignal(), this, changed);
     }
     emit valueChanged();
 }
@@ -103,41 +111,37 @@ bool RendererBinding::hasCompositor() const {
     return owner && owner->hasRenderer() && settings();
 }
 
-bool RendererBinding::isBool() const { return adapterProperty(field_).metaType().id() == QMetaType::Bool; }
+bool RendererBinding::isBool() const { return property_.metaType().id() == QMetaType::Bool; }
 
 QVariant RendererBinding::converted(const QVariant& value) const {
     return isBool() ? QVariant(value.toBool()) : QVariant(value.toDouble());
 }
 
 QVariant RendererBinding::fallbackValue() const {
-    if (!kind_ || *kind_ == Kind::setting) return converted(fallback_);
-    if (field_ == QLatin1String("motionBlurEnabled")) return true;
-    if (field_ == QLatin1String("manualZoom")) return false;
-    return 1.0;
+    return converted(!kind_ || *kind_ == Kind::setting ? fallback_ : QVariant(fixedFallback_));
 }
 
 QVariant RendererBinding::value() const {
     if (!kind_ || !hasCompositor()) return fallbackValue();
-    return settings()->property(field_.toUtf8().constData());
+    return property_.read(settings());
 }
 
 void RendererBinding::set(const QVariant& value) {
     PreviewController* owner = controller();
     if (!kind_ || !owner) return;
     const bool compositor = hasCompositor();
-    const QByteArray key = field_.toUtf8();
     switch (*kind_) {
         case Kind::setting:
             if (!compositor) return;
             owner->recordUndoSnapshot(kContinuousCoalescing);  // the Bool fields too
-            settings()->setProperty(key.constData(), converted(value));
+            property_.write(settings(), converted(value));
             owner->scheduleSave();
             return;
         case Kind::field:
-            if (compositor) settings()->setProperty(key.constData(), converted(value));
+            if (compositor) property_.write(settings(), converted(value));
             return;
         case Kind::volume:
-            if (compositor) settings()->setProperty(key.constData(), converted(value));
+            if (compositor) property_.write(settings(), converted(value));
             owner->applyAudioMix();
             owner->scheduleSave();
             return;

@@ -19,6 +19,7 @@
 #include "editor/inspector/EditBinding.h"
 
 #include <QMetaObject>
+#include <QMetaProperty>
 #include <QPointer>
 #include <QString>
 #include <optional>
@@ -78,6 +79,8 @@ private:
     QString field_;
     QVariant fallback_;
     std::optional<Kind> kind_;
+    double fixedFallback_ = 0;
+    QMetaProperty property_;  // the adapter's property of the field; invalid for an unknown key
     QMetaObject::Connection pageConnection_;
     QMetaObject::Connection fieldConnection_;
 };
