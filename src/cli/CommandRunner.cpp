@@ -41,8 +41,9 @@ int runCommand(const CommandChoice& choice, const Arguments& args) {
             return runExport(choice.text, args);
         case Command::diagHotkeys:
             return diagHotkeys(choice.seconds, args);
-        // Not wired yet: they arrive with the export, capture and compositor work.
         case Command::diagCameraSync:
+            return diagCameraSync(args);
+        // Not wired yet: they arrive with the capture work.
         case Command::cameraCheck:
         case Command::smokeRecord:
         case Command::diagStaticTail:

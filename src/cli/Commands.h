@@ -26,6 +26,11 @@ int dumpEffectsCommand(const Arguments& args);
 // reads its switches "--runloop", "--synthesize" and "--default-keys" from args. Needs the event loop.
 int diagHotkeys(double seconds, const Arguments& args);
 
+// "--diag-camera-sync [--package <path>]": opens a package with a camera in an editor controller, plays
+// it for six seconds and reports how the camera picture and the narration keep in step. Needs the event
+// loop; 1 only without a package or when opening fails.
+int diagCameraSync(const Arguments& args);
+
 // "--export <path>": renders the package into an MP4 file at the path, printing its progress.
 int runExport(const std::string& to, const Arguments& args);
 

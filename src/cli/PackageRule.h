@@ -1,5 +1,5 @@
 // Which recording package a command works on: "--package <path>" when given, else the newest
-// package of the recording library.
+// package of the recording library (for the camera sync diagnostic: the newest with a camera.mov).
 // Thread: main thread (reads the user settings and lists the library folder).
 #pragma once
 
@@ -14,5 +14,10 @@ namespace tavix::cli {
 // expansion, existence not checked); else the first of the library root's packages, newest first;
 // none when the library holds none.
 std::optional<std::filesystem::path> resolvePackage(const Arguments& args, const std::filesystem::path& libraryRoot);
+
+// The same "--package" rule (the folder is used even without a camera.mov); else the newest of the
+// library root's packages that holds a camera.mov; none when no package has one.
+std::optional<std::filesystem::path> resolvePackageWithCamera(const Arguments& args,
+                                                              const std::filesystem::path& libraryRoot);
 
 }  // namespace tavix::cli

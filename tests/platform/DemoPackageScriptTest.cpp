@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <regex>
@@ -111,6 +112,33 @@ TEST(DemoPackageScriptTest, MakesAPackageLikeARealRecording) {
     EXPECT_EQ(kinds["zoomIn"], 1);
     EXPECT_EQ(kinds["zoomOut"], 1);
     EXPECT_GT(kinds["move"], 60);
+}
+
+TEST(DemoPackageScriptTest, DelaysStartTheNarrationAndTheCameraLaterAndEndThemWithTheRecording) {
+    ScratchFolder folder;
+    auto package = folder / "late.recording";
+    testing::runCommand(std::string(TAVIX_SOURCE_DIR) + "/scripts/make-demo-package '" + package.string() +
+                        "' --seconds 2 --size 64x64 --mic-delay 0.3 --camera-delay 0.8");
+    std::ifstream metaFile(package / "meta.json");
+    auto meta = nlohmann::json::parse(metaFile);
+    double first = meta["firstFramePTS"];
+    EXPECT_NEAR(meta["micFirstSamplePTS"].get<double>() - first, 0.3, 1e-9);
+    EXPECT_NEAR(meta["cameraFirstFramePTS"].get<double>() - first, 0.8, 1e-9);
+    EXPECT_NEAR(meta["cameraFirstLitPTS"].get<double>() - first, 1.3, 1e-9);
+    auto mic = Demuxer::open(package / "mic.m4a");
+    auto camera = Demuxer::open(package / "camera.mov");
+    ASSERT_TRUE(mic && camera);
+    EXPECT_NEAR(mic->durationSeconds(), 1.7, 0.03);
+    EXPECT_NEAR(camera->durationSeconds(), 1.2, 1e-6);
+
+    // A delay that is not a number, or that leaves nothing to record, is refused before anything is made.
+    for (const char* bad : {"--mic-delay 2", "--camera-delay x", "--mic-delay -0.1"}) {
+        const auto refused = folder / "refused.recording";
+        const std::string command = std::string(TAVIX_SOURCE_DIR) + "/scripts/make-demo-package '" + refused.string() +
+                                    "' --seconds 2 " + bad + " 2>/dev/null";
+        EXPECT_NE(std::system(command.c_str()), 0) << bad;
+        EXPECT_FALSE(std::filesystem::exists(refused)) << bad;
+    }
 }
 
 TEST(DemoPackageScriptTest, EventsOnlyLeavesTheMediaOutAndSaysSo) {

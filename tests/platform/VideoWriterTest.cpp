@@ -1,21 +1,20 @@
 #include "platform/media/VideoFrameReader.h"
 #include "platform/media/VideoWriter.h"
+#include "support/FileSizeLimit.h"
 #include "support/MediaFixtures.h"
 
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-
 #include <atomic>
 #include <chrono>
 #include <future>
-#include <csignal>
 #include <random>
 #include <thread>
 
 namespace tavix::media {
 namespace {
 
+using tavix::testing::FileSizeLimit;
 using testing::ScratchFolder;
 
 void paintNumber(RgbaImage& picture, int n, PixelOrder order) {
@@ -47,26 +46,6 @@ void writeNumberedFrames(VideoWriter& writer, int frames, PixelOrder order) {
         ASSERT_TRUE(appended) << appended.error().message;
     }
 }
-
-// Files this process writes may not grow beyond the limit while the object lives (EFBIG instead).
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &previous_);
-        rlimit limited = previous_;
-        limited.rlim_cur = bytes;
-        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        setrlimit(RLIMIT_FSIZE, &limited);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &previous_);
-        std::signal(SIGXFSZ, previousHandler_);
-    }
-
-private:
-    rlimit previous_{};
-    void (*previousHandler_)(int) = nullptr;
-};
 
 struct CodecCase {
     VideoCodec codec;

@@ -13,8 +13,11 @@ namespace tavix::testing {
 
 class PrivateDisplayTest : public ::testing::Test {
 protected:
+    explicit PrivateDisplayTest(int widthPx = 1280, int heightPx = 720) : widthPx_(widthPx), heightPx_(heightPx) {}
     void SetUp() override;
 
+    const int widthPx_;
+    const int heightPx_;
     std::unique_ptr<PrivateXServer> server_;
     std::unique_ptr<X11HelperClient> helper_;
 };

@@ -26,12 +26,15 @@ void stop(pid_t pid) {
 
 }  // namespace
 
-std::expected<std::unique_ptr<PrivateXServer>, std::string> PrivateXServer::start() {
+std::expected<std::unique_ptr<PrivateXServer>, std::string> PrivateXServer::start(int widthPx, int heightPx) {
     int pipeEnds[2];
     if (pipe(pipeEnds) != 0) return std::unexpected(std::string("pipe failed"));
     const std::string writeEnd = std::to_string(pipeEnds[1]);
-    std::vector<std::string> arguments{"Xvfb",      "-displayfd", writeEnd,   "-screen",    "0",    "1280x720x24",
-                                       "-nolisten", "tcp",        "-noreset", "+extension", "RANDR"};
+    const std::string screen = std::to_string(widthPx) + "x" + std::to_string(heightPx) + "x24";
+    std::vector<std::string> arguments{"Xvfb",      "-displayfd", writeEnd,   "-screen",    "0",      screen,
+                                       "-nolisten", "tcp",        "-noreset", "+extension", "RANDR",  "+extension",
+                                       "MIT-SHM",   "+extension", "DAMAGE",   "+extension", "XFIXES", "+extension",
+                                       "Composite", "+extension", "XTEST"};
     std::vector<char*> argv;
     for (std::string& argument : arguments) argv.push_back(argument.data());
     argv.push_back(nullptr);

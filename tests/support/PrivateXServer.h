@@ -13,8 +13,10 @@ namespace tavix::testing {
 
 class PrivateXServer {
 public:
-    // Starts Xvfb with one 1280 x 720 screen on the first free display and waits until it accepts clients.
-    static std::expected<std::unique_ptr<PrivateXServer>, std::string> start();
+    // Starts Xvfb with one screen of widthPx x heightPx (24-bit colour) on the first free display, with
+    // the extensions capture uses (MIT-SHM, RandR, Damage, XFixes, Composite, XTest), and waits until it
+    // accepts clients.
+    static std::expected<std::unique_ptr<PrivateXServer>, std::string> start(int widthPx = 1280, int heightPx = 720);
     ~PrivateXServer();
     PrivateXServer(const PrivateXServer&) = delete;
     PrivateXServer& operator=(const PrivateXServer&) = delete;

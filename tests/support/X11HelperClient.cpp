@@ -20,11 +20,18 @@ X11HelperClient::X11HelperClient(const std::string& display) {
 
 xcb_window_t X11HelperClient::createWindow(const NewWindow& wanted) {
     const xcb_window_t window = xcb_generate_id(get());
-    const uint32_t values[] = {wanted.overrideRedirect ? 1u : 0u};
+    // Values in the order of their mask bits: background pixel, then override-redirect.
+    uint32_t mask = XCB_CW_OVERRIDE_REDIRECT;
+    std::vector<uint32_t> values;
+    if (wanted.backgroundPixel) {
+        mask |= XCB_CW_BACK_PIXEL;
+        values.push_back(*wanted.backgroundPixel);
+    }
+    values.push_back(wanted.overrideRedirect ? 1u : 0u);
     xcb_create_window(get(), XCB_COPY_FROM_PARENT, window, wanted.parent ? wanted.parent : root(),
                       int16_t(wanted.pixels.x), int16_t(wanted.pixels.y), uint16_t(wanted.pixels.width),
-                      uint16_t(wanted.pixels.height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
-                      XCB_CW_OVERRIDE_REDIRECT, values);
+                      uint16_t(wanted.pixels.height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, mask,
+                      values.data());
     if (wanted.netWmName) {
         const std::string& name = *wanted.netWmName;
         xcb_change_property(get(), XCB_PROP_MODE_REPLACE, window, connection_->atom("_NET_WM_NAME"),
@@ -45,6 +52,17 @@ void X11HelperClient::move(xcb_window_t window, int x, int y) {
 }
 
 void X11HelperClient::destroy(xcb_window_t window) { xcb_destroy_window(get(), window); }
+
+void X11HelperClient::fill(xcb_window_t window, Rect pixels, uint32_t rgb) {
+    if (!gc_) {
+        gc_ = xcb_generate_id(get());
+        xcb_create_gc(get(), gc_, root(), 0, nullptr);
+    }
+    xcb_change_gc(get(), gc_, XCB_GC_FOREGROUND, &rgb);
+    const xcb_rectangle_t rectangle{int16_t(pixels.x), int16_t(pixels.y), uint16_t(pixels.width),
+                                    uint16_t(pixels.height)};
+    xcb_poly_fill_rectangle(get(), window, gc_, 1, &rectangle);
+}
 
 void X11HelperClient::setAtoms(xcb_window_t window, const std::string& property,
                                const std::vector<std::string>& atomNames) {
@@ -110,6 +128,22 @@ uint32_t X11HelperClient::firstOutput() {
     if (!resources || xcb_randr_get_screen_resources_outputs_length(resources.get()) == 0)
         throw std::runtime_error("the display has no RandR output");
     return xcb_randr_get_screen_resources_outputs(resources.get())[0];
+}
+
+void X11HelperClient::switchMonitorsOff() {
+    const auto resources =
+        x11::waitForReply(get(), xcb_randr_get_screen_resources(get(), root()), xcb_randr_get_screen_resources_reply);
+    if (!resources) throw std::runtime_error("cannot read the RandR resources");
+    const xcb_randr_crtc_t* crtcs = xcb_randr_get_screen_resources_crtcs(resources.get());
+    for (int i = 0; i < xcb_randr_get_screen_resources_crtcs_length(resources.get()); ++i) {
+        const auto set =
+            x11::waitForReply(get(),
+                              xcb_randr_set_crtc_config(get(), crtcs[i], XCB_CURRENT_TIME, resources->config_timestamp,
+                                                        0, 0, XCB_NONE, XCB_RANDR_ROTATION_ROTATE_0, 0, nullptr),
+                              xcb_randr_set_crtc_config_reply);
+        if (!set || set->status != XCB_RANDR_SET_CONFIG_SUCCESS)
+            throw std::runtime_error("the server did not switch a CRTC off");
+    }
 }
 
 void X11HelperClient::swapLeftAndRightButtons() {

@@ -1,6 +1,6 @@
 // A second client on a test display that plays the other programs: it maps windows with titles,
-// classes and process IDs, sets root properties, acts as a window manager, lays out RandR monitors and
-// holds hot keys of its own.
+// classes and process IDs, paints into them, sets root properties, acts as a window
+// manager, lays out (or switches off) RandR monitors and holds hot keys of its own.
 // Thread: the test's. Owns its connection; windows it made go away with it.
 #pragma once
 
@@ -30,7 +30,8 @@ public:
         std::optional<uint32_t> pid;           // _NET_WM_PID
         bool overrideRedirect = false;
         bool mapped = true;
-        xcb_window_t parent = XCB_WINDOW_NONE;  // the root when none
+        std::optional<uint32_t> backgroundPixel;  // 0xRRGGBB the server paints the window with
+        xcb_window_t parent = XCB_WINDOW_NONE;    // the root when none
 
         static NewWindow of(Rect pixels, std::optional<std::string> netWmName, std::optional<std::string> className,
                             std::optional<uint32_t> pid = std::nullopt) {
@@ -47,6 +48,9 @@ public:
     void move(xcb_window_t window, int x, int y);
     void destroy(xcb_window_t window);
 
+    // Fills a rectangle of the window (pixels relative to it) with 0xRRGGBB.
+    void fill(xcb_window_t window, Rect pixels, uint32_t rgb);
+
     void setAtoms(xcb_window_t window, const std::string& property, const std::vector<std::string>& atomNames);
     void setWindows(xcb_window_t window, const std::string& property, const std::vector<xcb_window_t>& windows);
     void setString(xcb_window_t window, xcb_atom_t property, std::string_view bytes);
@@ -59,6 +63,8 @@ public:
     void setMonitor(const std::string& name, bool primary, Rect pixels, const std::vector<uint32_t>& outputs);
     // The XID of the display's first RandR output.
     uint32_t firstOutput();
+    // Switches every CRTC off, as when the only monitor is unplugged: the monitor list becomes empty.
+    void switchMonitorsOff();
 
     // Makes the pointer left-handed: physical button 1 acts as 3 and 3 as 1.
     void swapLeftAndRightButtons();
@@ -78,6 +84,7 @@ public:
 
 private:
     std::unique_ptr<x11::XConnection> connection_;
+    xcb_gcontext_t gc_ = 0;  // made on the first fill
 };
 
 }  // namespace tavix::testing

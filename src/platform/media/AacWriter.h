@@ -4,12 +4,12 @@
 // A writer dropped before finish() leaves an incomplete file, which its owner removes.
 #pragma once
 
+#include "platform/media/AacFrameQueue.h"
 #include "platform/media/Encoder.h"
 #include "platform/media/MediaError.h"
 #include "platform/media/Muxer.h"
 #include "platform/media/StereoSamples.h"
 
-#include <cstdint>
 #include <expected>
 #include <filesystem>
 
@@ -28,16 +28,14 @@ public:
     std::expected<void, MediaError> finish();
 
 private:
-    AacWriter(Encoder encoder, Muxer muxer, int streamIndex, AudioFifoPtr fifo)
-        : encoder_(std::move(encoder)), muxer_(std::move(muxer)), streamIndex_(streamIndex), fifo_(std::move(fifo)) {}
+    AacWriter(Encoder encoder, Muxer muxer, int streamIndex, AacFrameQueue queue)
+        : encoder_(std::move(encoder)), muxer_(std::move(muxer)), streamIndex_(streamIndex), queue_(std::move(queue)) {}
     std::expected<void, MediaError> encodeFrames(bool includePartial);
-    std::expected<void, MediaError> encode(const AVFrame* frame);
 
     Encoder encoder_;
     Muxer muxer_;
     int streamIndex_;
-    AudioFifoPtr fifo_;
-    int64_t nextPts_ = 0;
+    AacFrameQueue queue_;
 };
 
 }  // namespace tavix::media

@@ -42,7 +42,7 @@ std::expected<Encoder, MediaError> Encoder::openVideo(const VideoEncoderSettings
     if (s.width <= 0 || s.height <= 0 || s.width % 2 || s.height % 2)
         return std::unexpected(MediaError{"video size must be even and positive: " + std::to_string(s.width) + "x" +
                                           std::to_string(s.height)});
-    if (s.fps <= 0 || s.bitRate <= 0 || s.keyFrameInterval <= 0)
+    if (s.fps <= 0 || s.bitRate <= 0 || s.keyFrameInterval <= 0 || s.timeScale < 0)
         return std::unexpected(MediaError{"frame rate, bit rate and key frame interval must be positive"});
     bool hevc = s.codec == VideoCodec::hevc;
     auto context = allocate(hevc ? "libx265" : "libx264");
@@ -51,7 +51,7 @@ std::expected<Encoder, MediaError> Encoder::openVideo(const VideoEncoderSettings
     c->width = s.width;
     c->height = s.height;
     c->pix_fmt = AV_PIX_FMT_YUV420P;
-    c->time_base = AVRational{1, s.fps};
+    c->time_base = AVRational{1, s.timeScale > 0 ? s.timeScale : s.fps};
     c->framerate = AVRational{s.fps, 1};
     c->bit_rate = s.bitRate;
     c->gop_size = s.keyFrameInterval;
@@ -67,6 +67,7 @@ std::expected<Encoder, MediaError> Encoder::openVideo(const VideoEncoderSettings
                          : hevc            ? VideoEncoderSettings::kHevcPreset
                                            : VideoEncoderSettings::kH264Preset;
     av_dict_set(&options, "preset", preset, 0);
+    av_dict_set(&options, "forced-idr", "1", 0);
     if (hevc) {
         std::string params = "log-level=error:keyint=" + std::to_string(s.keyFrameInterval);
         if (!s.allowBFrames) params += ":bframes=0";

@@ -19,13 +19,16 @@ struct VideoEncoderSettings {
     VideoCodec codec = VideoCodec::h264;
     int width = 0;             // pixels, even, > 0
     int height = 0;            // pixels, even, > 0
-    int fps = 60;              // frames per second; also the time base (1 / fps) of the frames' pts
+    int fps = 60;              // frames per second
     int64_t bitRate = 0;       // average bits per second, > 0
     int keyFrameInterval = 0;  // at most this many frames from one key frame to the next, > 0
     bool allowBFrames = true;  // false for streams that must be readable while still being written
     // x264/x265 speed preset, the trade of encoding speed against quality at the given bit rate.
     // Empty: kH264Preset or kHevcPreset.
     std::string preset;
+    // Ticks per second of the frames' pts (the time base is 1 / timeScale); 0: fps, one tick a frame.
+    // Frames that come at varying intervals (a screen capture) count time in finer ticks.
+    int timeScale = 0;
 
     // Faster than real time for 1080p60 on a desktop CPU, with clean screen content at the export's
     // bit rates (ExportSettings::kDefaultBppCoefficient, 0.08 bits per pixel).
@@ -42,7 +45,8 @@ struct AacEncoderSettings {
 class Encoder {
 public:
     // Input: yuv420p frames, BT.709 limited range; the stream is tagged BT.709 (primaries, transfer,
-    // matrix). globalHeader: the muxer wants the codec headers out of band (mp4/mov do).
+    // matrix). globalHeader: the muxer wants the codec headers out of band (mp4/mov do). A frame whose
+    // pict_type is AV_PICTURE_TYPE_I becomes a key frame (IDR).
     static std::expected<Encoder, MediaError> openVideo(const VideoEncoderSettings& settings, bool globalHeader);
     // Input: float planar frames of frameSize() samples (the last one may be shorter), pts in samples.
     static std::expected<Encoder, MediaError> openAac(const AacEncoderSettings& settings, bool globalHeader);

@@ -8,6 +8,7 @@ namespace tavix::media {
 
 struct MediaError {
     std::string message;
+    int code = 0;  // FFmpeg's error code (AVERROR(errno) for system errors); 0 when there is none
 
     bool operator==(const MediaError&) const = default;
 };

@@ -2,6 +2,13 @@
 
 #include "platform/media/FfmpegLog.h"
 
+#include "base/log/Log.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -15,6 +22,9 @@ struct Muxer::Context {
     std::filesystem::path path;
     bool begun = false;
     bool finished = false;
+    bool interleave = true;
+    // Fragmented files: the size of the file after the last successful write, all of it on disk.
+    std::optional<int64_t> durableSize;
 
     ~Context() {
         if (!format) return;
@@ -65,10 +75,20 @@ std::expected<int, MediaError> Muxer::addCopiedStream(const AVStream* source) {
     return stream->index;
 }
 
-std::expected<void, MediaError> Muxer::begin() {
+std::expected<void, MediaError> Muxer::begin(const MuxerOptions& options) {
     if (context_->begun) return std::unexpected(MediaError{"header already written"});
-    if (int code = avformat_write_header(context_->format, nullptr); code < 0)
-        return std::unexpected(avError("write header of " + context_->path.string(), code));
+    AVDictionary* formatOptions = nullptr;
+    if (options.fragmentIntervalSeconds) {
+        av_dict_set(&formatOptions, "movflags", "frag_keyframe", 0);
+        av_dict_set_int(&formatOptions, "min_frag_duration",
+                        static_cast<int64_t>(*options.fragmentIntervalSeconds * AV_TIME_BASE), 0);
+        context_->format->flush_packets = 1;  // a finished fragment goes to the file at once
+    }
+    const int code = avformat_write_header(context_->format, &formatOptions);
+    av_dict_free(&formatOptions);
+    if (code < 0) return std::unexpected(avError("write header of " + context_->path.string(), code));
+    context_->interleave = options.interleave;
+    if (options.fragmentIntervalSeconds) context_->durableSize = avio_tell(context_->format->pb);
     context_->begun = true;
     return {};
 }
@@ -77,8 +97,18 @@ std::expected<void, MediaError> Muxer::write(AVPacket* packet, int streamIndex, 
     if (!context_->begun || context_->finished) return std::unexpected(MediaError{"muxer is not writing"});
     packet->stream_index = streamIndex;
     av_packet_rescale_ts(packet, fromTimeBase, context_->format->streams[streamIndex]->time_base);
-    if (int code = av_interleaved_write_frame(context_->format, packet); code < 0)
+    const int code = context_->interleave ? av_interleaved_write_frame(context_->format, packet)
+                                          : av_write_frame(context_->format, packet);
+    av_packet_unref(packet);  // av_write_frame leaves it filled
+    if (code < 0) {
+        // A fragment cut off in the middle would spoil the whole file for readers: cut the file back
+        // to the fragments that were complete. (Shortening a file works on a full disk too.)
+        if (context_->durableSize && truncate(context_->path.c_str(), *context_->durableSize) != 0)
+            TAVIX_LOG("media", error, "cannot cut %s back to its last fragment: %s", context_->path.c_str(),
+                      std::strerror(errno));
         return std::unexpected(avError("write " + context_->path.string(), code));
+    }
+    if (context_->durableSize) context_->durableSize = avio_tell(context_->format->pb);
     return {};
 }
 

@@ -10,10 +10,23 @@
 #include <expected>
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 namespace tavix::media {
 
 enum class Container { mp4, mov, m4a };
+
+// How a file is laid out while it is written.
+struct MuxerOptions {
+    // MOV/MP4 movie fragments: the file is cut at the first key frame after each interval into a
+    // self-contained piece that is on disk at once, so a file whose writer was killed still plays up to
+    // its last complete fragment; a failed write cuts the file back to the fragments before it.
+    // Nothing: one index, written at the end.
+    std::optional<double> fragmentIntervalSeconds;
+    // Put packets of several streams into time order before writing (they wait for each other). A live
+    // writer whose streams may stall independently writes each packet as it comes.
+    bool interleave = true;
+};
 
 class Muxer {
 public:
@@ -33,7 +46,7 @@ public:
     std::expected<int, MediaError> addCopiedStream(const AVStream* source);
 
     // Writes the file header; call once after adding the streams and before the first packet.
-    std::expected<void, MediaError> begin();
+    std::expected<void, MediaError> begin(const MuxerOptions& options = {});
     // Writes one packet of a stream (interleaved by time); its timestamps are in fromTimeBase and
     // are converted to the stream's. The packet is consumed (left empty).
     std::expected<void, MediaError> write(AVPacket* packet, int streamIndex, AVRational fromTimeBase);

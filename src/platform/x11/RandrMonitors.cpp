@@ -1,6 +1,7 @@
 #include "platform/x11/RandrMonitors.h"
 
 #include "platform/x11/XReply.h"
+#include "platform/x11/XftScale.h"
 
 #include <xcb/randr.h>
 
@@ -29,6 +30,10 @@ std::vector<DesktopMonitor> readMonitors(xcb_connection_t* connection, xcb_windo
         monitors.push_back(monitor);
     }
     return monitors;
+}
+
+DesktopLayout readDesktopLayout(xcb_connection_t* connection, xcb_window_t root) {
+    return {readMonitors(connection, root), readBackingScale(connection, root)};
 }
 
 }  // namespace tavix::x11

@@ -17,4 +17,7 @@ bool supportsRandrMonitors(xcb_connection_t* connection);
 // output. Empty when the list cannot be read.
 std::vector<DesktopMonitor> readMonitors(xcb_connection_t* connection, xcb_window_t root);
 
+// The monitors with the desktop's backing scale (XftScale.h). Ask supportsRandrMonitors first.
+DesktopLayout readDesktopLayout(xcb_connection_t* connection, xcb_window_t root);
+
 }  // namespace tavix::x11

@@ -2,7 +2,6 @@
 
 #include "base/log/Log.h"
 #include "platform/x11/RandrMonitors.h"
-#include "platform/x11/XftScale.h"
 
 namespace tavix::x11 {
 
@@ -16,7 +15,7 @@ X11WindowSystem::X11WindowSystem(XConnection& connection)
 
 DesktopLayout X11WindowSystem::layout() const {
     if (!hasMonitors_) return {};
-    return {readMonitors(connection_, root_), readBackingScale(connection_, root_)};
+    return readDesktopLayout(connection_, root_);
 }
 
 std::optional<Rect> X11WindowSystem::windowPixels(uint32_t windowID) const {

@@ -7,6 +7,7 @@
 #include "model/library/RecordingLibrary.h"
 #include "render/controller/RecordingDisplayName.h"
 #include "render/controller/RendererProbe.h"
+#include "render/player/MediaPlayer.h"
 
 #include <QThread>
 
@@ -174,19 +175,12 @@ void PreviewController::open(const std::filesystem::path& package) {
     const auto project = std::make_shared<const RecordingProject>(std::move(*loaded));
     editFileNeedsBackup_ = false;
 
-    // The player joins here: the playback composition (audioTrackIDs), the screen player with its video
-    // output, pausing at the end, and its end-of-playback registration.
-
+    openScreenPlayer(*project);
     setProject(project);
     setDuration(project->recordingDuration());
     setCurrentTime(0);
     setPlaying(false);
-    if (renderer_) {
-        renderer_->setCameraFrames(nullptr);
-        renderer_->setCameraOffset(0);
-    }
-    // The player joins here too: the muted camera player of camera.mov, whose video output and offset
-    // go to the renderer.
+    openCameraPlayer(*project);
 
     setLoadingDocument(true);
     const EditDocument document = readEditDocument(package);
@@ -196,7 +190,7 @@ void PreviewController::open(const std::filesystem::path& package) {
     setCursorTrack(std::make_shared<const CursorTrack>(*project));
     // applyDocument has set the 3D lens from the recording's camera mode, whatever the document says.
     if (renderer_) {
-        renderer_->loadProject(project, nullptr);  // screen frames: the screen player's video output
+        renderer_->loadProject(project, output_);
         renderer_->setCurrentTime(0);
     }
 
@@ -212,7 +206,7 @@ void PreviewController::open(const std::filesystem::path& package) {
     setLoadingDocument(false);
 
     applyAudioMix();
-    // The screen player is seeked to the start here, once there is one.
+    player_->seek(0);  // the camera player stays where it opened
     refreshAvailableRecordings();
     TAVIX_LOG("preview", info, "opened %s dur=%f", package.filename().c_str(), project->recordingDuration());
 }
@@ -256,9 +250,11 @@ void PreviewController::refreshAvailableRecordings() {
 void PreviewController::closeRecording() {
     if (!onOwnThread("closeRecording")) return;
     save();
-    // Playback stops here; the players are released here once there are players.
-    setPlaying(false);
+    pause();
+    cameraPlayer_.reset();
     if (renderer_) renderer_->setCameraFrames(nullptr);
+    player_.reset();
+    output_.reset();
     setProject(nullptr);
     setCursorTrack(nullptr);
     setDuration(0);
@@ -269,19 +265,8 @@ void PreviewController::closeRecording() {
         // The preview lets go of the recording, which may be on its way to the trash.
         renderer_->loadProject(nullptr, nullptr);
     }
+    ++endObserver_;  // an end still on its way is for nothing now
     editFileNeedsBackup_ = false;
-}
-
-void PreviewController::applyAudioMix() {
-    if (!onOwnThread("applyAudioMix")) return;
-    // Nothing plays yet: the volumes reach the sound once the player exists.
-    emit audioMixApplied();
-}
-
-void PreviewController::setAudioTrackIDs(const AudioTrackIDs& ids) {
-    if (!onOwnThread("setAudioTrackIDs")) return;
-    audioTrackIDs_ = ids;
-    emit audioTrackIDsChanged();
 }
 
 std::string PreviewController::displayName(const std::filesystem::path& package) {

@@ -1,12 +1,18 @@
-// The editor's model object: the open recording, its zoom segments and the detection options, the
-// compositor's state (RendererState, GL-free; the preview draws from it), the edit document's undo and
-// redo history and the autosave of edit.json. The application makes one for its whole run; the command
-// line's checks make their own.
+// The editor's model object: the open recording, its screen player and the muted camera player that
+// follows it, its zoom segments and the detection options, the compositor's state (RendererState,
+// GL-free; the preview draws from it), the edit document's undo and redo history and the autosave of
+// edit.json. The application makes one for its whole run; the command line's checks make their own.
+//
+// Playback: the screen player's clock is the playhead while playing; the preview calls tick once per
+// display refresh to copy it into currentTime and to hand the camera player's time to the renderer.
+// The camera player runs on the screen player's clock at item time max(0, t + offset) (offset: minus
+// how much later the camera's first frame came than the screen's).
 //
 // Thread: the thread that made it (the main thread). Every entry point checks that and ignores a call
 // from elsewhere (logged).
-// Owns: the renderer state, the autosave timer, the undo and redo documents. The project, the cursor
-// track and the camera track are shared read-only with the renderers that draw them.
+// Owns: the players, the renderer state, the autosave timer, the undo and redo documents. The project,
+// the cursor track, the camera track and the players' video outputs are shared with the renderers that
+// draw them.
 // Notifies: projectChanged, timelineChanged, cursorTrackChanged and audioTrackIDsChanged on every write;
 // every other signal only when its value really changed.
 // Times are seconds; currentTime and duration are on the recording's time line.
@@ -36,6 +42,8 @@
 
 namespace tavix {
 
+class MediaPlayer;
+class PlayerVideoOutput;
 class RecordingLibrary;
 
 class PreviewController : public QObject {
@@ -67,6 +75,29 @@ public:
         std::optional<int32_t> system;
         std::optional<int32_t> mic;
         bool operator==(const AudioTrackIDs&) const = default;
+    };
+
+    // The screen player's sound, for the command line's diagnostics. Without a player every field is
+    // zero, false or empty.
+    struct AudioDiagnostics {
+        bool exists = false;  // a screen player exists
+        float rate = 0;       // 1 playing, 0 paused
+        float volume = 0;     // 0...2
+        bool muted = false;
+        int trackCount = 0;      // audio tracks of what it plays
+        std::string statusText;  // "就绪", "失败：<reason>", or "未知" while the movie opens
+        bool operator==(const AudioDiagnostics&) const = default;
+    };
+
+    // One look at the two players' clocks (seconds) and at the camera frames.
+    struct CameraSyncSample {
+        double mainTime = 0;                 // the screen player's time
+        double cameraTime = 0;               // the camera player's time
+        double wantedTime = 0;               // the camera time for mainTime: max(0, mainTime - camera offset)
+        double drift = 0;                    // cameraTime - wantedTime
+        std::optional<double> micDrift;      // never measured here: always none
+        bool newFrameByMapping = false;      // the camera output has a new frame for wantedTime
+        bool newFrameByCameraClock = false;  // ... for cameraTime
     };
 
     // A number field of a zoom segment, as updateSegment writes it (the segment card's sliders).
@@ -101,6 +132,9 @@ public:
     static constexpr double kDuplicateGap = 0.1;
     // Range and field edits within this many seconds of each other (a drag, a slider) are one undo step.
     static constexpr double kSegmentEditCoalescing = 0.5;
+    // play from within this many seconds of where the recording (or its shorter media) ends starts again
+    // from 0: the end reached by playing stands there, and playing on from it would end at once.
+    static constexpr double kRestartMargin = 0.05;
 
     explicit PreviewController(QObject* parent = nullptr);
     explicit PreviewController(Services services, QObject* parent = nullptr);
@@ -134,6 +168,9 @@ public:
     const std::vector<EditDocument>& undoStack() const { return undoStack_; }
     const std::vector<EditDocument>& redoStack() const { return redoStack_; }
     const std::vector<std::filesystem::path>& availableRecordings() const { return availableRecordings_; }
+    // The screen player and the camera player of the open recording (nullptr: none).
+    const MediaPlayer* player() const { return player_.get(); }
+    const MediaPlayer* cameraPlayer() const { return cameraPlayer_.get(); }
 
     // --- Recordings ---
     // Saves the open recording's edits, then opens the package synchronously: the project, its edit
@@ -147,16 +184,39 @@ public:
     Q_INVOKABLE void loadLatest();
     // Rescans the library into availableRecordings, newest first.
     Q_INVOKABLE void refreshAvailableRecordings();
-    // Saves, stops playback and forgets the open recording (the renderer drops it too); the picture
-    // settings stay.
+    // Saves, stops playback and forgets the open recording and its players (the renderer drops them
+    // too); the picture settings stay.
     Q_INVOKABLE void closeRecording();
-    // Applies the volumes to the player's sound (the player joins later: nothing to apply yet), then
-    // emits audioMixApplied.
+    // Gives the screen player the renderer's volumes, each clamped to 0...2 as the export does: with
+    // screen.mov alone, its volume is the system volume; with a composition, its volume is 1 and the
+    // system and narration tracks take their volumes as gains. Then emits audioMixApplied, also when
+    // nothing plays.
     Q_INVOKABLE void applyAudioMix();
-    // The playback composition's audio tracks, as the player reports them when it builds the composition.
-    void setAudioTrackIDs(const AudioTrackIDs& ids);
     static std::string displayName(const std::filesystem::path& package);
     Q_INVOKABLE static QString displayName(const QString& package);
+
+    // --- Playback ---
+    // Starts the screen player (and the camera player on its clock) at currentTime after the common
+    // start, from 0 when currentTime is within kRestartMargin of the end. Nothing without a recording.
+    Q_INVOKABLE void play();
+    // Stops the players where they are; the playhead stays at the time tick copied last.
+    Q_INVOKABLE void pause();
+    // Moves the playhead and the players to t, clamped to 0...duration, exactly; playing goes on
+    // playing. A time that is not finite is ignored (logged); nothing without a recording.
+    Q_INVOKABLE void seek(double t);
+    // Once per display refresh, before the frame is drawn: the camera player's time to the renderer
+    // and, while playing, the screen player's time (at most the duration) to currentTime.
+    Q_INVOKABLE void tick();
+
+    // --- Diagnostics (read-only; the command line's camera sync report) ---
+    AudioDiagnostics audioDiagnostics() const;
+    // None without a recording, either player, a renderer or the camera frames on it.
+    std::optional<CameraSyncSample> cameraSyncProbe() const;
+    // One line per track of the screen player's composition, or one line that says why there is none.
+    std::vector<std::string> compositionTrackDump() const;
+    // The first thing wrong with how the composition lays the recording of `recordingDuration` out, or
+    // none (also when the player plays screen.mov alone).
+    std::optional<std::string> compositionLayoutIssues(double recordingDuration) const;
 
     // --- Edit document, undo, redo, autosave ---
     // Writes the document into the live state: detection options, picture settings (the 3D lens then
@@ -287,6 +347,7 @@ private:
     void setHasManualEdits(bool edited);
     void clearUndoHistory();
     void setAvailableRecordings(std::vector<std::filesystem::path> recordings);
+    void setAudioTrackIDs(AudioTrackIDs ids);
     // Undo and redo: the last document of `from` is applied, the current one goes onto `to`.
     void stepThroughHistory(std::vector<EditDocument>& from, void (PreviewController::*fromChanged)(),
                             std::vector<EditDocument>& to, void (PreviewController::*toChanged)());
@@ -311,6 +372,21 @@ private:
     void buildRendererCameraTrack();
     RecordingLibrary& library();
 
+    // The players that follow the screen player, each with its offset (item time = playhead + offset):
+    // the camera player, when there is one.
+    struct Follower {
+        MediaPlayer* player = nullptr;
+        double offset = 0;
+    };
+    std::vector<Follower> syncedPlayers() const;
+    // open's players: the screen player of the recording's playback composition (audioTrackIDs) with its
+    // end-of-playback registration; the muted camera player of camera.mov, whose frames and offset go
+    // to the renderer.
+    void openScreenPlayer(const RecordingProject& project);
+    void openCameraPlayer(const RecordingProject& project);
+    // Where the playable media ends: the duration, or the screen player's item when that ends earlier.
+    double playableEnd() const;
+
     Services services_;
     std::shared_ptr<const RecordingProject> project_;
     double duration_ = 0;
@@ -323,6 +399,12 @@ private:
     double followSpeedRaw_ = 0.3;
     std::optional<std::string> densityWarning_;
     std::unique_ptr<RendererState> renderer_;
+    std::unique_ptr<MediaPlayer> player_;
+    std::shared_ptr<PlayerVideoOutput> output_;  // the screen player's pictures, read by the renderer
+    std::unique_ptr<MediaPlayer> cameraPlayer_;  // muted
+    // Names the current end-of-playback registration: an end reported for another one (a player since
+    // replaced or closed) is ignored.
+    uint64_t endObserver_ = 0;
     std::shared_ptr<const CursorTrack> cursorTrack_;
     std::unique_ptr<OneShotTimer> saveTimer_;
     bool isLoadingDocument_ = false;

@@ -45,8 +45,11 @@ public:
     PreviewController& controller() { return *rig.controller; }
     UiWindow& window() { return *ui; }
     QQuickItem* item(const char* name) { return ui->item(name); }
-    // A 10 s package in the library whose name reads as a start time, with a few clicks.
+    // A 10 s package in the library whose name reads as a start time, with a few clicks (no media).
     std::filesystem::path record(const std::string& name, const std::string& createdAt);
+    // A package with real media, `seconds` long at 320 x 180 (make-demo-package): screen video with system
+    // sound, narration and camera.
+    std::filesystem::path recordWithMedia(const std::string& name, int seconds);
 
     QVariantMap requiredProperties();
 

@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 
 namespace tavix::testing {
@@ -39,16 +38,6 @@ Rectangle {
 }
 )";
 constexpr QSize kSceneSize{288, 340};
-
-// A package with real media (make-demo-package), `seconds` long at 320 x 180, in the harness's library.
-std::filesystem::path demoPackage(EditorPageHarness& page, const std::string& name, int seconds) {
-    const std::filesystem::path package = page.rig.root / name;
-    const std::string command = std::string("'") + TAVIX_SOURCE_DIR + "/scripts/make-demo-package' '" +
-                                package.string() + "' --seconds " + std::to_string(seconds) +
-                                " --size 320x180 >/dev/null";
-    EXPECT_EQ(std::system(command.c_str()), 0) << command;
-    return package;
-}
 
 class ExportPanelTest : public ::testing::Test {
 protected:
@@ -127,7 +116,7 @@ TEST_F(ExportPanelTest, PickersChangeTheSettingsAndTheSizeLineAtOnce) {
 }
 
 TEST_F(ExportPanelTest, AnExportRunsToItsFileAndExportAgainReturnsToTheButton) {
-    page.controller().open(demoPackage(page, "20250314-093015.recording", 2));
+    page.controller().open(page.recordWithMedia("20250314-093015.recording", 2));
     choose("fpsRow", "30");
     const std::filesystem::path destination = page.rig.scratch / "导出" / "演示.mp4";
     std::filesystem::create_directories(destination.parent_path());
@@ -151,7 +140,7 @@ TEST_F(ExportPanelTest, AnExportRunsToItsFileAndExportAgainReturnsToTheButton) {
 }
 
 TEST_F(ExportPanelTest, CancellingStopsTheExportAndLeavesTheButtonWithANote) {
-    page.controller().open(demoPackage(page, "20250314-093015.recording", 8));
+    page.controller().open(page.recordWithMedia("20250314-093015.recording", 8));
     page.chooser.answer = page.rig.scratch / "cancelled.mp4";
     click("exportButton");
     ASSERT_TRUE(shows("progressBlock")) << state() << " " << page.exportController.message().toStdString();

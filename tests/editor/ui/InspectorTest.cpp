@@ -144,7 +144,6 @@ TEST_F(InspectorTest, OnlyClosedBlocksLiftUnderThePointerAndOpeningOneUnderItRet
 
 TEST_F(InspectorTest, ASliderDragIsOneUndoStepAndUndoMovesTheKnobBack) {
     openRecording();
-    page.controller().setAudioTrackIDs({1, 2});
     open("声音");
     QQuickItem* row = page.item("systemVolumeRow");
     QQuickItem* slider = inside(row, "slider");
@@ -167,8 +166,7 @@ TEST_F(InspectorTest, ASliderDragIsOneUndoStepAndUndoMovesTheKnobBack) {
 }
 
 TEST_F(InspectorTest, TheMuteButtonSilencesAndRestoresAHundredPercentWithItsOwnLookAndTooltip) {
-    openRecording();
-    page.controller().setAudioTrackIDs({1, 2});
+    page.controller().open(page.recordWithMedia("20250314-093015.recording", 1));
     open("声音");
     QQuickItem* row = page.item("micVolumeRow");
     QQuickItem* mute = inside(row, "muteButton");
@@ -193,8 +191,8 @@ TEST_F(InspectorTest, TheAudioPanelOffersTheNarrationOnlyWithANarrationTrack) {
     EXPECT_FALSE(page.item("systemVolumeRow")->isVisible());
     page.window().screenshot("editor", "audio-no-recording", page.item("inspector"));
 
-    openRecording();
-    page.controller().setAudioTrackIDs({1, std::nullopt});
+    openRecording();  // without media: no narration track
+    EXPECT_FALSE(page.controller().hasNarrationTrack());
     EXPECT_TRUE(settledOpen("声音"));
     EXPECT_FALSE(page.item("noRecording")->isVisible());
     EXPECT_TRUE(page.item("systemVolumeRow")->isVisible());
@@ -202,7 +200,8 @@ TEST_F(InspectorTest, TheAudioPanelOffersTheNarrationOnlyWithANarrationTrack) {
     EXPECT_TRUE(page.item("noMicrophone")->isVisible());
     page.window().screenshot("editor", "audio-no-narration", page.item("inspector"));
 
-    page.controller().setAudioTrackIDs({1, 2});
+    page.controller().open(page.recordWithMedia("20250315-101500.recording", 1));
+    EXPECT_TRUE(page.controller().hasNarrationTrack());
     EXPECT_TRUE(settledOpen("声音"));
     EXPECT_TRUE(page.item("micVolumeRow")->isVisible());
     EXPECT_FALSE(page.item("noMicrophone")->isVisible());

@@ -1,23 +1,20 @@
 // The player's sound on the test environment's PulseAudio server: its clock, and what reaches the
 // speakers (a null sink of the test's own, recorded at its monitor). Times are compared inside one recording, so a busy
-// machine or a sink that is slow to start moves both sides alike. A run in which the sound ran dry
-// (the machine too busy to keep the queue filled: sound and clock stall together, which a recording
-// cannot tell from a fault) is run again; the player's longer queue after that makes a second run
-// go through.
+// machine or a sink that is slow to start moves both sides alike. A run in which the sound ran dry is
+// run again (PlayerWaits).
 #include "render/player/BuildPlaybackComposition.h"
 #include "render/player/MediaPlayer.h"
 #include "render/support/MonitorRecording.h"
+#include "render/support/PlayerWaits.h"
 #include "render/support/SoundFixtures.h"
 #include "support/ScopedEnv.h"
 #include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <functional>
 #include <optional>
-#include <thread>
 
 namespace tavix {
 namespace {
@@ -26,36 +23,7 @@ namespace fs = std::filesystem;
 using namespace tavix::testing;
 
 constexpr double kFirstFrame = 500.0;      // host-clock seconds
-constexpr double kStartTimeout = 10;       // an idle null sink may finish a 2 s block before it plays
 constexpr double kOnsetTolerance = 0.010;  // the narration lands within 10 ms of where it belongs
-constexpr int kAttempts = 4;
-
-double hostSeconds() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-void sleepFor(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
-
-// Waits until the player's time reaches the seconds (the sound has started and run that far).
-bool waitForTime(const MediaPlayer& player, double seconds) {
-    const double giveUp = hostSeconds() + kStartTimeout;
-    while (player.currentTime() < seconds) {
-        if (hostSeconds() > giveUp) return false;
-        sleepFor(0.002);
-    }
-    return true;
-}
-
-// Runs `attempt` (which plays and measures) until one goes through without the sound running dry;
-// false when every attempt was disturbed.
-bool withoutStalls(const MediaPlayer& player, const std::function<void()>& attempt) {
-    for (int i = 0; i < kAttempts; ++i) {
-        const uint64_t before = player.soundUnderruns();
-        attempt();
-        if (player.soundUnderruns() == before) return true;
-    }
-    ADD_FAILURE() << "the sound ran dry in every one of " << kAttempts << " runs";
-    return false;
-}
 
 class MediaPlayerSoundTest : public ::testing::Test {
 protected:
@@ -103,10 +71,10 @@ TEST_F(MediaPlayerSoundTest, OneSecondOfPlayMovesTheClockOneSecondWithAndWithout
             player->seek(0);
             player->play();
             ASSERT_TRUE(waitForTime(*player, 0.05)) << "server " << server;
-            const double item0 = player->currentTime(), host0 = hostSeconds();
-            sleepFor(1.0);
+            const double item0 = player->currentTime(), host0 = steadySeconds();
+            sleepSeconds(1.0);
             moved = player->currentTime() - item0;
-            waited = hostSeconds() - host0;
+            waited = steadySeconds() - host0;
             player->pause();
         });
         EXPECT_NEAR(moved, waited, 0.05) << "server " << server;
@@ -161,7 +129,7 @@ TEST_F(MediaPlayerSoundTest, PauseAndResumeGoOnFromWhereTheSoundStopped) {
             ASSERT_TRUE(waitForTime(*player, 0.3));
             player->pause();
             pausedAt = player->currentTime();
-            sleepFor(0.4);
+            sleepSeconds(0.4);
             EXPECT_EQ(player->currentTime(), pausedAt) << "a paused clock stands still";
             player->play();
             ASSERT_TRUE(waitForTime(*player, 1.2));

@@ -111,6 +111,30 @@ std::filesystem::path writeDemoRecording(const std::filesystem::path& folder, co
     return package;
 }
 
+std::filesystem::path writeMediaRecording(const std::filesystem::path& folder, const std::string& name,
+                                          const std::string& options) {
+    const std::filesystem::path package = folder / name;
+    const std::string command = std::string("'") + TAVIX_SOURCE_DIR + "/scripts/make-demo-package' '" +
+                                package.string() + "' --size 320x180 " + options + " >/dev/null";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    return package;
+}
+
+std::filesystem::path copyRecording(const std::filesystem::path& from, const std::string& name,
+                                    const std::function<void(nlohmann::json& meta, std::string& events)>& edit,
+                                    const std::vector<std::string>& leaveOut) {
+    const std::filesystem::path package = from.parent_path() / name;
+    std::filesystem::remove_all(package);
+    std::filesystem::copy(from, package, std::filesystem::copy_options::recursive);
+    for (const std::string& file : leaveOut) std::filesystem::remove(package / file);
+    nlohmann::json meta = nlohmann::json::parse(files::readWholeFile(package / "meta.json").value_or("{}"));
+    std::string events = files::readWholeFile(package / "events.jsonl").value_or("");
+    edit(meta, events);
+    writeFile(package / "meta.json", meta.dump(2));
+    writeFile(package / "events.jsonl", events);
+    return package;
+}
+
 void writeEditFile(const std::filesystem::path& package, const EditDocument& document) {
     const auto saved = EditDocument::save(document, package);
     ASSERT_TRUE(saved) << saved.error();

@@ -8,7 +8,10 @@
 #include "support/ScratchFolder.h"
 
 #include <cstdint>
+#include <nlohmann/json.hpp>
+
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -55,6 +58,14 @@ std::filesystem::path writeRecording(const std::filesystem::path& folder, const 
                                      const std::string& createdAt = "2025-01-01T00:00:00Z");
 // make-demo-package --events-only: 20 s of pointer moves with clicks and one mark pair.
 std::filesystem::path writeDemoRecording(const std::filesystem::path& folder, const std::string& name);
+// make-demo-package with its media at 320x180 and the options given ("--seconds 3 --camera-delay 0.5").
+std::filesystem::path writeMediaRecording(const std::filesystem::path& folder, const std::string& name,
+                                          const std::string& options);
+// A copy of the package `from` named `name` beside it, with meta.json and events.jsonl as `edit` leaves
+// them (events as lines) and without the files named in `leaveOut`.
+std::filesystem::path copyRecording(const std::filesystem::path& from, const std::string& name,
+                                    const std::function<void(nlohmann::json& meta, std::string& events)>& edit,
+                                    const std::vector<std::string>& leaveOut = {});
 
 // The document's edit.json written into the package; the file's bytes read back.
 void writeEditFile(const std::filesystem::path& package, const EditDocument& document);

@@ -1,0 +1,59 @@
+#include "capture/CaptureGeometry.h"
+
+#include <algorithm>
+#include <cmath>
+#include <variant>
+
+namespace tavix {
+namespace {
+
+Rect intersection(const Rect& a, const Rect& b) {
+    const double x = std::max(a.minX(), b.minX()), y = std::max(a.minY(), b.minY());
+    return {x, y, std::max(0.0, std::min(a.maxX(), b.maxX()) - x), std::max(0.0, std::min(a.maxY(), b.maxY()) - y)};
+}
+
+// Shifts a whole-pixel origin so that a span of `length` starting there stays within [lowest, lowest + room].
+double keptInside(double origin, double length, double lowest, double room) {
+    return std::clamp(origin, lowest, std::max(lowest, lowest + room - length));
+}
+
+}  // namespace
+
+int64_t evenPixels(double points, double scale) { return std::llround(points * scale) & ~int64_t(1); }
+
+int64_t captureBitRate(double bppCoefficient, int64_t pixelWidth, int64_t pixelHeight, int64_t fps) {
+    return static_cast<int64_t>(bppCoefficient * (static_cast<double>(pixelWidth * pixelHeight) * fps));
+}
+
+std::optional<ScreenCaptureArea> captureAreaFor(const CaptureScope& scope, const std::vector<Screen>& screens) {
+    std::optional<uint32_t> displayID;
+    if (const auto* display = std::get_if<CaptureScope::Display>(&scope.value)) displayID = display->displayID;
+    if (const auto* region = std::get_if<CaptureScope::Region>(&scope.value)) displayID = region->displayID;
+    if (!displayID || screens.empty()) return std::nullopt;
+    const auto found = std::find_if(screens.begin(), screens.end(),
+                                    [&](const Screen& screen) { return screen.displayID == displayID; });
+    const Screen& screen = found != screens.end() ? *found : screens.front();
+    const double scale = screen.backingScaleFactor;
+
+    // The captured part of the display in points, from its top left.
+    Rect source{0, 0, screen.frame.width, screen.frame.height};
+    if (const auto* region = std::get_if<CaptureScope::Region>(&scope.value)) {
+        const Rect onDisplay = intersection(region->rect, screen.frame);
+        if (!onDisplay.isEmpty())
+            source = {onDisplay.minX() - screen.frame.minX(), screen.frame.maxY() - onDisplay.maxY(), onDisplay.width,
+                      onDisplay.height};
+    }
+    ScreenCaptureArea area;
+    area.screen = screen;
+    area.pixelWidth = evenPixels(source.width, scale);
+    area.pixelHeight = evenPixels(source.height, scale);
+    const Rect& display = screen.pixelBounds;
+    area.grabPixels = {
+        keptInside(display.x + std::round(source.x * scale), double(area.pixelWidth), display.x, display.width),
+        keptInside(display.y + std::round(source.y * scale), double(area.pixelHeight), display.y, display.height),
+        double(area.pixelWidth), double(area.pixelHeight)};
+    area.contentRect = {0, 0, source.width, source.height};
+    return area;
+}
+
+}  // namespace tavix

@@ -1,0 +1,38 @@
+// Where a screen capture grabs and how large its movie is, from the scope and the screens.
+// Thread: any. Pure functions.
+#pragma once
+
+#include "model/CaptureScope.h"
+#include "model/geometry/Screen.h"
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace tavix {
+
+struct ScreenCaptureArea {
+    Screen screen;           // the display recorded from
+    int64_t pixelWidth = 0;  // the movie's size in pixels
+    int64_t pixelHeight = 0;
+    Rect grabPixels;   // the area grabbed, in root-window pixels: pixelWidth x pixelHeight, whole numbers
+    Rect contentRect;  // the captured content in points, from the frame's top left
+    bool operator==(const ScreenCaptureArea&) const = default;
+};
+
+// One pixel dimension of a capture: points × scale rounded to the nearest integer (halves away from
+// zero), then made even by clearing the lowest bit (the encoder's chroma needs even sizes).
+int64_t evenPixels(double points, double scale);
+
+// The average bit rate: the integer part of bppCoefficient × (width × height × fps), the pixel count
+// formed in integers.
+int64_t captureBitRate(double bppCoefficient, int64_t pixelWidth, int64_t pixelHeight, int64_t fps);
+
+// The area of a display or region scope. The display is the screen with the scope's display ID, else
+// the first screen; nothing without screens, or for a window scope. A region is the part of its
+// rectangle (global screen points) on that display; a region that misses the display entirely is
+// ignored and the whole display captured. The grabbed area is moved inside the display when rounding
+// pushed it over an edge.
+std::optional<ScreenCaptureArea> captureAreaFor(const CaptureScope& scope, const std::vector<Screen>& screens);
+
+}  // namespace tavix

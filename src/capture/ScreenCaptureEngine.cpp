@@ -1,0 +1,283 @@
+#include "capture/ScreenCaptureEngine.h"
+
+#include "base/concurrency/SerialQueue.h"
+#include "base/log/Log.h"
+#include "capture/CaptureGeometry.h"
+#include "model/geometry/ScreenSpaces.h"
+#include "platform/media/CaptureWriter.h"
+#include "platform/media/RealTimePreset.h"
+#include "platform/x11/ScreenGrabber.h"
+
+#include <climits>
+#include <cmath>
+#include <system_error>
+#include <thread>
+
+namespace tavix {
+namespace {
+
+// How long the static tail frame lasts when no later frame of any kind came.
+constexpr double kTailFrameSeconds = 1.0 / 60;
+// How long stop waits for the encoder to make room for the tail frame: stop waits for the encoder to
+// finish anyway, and without the tail a recording of a busy machine would end early.
+constexpr double kTailRoomWaitSeconds = 2.0;
+// Dropped frames are logged on the 1st, 31st, 61st... drop.
+constexpr int64_t kDropLogInterval = 30;
+
+const char* const kVideoInputRefused = "writer 不接受该视频输入配置";
+
+media::PictureView pictureOf(const x11::ScreenImage& image) {
+    return {image.pixels, image.width, image.height, image.stride, media::PixelOrder::bgra};
+}
+
+bool movedOrResized(const Rect& a, const Rect& b) {
+    return std::abs(a.x - b.x) > 0.5 || std::abs(a.y - b.y) > 0.5 || std::abs(a.width - b.width) > 0.5 ||
+           std::abs(a.height - b.height) > 0.5;
+}
+
+}  // namespace
+
+std::string ScreenCaptureEngine::CaptureError::description() const {
+    switch (kind_) {
+        case Kind::displayNotFound:
+            return "找不到显示器 " + std::to_string(displayID_) + "，可能已被拔出";
+        case Kind::writerSetupFailed:
+            return "无法创建视频写入器：" + text_;
+        case Kind::noDisplayAvailable:
+            return "没有可用的显示器";
+        case Kind::streamFailed:
+            return text_;
+    }
+    return text_;
+}
+
+struct ScreenCaptureEngine::State {
+    std::unique_ptr<x11::ScreenGrabber> stream;
+    std::shared_ptr<media::CaptureWriter> writer;
+    media::CaptureVideoInput* videoInput = nullptr;
+    media::CaptureAudioInput* audioInput = nullptr;
+    bool sessionStarted = false;
+    std::optional<double> firstPTS;
+    std::optional<double> lastPTS;  // of the last frame appended, the tail included
+    std::optional<x11::ScreenFrame> lastCompleteBuffer;
+    std::optional<double> lastAnyPTS;
+    int64_t completeFrames = 0;
+    int64_t idleFrames = 0;
+    std::optional<Rect> firstContentRect;
+    std::optional<Rect> lastContentRect;
+    int64_t contentRectChanges = 0;
+    std::optional<double> lastCompletePTS;
+    int64_t dropped = 0;
+    bool interrupted = false;
+    std::optional<std::string> interruptReason;
+};
+
+ScreenCaptureEngine::ScreenCaptureEngine() : ScreenCaptureEngine(Setup{}) {}
+
+ScreenCaptureEngine::ScreenCaptureEngine(Setup setup)
+    : setup_(std::move(setup)),
+      state_(std::make_unique<State>()),
+      queue_(std::make_unique<SerialQueue>("tavix.capture")) {}
+
+ScreenCaptureEngine::~ScreenCaptureEngine() {
+    std::unique_ptr<x11::ScreenGrabber> stream;
+    queue_->sync([&] { stream = std::move(state_->stream); });
+    if (stream) stream->stop();
+}
+
+std::expected<void, ScreenCaptureEngine::CaptureError> ScreenCaptureEngine::start(const Config& config) {
+    auto grabber = x11::ScreenGrabber::connect(setup_.xDisplay);
+    if (!grabber) {
+        TAVIX_LOG("capture", error, "no X display: %s", grabber.error().c_str());
+        return std::unexpected(CaptureError::noDisplayAvailable());
+    }
+    const std::optional<ScreenCaptureArea> area = captureAreaFor(config.scope, screensOf((*grabber)->layout()));
+    if (!area) return std::unexpected(CaptureError::noDisplayAvailable());
+    scaleFactor_ = area->screen.backingScaleFactor;
+    pixelWidth_ = area->pixelWidth;
+    pixelHeight_ = area->pixelHeight;
+
+    if (auto ready = setupWriter(config); !ready) return ready;
+
+    const Rect& grab = area->grabPixels;
+    x11::ScreenGrabber::StreamSettings stream{{int(grab.x), int(grab.y), int(grab.width), int(grab.height)},
+                                              area->screen.displayID,
+                                              int(config.fps),
+                                              area->contentRect};
+    auto started = (*grabber)->start(
+        stream,
+        [this](x11::ScreenFrame frame) { queue_->async([this, frame = std::move(frame)] { handleSample(frame); }); },
+        [this](const std::string& description) { handleStreamStop(description); });
+    if (!started) return std::unexpected(CaptureError::streamFailed(started.error()));
+    queue_->sync([&] { state_->stream = std::move(*grabber); });
+    TAVIX_LOG("capture", info, "capture started %ldx%ld@%ld cursor=separated", long(pixelWidth_), long(pixelHeight_),
+              long(config.fps));
+    return {};
+}
+
+std::expected<void, ScreenCaptureEngine::CaptureError> ScreenCaptureEngine::setupWriter(const Config& config) {
+    std::error_code ignored;
+    std::filesystem::remove(config.outputURL, ignored);
+    auto made = media::makeAssetWriter(config.outputURL, media::Container::mov);
+    if (!made) return std::unexpected(CaptureError::writerSetupFailed(made.error().message));
+    std::shared_ptr<media::CaptureWriter> writer = std::move(*made);
+    writer->setMovieFragmentInterval(setup_.movieFragmentInterval);
+
+    const int64_t bitRate = captureBitRate(config.bppCoefficient, pixelWidth_, pixelHeight_, config.fps);
+    // A rate the encoder cannot take becomes 0, which it refuses like any other unusable setting.
+    const int fps = config.fps > 0 && config.fps <= INT_MAX / 2 ? int(config.fps) : 0;
+    media::CaptureVideoSettings video{
+        media::VideoCodec::hevc,
+        int(pixelWidth_),
+        int(pixelHeight_),
+        fps,
+        bitRate,
+        2 * fps,
+        media::realTimePreset(media::VideoCodec::hevc, int(pixelWidth_), int(pixelHeight_), fps,
+                              std::thread::hardware_concurrency())};
+    auto videoInput = writer->addVideoInput(video);
+    if (!videoInput) {
+        TAVIX_LOG("capture", error, "video input refused: %s", videoInput.error().message.c_str());
+        return std::unexpected(CaptureError::writerSetupFailed(kVideoInputRefused));
+    }
+    if (config.capturesSystemAudio)
+        TAVIX_LOG("capture", notice, "system audio is not captured yet: screen.mov gets no audio track");
+
+    if (!writer->startWriting()) {
+        const std::optional<media::MediaError> error = writer->error();
+        return std::unexpected(CaptureError::writerSetupFailed(error ? error->message : "startWriting 失败"));
+    }
+    queue_->sync([&] {
+        *state_ = State{};
+        state_->writer = writer;
+        state_->videoInput = *videoInput;
+    });
+    TAVIX_LOG("capture", info, "writer ready bitrate=%ld bpp=%f preset=%s", long(bitRate), config.bppCoefficient,
+              video.preset.c_str());
+    return {};
+}
+
+void ScreenCaptureEngine::handleSample(const x11::ScreenFrame& frame) {
+    State& s = *state_;
+    if (frame.contentRect) trackContentRect(*frame.contentRect);
+    if (frame.status == x11::ScreenFrame::Status::idle) {
+        if (s.sessionStarted) {
+            s.lastAnyPTS = frame.pts;
+            ++s.idleFrames;
+        }
+        return;
+    }
+    if (!s.videoInput || !s.writer || !frame.image) return;
+    if (s.writer->status() != media::WriterStatus::writing) {
+        checkWriterFailure();
+        return;
+    }
+    if (!s.sessionStarted) {
+        s.firstPTS = frame.pts;
+        s.writer->startSession(frame.pts);
+        s.sessionStarted = true;
+        TAVIX_LOG("capture", info, "first frame pts=%f", frame.pts);
+        if (onFirstFrame) onFirstFrame(frame.pts);
+    }
+    if (!s.videoInput->isReadyForMoreMediaData()) {
+        ++s.dropped;
+        if (s.dropped % kDropLogInterval == 1)
+            TAVIX_LOG("capture", error, "dropped %ld frames — writer 跟不上", long(s.dropped));
+        return;
+    }
+    s.videoInput->append(pictureOf(*frame.image), frame.pts);
+    s.lastPTS = s.lastCompletePTS = s.lastAnyPTS = frame.pts;
+    ++s.completeFrames;
+    s.lastCompleteBuffer = frame;
+}
+
+void ScreenCaptureEngine::trackContentRect(const Rect& rect) {
+    State& s = *state_;
+    if (!s.firstContentRect) s.firstContentRect = rect;
+    if (s.lastContentRect && movedOrResized(*s.lastContentRect, rect)) ++s.contentRectChanges;
+    s.lastContentRect = rect;
+}
+
+void ScreenCaptureEngine::checkWriterFailure() {
+    State& s = *state_;
+    if (!s.writer || s.writer->status() != media::WriterStatus::failed || s.interrupted) return;
+    s.interrupted = true;
+    const std::optional<media::MediaError> error = s.writer->error();
+    const std::string detail = error ? error->message : "写入器异常终止";
+    s.interruptReason = "录制中断：" + detail;
+    TAVIX_LOG("capture", error, "writer failed: %s", detail.c_str());
+    if (onInterrupt) onInterrupt(*s.interruptReason);
+}
+
+void ScreenCaptureEngine::handleStreamStop(const std::string& description) {
+    const std::string reason = "屏幕捕获意外停止：" + description;
+    queue_->async([this, reason] {
+        state_->interrupted = true;
+        state_->interruptReason = reason;
+        TAVIX_LOG("capture", error, "stream stopped: x11 — %s", reason.c_str());
+    });
+    if (onInterrupt) onInterrupt(reason);
+}
+
+ScreenCaptureEngine::Report ScreenCaptureEngine::stop() {
+    std::unique_ptr<x11::ScreenGrabber> stream;
+    queue_->sync([&] { stream = std::move(state_->stream); });
+    if (stream) stream->stop();
+    stream.reset();
+
+    queue_->sync([&] { appendStaticTail(); });
+    std::shared_ptr<media::CaptureWriter> writer;
+    queue_->sync([&] { writer = state_->writer; });
+    if (writer) {
+        (void)writer->finishWriting();  // a failure shows in the status
+        const media::WriterStatus status = writer->status();
+        if (status != media::WriterStatus::completed) {
+            const std::optional<media::MediaError> error = writer->error();
+            queue_->sync([&] {
+                if (!state_->interrupted) {
+                    state_->interrupted = true;
+                    state_->interruptReason =
+                        "录制文件写入未完成：" + (error ? error->message : "状态 " + std::to_string(int(status)));
+                }
+            });
+            TAVIX_LOG("capture", error, "finishWriting 未完成：status=%d err=%s", int(status),
+                      error ? error->message.c_str() : "nil");
+        }
+        queue_->sync([&] {
+            state_->writer.reset();
+            state_->videoInput = nullptr;
+            state_->audioInput = nullptr;
+            state_->lastCompleteBuffer.reset();
+        });
+    }
+    Report result;
+    queue_->sync([&] { result = report(); });
+    return result;
+}
+
+void ScreenCaptureEngine::appendStaticTail() {
+    State& s = *state_;
+    if (s.lastCompleteBuffer && s.videoInput && s.firstPTS && s.lastPTS && *s.lastPTS > *s.firstPTS &&
+        s.videoInput->waitUntilReady(kTailRoomWaitSeconds)) {
+        const double tail = s.lastAnyPTS && *s.lastAnyPTS > *s.lastPTS ? *s.lastAnyPTS : *s.lastPTS + kTailFrameSeconds;
+        const x11::ScreenFrame copy = retimed(*s.lastCompleteBuffer, tail);
+        s.videoInput->append(pictureOf(*copy.image), copy.pts);
+        s.lastPTS = tail;
+    }
+    if (s.videoInput) s.videoInput->markAsFinished();
+    if (s.audioInput) s.audioInput->markAsFinished();
+}
+
+ScreenCaptureEngine::Report ScreenCaptureEngine::report() const {
+    const State& s = *state_;
+    return {s.firstPTS,        s.dropped,    s.interrupted,      s.interruptReason, s.completeFrames,    s.idleFrames,
+            s.lastCompletePTS, s.lastAnyPTS, s.firstContentRect, s.lastContentRect, s.contentRectChanges};
+}
+
+x11::ScreenFrame retimed(const x11::ScreenFrame& frame, double pts) {
+    x11::ScreenFrame copy = frame;
+    copy.pts = pts;
+    return copy;
+}
+
+}  // namespace tavix

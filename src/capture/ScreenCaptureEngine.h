@@ -1,0 +1,143 @@
+// Records the picture of a display or a region of one into screen.mov: HEVC at the capture's pixel
+// size, 60 fps, movie fragments every 10 s, without the pointer (the editor draws it from the events).
+// The first complete frame starts the writer session and is the recording's time origin (onFirstFrame).
+// Frames the writer cannot take at once are dropped and counted, never waited for. After the last
+// change of the picture a copy of it is written at the time of the last frame the stream delivered
+// (the static tail), so the movie lasts as long as the recording.
+//
+// Thread: start and stop may be called from any thread except the engine's queue, one at a time;
+// they block until done. All capture state lives on the queue "tavix.capture", where the grabbed
+// frames are handled one at a time. onFirstFrame runs on that queue; onInterrupt on that queue for
+// writer failures and on the grab thread for stream stops. pixelWidth, pixelHeight and scaleFactor
+// are written by start and read after it returned.
+// Owns: the X connection and the grab thread of a running capture, the writer of screen.mov and the
+// last complete frame (one grabbed image) until stop.
+#pragma once
+
+#include "model/CaptureScope.h"
+#include "model/Geometry.h"
+#include "platform/x11/ScreenFrame.h"
+
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace tavix {
+
+namespace media {
+class CaptureWriter;
+class CaptureVideoInput;
+class CaptureAudioInput;
+}  // namespace media
+namespace x11 {
+class ScreenGrabber;
+}
+class SerialQueue;
+
+class ScreenCaptureEngine {
+public:
+    struct Config {
+        uint32_t displayID = 0;  // the session's choice; the engine takes the display from scope
+        CaptureScope scope;
+        int64_t fps = 60;  // must fit a 32-bit integer
+        double bppCoefficient = 0.05;
+        std::filesystem::path outputURL;  // the package's screen.mov
+        bool capturesSystemAudio = false;
+    };
+
+    struct Report {
+        std::optional<double> firstFramePTS;  // host seconds of the first complete frame
+        int64_t droppedFrames = 0;
+        bool interrupted = false;
+        std::optional<std::string> interruptReason;
+        int64_t completeFrames = 0;
+        int64_t idleFrames = 0;
+        std::optional<double> lastCompletePTS;
+        std::optional<double> lastAnyPTS;
+        std::optional<Rect> firstContentRect;
+        std::optional<Rect> lastContentRect;
+        int64_t contentRectChanges = 0;
+        bool operator==(const Report&) const = default;
+    };
+
+    class CaptureError {
+    public:
+        enum class Kind { displayNotFound, writerSetupFailed, noDisplayAvailable, streamFailed };
+
+        static CaptureError displayNotFound(uint32_t displayID) { return {Kind::displayNotFound, displayID, {}}; }
+        static CaptureError writerSetupFailed(std::string text) {
+            return {Kind::writerSetupFailed, 0, std::move(text)};
+        }
+        static CaptureError noDisplayAvailable() { return {Kind::noDisplayAvailable, 0, {}}; }
+        // The screen stream could not start; the text is the grabber's own, for the user.
+        static CaptureError streamFailed(std::string text) { return {Kind::streamFailed, 0, std::move(text)}; }
+
+        Kind kind() const { return kind_; }
+        // The text the user reads.
+        std::string description() const;
+        bool operator==(const CaptureError&) const = default;
+
+    private:
+        CaptureError(Kind kind, uint32_t displayID, std::string text)
+            : kind_(kind), displayID_(displayID), text_(std::move(text)) {}
+        Kind kind_;
+        uint32_t displayID_;
+        std::string text_;
+    };
+
+    // What the session never changes: the X display to record ($DISPLAY when empty) and the movie
+    // fragment length (tests shorten it).
+    struct Setup {
+        static constexpr double kMovieFragmentInterval = 10;  // seconds a killed recording may lose at most
+        std::string xDisplay;
+        double movieFragmentInterval = kMovieFragmentInterval;
+    };
+
+    ScreenCaptureEngine();
+    explicit ScreenCaptureEngine(Setup setup);
+    ~ScreenCaptureEngine();
+    ScreenCaptureEngine(const ScreenCaptureEngine&) = delete;
+    ScreenCaptureEngine& operator=(const ScreenCaptureEngine&) = delete;
+
+    // Set before start.
+    std::function<void(double firstFramePTS)> onFirstFrame;
+    std::function<void(const std::string& reason)> onInterrupt;
+
+    // Returns once the stream runs and the writer writes. A failure after the writer was made leaves
+    // it until stop, which the caller always calls.
+    std::expected<void, CaptureError> start(const Config& config);
+    // Stops the stream, writes the static tail, completes the file and reports. Never fails; fine
+    // without a start.
+    Report stop();
+
+    int64_t pixelWidth() const { return pixelWidth_; }
+    int64_t pixelHeight() const { return pixelHeight_; }
+    double scaleFactor() const { return scaleFactor_; }
+
+private:
+    struct State;
+
+    std::expected<void, CaptureError> setupWriter(const Config& config);
+    void handleSample(const x11::ScreenFrame& frame);
+    void trackContentRect(const Rect& rect);
+    void checkWriterFailure();
+    void handleStreamStop(const std::string& description);
+    void appendStaticTail();
+    Report report() const;
+
+    const Setup setup_;
+    int64_t pixelWidth_ = 0;
+    int64_t pixelHeight_ = 0;
+    double scaleFactor_ = 2.0;            // until the first start
+    std::unique_ptr<State> state_;        // the queue's
+    std::unique_ptr<SerialQueue> queue_;  // last: stopped first, running what was posted before the state goes
+};
+
+// A copy of the frame at another time (the static tail's), sharing its picture.
+x11::ScreenFrame retimed(const x11::ScreenFrame& frame, double pts);
+
+}  // namespace tavix

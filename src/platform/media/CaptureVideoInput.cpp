@@ -1,0 +1,197 @@
+#include "platform/media/Bt709Converter.h"
+#include "platform/media/CaptureWriter.h"
+#include "platform/media/CaptureWriterShared.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavutil/frame.h>
+}
+
+namespace tavix::media {
+namespace {
+
+// Time is counted in 1/1000 of a frame: frames come at varying intervals (only when the picture
+// changed), and their host times keep sub-millisecond precision in the file.
+constexpr int kTicksPerFrame = 1000;
+// Pictures waiting for the encoder: as many as fit in about 64 MB (16 at 1080p, 5 at 4K), so that a
+// slow key frame or a busy moment does not drop frames, but never fewer than 4 or more than 16.
+constexpr size_t kQueueBytes = 64u << 20;
+constexpr size_t kMinQueuedPictures = 4;
+constexpr size_t kMaxQueuedPictures = 16;
+
+size_t queueCapacity(int width, int height) {
+    const size_t pictureBytes = size_t(width) * size_t(height) * 3 / 2;
+    return std::clamp(kQueueBytes / std::max<size_t>(pictureBytes, 1), kMinQueuedPictures, kMaxQueuedPictures);
+}
+
+}  // namespace
+
+struct CaptureVideoInput::Impl final : QueuedInputWorker<FramePtr> {
+    Impl(std::shared_ptr<CaptureWriterShared> shared, const CaptureVideoSettings& settings, Encoder encoder,
+         int streamIndex)
+        : QueuedInputWorker(queueCapacity(settings.width, settings.height), "tavix.vencode"),
+          shared(std::move(shared)),
+          settings(settings),
+          encoder(std::move(encoder)),
+          streamIndex(streamIndex) {}
+
+    std::expected<FramePtr, MediaError> takeFrame();
+    void recycle(FramePtr frame);
+    // The frame's time in ticks after the session start, always after the last one.
+    int64_t ticksFor(double pts, double sessionStart);
+    // Whether this frame must be a key frame, so that key frames are at most keyFrameInterval frames
+    // and keyFrameInterval / fps seconds apart. Every key frame of the interval is asked for here, so
+    // the count and the clock start from real key frames (the encoder may add more at scene cuts).
+    bool needsKeyFrame(double pts);
+    bool encode(const AVFrame* frame);
+    void run() override;
+
+    const std::shared_ptr<CaptureWriterShared> shared;
+    const CaptureVideoSettings settings;
+    Encoder encoder;
+    const int streamIndex;
+    std::mutex spareMutex;
+    std::vector<FramePtr> spare;  // frames the encoder is done with
+    PacketPtr packet = makePacket();
+
+    // The appending thread's own.
+    bool finished = false;
+    int64_t lastTicks = -1;
+    std::optional<double> lastKeyTime;
+    std::optional<double> lastFrameTime;
+    int framesSinceKey = 0;
+};
+
+CaptureVideoInput::CaptureVideoInput(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+CaptureVideoInput::~CaptureVideoInput() = default;
+InputWorker& CaptureVideoInput::worker() { return *impl_; }
+
+std::expected<std::unique_ptr<CaptureVideoInput>, MediaError> CaptureVideoInput::create(
+    const std::shared_ptr<CaptureWriterShared>& shared, const CaptureVideoSettings& settings) {
+    VideoEncoderSettings encoderSettings;
+    encoderSettings.codec = settings.codec;
+    encoderSettings.width = settings.width;
+    encoderSettings.height = settings.height;
+    encoderSettings.fps = settings.fps;
+    encoderSettings.bitRate = settings.bitRate;
+    encoderSettings.keyFrameInterval = settings.keyFrameInterval;
+    encoderSettings.allowBFrames = false;
+    encoderSettings.preset = settings.preset;
+    encoderSettings.timeScale =
+        settings.fps > 0 && settings.fps <= INT32_MAX / kTicksPerFrame ? settings.fps * kTicksPerFrame : 0;
+    std::lock_guard lock(shared->muxMutex);
+    auto encoder = Encoder::openVideo(encoderSettings, shared->muxer.needsGlobalHeader());
+    if (!encoder) return std::unexpected(encoder.error());
+    auto stream = shared->muxer.addStream(*encoder);
+    if (!stream) return std::unexpected(stream.error());
+    return std::unique_ptr<CaptureVideoInput>(
+        new CaptureVideoInput(std::make_unique<Impl>(shared, settings, std::move(*encoder), *stream)));
+}
+
+bool CaptureVideoInput::isReadyForMoreMediaData() const { return impl_->queue.hasRoom(); }
+
+bool CaptureVideoInput::waitUntilReady(double timeoutSeconds) {
+    return impl_->shared->isWriting() && impl_->queue.waitForRoom(timeoutSeconds);
+}
+
+bool CaptureVideoInput::append(const PictureView& picture, double pts) {
+    Impl& in = *impl_;
+    if (in.finished || picture.width != in.settings.width || picture.height != in.settings.height ||
+        !std::isfinite(pts) || !in.shared->isWriting())
+        return false;
+    const std::optional<double> start = in.shared->sessionStart();
+    if (!start || pts < *start || !in.queue.hasRoom()) return false;
+    auto frame = in.takeFrame();
+    if (!frame) {
+        in.shared->fail(frame.error());
+        return false;
+    }
+    AVFrame* f = frame->get();
+    convertToYuv420Bt709(
+        picture.pixels, picture.stride, picture.order, f->width, f->height,
+        Yuv420Planes{f->data[0], f->data[1], f->data[2], f->linesize[0], f->linesize[1], f->linesize[2]});
+    f->pts = in.ticksFor(pts, *start);
+    f->pict_type = in.needsKeyFrame(pts) ? AV_PICTURE_TYPE_I : AV_PICTURE_TYPE_NONE;
+    in.queue.push(std::move(*frame));
+    return true;
+}
+
+void CaptureVideoInput::markAsFinished() {
+    impl_->finished = true;
+    impl_->queue.finish();
+}
+
+std::expected<FramePtr, MediaError> CaptureVideoInput::Impl::takeFrame() {
+    FramePtr frame;
+    {
+        std::lock_guard lock(spareMutex);
+        if (!spare.empty()) {
+            frame = std::move(spare.back());
+            spare.pop_back();
+        }
+    }
+    if (!frame) {
+        frame = makeFrame();
+        frame->format = AV_PIX_FMT_YUV420P;
+        frame->width = settings.width;
+        frame->height = settings.height;
+        frame->color_primaries = AVCOL_PRI_BT709;
+        frame->color_trc = AVCOL_TRC_BT709;
+        frame->colorspace = AVCOL_SPC_BT709;
+        frame->color_range = AVCOL_RANGE_MPEG;
+        if (int code = av_frame_get_buffer(frame.get(), 0); code < 0)
+            return std::unexpected(avError("YUV frame", code));
+    }
+    // The encoder copies what it keeps; this only copies if it still holds the buffer.
+    if (int code = av_frame_make_writable(frame.get()); code < 0) return std::unexpected(avError("YUV frame", code));
+    return frame;
+}
+
+void CaptureVideoInput::Impl::recycle(FramePtr frame) {
+    std::lock_guard lock(spareMutex);
+    spare.push_back(std::move(frame));
+}
+
+int64_t CaptureVideoInput::Impl::ticksFor(double pts, double sessionStart) {
+    const double ticksPerSecond = encoder.timeBase().den / double(encoder.timeBase().num);
+    const int64_t ticks = std::max<int64_t>(std::llround((pts - sessionStart) * ticksPerSecond), lastTicks + 1);
+    lastTicks = ticks;
+    return ticks;
+}
+
+bool CaptureVideoInput::Impl::needsKeyFrame(double pts) {
+    const double bound = double(settings.keyFrameInterval) / settings.fps;
+    // Frames come only when the picture changed: this one is the key frame when the next, at the same
+    // spacing as this one after the last, would come later than the bound.
+    const double spacing = lastFrameTime ? pts - *lastFrameTime : 0;
+    lastFrameTime = pts;
+    const bool key =
+        !lastKeyTime || pts - *lastKeyTime + spacing > bound || framesSinceKey + 1 >= settings.keyFrameInterval;
+    if (key) {
+        lastKeyTime = pts;
+        framesSinceKey = 0;
+    } else {
+        ++framesSinceKey;
+    }
+    return key;
+}
+
+bool CaptureVideoInput::Impl::encode(const AVFrame* frame) {
+    // The file takes every duration from the next frame's time, except the last one's.
+    const int64_t frameTicks = encoder.timeBase().den / (int64_t(encoder.timeBase().num) * settings.fps);
+    return shared->encodeAndWrite(encoder, frame, packet.get(), streamIndex, std::max<int64_t>(frameTicks, 1));
+}
+
+void CaptureVideoInput::Impl::run() {
+    while (std::optional<FramePtr> frame = queue.pop()) {
+        if (!shared->isWriting() || !encode(frame->get())) return;
+        recycle(std::move(*frame));
+    }
+    if (!queue.cancelled() && shared->isWriting()) encode(nullptr);
+}
+
+}  // namespace tavix::media

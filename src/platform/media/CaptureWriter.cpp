@@ -1,0 +1,166 @@
+#include "platform/media/CaptureWriter.h"
+
+#include "base/log/Log.h"
+#include "platform/media/CaptureWriterShared.h"
+
+#include <cerrno>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+}
+
+namespace tavix::media {
+
+bool CaptureWriterShared::write(AVPacket* packet, int streamIndex, AVRational fromTimeBase) {
+    std::expected<void, MediaError> written;
+    {
+        std::lock_guard lock(muxMutex);
+        written = muxer.write(packet, streamIndex, fromTimeBase);
+    }
+    if (!written) fail(describeWriteFailure(written.error(), path));
+    return bool(written);
+}
+
+bool CaptureWriterShared::encodeAndWrite(Encoder& encoder, const AVFrame* frame, AVPacket* packet, int streamIndex,
+                                         int64_t defaultDuration) {
+    if (auto sent = encoder.send(frame); !sent) {
+        fail(sent.error());
+        return false;
+    }
+    while (true) {
+        auto received = encoder.receive(packet);
+        if (!received) {
+            fail(received.error());
+            return false;
+        }
+        if (!*received) return true;
+        if (packet->duration == 0) packet->duration = defaultDuration;
+        if (!write(packet, streamIndex, encoder.timeBase())) return false;
+    }
+}
+
+void CaptureWriterShared::fail(const MediaError& failure) {
+    std::lock_guard lock(stateMutex);
+    TAVIX_LOG("media", error, "capture writer %s: %s", path.filename().c_str(), failure.message.c_str());
+    if (status == WriterStatus::failed) return;
+    status = WriterStatus::failed;
+    error = failure;
+}
+
+bool CaptureWriterShared::isWriting() const {
+    std::lock_guard lock(stateMutex);
+    return status == WriterStatus::writing;
+}
+
+std::optional<double> CaptureWriterShared::sessionStart() const {
+    std::lock_guard lock(stateMutex);
+    return start;
+}
+
+MediaError describeWriteFailure(const MediaError& error, const std::filesystem::path& path) {
+    const std::string file = path.filename().string();
+    if (error.code == AVERROR(ENOSPC) || error.code == AVERROR(EDQUOT))
+        return {"磁盘空间不足，" + file + " 无法继续写入", error.code};
+    if (error.code == AVERROR(EFBIG)) return {file + " 超过了系统允许的文件大小，无法继续写入", error.code};
+    return error;
+}
+
+CaptureWriter::CaptureWriter(std::shared_ptr<CaptureWriterShared> shared) : shared_(std::move(shared)) {}
+
+CaptureWriter::~CaptureWriter() {
+    for (InputWorker* worker : workers()) worker->cancel();
+    for (InputWorker* worker : workers()) worker->join();
+}
+
+std::vector<InputWorker*> CaptureWriter::workers() const {
+    std::vector<InputWorker*> all;
+    for (const auto& input : videoInputs_) all.push_back(&input->worker());
+    for (const auto& input : audioInputs_) all.push_back(&input->worker());
+    return all;
+}
+
+void CaptureWriter::setMovieFragmentInterval(double seconds) {
+    options_.fragmentIntervalSeconds = seconds;
+    // Each packet goes to its fragment as it comes: one stream that stalls must not hold back another.
+    options_.interleave = false;
+}
+
+std::expected<CaptureVideoInput*, MediaError> CaptureWriter::addVideoInput(const CaptureVideoSettings& settings) {
+    if (status() != WriterStatus::unknown) return std::unexpected(MediaError{"the writer has already started"});
+    auto input = CaptureVideoInput::create(shared_, settings);
+    if (!input) return std::unexpected(input.error());
+    videoInputs_.push_back(std::move(*input));
+    return videoInputs_.back().get();
+}
+
+std::expected<CaptureAudioInput*, MediaError> CaptureWriter::addAudioInput(const CaptureAudioSettings& settings) {
+    if (status() != WriterStatus::unknown) return std::unexpected(MediaError{"the writer has already started"});
+    auto input = CaptureAudioInput::create(shared_, settings);
+    if (!input) return std::unexpected(input.error());
+    audioInputs_.push_back(std::move(*input));
+    return audioInputs_.back().get();
+}
+
+bool CaptureWriter::startWriting() {
+    if (status() != WriterStatus::unknown) return false;
+    std::expected<void, MediaError> begun;
+    {
+        std::lock_guard lock(shared_->muxMutex);
+        begun = shared_->muxer.begin(options_);
+    }
+    if (!begun) {
+        shared_->fail(begun.error());
+        return false;
+    }
+    {
+        std::lock_guard lock(shared_->stateMutex);
+        shared_->status = WriterStatus::writing;
+    }
+    for (InputWorker* worker : workers()) worker->startThread();
+    return true;
+}
+
+void CaptureWriter::startSession(double sourceTime) {
+    std::lock_guard lock(shared_->stateMutex);
+    if (!shared_->start) shared_->start = sourceTime;
+}
+
+WriterStatus CaptureWriter::status() const {
+    std::lock_guard lock(shared_->stateMutex);
+    return shared_->status;
+}
+
+std::optional<MediaError> CaptureWriter::error() const {
+    std::lock_guard lock(shared_->stateMutex);
+    return shared_->error;
+}
+
+std::expected<void, MediaError> CaptureWriter::finishWriting() {
+    if (status() == WriterStatus::unknown) return std::unexpected(MediaError{"the writer never started"});
+    for (InputWorker* worker : workers()) worker->finish();
+    for (InputWorker* worker : workers()) worker->join();
+    if (shared_->isWriting()) {
+        std::expected<void, MediaError> finished;
+        {
+            std::lock_guard lock(shared_->muxMutex);
+            finished = shared_->muxer.finish();
+        }
+        if (finished) {
+            std::lock_guard lock(shared_->stateMutex);
+            shared_->status = WriterStatus::completed;
+            return {};
+        }
+        shared_->fail(describeWriteFailure(finished.error(), shared_->path));
+    }
+    return std::unexpected(error().value_or(MediaError{"the writer did not complete"}));
+}
+
+std::expected<std::unique_ptr<CaptureWriter>, MediaError> makeAssetWriter(const std::filesystem::path& path,
+                                                                          Container container) {
+    auto muxer = Muxer::create(path, container);
+    if (!muxer) return std::unexpected(muxer.error());
+    return std::unique_ptr<CaptureWriter>(
+        new CaptureWriter(std::make_shared<CaptureWriterShared>(path, std::move(*muxer))));
+}
+
+}  // namespace tavix::media

@@ -1,0 +1,164 @@
+// A media file written live by a recorder (screen.mov, camera.mov, mic.m4a). The recorder adds its
+// inputs, starts writing, starts the session at the source time of its first sample and hands over
+// samples stamped in host-clock seconds; each lands in the file at its time after the session start.
+//
+// Inputs encode on threads of their own behind bounded queues: a full queue makes an input not ready,
+// and the caller drops what it cannot hand over; an append never waits for the encoder.
+// Status: unknown until startWriting, then writing; completed after finishWriting succeeded; failed,
+// with the error, after the first failure of an encoder or of the file (a full disk, for example),
+// which ends all writing. Whatever reached the file before stays there.
+// Thread: set-up (options, inputs, startWriting) from one thread; then each input is fed from one
+// thread at a time; status, error and readiness from any thread; finishWriting once no more samples
+// come. Owns: the open file, the encoders, their threads and the queued samples. A writer dropped
+// without finishWriting stops at once and leaves the file as far as it got.
+#pragma once
+
+#include "platform/media/Encoder.h"
+#include "platform/media/MediaError.h"
+#include "platform/media/Muxer.h"
+#include "platform/media/RgbaImage.h"
+
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tavix::media {
+
+enum class WriterStatus { unknown, writing, completed, failed };
+
+// 32-bit pixels to be encoded, borrowed for the duration of an append. For BGRA the fourth byte may
+// be anything (X11 grabs leave it undefined).
+struct PictureView {
+    const uint8_t* pixels = nullptr;
+    int width = 0;
+    int height = 0;
+    int stride = 0;  // bytes from one row to the next
+    PixelOrder order = PixelOrder::bgra;
+};
+
+struct CaptureVideoSettings {
+    VideoCodec codec = VideoCodec::hevc;
+    int width = 0;   // pixels, even, > 0
+    int height = 0;  // pixels, even, > 0
+    int fps = 60;    // the rate frames come at, at most
+    int64_t bitRate = 0;
+    // A key frame at least every keyFrameInterval frames and every keyFrameInterval / fps seconds:
+    // frames come only when the picture changed, so counting frames alone could space key frames far
+    // apart in time. (A frame after a long pause may still be further from the last key frame.)
+    int keyFrameInterval = 120;
+    std::string preset;  // x264/x265 speed preset; empty: the encoder's default
+};
+
+struct CaptureAudioSettings {
+    AacEncoderSettings aac;  // the appended samples have this rate and channel count
+};
+
+class CaptureWriter;
+class InputWorker;
+struct CaptureWriterShared;
+
+// The video input: pictures are converted to BT.709 YUV 4:2:0 on the appending thread, then encoded
+// (without B-frames, so the first frame is at file time 0) on the input's own thread.
+class CaptureVideoInput {
+public:
+    ~CaptureVideoInput();
+    CaptureVideoInput(const CaptureVideoInput&) = delete;
+    CaptureVideoInput& operator=(const CaptureVideoInput&) = delete;
+
+    // The queue has room: an append now will be taken.
+    bool isReadyForMoreMediaData() const;
+    // Waits until the queue has room, at most timeoutSeconds, for a last picture that must not be
+    // dropped (nothing appends meanwhile). Whether it has.
+    bool waitUntilReady(double timeoutSeconds);
+    // Queues the picture for host time pts. Not taken (false) when the input is not ready or finished,
+    // the writer is not writing, the session has not started, pts is before the session start or the
+    // picture does not have the input's size. Times that do not increase are moved just after the last.
+    bool append(const PictureView& picture, double pts);
+    // No more pictures: the rest is encoded and the encoder drained.
+    void markAsFinished();
+
+private:
+    friend class CaptureWriter;
+    struct Impl;
+    explicit CaptureVideoInput(std::unique_ptr<Impl> impl);
+    static std::expected<std::unique_ptr<CaptureVideoInput>, MediaError> create(
+        const std::shared_ptr<CaptureWriterShared>& shared, const CaptureVideoSettings& settings);
+    InputWorker& worker();
+    std::unique_ptr<Impl> impl_;
+};
+
+// The AAC input: interleaved 32-bit float samples. The file's audio is continuous: a buffer that
+// starts later than the samples so far leaves silence, one that starts earlier loses its overlap
+// (both only beyond a small tolerance for clock jitter).
+class CaptureAudioInput {
+public:
+    ~CaptureAudioInput();
+    CaptureAudioInput(const CaptureAudioInput&) = delete;
+    CaptureAudioInput& operator=(const CaptureAudioInput&) = delete;
+
+    bool isReadyForMoreMediaData() const;
+    // Queues frameCount sample frames (frameCount × channels floats) whose first is at host time pts.
+    // Not taken as for video; samples before the session start are cut off.
+    bool append(const float* interleaved, int frameCount, double pts);
+    void markAsFinished();
+
+private:
+    friend class CaptureWriter;
+    struct Impl;
+    explicit CaptureAudioInput(std::unique_ptr<Impl> impl);
+    static std::expected<std::unique_ptr<CaptureAudioInput>, MediaError> create(
+        const std::shared_ptr<CaptureWriterShared>& shared, const CaptureAudioSettings& settings);
+    InputWorker& worker();
+    std::unique_ptr<Impl> impl_;
+};
+
+class CaptureWriter {
+public:
+    ~CaptureWriter();
+    CaptureWriter(const CaptureWriter&) = delete;
+    CaptureWriter& operator=(const CaptureWriter&) = delete;
+
+    // Before startWriting. Movie fragments of about this length (MuxerOptions): a killed recorder
+    // keeps all but its last fragment.
+    void setMovieFragmentInterval(double seconds);
+    // Before startWriting. The error says why the writer cannot take the input (an encoder that does
+    // not open with these settings). The input belongs to the writer.
+    std::expected<CaptureVideoInput*, MediaError> addVideoInput(const CaptureVideoSettings& settings);
+    std::expected<CaptureAudioInput*, MediaError> addAudioInput(const CaptureAudioSettings& settings);
+
+    // Writes the header and starts the inputs' threads; false (status failed, error set) when the
+    // header cannot be written. Once.
+    bool startWriting();
+    // The file's time 0 is this host time. Once; samples before it are not taken.
+    void startSession(double sourceTime);
+
+    WriterStatus status() const;
+    std::optional<MediaError> error() const;
+
+    // Marks every input finished, waits until each has encoded its queue, then completes the file.
+    // Returns the error when the writer failed before or while finishing. Once.
+    std::expected<void, MediaError> finishWriting();
+
+private:
+    friend std::expected<std::unique_ptr<CaptureWriter>, MediaError> makeAssetWriter(const std::filesystem::path& path,
+                                                                                     Container container);
+    explicit CaptureWriter(std::shared_ptr<CaptureWriterShared> shared);
+    std::vector<InputWorker*> workers() const;
+
+    std::shared_ptr<CaptureWriterShared> shared_;
+    MuxerOptions options_;
+    std::vector<std::unique_ptr<CaptureVideoInput>> videoInputs_;
+    std::vector<std::unique_ptr<CaptureAudioInput>> audioInputs_;
+};
+
+// The writer of one recorder file: screen.mov and camera.mov are Container::mov, mic.m4a is
+// Container::m4a. It creates the file, replacing one that is there (it never deletes anything
+// itself: each recorder deletes the old file first). Fails when the file cannot be created.
+std::expected<std::unique_ptr<CaptureWriter>, MediaError> makeAssetWriter(const std::filesystem::path& path,
+                                                                          Container container);
+
+}  // namespace tavix::media

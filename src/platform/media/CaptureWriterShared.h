@@ -1,0 +1,147 @@
+// Inside the capture writer: what its inputs share (the file, written one packet at a time; the status
+// with the first error; the session start) and the bounded queue between an appending thread and an
+// input's encoder thread. Not for use outside CaptureWriter*.cpp.
+// Thread: every member is safe from any thread.
+#pragma once
+
+#include "platform/media/AvHandles.h"
+#include "platform/media/CaptureWriter.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <filesystem>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+#include <pthread.h>
+
+namespace tavix::media {
+
+struct CaptureWriterShared {
+    CaptureWriterShared(std::filesystem::path path, Muxer muxer) : path(std::move(path)), muxer(std::move(muxer)) {}
+
+    // Writes one packet (timestamps in fromTimeBase); a failure fails the writer.
+    bool write(AVPacket* packet, int streamIndex, AVRational fromTimeBase);
+    // Sends the frame (nullptr: drain) to the encoder and writes every packet it gives out; a packet
+    // without a duration gets defaultDuration (in the encoder's time base). A failure fails the writer.
+    bool encodeAndWrite(Encoder& encoder, const AVFrame* frame, AVPacket* packet, int streamIndex,
+                        int64_t defaultDuration = 0);
+    // The first failure wins; later ones are only logged.
+    void fail(const MediaError& error);
+    bool isWriting() const;
+    std::optional<double> sessionStart() const;
+
+    const std::filesystem::path path;
+    std::mutex muxMutex;  // guards muxer
+    Muxer muxer;
+    mutable std::mutex stateMutex;  // guards the three below
+    WriterStatus status = WriterStatus::unknown;
+    std::optional<MediaError> error;
+    std::optional<double> start;
+};
+
+// An input's encoder thread, as the writer drives it.
+class InputWorker {
+public:
+    virtual ~InputWorker() = default;
+    virtual void startThread() = 0;
+    // No more samples: the thread encodes what is queued, drains the encoder and ends.
+    virtual void finish() = 0;
+    // The thread drops what is queued and ends.
+    virtual void cancel() = 0;
+    virtual void join() = 0;
+};
+
+// A write error as the user reads it: a full disk or a file too large in words, anything else as
+// FFmpeg says it.
+MediaError describeWriteFailure(const MediaError& error, const std::filesystem::path& path);
+
+// The queue between the appending thread and an input's encoder thread. The producer asks hasRoom and
+// pushes; the encoder thread pops until the queue is finished and empty, or cancelled.
+template <class Item>
+class BoundedQueue {
+public:
+    explicit BoundedQueue(size_t capacity) : capacity_(capacity) {}
+
+    bool hasRoom() const {
+        std::lock_guard lock(mutex_);
+        return !finished_ && !cancelled_ && items_.size() < capacity_;
+    }
+    void push(Item item) {
+        std::lock_guard lock(mutex_);
+        items_.push_back(std::move(item));
+        changed_.notify_all();
+    }
+    // Waits until there is room, at most timeoutSeconds; whether there is.
+    bool waitForRoom(double timeoutSeconds) {
+        std::unique_lock lock(mutex_);
+        changed_.wait_for(lock, std::chrono::duration<double>(timeoutSeconds),
+                          [&] { return finished_ || cancelled_ || items_.size() < capacity_; });
+        return !finished_ && !cancelled_ && items_.size() < capacity_;
+    }
+    // The next item; nothing once finished and empty, or cancelled.
+    std::optional<Item> pop() {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return cancelled_ || finished_ || !items_.empty(); });
+        if (cancelled_ || items_.empty()) return std::nullopt;
+        Item item = std::move(items_.front());
+        items_.pop_front();
+        changed_.notify_all();
+        return item;
+    }
+    void finish() {
+        std::lock_guard lock(mutex_);
+        finished_ = true;
+        changed_.notify_all();
+    }
+    void cancel() {
+        std::lock_guard lock(mutex_);
+        cancelled_ = true;
+        items_.clear();
+        changed_.notify_all();
+    }
+    bool cancelled() const {
+        std::lock_guard lock(mutex_);
+        return cancelled_;
+    }
+
+private:
+    const size_t capacity_;
+    mutable std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<Item> items_;
+    bool finished_ = false;
+    bool cancelled_ = false;
+};
+
+// An input whose items wait in a bounded queue for its encoder thread, which runs run().
+template <class Item>
+class QueuedInputWorker : public InputWorker {
+public:
+    // threadName: at most 15 characters, shown by debuggers and top.
+    QueuedInputWorker(size_t capacity, const char* threadName) : queue(capacity), threadName_(threadName) {}
+    void startThread() override {
+        thread = std::thread([this] { run(); });
+        pthread_setname_np(thread.native_handle(), threadName_);
+    }
+    void finish() override { queue.finish(); }
+    void cancel() override { queue.cancel(); }
+    void join() override {
+        if (thread.joinable()) thread.join();
+    }
+
+    BoundedQueue<Item> queue;
+
+protected:
+    // Pops items until the queue ends; drains the encoder unless cancelled.
+    virtual void run() = 0;
+
+    std::thread thread;
+
+private:
+    const char* threadName_;
+};
+
+}  // namespace tavix::media

@@ -1,0 +1,239 @@
+#include "platform/x11/ScreenGrabber.h"
+
+#include "base/concurrency/HostClock.h"
+#include "base/concurrency/SerialQueue.h"
+#include "base/log/Log.h"
+#include "platform/x11/RandrMonitors.h"
+#include "platform/x11/ShmImagePool.h"
+#include "platform/x11/XConnection.h"
+#include "platform/x11/XReply.h"
+
+#include <xcb/damage.h>
+#include <xcb/randr.h>
+#include <xcb/shm.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace tavix::x11 {
+namespace {
+
+// How late a tick may run; the queue wakes on the deadline itself.
+constexpr double kTickLeewaySeconds = 0.002;
+// A full image pool (the frames' receiver is behind) is logged on the first tick and then once per
+// this many ticks, so a long stall does not flood the log.
+constexpr int64_t kPoolFullLogInterval = 60;
+
+constexpr uint16_t kRandrEvents = XCB_RANDR_NOTIFY_MASK_SCREEN_CHANGE | XCB_RANDR_NOTIFY_MASK_CRTC_CHANGE |
+                                  XCB_RANDR_NOTIFY_MASK_OUTPUT_CHANGE | XCB_RANDR_NOTIFY_MASK_RESOURCE_CHANGE;
+
+const char* const kConnectionLost = "与 X 服务器的连接已断开";
+const char* const kMonitorGone = "录制的显示器已断开连接";
+
+bool overlaps(const ScreenGrabber::Area& area, const xcb_rectangle_t& rect) {
+    return rect.width > 0 && rect.height > 0 &&
+           std::max<int>(area.x, rect.x) < std::min(area.x + area.width, rect.x + rect.width) &&
+           std::max<int>(area.y, rect.y) < std::min(area.y + area.height, rect.y + rect.height);
+}
+
+// Grabs are copied as they are: 32-bit little-endian pixels with 8-bit red, green and blue.
+bool hasBgrxPixels(xcb_connection_t* connection, const xcb_screen_t* screen) {
+    const xcb_setup_t* setup = xcb_get_setup(connection);
+    if (setup->image_byte_order != XCB_IMAGE_ORDER_LSB_FIRST) return false;
+    bool thirtyTwoBits = false;
+    for (auto it = xcb_setup_pixmap_formats_iterator(setup); it.rem; xcb_format_next(&it))
+        if (it.data->depth == screen->root_depth) thirtyTwoBits = it.data->bits_per_pixel == 32;
+    if (!thirtyTwoBits) return false;
+    for (auto depth = xcb_screen_allowed_depths_iterator(screen); depth.rem; xcb_depth_next(&depth))
+        for (auto visual = xcb_depth_visuals_iterator(depth.data); visual.rem; xcb_visualtype_next(&visual))
+            if (visual.data->visual_id == screen->root_visual)
+                return visual.data->red_mask == 0xff0000 && visual.data->green_mask == 0xff00 &&
+                       visual.data->blue_mask == 0xff;
+    return false;
+}
+
+bool hasShmWithDescriptors(xcb_connection_t* connection) {
+    const xcb_query_extension_reply_t* extension = xcb_get_extension_data(connection, &xcb_shm_id);
+    if (!extension || !extension->present) return false;
+    const auto version = waitForReply(connection, xcb_shm_query_version(connection), xcb_shm_query_version_reply);
+    return version && (version->major_version > 1 || (version->major_version == 1 && version->minor_version >= 2));
+}
+
+bool hasDamage(xcb_connection_t* connection) {
+    const xcb_query_extension_reply_t* extension = xcb_get_extension_data(connection, &xcb_damage_id);
+    if (!extension || !extension->present) return false;
+    return bool(waitForReply(connection, xcb_damage_query_version(connection, 1, 1), xcb_damage_query_version_reply));
+}
+
+}  // namespace
+
+struct ScreenGrabber::State {
+    std::unique_ptr<XConnection> connection;
+    bool hasMonitors = false;
+
+    // Touched on the grab thread only (start installs them before the first tick).
+    StreamSettings settings;
+    FrameHandler onFrame;
+    StopHandler onStop;
+    std::shared_ptr<ShmImagePool> pool;
+    uint8_t damageNotify = 0;
+    uint8_t randrFirstEvent = 0;
+    bool running = false;
+    bool grabbedOnce = false;
+    bool changed = false;
+    int64_t poolFullTicks = 0;
+
+    // Last member: it is stopped and joined first when the state goes away.
+    SerialQueue queue{"tavix.grab"};
+
+    xcb_connection_t* xcb() const { return connection->get(); }
+    void tick();
+    bool readEvents();  // whether the monitors may have changed
+    bool monitorPresent() const;
+    void grab(double pts);
+    void end(const std::string& reason);
+};
+
+std::expected<std::unique_ptr<ScreenGrabber>, std::string> ScreenGrabber::connect(const std::string& display) {
+    auto connection = XConnection::open(display.empty() ? nullptr : display.c_str());
+    if (!connection) return std::unexpected(connection.error());
+    auto state = std::make_unique<State>();
+    state->connection = std::move(*connection);
+    state->hasMonitors = supportsRandrMonitors(state->xcb());
+    return std::unique_ptr<ScreenGrabber>(new ScreenGrabber(std::move(state)));
+}
+
+ScreenGrabber::ScreenGrabber(std::unique_ptr<State> state) : state_(std::move(state)) {}
+
+ScreenGrabber::~ScreenGrabber() { stop(); }
+
+DesktopLayout ScreenGrabber::layout() const {
+    if (!state_->hasMonitors) return {};
+    return readDesktopLayout(state_->xcb(), state_->connection->root());
+}
+
+ScreenGrabber::Area ScreenGrabber::rootArea() const {
+    const xcb_screen_t* screen = state_->connection->screen();
+    return {0, 0, screen->width_in_pixels, screen->height_in_pixels};
+}
+
+std::expected<void, std::string> ScreenGrabber::start(const StreamSettings& settings, FrameHandler onFrame,
+                                                      StopHandler onStop) {
+    State& s = *state_;
+    xcb_connection_t* c = s.xcb();
+    const Area root = rootArea();
+    const Area& area = settings.area;
+    if (settings.fps <= 0 || area.width <= 0 || area.height <= 0 || area.x < 0 || area.y < 0 ||
+        area.x + area.width > root.width || area.y + area.height > root.height)
+        return std::unexpected(std::string("抓屏区域不在屏幕内"));
+    if (!hasShmWithDescriptors(c)) return std::unexpected(std::string("X 服务器不支持共享内存抓屏（MIT-SHM 1.2）"));
+    if (!hasDamage(c)) return std::unexpected(std::string("X 服务器不支持画面变化通知（DAMAGE）"));
+    if (!hasBgrxPixels(c, s.connection->screen()))
+        return std::unexpected(std::string("屏幕像素格式不受支持（需要 24 位真彩色）"));
+    auto pool = ShmImagePool::create(c, area.width, area.height);
+    if (!pool) return std::unexpected("无法分配抓屏共享内存：" + pool.error());
+
+    const xcb_damage_damage_t damage = xcb_generate_id(c);
+    if (xcb_generic_error_t* error = xcb_request_check(
+            c, xcb_damage_create_checked(c, damage, s.connection->root(), XCB_DAMAGE_REPORT_LEVEL_RAW_RECTANGLES))) {
+        std::free(error);
+        return std::unexpected(std::string("无法监视屏幕画面变化"));
+    }
+    if (settings.displayID && s.hasMonitors) xcb_randr_select_input(c, s.connection->root(), kRandrEvents);
+    xcb_flush(c);
+
+    s.queue.sync([&] {
+        s.settings = settings;
+        s.onFrame = std::move(onFrame);
+        s.onStop = std::move(onStop);
+        s.pool = std::move(*pool);
+        s.damageNotify = xcb_get_extension_data(c, &xcb_damage_id)->first_event + XCB_DAMAGE_NOTIFY;
+        s.randrFirstEvent = s.hasMonitors ? xcb_get_extension_data(c, &xcb_randr_id)->first_event : 0;
+        s.running = true;
+    });
+    s.queue.startTimer(1.0 / settings.fps, kTickLeewaySeconds, [&s] { s.tick(); });
+    return {};
+}
+
+void ScreenGrabber::stop() {
+    State& s = *state_;
+    s.queue.stopTimer();
+    s.queue.sync([&] {
+        s.running = false;
+        s.onFrame = nullptr;
+        s.onStop = nullptr;
+    });
+}
+
+void ScreenGrabber::State::tick() {
+    if (!running) return;
+    if (xcb_connection_has_error(xcb())) return end(kConnectionLost);
+    const bool monitorsChanged = readEvents();
+    if (xcb_connection_has_error(xcb())) return end(kConnectionLost);
+    if (monitorsChanged && settings.displayID && !monitorPresent()) return end(kMonitorGone);
+    const double pts = hostNow();
+    if (grabbedOnce && !changed) {
+        onFrame(ScreenFrame{ScreenFrame::Status::idle, pts, nullptr, settings.contentRect});
+        return;
+    }
+    grab(pts);
+}
+
+bool ScreenGrabber::State::readEvents() {
+    bool monitorsChanged = false;
+    while (xcb_generic_event_t* event = xcb_poll_for_event(xcb())) {
+        const uint8_t type = event->response_type & 0x7f;
+        if (type == damageNotify) {
+            changed = changed || overlaps(settings.area, reinterpret_cast<xcb_damage_notify_event_t*>(event)->area);
+        } else if (randrFirstEvent && (type == randrFirstEvent + XCB_RANDR_SCREEN_CHANGE_NOTIFY ||
+                                       type == randrFirstEvent + XCB_RANDR_NOTIFY)) {
+            monitorsChanged = true;
+        } else if (type == 0) {
+            TAVIX_LOG("capture", error, "X error %d in the screen grabber",
+                      int(reinterpret_cast<xcb_generic_error_t*>(event)->error_code));
+        }
+        std::free(event);
+    }
+    return monitorsChanged;
+}
+
+bool ScreenGrabber::State::monitorPresent() const {
+    const std::vector<DesktopMonitor> monitors = readMonitors(xcb(), connection->root());
+    return std::any_of(monitors.begin(), monitors.end(),
+                       [&](const DesktopMonitor& monitor) { return monitor.displayID == settings.displayID; });
+}
+
+void ScreenGrabber::State::grab(double pts) {
+    const std::optional<int> index = pool->acquire();
+    if (!index) {
+        if (poolFullTicks++ % kPoolFullLogInterval == 0)
+            TAVIX_LOG("capture", error, "grab skipped: all %d screen images are still held", ShmImagePool::kCapacity);
+        return;
+    }
+    changed = false;
+    const Area& a = settings.area;
+    xcb_generic_error_t* error = nullptr;
+    const XReply<xcb_shm_get_image_reply_t> reply(xcb_shm_get_image_reply(
+        xcb(),
+        xcb_shm_get_image(xcb(), connection->root(), int16_t(a.x), int16_t(a.y), uint16_t(a.width), uint16_t(a.height),
+                          ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP, pool->segment(*index), 0),
+        &error));
+    if (!reply) {
+        pool->release(*index);
+        const int code = error ? error->error_code : 0;
+        std::free(error);
+        if (xcb_connection_has_error(xcb())) return end(kConnectionLost);
+        return end("抓取屏幕画面失败（X 错误 " + std::to_string(code) + "）");
+    }
+    grabbedOnce = true;
+    onFrame(ScreenFrame{ScreenFrame::Status::complete, pts, pool->share(*index), settings.contentRect});
+}
+
+void ScreenGrabber::State::end(const std::string& reason) {
+    running = false;
+    queue.stopTimer();
+    TAVIX_LOG("capture", error, "screen grabber stopped: %s", reason.c_str());
+    if (onStop) onStop(reason);
+}
+
+}  // namespace tavix::x11

@@ -1,0 +1,68 @@
+// Grabs one area of the X screen at a steady rate, on a connection and a thread of its own.
+// Every tick (on absolute deadlines) either grabs a complete frame through MIT-SHM, when XDamage
+// reported a change inside the area since the last grab (the first tick always grabs), or hands out
+// an idle frame without grabbing. The pointer is never in a grab: the server leaves it out of GetImage.
+// The stream stops by itself, and says why, when the watched monitor goes away, a grab fails or the
+// connection to the server is lost.
+// Thread: connect, layout, start and stop from one controlling thread (not the grab thread); frames
+// and the stop reason are handed over on the grab thread ("tavix.grab"), one at a time.
+// Owns: its X connection, the grab thread and ShmImagePool::kCapacity shared images; an image handed
+// out stays valid while a frame holds it, even after the grabber is gone. When every image is held,
+// a tick grabs nothing and the change waits for the next tick.
+#pragma once
+
+#include "model/geometry/WindowSystem.h"
+#include "platform/x11/ScreenFrame.h"
+
+#include <cstdint>
+#include <expected>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace tavix::x11 {
+
+class ScreenGrabber {
+public:
+    // Pixels of the root window, origin top left.
+    struct Area {
+        int x = 0;
+        int y = 0;
+        int width = 0;   // > 0
+        int height = 0;  // > 0
+        bool operator==(const Area&) const = default;
+    };
+    struct StreamSettings {
+        Area area;                          // must lie inside the root window
+        std::optional<uint32_t> displayID;  // the monitor whose removal ends the stream; nothing: none
+        int fps = 60;                       // ticks per second, > 0
+        std::optional<Rect> contentRect;    // copied into every frame
+    };
+    using FrameHandler = std::function<void(ScreenFrame frame)>;
+    using StopHandler = std::function<void(const std::string& reason)>;  // reason: Chinese, for the user
+
+    // Connects to `display` ($DISPLAY when empty). The error is the connection's technical text.
+    static std::expected<std::unique_ptr<ScreenGrabber>, std::string> connect(const std::string& display);
+    ~ScreenGrabber();
+    ScreenGrabber(const ScreenGrabber&) = delete;
+    ScreenGrabber& operator=(const ScreenGrabber&) = delete;
+
+    // The monitors and the backing scale now; no monitors without RandR 1.5.
+    DesktopLayout layout() const;
+    // The size of the root window in pixels.
+    Area rootArea() const;
+
+    // Checks the server's extensions and pixel format, makes the images and starts ticking. Once per
+    // grabber. The error text is Chinese, for the user.
+    std::expected<void, std::string> start(const StreamSettings& settings, FrameHandler onFrame, StopHandler onStop);
+    // Stops ticking; no handler runs once it returns. Safe to call again or without a start.
+    void stop();
+
+private:
+    struct State;
+    explicit ScreenGrabber(std::unique_ptr<State> state);
+    std::unique_ptr<State> state_;
+};
+
+}  // namespace tavix::x11

@@ -1,0 +1,94 @@
+#include "capture/CaptureGeometry.h"
+
+#include <gtest/gtest.h>
+
+namespace tavix {
+namespace {
+
+struct EvenCase {
+    double points;
+    double scale;
+    int64_t pixels;
+};
+
+TEST(CaptureGeometryTest, PixelSizesAreRoundedHalfAwayThenMadeEven) {
+    for (const auto [points, scale, pixels] : std::array<EvenCase, 7>{{{1512, 2.0, 3024},
+                                                                       {982, 2.0, 1964},
+                                                                       {1366.75, 1.0, 1366},
+                                                                       {801, 1.0, 800},
+                                                                       {641.4, 1.0, 640},
+                                                                       {361, 1.0, 360},
+                                                                       {400.25, 1.5, 600}}})
+        EXPECT_EQ(evenPixels(points, scale), pixels) << points << " x " << scale;
+}
+
+TEST(CaptureGeometryTest, TheBitRateIsTheTruncatedBitsPerPixelOfEveryFrame) {
+    EXPECT_EQ(captureBitRate(0.05, 3024, 1964, 60), 17'817'408);
+    EXPECT_EQ(captureBitRate(0.05, 1920, 1080, 60), 6'220'800);
+    EXPECT_EQ(captureBitRate(0.05, 640, 360, 60), 691'200);
+    EXPECT_EQ(captureBitRate(0.07, 3, 3, 1), 0) << "truncated, not rounded";
+}
+
+// Two monitors side by side at scale 1.5: the primary 1920 x 1080 pixels, a second one of 1280 x 720
+// pixels to its right, top-aligned.
+std::vector<Screen> twoScreens() {
+    return {Screen{{0, 0, 1280, 720}, {0, 0, 1920, 1080}, 11u, 1.5},
+            Screen{{1280, 240, 853.3333333333334, 480}, {1920, 0, 1280, 720}, 22u, 1.5}};
+}
+
+TEST(CaptureGeometryTest, ADisplayIsFoundByItsIdElseTheFirstIsTaken) {
+    const auto second = captureAreaFor(CaptureScope::display(22), twoScreens());
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->screen.displayID, 22u);
+    EXPECT_EQ(second->pixelWidth, 1280);
+    EXPECT_EQ(second->pixelHeight, 720);
+    EXPECT_EQ(second->grabPixels, (Rect{1920, 0, 1280, 720}));
+    EXPECT_EQ(second->contentRect, (Rect{0, 0, 853.3333333333334, 480}));
+
+    const auto unplugged = captureAreaFor(CaptureScope::display(99), twoScreens());
+    ASSERT_TRUE(unplugged);
+    EXPECT_EQ(unplugged->screen.displayID, 11u);
+    EXPECT_EQ(unplugged->grabPixels, (Rect{0, 0, 1920, 1080}));
+
+    EXPECT_FALSE(captureAreaFor(CaptureScope::display(11), {}));
+}
+
+TEST(CaptureGeometryTest, ARegionIsGrabbedFromItsPlaceOnItsDisplay) {
+    const std::vector<Screen> one{Screen{{0, 0, 800, 450}, {0, 0, 800, 450}, 7u, 1.0}};
+    // 641.4 x 361 points whose bottom-left corner is 40 points above the bottom: 49 pixels from the top.
+    const auto area = captureAreaFor(CaptureScope::region(7, {50, 40, 641.4, 361}), one);
+    ASSERT_TRUE(area);
+    EXPECT_EQ(area->pixelWidth, 640);
+    EXPECT_EQ(area->pixelHeight, 360);
+    EXPECT_EQ(area->grabPixels, (Rect{50, 49, 640, 360}));
+    EXPECT_EQ(area->contentRect, (Rect{0, 0, 641.4, 361}));
+
+    // On the second display, at scale 1.5: 100 points right of its left edge, 80 below its top.
+    const auto onSecond =
+        captureAreaFor(CaptureScope::region(22, {1380, 240 + 480 - 80 - 200, 300, 200}), twoScreens());
+    ASSERT_TRUE(onSecond);
+    EXPECT_EQ(onSecond->grabPixels, (Rect{1920 + 150, 120, 450, 300}));
+}
+
+TEST(CaptureGeometryTest, ARegionKeepsToItsDisplay) {
+    const std::vector<Screen> one{Screen{{0, 0, 800, 450}, {0, 0, 800, 450}, 7u, 1.0}};
+    // Hanging over the right edge: only the part on the display.
+    const auto over = captureAreaFor(CaptureScope::region(7, {700, 0, 300, 100}), one);
+    ASSERT_TRUE(over);
+    EXPECT_EQ(over->grabPixels, (Rect{700, 350, 100, 100}));
+    // Rounded up past the edge (0.5 + 799.5 points round to 1 + 800 pixels): moved back inside.
+    const auto rounded = captureAreaFor(CaptureScope::region(7, {0.5, 0, 799.5, 450}), one);
+    ASSERT_TRUE(rounded);
+    EXPECT_EQ(rounded->grabPixels, (Rect{0, 0, 800, 450}));
+    // Off the display altogether: the whole display.
+    const auto away = captureAreaFor(CaptureScope::region(7, {900, 0, 100, 100}), one);
+    ASSERT_TRUE(away);
+    EXPECT_EQ(away->grabPixels, (Rect{0, 0, 800, 450}));
+}
+
+TEST(CaptureGeometryTest, AWindowScopeHasNoDisplayArea) {
+    EXPECT_FALSE(captureAreaFor(CaptureScope::window(5), twoScreens()));
+}
+
+}  // namespace
+}  // namespace tavix

@@ -1,0 +1,277 @@
+#include "platform/media/CaptureWriter.h"
+
+#include "platform/media/AudioReader.h"
+#include "platform/media/VideoFrameReader.h"
+#include "base/concurrency/HostClock.h"
+#include "support/FileSizeLimit.h"
+#include "support/MediaFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <fstream>
+#include <numbers>
+#include <random>
+#include <thread>
+
+namespace tavix::media {
+namespace {
+
+using testing::ScratchFolder;
+
+constexpr double kStart = 1000.0;  // host seconds of the session start; any clock value will do
+constexpr int kWidth = 64;
+constexpr int kHeight = 48;
+
+CaptureVideoSettings smallVideo(int width = kWidth, int height = kHeight) {
+    return {VideoCodec::hevc, width, height, 60, 200'000, 120, "ultrafast"};
+}
+
+// A BGRA picture of one numbered colour (MediaFixtures' numbering survives lossy coding).
+struct Picture {
+    std::vector<uint8_t> pixels;
+    int width;
+    int height;
+
+    Picture(int n, int width = kWidth, int height = kHeight)
+        : pixels(size_t(width) * height * 4), width(width), height(height) {
+        const auto colour = testing::numberColour(n);
+        for (size_t i = 0; i < pixels.size(); i += 4) {
+            pixels[i] = colour[2];
+            pixels[i + 1] = colour[1];
+            pixels[i + 2] = colour[0];
+        }
+    }
+    PictureView view() const { return {pixels.data(), width, height, width * 4, PixelOrder::bgra}; }
+};
+
+// Appends once the input has room: for tests whose subject is the file, not the drops.
+void appendWhenReady(CaptureVideoInput& input, const PictureView& picture, double pts) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!input.isReadyForMoreMediaData()) {
+        ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the input never became ready";
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(input.append(picture, pts)) << pts;
+}
+
+struct StartedWriter {
+    std::unique_ptr<CaptureWriter> writer;
+    CaptureVideoInput* video = nullptr;
+};
+
+StartedWriter startVideoWriter(const std::filesystem::path& path, const CaptureVideoSettings& settings,
+                               std::optional<double> fragmentInterval) {
+    auto writer = makeAssetWriter(path, Container::mov);
+    EXPECT_TRUE(writer) << writer.error().message;
+    if (!writer) return {};
+    if (fragmentInterval) (*writer)->setMovieFragmentInterval(*fragmentInterval);
+    auto video = (*writer)->addVideoInput(settings);
+    EXPECT_TRUE(video) << video.error().message;
+    EXPECT_EQ((*writer)->status(), WriterStatus::unknown);
+    EXPECT_TRUE((*writer)->startWriting());
+    EXPECT_EQ((*writer)->status(), WriterStatus::writing);
+    return {std::move(*writer), video ? *video : nullptr};
+}
+
+TEST(CaptureWriterTest, FramesLandAtTheirTimeAfterTheSessionStartWithKeyFramesAtMostTwoSecondsApart) {
+    ScratchFolder folder;
+    const auto path = folder / "screen.mov";
+    auto [writer, video] = startVideoWriter(path, smallVideo(), 10.0);
+    ASSERT_TRUE(video);
+    EXPECT_FALSE(video->append(Picture(0).view(), kStart)) << "nothing is taken before the session starts";
+    writer->startSession(kStart);
+    EXPECT_FALSE(video->append(Picture(0).view(), kStart - 0.01)) << "nor from before its start";
+    EXPECT_FALSE(video->append(Picture(0, 32, 32).view(), kStart)) << "nor a picture of another size";
+
+    // One dense second, sparse frames while the screen barely changes, then dense again.
+    std::vector<double> times;
+    for (int i = 0; i < 60; ++i) times.push_back(i / 60.0);
+    for (double t = 1.25; t <= 4.0; t += 0.25) times.push_back(t);
+    for (int i = 1; i <= 30; ++i) times.push_back(4.0 + i / 60.0);
+    for (size_t i = 0; i < times.size(); ++i) appendWhenReady(*video, Picture(int(i % 256)).view(), kStart + times[i]);
+    ASSERT_TRUE(writer->finishWriting());
+    EXPECT_EQ(writer->status(), WriterStatus::completed);
+
+    auto stream = testing::probeVideoStream(path);
+    EXPECT_EQ(stream["codec_name"], "hevc");
+    EXPECT_EQ(stream["codec_tag_string"], "hvc1");
+    EXPECT_EQ(stream["width"], "64");
+    EXPECT_EQ(stream["color_primaries"], "bt709");
+    EXPECT_NEAR(std::stod(stream["start_time"]), 0, 1e-9);
+    const auto packets = testing::probeVideoPackets(path);
+    ASSERT_EQ(packets.size(), times.size());
+    double lastKey = 0;
+    for (size_t i = 0; i < packets.size(); ++i) {
+        EXPECT_NEAR(packets[i].ptsSeconds, times[i], 1e-4) << i;
+        if (!packets[i].key) continue;
+        EXPECT_LE(packets[i].ptsSeconds - lastKey, 2.0 + 1e-6) << i;
+        lastKey = packets[i].ptsSeconds;
+    }
+    EXPECT_TRUE(packets.front().key);
+    EXPECT_LE(times.back() - lastKey, 2.0);
+
+    auto reader = VideoFrameReader::open(path);
+    ASSERT_TRUE(reader) << reader.error().message;
+    for (size_t i = 0; i < times.size(); ++i) {
+        auto frame = reader->next();
+        ASSERT_TRUE(frame && *frame) << i;
+        ASSERT_EQ(testing::frameNumberOf((*frame)->image.pixel(32, 24)), int(i % 256)) << i;
+    }
+}
+
+TEST(CaptureWriterTest, AFullQueueRefusesAtOnceAndEverythingTakenIsWritten) {
+    // 720p pictures convert much faster than they encode, so appending without pause fills the queue.
+    ScratchFolder folder;
+    const auto path = folder / "busy.mov";
+    auto [writer, video] = startVideoWriter(path, smallVideo(1280, 720), std::nullopt);
+    ASSERT_TRUE(video);
+    writer->startSession(kStart);
+    const Picture picture(5, 1280, 720);
+    int taken = 0, refused = 0;
+    for (int i = 0; i < 40; ++i) (video->append(picture.view(), kStart + i / 60.0) ? taken : refused)++;
+    EXPECT_GT(refused, 0) << taken;
+    ASSERT_TRUE(writer->finishWriting());
+    EXPECT_EQ(testing::probeVideoPackets(path).size(), size_t(taken));
+}
+
+TEST(CaptureWriterTest, AFileThatCannotGrowFailsTheWriterWithAReasonForTheUser) {
+    ScratchFolder folder;
+    const auto path = folder / "screen.mov";
+    CaptureVideoSettings settings = smallVideo(320, 240);
+    settings.bitRate = 20'000'000;
+    auto [writer, video] = startVideoWriter(path, settings, std::nullopt);
+    ASSERT_TRUE(video);
+    writer->startSession(kStart);
+    tavix::testing::FileSizeLimit limit(64 * 1024);
+    std::mt19937 random(3);
+    Picture noise(0, 320, 240);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    for (int i = 0; writer->status() == WriterStatus::writing; ++i) {
+        ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "writing past the limit must fail";
+        for (auto& byte : noise.pixels) byte = uint8_t(random());
+        if (video->isReadyForMoreMediaData()) video->append(noise.view(), kStart + i / 60.0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_EQ(writer->status(), WriterStatus::failed);
+    ASSERT_TRUE(writer->error());
+    EXPECT_EQ(writer->error()->message, "screen.mov 超过了系统允许的文件大小，无法继续写入");
+    EXPECT_FALSE(video->append(noise.view(), kStart + 100)) << "a failed writer takes nothing";
+    const auto finished = writer->finishWriting();
+    ASSERT_FALSE(finished);
+    EXPECT_EQ(finished.error(), *writer->error());
+}
+
+TEST(CaptureWriterTest, AWriterForAPlaceThatCannotHoldAFileFails) {
+    ScratchFolder folder;
+    std::ofstream(folder / "plain-file") << "x";
+    const auto writer = makeAssetWriter(folder / "plain-file" / "screen.mov", Container::mov);
+    ASSERT_FALSE(writer);
+    EXPECT_NE(writer.error().message.find("Not a directory"), std::string::npos) << writer.error().message;
+    EXPECT_FALSE(std::filesystem::exists(folder / "plain-file" / "screen.mov"));
+
+    auto odd = makeAssetWriter(folder / "odd.mov", Container::mov);
+    ASSERT_TRUE(odd);
+    EXPECT_FALSE((*odd)->addVideoInput(smallVideo(63, 48))) << "an encoder that cannot open is refused";
+}
+
+double rms(const std::vector<float>& samples, double fromSeconds, double toSeconds) {
+    const size_t from = size_t(fromSeconds * 48000), to = std::min(samples.size(), size_t(toSeconds * 48000));
+    double sum = 0;
+    for (size_t i = from; i < to; ++i) sum += samples[i] * samples[i];
+    return to > from ? std::sqrt(sum / double(to - from)) : 0;
+}
+
+TEST(CaptureWriterTest, AudioRunsFromTheSessionStartWithSilenceWhereBuffersWereMissing) {
+    ScratchFolder folder;
+    const auto path = folder / "mic.m4a";
+    auto writer = makeAssetWriter(path, Container::m4a);
+    ASSERT_TRUE(writer) << writer.error().message;
+    auto audio = (*writer)->addAudioInput(CaptureAudioSettings{AacEncoderSettings{48000, 1, 128000}});
+    ASSERT_TRUE(audio) << audio.error().message;
+    ASSERT_TRUE((*writer)->startWriting());
+    (*writer)->startSession(kStart);
+
+    // 10 ms buffers of a 1 kHz tone from 5 ms before the start to 1 s, then nothing for 0.3 s, then 0.5 s more.
+    constexpr int kFrames = 480;
+    std::vector<float> tone(kFrames);
+    for (int i = 0; i < kFrames; ++i) tone[i] = 0.5f * float(std::sin(2 * std::numbers::pi * 1000 * i / 48000.0));
+    const auto feed = [&](double from, double to) {
+        for (double t = from; t < to - 1e-9; t += 0.01) {
+            while (!(*audio)->isReadyForMoreMediaData()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            ASSERT_TRUE((*audio)->append(tone.data(), kFrames, kStart + t)) << t;
+        }
+    };
+    feed(-0.005, 1.0);
+    feed(1.3, 1.8);
+    ASSERT_TRUE((*writer)->finishWriting());
+
+    auto reader = AudioReader::open(path);
+    ASSERT_TRUE(reader) << reader.error().message;
+    EXPECT_NEAR(reader->startSeconds(), 0, 1e-3);
+    StereoSamples samples;
+    while (true) {
+        auto more = reader->read(samples);
+        ASSERT_TRUE(more) << more.error().message;
+        if (!*more) break;
+    }
+    EXPECT_NEAR(samples.size() / 48000.0, 1.8, 0.03);
+    EXPECT_NEAR(rms(samples.left, 0.0, 0.95), 0.5 / std::sqrt(2), 0.05);
+    EXPECT_LT(rms(samples.left, 1.05, 1.25), 0.01);
+    EXPECT_NEAR(rms(samples.left, 1.35, 1.75), 0.5 / std::sqrt(2), 0.05);
+}
+
+// The child: writes frames in real time into a file with 1 s fragments until it is killed.
+[[noreturn]] void writeUntilKilled(const std::filesystem::path& path) {
+    auto writer = makeAssetWriter(path, Container::mov);
+    if (!writer) _exit(2);
+    (*writer)->setMovieFragmentInterval(1.0);
+    auto video = (*writer)->addVideoInput(smallVideo());
+    if (!video || !(*writer)->startWriting()) _exit(3);
+    const double start = hostNow();
+    (*writer)->startSession(start);
+    for (int i = 0;; ++i) {
+        const double due = start + i / 60.0;
+        while (hostNow() < due) std::this_thread::sleep_for(std::chrono::microseconds(500));
+        (*video)->append(Picture(i % 256).view(), due);
+    }
+}
+
+TEST(CaptureWriterTest, AKilledWriterLeavesAFileThatPlaysUpToItsLastFragment) {
+    ScratchFolder folder;
+    const auto path = folder / "screen.mov";
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) writeUntilKilled(path);
+    // Killed 2.5 s in, once the first fragment (up to the second key frame) reached the file: a busy
+    // machine may encode late.
+    const auto start = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(2500) ||
+           !std::filesystem::exists(path) || std::filesystem::file_size(path) < 1024) {
+        if (std::chrono::steady_clock::now() - start > std::chrono::seconds(20)) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the child ended by itself: " << WEXITSTATUS(status);
+
+    // The first fragment ends at the first key frame a second or more in: everything before it plays.
+    const auto packets = testing::probeVideoPackets(path);
+    ASSERT_FALSE(packets.empty());
+    EXPECT_GE(packets.back().ptsSeconds, 1.0 - 1 / 30.0);
+    auto reader = VideoFrameReader::open(path);
+    ASSERT_TRUE(reader) << reader.error().message;
+    for (size_t i = 0; i < packets.size(); ++i) {
+        auto frame = reader->next();
+        ASSERT_TRUE(frame && *frame) << i;
+    }
+}
+
+}  // namespace
+}  // namespace tavix::media
