@@ -90,9 +90,7 @@ TEST(InspectorBindingsTest, EachKindShowsAndWritesAsTheEditConventionSays) {
                 EXPECT_EQ(inspector.controller().hasPendingSave(),
                           recording && kind.saves && (compositor || kind.audioMixes));
                 EXPECT_EQ(mixes.count(), kind.audioMixes);
-                if (compositor) {
-                    EXPECT_GE(shown.count(), 1) << "the control is told to read the new value";
-                }
+                EXPECT_GE(shown.count(), 1) << "the control that moved is told to read the model's value again";
             }
         }
     }

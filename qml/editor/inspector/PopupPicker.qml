@@ -53,7 +53,9 @@ ComboBox {
         width: ListView.view ? ListView.view.width : implicitWidth
         highlighted: picker.highlightedIndex === index
         leftPadding: 10
-        rightPadding: 8
+        rightPadding: 10
+        topPadding: 0
+        bottomPadding: 0
         contentItem: RowLayout {
             spacing: 6
 
@@ -76,8 +78,12 @@ ComboBox {
     }
     popup: Popup {
         objectName: "options"
+        // Under the field, flush with its right edge: the pickers sit at the right of the column, so the
+        // wider menu opens towards the column rather than past the window's edge.
+        x: picker.width - width
         y: picker.height + 2
         width: Math.max(picker.width, 110)
+        margins: 4
         implicitHeight: contentItem.implicitHeight + topPadding + bottomPadding
         topPadding: 4
         bottomPadding: 4

@@ -127,6 +127,13 @@ QVariant RendererBinding::value() const {
 }
 
 void RendererBinding::set(const QVariant& value) {
+    write(value);
+    // The control has moved already: when the model kept another value (no compositor, a value the
+    // compositor clamps, an unknown key), it must show the model's again.
+    emit valueChanged();
+}
+
+void RendererBinding::write(const QVariant& value) {
     PreviewController* owner = controller();
     if (!kind_ || !owner) return;
     const bool compositor = hasCompositor();

@@ -69,6 +69,8 @@ private:
     // Follows the page's adapter: its notifier of this field, and a new adapter when the page's
     // controller changes.
     void rewire();
+    // The edit convention of the binding's kind (see above).
+    void write(const QVariant& value);
     CompositorSettings* settings() const;
     bool hasCompositor() const;
     // The value without a compositor, in the binding's type.
