@@ -184,9 +184,7 @@ void checkFillOverGrid(CheckReport& out) {
 void checkContentRectAspect(CheckReport& out) {
     const std::string name = "画面矩形不拉伸（预览＝导出）";
     auto renderer = PreviewRenderer::createHeadless();
-    const auto project =
-        renderer ? loadSyntheticProject({{1.0, RecordedEvent::Kind::zoomIn, 0.5, 0.5}}, 3.0, PackageAfterLoad::remove)
-                 : nullptr;
+    const auto project = renderer ? loadSyntheticProject({{1.0, RecordedEvent::Kind::zoomIn, 0.5, 0.5}}, 3.0) : nullptr;
     if (!renderer || !project) {
         out.report(name, false, [] { return std::string("OpenGL 或合成素材不可用"); });
         return;

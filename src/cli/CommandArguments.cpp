@@ -3,6 +3,7 @@
 #include "base/text/Numbers.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace tavix::cli {
 namespace {
@@ -25,7 +26,9 @@ std::optional<std::string> optionValue(const Arguments& args, std::string_view o
 
 std::optional<double> doubleOption(const Arguments& args, std::string_view option) {
     const auto value = optionValue(args, option);
-    return value ? text::parseNumber(*value) : std::nullopt;
+    const auto number = value ? text::parseNumber(*value) : std::nullopt;
+    if (!number || std::isnan(*number)) return std::nullopt;
+    return number;
 }
 
 std::optional<double> finiteDoubleOption(const Arguments& args, std::string_view option, size_t distance) {

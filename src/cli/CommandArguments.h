@@ -20,8 +20,9 @@ bool hasOption(const Arguments& args, std::string_view option);
 // it is (it may start with "--"); none when the option is absent or too few arguments follow it.
 std::optional<std::string> optionValue(const Arguments& args, std::string_view option, size_t distance = 1);
 
-// optionValue read with the number rule (parseNumber: inf and nan are numbers); none when the
-// value is missing or is not a number. The caller supplies the default.
+// optionValue read with the number rule (parseNumber: inf is a number); none when the value is
+// missing, is not a number or is NaN, which no setting can take (a clamp would make it an extreme).
+// The caller supplies the default.
 std::optional<double> doubleOption(const Arguments& args, std::string_view option);
 
 // doubleOption, but inf and nan count as "not a number": for values that would hang or corrupt

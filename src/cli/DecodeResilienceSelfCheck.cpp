@@ -89,18 +89,9 @@ std::vector<DecodeCase> decodeCases() {
     };
 }
 
-// The corrupt-file case; gives the failure entry, or none when it passed.
-std::optional<std::string> checkCorruptFile() {
-    // A fresh folder per run, left in place: checks running at once never touch each other's file.
-    const auto temporary = files::userTemporaryFolder();
-    std::error_code ignored;
-    EditDocument::LoadResult result = EditDocument::None{};  // no folder: nothing to find
-    if (temporary) {
-        const std::filesystem::path folder = *temporary / ("tavix-decode-" + files::newUuid() + ".recording");
-        std::filesystem::create_directories(folder, ignored);
-        std::ofstream(folder / EditDocument::kFileName, std::ios::binary) << "{ 这不是 JSON";
-        result = EditDocument::load(folder);
-    }
+// Judges what loading the corrupt file gave (the backup must exist at the time); gives the failure
+// entry, or none when it passed.
+std::optional<std::string> judgeCorruptFile(const EditDocument::LoadResult& result) {
     if (std::holds_alternative<EditDocument::Loaded>(result)) {
         printLine("  ✗ 坏文件居然解出来了");
         return "坏文件解码成功";
@@ -110,12 +101,28 @@ std::optional<std::string> checkCorruptFile() {
         return "坏文件被误判为 none";
     }
     const auto& corrupt = std::get<EditDocument::Corrupt>(result);
+    std::error_code ignored;
     if (corrupt.backup && std::filesystem::exists(*corrupt.backup, ignored)) {
         printLine("  ✓ 坏文件报 corrupt 并已备份为 " + corrupt.backup->filename().string());
         return std::nullopt;
     }
     printLine("  ✗ 报了 corrupt 但没备份成原文件");
     return "坏文件没备份";
+}
+
+// The corrupt-file case; gives the failure entry, or none when it passed.
+std::optional<std::string> checkCorruptFile() {
+    // A fresh folder per run, so that checks running at once never touch each other's file; it is
+    // removed once the result is judged.
+    const auto temporary = files::userTemporaryFolder();
+    if (!temporary) return judgeCorruptFile(EditDocument::None{});  // no folder: nothing to find
+    const std::filesystem::path folder = *temporary / ("tavix-decode-" + files::newUuid() + ".recording");
+    std::error_code ignored;
+    std::filesystem::create_directories(folder, ignored);
+    std::ofstream(folder / EditDocument::kFileName, std::ios::binary) << "{ 这不是 JSON";
+    const auto verdict = judgeCorruptFile(EditDocument::load(folder));
+    std::filesystem::remove_all(folder, ignored);
+    return verdict;
 }
 
 }  // namespace

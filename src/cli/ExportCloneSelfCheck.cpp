@@ -112,8 +112,7 @@ int testExportClone() {
         return 1;
     }
     PreviewRenderer& source = **made;
-    const auto project =
-        loadSyntheticProject({{1.0, RecordedEvent::Kind::zoomIn, 0.3, 0.4}}, 5.0, PackageAfterLoad::keep);
+    const auto project = loadSyntheticProject({{1.0, RecordedEvent::Kind::zoomIn, 0.3, 0.4}}, 5.0);
     if (!project) {
         printLine("  ✗ 造不出合成素材");
         return 1;

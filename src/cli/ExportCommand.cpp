@@ -8,6 +8,7 @@
 #include "cli/ReportOutput.h"
 #include "model/effects/StandardEffects.h"
 #include "model/library/RecordingLibrary.h"
+#include "base/concurrency/QuitSignals.h"
 #include "base/log/Log.h"
 #include "base/settings/SettingsStore.h"
 #include "base/text/ByteCountText.h"
@@ -16,11 +17,34 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <future>
 
 namespace tavix::cli {
 
+namespace {
+
+// How often the main thread looks up from the signal pipe to see whether the export has ended.
+constexpr std::chrono::milliseconds kExportPoll{50};
+
+// A process that ends because of a signal reports 128 + its number, as a shell does (Ctrl-C: 130).
+int exitCodeAfter(int signal) { return 128 + signal; }
+
+}  // namespace
+
 int runExport(const std::string& to, const Arguments& args) {
+    // A file-size limit must surface as the writer's error; by default SIGXFSZ ends the process silently
+    // and leaves the temporaries behind.
+    std::signal(SIGXFSZ, SIG_IGN);
+    // Ctrl-C, SIGTERM and SIGHUP cancel the export: it stops at its next check and removes its files.
+    int quitSignal = 0;
+    ExportRenderer* running = nullptr;
+    auto quitSignals = QuitSignals::install([&](int signal) {
+        if (quitSignal == 0) quitSignal = signal;
+        if (running) running->cancel();
+    });
+    if (!quitSignals) TAVIX_LOG("export", error, "export not cancellable by signals: %s", quitSignals.error().c_str());
+
     const auto package = resolvePackage(args, RecordingLibrary::resolvedRoot(settings::SettingsStore()));
     if (!package) {
         printLine("找不到录制包");
@@ -37,6 +61,10 @@ int runExport(const std::string& to, const Arguments& args) {
     // The file's frame rate comes from meta.json: a damaged one is refused before any work.
     if (auto fps = ExportRenderer::checkFrameRate(project->meta.fps); !fps) {
         printLine("✗ 导出失败：" + fps.error().description());
+        return 1;
+    }
+    if (auto recording = ExportRenderer::checkRecording(*project); !recording) {
+        printLine("✗ 导出失败：" + recording.error().description());
         return 1;
     }
 
@@ -76,16 +104,24 @@ int runExport(const std::string& to, const Arguments& args) {
 
     const auto started = std::chrono::steady_clock::now();
     ExportProgressTicker ticker;
+    running = exporter.get();
     auto exported = std::async(std::launch::async, [&] {
         return exporter->exportVideo(*project, exportSettings, output, [&ticker](double fraction) {
             if (auto percent = ticker.report(fraction)) printLine(text::formatText("  %d%%", *percent));
         });
     });
+    while (exported.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+        if (quitSignals)
+            (*quitSignals)->waitAndDispatch(kExportPoll);
+        else
+            exported.wait();
+    }
     const auto result = exported.get();
     const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     if (!result) {
         printLine("\n✗ 导出失败：" + result.error().description());
-        return 1;
+        const bool interrupted = quitSignal != 0 && result.error().kind == ExportError::Kind::cancelled;
+        return interrupted ? exitCodeAfter(quitSignal) : 1;
     }
 
     std::error_code error;

@@ -2,12 +2,12 @@
 
 namespace tavix::cli {
 
-std::shared_ptr<RecordingProject> loadSyntheticProject(const std::vector<SyntheticMark>& marks, double durationSeconds,
-                                                       PackageAfterLoad after) {
+std::shared_ptr<RecordingProject> loadSyntheticProject(const std::vector<SyntheticMark>& marks,
+                                                       double durationSeconds) {
     const auto package = makeSyntheticPackage(marks, durationSeconds);
     if (!package) return nullptr;
     auto loaded = RecordingProject::load(*package);
-    if (after == PackageAfterLoad::remove) removeSyntheticPackage(*package);
+    removeSyntheticPackage(*package);
     if (!loaded) return nullptr;
     return std::make_shared<RecordingProject>(std::move(*loaded));
 }

@@ -10,12 +10,9 @@
 
 namespace tavix::cli {
 
-enum class PackageAfterLoad { keep, remove };
-
-// Makes the package with the marks and duration and loads it; with PackageAfterLoad::remove the
-// package is removed again right after the load, loaded or not. Nothing when it cannot be made or
-// loaded.
-std::shared_ptr<RecordingProject> loadSyntheticProject(const std::vector<SyntheticMark>& marks, double durationSeconds,
-                                                       PackageAfterLoad after);
+// Makes the package with the marks and duration and loads it; the package is removed again right
+// after the load, loaded or not, so the temporary folder is left as it was. Nothing when it cannot be
+// made or loaded.
+std::shared_ptr<RecordingProject> loadSyntheticProject(const std::vector<SyntheticMark>& marks, double durationSeconds);
 
 }  // namespace tavix::cli

@@ -19,7 +19,8 @@ constexpr int64_t kBlockSamples = StereoSamples::kSampleRate;
 }  // namespace
 
 std::expected<void, MediaError> writeAudioPremix(const std::vector<PlacedAudio>& sources, double durationSeconds,
-                                                 const std::filesystem::path& output) {
+                                                 const std::filesystem::path& output,
+                                                 const std::function<bool()>& stop) {
     std::vector<AudioFeed> feeds;
     feeds.reserve(sources.size());
     for (const PlacedAudio& source : sources) {
@@ -37,6 +38,7 @@ std::expected<void, MediaError> writeAudioPremix(const std::vector<PlacedAudio>&
     const int64_t total = std::max<int64_t>(0, std::llround(durationSeconds * StereoSamples::kSampleRate));
     StereoSamples block;
     for (int64_t start = 0; start < total; start += kBlockSamples) {
+        if (stop && stop()) return std::unexpected(MediaError{"stopped"});
         const auto length = static_cast<size_t>(std::min(kBlockSamples, total - start));
         block.left.assign(length, 0.0f);
         block.right.assign(length, 0.0f);

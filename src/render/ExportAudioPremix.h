@@ -8,6 +8,7 @@
 
 #include <expected>
 #include <filesystem>
+#include <functional>
 #include <vector>
 
 namespace tavix {
@@ -24,9 +25,11 @@ struct PlacedAudio {
 // Bit rate of the pre-mixed track: the system audio's own rate, so the mix loses no more than it.
 inline constexpr int64_t kPremixBitRate = 160000;
 
-// Writes the mix of the sources over [0, durationSeconds) into output. On failure the file may be
-// incomplete; the caller removes it.
+// Writes the mix of the sources over [0, durationSeconds) into output. `stop` (when given) is asked
+// before each block; a yes ends the work with an error. On failure the file may be incomplete; the
+// caller removes it.
 std::expected<void, media::MediaError> writeAudioPremix(const std::vector<PlacedAudio>& sources, double durationSeconds,
-                                                        const std::filesystem::path& output);
+                                                        const std::filesystem::path& output,
+                                                        const std::function<bool()>& stop = {});
 
 }  // namespace tavix

@@ -71,14 +71,26 @@ std::expected<void, MediaError> placeMicrophoneSound(const media::CopiedTrack& m
 
 // Mixes the sources into `premix` and gives the track that replaces them, or the reason it failed.
 std::expected<media::CopiedTrack, MediaError> premixSources(const SoundSources& sources, double videoSeconds,
-                                                            const fs::path& premix) {
-    if (auto written = writeAudioPremix(sources.placed, videoSeconds, premix); !written)
+                                                            const fs::path& premix, const ExportAudioJob& job) {
+    if (auto written = writeAudioPremix(sources.placed, videoSeconds, premix, job.cancelled); !written)
         return std::unexpected(written.error());
     auto mixed = media::Demuxer::open(premix);
     if (!mixed) return std::unexpected(mixed.error());
     if (mixed->findStream(media::TrackKind::audio) < 0) return std::unexpected(MediaError{"no audio in the pre-mix"});
     return media::CopiedTrack{premix, media::TrackKind::audio, 0, std::min(mixed->durationSeconds(), videoSeconds)};
 }
+
+bool isCancelled(const ExportAudioJob& job) { return job.cancelled && job.cancelled(); }
+
+// The last step: the finished file takes the destination's place, unless the export was cancelled meanwhile.
+std::expected<void, ExportError> replaceDestination(const ExportAudioJob& job, const fs::path& finished) {
+    if (isCancelled(job)) return std::unexpected(ExportError::cancelled());
+    return moveOverDestination(finished, job.destination);
+}
+
+// One track has to carry everything a player sounds: a second source joins the first in a mix, and a
+// gain other than unity is applied by mixing too.
+bool needsPremix(const SoundSources& sources) { return sources.tracks.size() > 1 || !allGainsUnity(sources.gains); }
 
 }  // namespace
 
@@ -88,11 +100,11 @@ std::expected<void, ExportError> muxAudio(const ExportAudioJob& job) {
     const fs::path screenFile = project.url / package::kScreenFile;
     auto screen = media::Demuxer::open(screenFile);  // an unreadable screen.mov counts as no system audio
     const bool hasSystemAudio = screen && screen->findStream(media::TrackKind::audio) >= 0;
-    if (!micFile && !hasSystemAudio) return moveOverDestination(job.renderedVideo, job.destination);
+    if (!micFile && !hasSystemAudio) return replaceDestination(job, job.renderedVideo);
 
     auto video = media::Demuxer::open(job.renderedVideo);
     if (!video) return std::unexpected(stageError(video.error()));
-    if (video->findStream(media::TrackKind::video) < 0) return moveOverDestination(job.renderedVideo, job.destination);
+    if (video->findStream(media::TrackKind::video) < 0) return replaceDestination(job, job.renderedVideo);
     const double videoSeconds = video->durationSeconds();
 
     SoundSources sources;
@@ -103,17 +115,21 @@ std::expected<void, ExportError> muxAudio(const ExportAudioJob& job) {
         if (auto added = addMicrophone(sources, *micFile, job, videoSeconds); !added)
             return std::unexpected(stageError(added.error()));
 
-    // With every gain at unity the sources are copied as they are; otherwise one mixed track replaces them.
+    // A lone source at unity gain is copied as it is; otherwise one mixed track replaces the sources.
     std::optional<media::CopiedTrack> mixed;
-    std::optional<TemporaryExportFile> premix;
-    if (!allGainsUnity(sources.gains)) {
-        premix.emplace(hiddenSibling(job.destination, ".tavix-audio-", "m4a"));
-        auto made = premixSources(sources, videoSeconds, premix->path());
-        if (made) {
-            mixed = *made;
+    std::optional<files::HeldTemporaryFile> premix;
+    if (needsPremix(sources)) {
+        auto made = makeExportTemporary(job.destination, ".tavix-audio-", "m4a");
+        if (!made) return std::unexpected(made.error());
+        premix.emplace(std::move(*made));
+        auto mix = premixSources(sources, videoSeconds, premix->path(), job);
+        if (isCancelled(job)) return std::unexpected(ExportError::cancelled());
+        if (mix) {
+            mixed = *mix;
             TAVIX_LOG("export", info, "audio gains applied: %s", describeGains(sources.gains).c_str());
         } else {
-            TAVIX_LOG("export", error, "音量混音失败，按原始音量导出：%s", made.error().message.c_str());
+            // Separate tracks at their recorded levels still carry all the sound, if not for every player.
+            TAVIX_LOG("export", error, "音量混音失败，按原始音量导出：%s", mix.error().message.c_str());
             premix.reset();
         }
     }
@@ -123,15 +139,16 @@ std::expected<void, ExportError> muxAudio(const ExportAudioJob& job) {
     else
         tracks.insert(tracks.end(), sources.tracks.begin(), sources.tracks.end());
 
-    TemporaryExportFile mux(hiddenSibling(job.destination, ".tavix-mux-", fileExtension(job.format)));
-    if (auto copied = media::copyTracks(tracks, mux.path(), containerOf(job.format)); !copied)
+    auto mux = makeExportTemporary(job.destination, ".tavix-mux-", fileExtension(job.format));
+    if (!mux) return std::unexpected(mux.error());
+    if (auto copied = media::copyTracks(tracks, mux->path(), containerOf(job.format)); !copied)
         return std::unexpected(stageError(copied.error()));
     if (!mixed && sources.micTrack)
-        if (auto placed = placeMicrophoneSound(sources.tracks[*sources.micTrack], *sources.micTrack + 1, mux.path());
+        if (auto placed = placeMicrophoneSound(sources.tracks[*sources.micTrack], *sources.micTrack + 1, mux->path());
             !placed)
             return std::unexpected(stageError(placed.error()));
-    if (auto moved = moveOverDestination(mux.path(), job.destination); !moved) return moved;
-    mux.keep();
+    if (auto moved = replaceDestination(job, mux->path()); !moved) return moved;
+    mux->keep();
     // The silent video lives on inside the result.
     std::error_code ignored;
     fs::remove(job.renderedVideo, ignored);

@@ -3,12 +3,16 @@
 //
 // The system audio (first audio track of the package's screen.mov) plays from 0; the microphone
 // (mic.m4a, used whenever the file exists) plays from its offset after the first screen frame, on a
-// 1/600 s grid; both are cut at the end of the video. When every gain is unity the sources are copied
-// unchanged as separate tracks; otherwise they are decoded, scaled, summed and encoded once into a
-// hidden ".tavix-audio-<UUID>.m4a" beside the destination. The video is never re-encoded: the tracks are
-// remuxed into a hidden ".tavix-mux-<UUID>.<ext>" beside the destination, which is then renamed over it.
+// 1/600 s grid; both are cut at the end of the video. A single source at unity gain is copied
+// unchanged. Both sources, or a gain other than unity, are decoded, scaled, summed and encoded once
+// into a hidden ".tavix-audio-<UUID>.m4a" beside the destination: players on this platform sound
+// only a movie's first audio track, so the narration has to be in the same track as the system audio.
+// The video is never re-encoded: the tracks are remuxed into a hidden ".tavix-mux-<UUID>.<ext>"
+// beside the destination, which is then renamed over it.
 //
-// Thread: any (the export's own); blocks until done. Cancelling is not checked here.
+// Thread: any (the export's own); blocks until done. Cancelling: job.cancelled is asked between the
+// pre-mix's blocks and once more right before the destination is replaced; when it says yes the stage
+// fails with ExportError::cancelled and the destination stays as it was.
 // Files: on success the destination holds the result (the silent video itself, renamed, when there is
 // no sound to add) and renderedVideo is gone; on failure the destination is as it was and the caller
 // removes renderedVideo. No other temporary file outlives the call, on any path.
@@ -20,6 +24,7 @@
 
 #include <expected>
 #include <filesystem>
+#include <functional>
 
 namespace tavix {
 
@@ -30,9 +35,11 @@ struct ExportAudioJob {
     ExportSettings::Format format = ExportSettings::Format::mp4;
     double systemVolume = 1.0;  // the export renderer's copy of the editor's volumes
     double micVolume = 1.0;
+    std::function<bool()> cancelled;  // none: never cancelled
 };
 
-// Fails with the reading or remuxing error ("音频合成失败：" + the technical text) or the renaming error.
+// Fails with the reading or remuxing error ("音频合成失败：" + the technical text), the renaming error or
+// the cancel.
 std::expected<void, ExportError> muxAudio(const ExportAudioJob& job);
 
 }  // namespace tavix

@@ -1,6 +1,7 @@
 #include "render/ExportRenderer.h"
 
 #include "base/log/Log.h"
+#include "base/text/Numbers.h"
 #include "model/RecordingPackageFiles.h"
 #include "platform/gl/GlContext.h"
 #include "platform/media/Demuxer.h"
@@ -64,6 +65,19 @@ std::expected<void, ExportError> ExportRenderer::checkFrameRate(int64_t fps) {
     return std::unexpected(ExportError::refused("帧率无效（" + std::to_string(fps) + "），无法导出"));
 }
 
+std::expected<void, ExportError> ExportRenderer::checkRecording(const RecordingProject& project) {
+    const double duration = project.recordingDuration();
+    if (!(std::isfinite(duration) && duration > 0))
+        return std::unexpected(ExportError::refused("meta.json 里的录制时长 duration 无效（" +
+                                                    text::formatShortest(duration) + "），无法导出"));
+    const RecordingMeta& meta = project.meta;
+    if (meta.captureWidth <= 0 || meta.captureHeight <= 0)
+        return std::unexpected(ExportError::refused("meta.json 里的画面尺寸 captureWidth×captureHeight 无效（" +
+                                                    std::to_string(meta.captureWidth) + "×" +
+                                                    std::to_string(meta.captureHeight) + "），无法导出"));
+    return {};
+}
+
 std::optional<int64_t> ExportRenderer::frameCount(double duration, int64_t fps) {
     const double frames = std::round(duration * static_cast<double>(fps));  // halves away from zero
     if (std::isnan(frames) || frames >= 2147483648.0) return std::nullopt;
@@ -76,17 +90,20 @@ std::expected<void, ExportError> ExportRenderer::exportVideo(const RecordingProj
                                                              const Progress& progress) {
     // Refusals come before any file is opened or written.
     if (auto fps = checkFrameRate(settings.fps); !fps) return std::unexpected(fps.error());
+    if (auto recording = checkRecording(project); !recording) return std::unexpected(recording.error());
     if (auto checked = checkDestination(destination, project.url); !checked) return std::unexpected(checked.error());
     const std::optional<int64_t> frameTotal = frameCount(project.recordingDuration(), settings.fps);
     if (!frameTotal) return std::unexpected(ExportError::refused("录制时长无效，无法导出"));
+    sweepAbandonedExportTemporaries(destination);
 
     auto reader = openScreen(project.url / package::kScreenFile);
     if (!reader) return std::unexpected(reader.error());
     gl::ScopedCurrent current(*renderer_->ownContext());
     if (!current.ok()) return std::unexpected(ExportError::gpuFailed("无法使用导出的 OpenGL 上下文"));
     // Declared before the pass, so its writer has stopped by the time the file is removed.
-    TemporaryExportFile video(hiddenSibling(destination, ".tavix-video-", fileExtension(settings.format)));
-    auto pass = ExportVideoPass::start(*renderer_, std::move(*reader), settings, video.path(), *frameTotal);
+    auto video = makeExportTemporary(destination, ".tavix-video-", fileExtension(settings.format));
+    if (!video) return std::unexpected(video.error());
+    auto pass = ExportVideoPass::start(*renderer_, std::move(*reader), settings, video->path(), *frameTotal);
     if (!pass) return std::unexpected(pass.error());
     const CancelWakes wakes(*this, (*pass)->writer());
     // Once cancelled, whatever a step reports is the cancel.
@@ -110,10 +127,11 @@ std::expected<void, ExportError> ExportRenderer::exportVideo(const RecordingProj
     if (isCancelled()) return stopped(ExportError::cancelled());
 
     const RendererSettings& mix = renderer_->settings();
-    if (auto moved = muxAudio({&project, video.path(), destination, settings.format, mix.systemVolume, mix.micVolume});
+    if (auto moved = muxAudio({&project, video->path(), destination, settings.format, mix.systemVolume, mix.micVolume,
+                               [this] { return isCancelled(); }});
         !moved)
-        return std::unexpected(moved.error());
-    video.keep();
+        return std::unexpected(isCancelled() ? ExportError::cancelled() : moved.error());
+    video->keep();
     if (progress) progress(1.0);
     TAVIX_LOG("export", info, "export done frames=%ld → %s", long((*pass)->framesAppended()),
               destination.filename().c_str());

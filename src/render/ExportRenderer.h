@@ -4,7 +4,9 @@
 // encoder thread converts and encodes it (the video pass, ExportVideoPass); then the audio stage gives
 // the file its sound. The video goes to a hidden ".tavix-video-<UUID>.<ext>" beside the
 // destination; the destination is replaced only when everything succeeded, and every failure or
-// cancellation removes the temporary file and leaves the destination as it was.
+// cancellation removes the temporary files and leaves the destination as it was. The export holds its
+// temporaries while it runs; when it starts it removes the temporaries in the destination's folder
+// that no running export holds (left by one that was killed outright).
 //
 // Thread: exportVideo runs on one worker thread (never the main thread) and makes the compositor's
 // context current there while it runs; progress is called on that thread. cancel from any thread: it
@@ -43,12 +45,19 @@ public:
     std::expected<void, ExportError> exportVideo(const RecordingProject& project, const ExportSettings& settings,
                                                  const std::filesystem::path& destination, const Progress& progress);
 
-    // Asks the running (or next) export to stop; it ends with ExportError::cancelled within a frame.
+    // Asks the running (or next) export to stop; it ends with ExportError::cancelled within a frame, or
+    // within a second of sound while the audio is mixed. A cancel that comes after the destination was
+    // replaced changes nothing.
     void cancel();
     bool isCancelled() const;
 
     // Refuses a frame rate that is not positive or does not fit the file's 32-bit time scale.
     static std::expected<void, ExportError> checkFrameRate(int64_t fps);
+
+    // Refuses a recording whose length is not a positive finite number of seconds, or whose capture
+    // width or height is not positive: it would export a single frame or a black picture. The message
+    // names the value and the meta.json field.
+    static std::expected<void, ExportError> checkRecording(const RecordingProject& project);
 
     // The number of output frames for a duration: max(1, duration x fps rounded half away from zero);
     // nothing when that is not a count below 2^31.

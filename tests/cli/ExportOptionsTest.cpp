@@ -65,6 +65,16 @@ TEST(ExportOverridesTest, EachOptionChangesItsSettingAndBadValuesChangeNothing) 
              s.micVolume = 2;
          }},
         {"volume without a number", {"tavix", "--sys-vol", "loud"}, [](RendererSettings&) {}},
+        // NaN is no value at all: the default stays (a clamp would have made it the loudest gain).
+        {"nan volumes and shadow",
+         {"tavix", "--sys-vol", "nan", "--mic-vol", "-NAN", "--pip-shadow", "nan"},
+         [](RendererSettings&) {}},
+        {"infinite volumes follow the gain rule",
+         {"tavix", "--sys-vol", "inf", "--mic-vol", "-inf"},
+         [](RendererSettings& s) {
+             s.systemVolume = INFINITY;
+             s.micVolume = -INFINITY;
+         }},
         {"cursor style",
          {"tavix", "--cursor", "光点"},
          [](RendererSettings& s) { s.cursorSettings.style = CursorStyle::dot; }},

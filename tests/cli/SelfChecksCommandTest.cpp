@@ -37,10 +37,7 @@ TEST(SelfChecksCommandTest, DecodeResiliencePassesAndBacksUpTheCorruptFile) {
     EXPECT_NE(run.output.find("  ✓ 坏文件报 corrupt 并已备份为 edit.json.corrupt-"), std::string::npos);
     EXPECT_TRUE(run.output.ends_with("\n  ✓ 全部通过\n\n")) << run.output;
 
-    const auto left = entries(temporary.path());
-    ASSERT_EQ(left.size(), 1u);  // the corrupt package stays for inspection
-    EXPECT_TRUE(left[0].string().starts_with("tavix-decode-"));
-    EXPECT_EQ(entries(temporary.path() / left[0]).size(), 2u);  // edit.json and its backup
+    EXPECT_TRUE(entries(temporary.path()).empty()) << "the corrupt package is removed once judged";
 }
 
 TEST(SelfChecksCommandTest, PersistRoundTripPassesTwiceInARow) {

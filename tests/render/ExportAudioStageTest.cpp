@@ -9,6 +9,7 @@
 #include <fstream>
 #include <optional>
 #include <sstream>
+#include <tuple>
 
 namespace tavix {
 namespace {
@@ -68,26 +69,57 @@ protected:
     RecordingProject project_;
 };
 
-TEST_F(ExportAudioStageTest, UnityGainsCopyEachSourceAsItsOwnTrackWithTheMicrophoneAtItsOffset) {
+TEST_F(ExportAudioStageTest, BothSourcesAtUnityAreMixedIntoTheOneTrackThatPlayersSound) {
     makePackage(true, true);
-    for (auto [system, mic] : {std::pair{1.0, 1.0}, std::pair{1.0009, 0.9991}}) {
+    for (auto [system, mic, gains] :
+         {std::tuple{1.0, 1.0, "2:1.0 3:1.0"}, std::tuple{1.0009, 0.9991, "2:1.0009 3:0.9991"}}) {
         std::string log;
         auto done = runStage(system, mic, &log);
         ASSERT_TRUE(done) << done.error().message;
         const auto streams = probeStreams(destination());
-        ASSERT_EQ(streams.size(), 3u) << system;
-        EXPECT_EQ(streams[0].type, "video");
+        ASSERT_EQ(streams.size(), 2u) << system;
         EXPECT_EQ(streams[1].type, "audio");
-        EXPECT_EQ(streams[1].channels, 2) << "system audio copied unchanged";
-        EXPECT_EQ(streams[2].type, "audio");
-        EXPECT_EQ(streams[2].channels, 1) << "microphone copied unchanged";
-        EXPECT_NEAR(streams[1].startSeconds, 0, 0.001);
-        EXPECT_NEAR(streams[2].startSeconds, probedStart(0.5), 0.001);
-        EXPECT_NEAR(firstSoundSeconds(destination(), 0), 0, 0.001);
-        EXPECT_NEAR(firstSoundSeconds(destination(), 1), 0.5, 0.001) << "the encoder delay is compensated";
+        EXPECT_EQ(streams[1].channels, 2);
+        const auto mix = decodeAudio(destination(), 0);
+        EXPECT_NEAR(toneDecibels(mix, kSystemToneHz, 1.0, 2.0), 0.0, 0.5) << system;
+        EXPECT_NEAR(toneDecibels(mix, kMicToneHz, 1.0, 2.0), 0.0, 0.5) << system;
+        EXPECT_LT(toneDecibels(mix, kMicToneHz, 0.0, 0.45), -30) << "the microphone starts at its offset";
         EXPECT_NE(log.find("mic aligned with +0.500000s offset"), std::string::npos) << log;
-        EXPECT_EQ(log.find("audio gains applied"), std::string::npos) << "no pre-mix at unity: " << log;
+        EXPECT_NE(log.find(std::string("audio gains applied: ") + gains), std::string::npos) << log;
         expectNoTemporaryFiles();
+    }
+}
+
+TEST_F(ExportAudioStageTest, ALoneSourceAtUnityIsCopiedUnchanged) {
+    for (auto [systemAudio, microphone, channels] : {std::tuple{true, false, 2}, std::tuple{false, true, 1}}) {
+        fs::remove_all(package());
+        makePackage(systemAudio, microphone);
+        std::string log;
+        auto done = runStage(1.0, 1.0, &log);
+        ASSERT_TRUE(done) << done.error().message;
+        const auto streams = probeStreams(destination());
+        ASSERT_EQ(streams.size(), 2u);
+        EXPECT_EQ(streams[1].channels, channels) << "copied, not re-encoded to stereo";
+        EXPECT_NEAR(firstSoundSeconds(destination(), 0), systemAudio ? 0.0 : 0.5, 0.001)
+            << "the encoder delay is compensated";
+        EXPECT_EQ(log.find("audio gains applied"), std::string::npos) << "no pre-mix: " << log;
+        expectNoTemporaryFiles();
+    }
+}
+
+TEST_F(ExportAudioStageTest, ACancelDuringTheStageKeepsTheEarlierDestinationAndLeavesNothing) {
+    makePackage(true, true);
+    std::ofstream(destination()) << "an earlier export";
+    for (int answersBeforeYes : {0, 1, 4}) {  // at the pre-mix's first block, at a later block, before the rename
+        int asked = 0;
+        const fs::path rendered = exports() / ".tavix-video-TEST.mp4";
+        makeRenderedVideo(rendered, kVideoSeconds);
+        auto stopped = muxAudio({&project_, rendered, destination(), ExportSettings::Format::mp4, 1.0, 1.0,
+                                 [&] { return asked++ >= answersBeforeYes; }});
+        ASSERT_FALSE(stopped) << answersBeforeYes;
+        EXPECT_EQ(stopped.error().kind, ExportError::Kind::cancelled);
+        EXPECT_EQ(readFile(destination()), "an earlier export");
+        expectNoTemporaryFiles(true);
     }
 }
 
@@ -207,14 +239,14 @@ TEST_F(ExportAudioStageTest, AFailureLeavesTheEarlierDestinationAndNoTemporaryFi
 TEST_F(ExportAudioStageTest, MovExportsCarryTheSoundToo) {
     makePackage(true, true);
     const fs::path output = exports() / "out.mov";
-    for (auto [system, streamCount] : {std::pair{0.5, 2u}, std::pair{1.0, 3u}}) {
+    for (double system : {0.5, 1.0}) {
         const fs::path rendered = exports() / ".tavix-video-TEST.mov";
         makeRenderedVideo(rendered, kVideoSeconds);
         auto done = muxAudio({&project_, rendered, output, ExportSettings::Format::mov, system, 1.0});
         ASSERT_TRUE(done) << done.error().message;
         const auto streams = probeStreams(output);
-        ASSERT_EQ(streams.size(), streamCount);
-        EXPECT_NEAR(streams.back().startSeconds, streamCount == 3 ? 0.5 : 0.0, 0.001);
+        ASSERT_EQ(streams.size(), 2u) << system;
+        EXPECT_NEAR(streams.back().startSeconds, 0.0, 0.001);
         EXPECT_EQ(
             runCommand("ffprobe -v error -show_entries format_tags=major_brand -of csv=p=0 '" + output.string() + "'"),
             "qt  \n");

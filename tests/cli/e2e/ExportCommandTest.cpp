@@ -1,11 +1,16 @@
 #include "cli/support/RunTavix.h"
+#include "render/support/SoundFixtures.h"
 #include "support/DemoPackage.h"
 #include "support/FileFixtures.h"
 #include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
+#include <functional>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -15,6 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::runTavix;
+using testing::TavixProcess;
 
 using tavix::testing::demoPackage;
 using tavix::testing::leftoverTemporaries;
@@ -121,10 +127,11 @@ TEST_F(ExportCommandTest, FailuresPrintTheirMessageExitOneAndKeepTheEarlierFile)
     EXPECT_EQ(empty.exitCode, 1);
     EXPECT_EQ(empty.output, "找不到录制包\n");
 
-    // A file-size limit makes the writer fail, as a full disk would (the muxer reports it by the end).
+    // A file-size limit makes the writer fail, as a full disk would (the muxer reports it by the end); the
+    // limit's signal does not end the process before it can say so and clean up.
     const fs::path script = temporary.path() / "limited.sh";
-    std::ofstream(script) << "trap '' XFSZ\nulimit -f 40\n'" << TAVIX_BINARY << "' --export '" << output.string()
-                          << "' --package '" << package << "' 2>/dev/null\necho \"exit=$?\"\n";
+    std::ofstream(script) << "ulimit -f 40\n'" << TAVIX_BINARY << "' --export '" << output.string() << "' --package '"
+                          << package << "' 2>/dev/null\necho \"exit=$?\"\n";
     const std::string full = shell("sh '" + script.string() + "'");
     fs::remove(script);
     EXPECT_NE(full.find("\n✗ 导出失败：写入失败："), std::string::npos) << full;
@@ -132,6 +139,141 @@ TEST_F(ExportCommandTest, FailuresPrintTheirMessageExitOneAndKeepTheEarlierFile)
 
     EXPECT_EQ(readFile(output), "the earlier export");
     EXPECT_TRUE(leftoverTemporaries(temporary.path()).empty());
+}
+
+// A copy of the demo package that a case may damage or point the export into.
+fs::path copyOfDemoPackage(const fs::path& folder, const std::string& name) {
+    const fs::path copy = folder / name;
+    fs::copy(demoPackage(), copy);
+    return copy;
+}
+
+void replaceInFile(const fs::path& file, const std::string& from, const std::string& to) {
+    std::string text = readFile(file);
+    const size_t at = text.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    text.replace(at, from.size(), to);
+    std::ofstream(file) << text;
+}
+
+TEST_F(ExportCommandTest, BadPackagesAndDestinationsInsideThePackageDestroyNothing) {
+    ScratchFolder temporary(ScratchFolder::Tmpdir::pointTmpdirHere);
+    const fs::path earlier = temporary / "out.mp4";
+    std::ofstream(earlier) << "the earlier export";
+    struct BadCase {
+        const char* name;
+        std::function<void(const fs::path& package)> damage;  // nothing: the package is sound
+        std::string destination;                              // relative to the package; empty: out.mp4
+        std::string message;
+    };
+    const std::vector<BadCase> cases{
+        {"meta.json as destination", {}, "meta.json", "不能导出到录制包自己的文件 meta.json，请换一个位置："},
+        {"events.jsonl as destination", {}, "events.jsonl", "不能导出到录制包自己的文件 events.jsonl，请换一个位置："},
+        {"edit.json as destination", [](const fs::path& p) { std::ofstream(p / "edit.json") << R"({"version":1})"; },
+         "edit.json", "不能导出到录制包自己的文件 edit.json，请换一个位置："},
+        {"duration 0",
+         [](const fs::path& p) { replaceInFile(p / "meta.json", "\"duration\" : 2,", "\"duration\" : 0,"); }, "",
+         "✗ 导出失败：meta.json 里的录制时长 duration 无效（0），无法导出\n"},
+        {"duration -5",
+         [](const fs::path& p) { replaceInFile(p / "meta.json", "\"duration\" : 2,", "\"duration\" : -5,"); }, "",
+         "✗ 导出失败：meta.json 里的录制时长 duration 无效（-5），无法导出\n"},
+        {"captureWidth 0",
+         [](const fs::path& p) { replaceInFile(p / "meta.json", "\"captureWidth\" : 320,", "\"captureWidth\" : 0,"); },
+         "", "✗ 导出失败：meta.json 里的画面尺寸 captureWidth×captureHeight 无效（0×180），无法导出\n"},
+    };
+    for (const BadCase& c : cases) {
+        const fs::path package = copyOfDemoPackage(temporary.path(), "bad.recording");
+        if (c.damage) c.damage(package);
+        const fs::path destination = c.destination.empty() ? earlier : package / c.destination;
+        const std::string before = readFile(destination);
+        const auto run = runTavix({"--export", destination.string(), "--package", package.string()});
+        EXPECT_EQ(run.exitCode, 1) << c.name;
+        if (c.destination.empty())
+            EXPECT_EQ(run.output, c.message) << c.name;  // refused before the header
+        else
+            EXPECT_TRUE(run.output.ends_with("\n\n✗ 导出失败：" + c.message + destination.string() + "\n"))
+                << c.name << "\n"
+                << run.output;
+        EXPECT_EQ(readFile(destination), before) << c.name;
+        EXPECT_TRUE(leftoverTemporaries(temporary.path()).empty()) << c.name;
+        EXPECT_TRUE(leftoverTemporaries(package).empty()) << c.name;
+        fs::remove_all(package);
+    }
+}
+
+TEST_F(ExportCommandTest, QuitSignalsCancelTheExportWithTheirExitCodesAndLeaveNothing) {
+    ScratchFolder temporary(ScratchFolder::Tmpdir::pointTmpdirHere);
+    const fs::path output = temporary / "out.mp4";
+    std::ofstream(output) << "the earlier export";
+    for (auto [number, exitCode] : {std::pair{SIGINT, 130}, std::pair{SIGTERM, 143}, std::pair{SIGHUP, 129}}) {
+        TavixProcess tavix({"--export", output.string(), "--package", demoPackage().string()});
+        ASSERT_TRUE(tavix.waitForOutput("%\n")) << "no progress line";
+        tavix.signal(number);
+        const auto run = tavix.finish();
+        EXPECT_EQ(run.exitCode, exitCode) << strsignal(number) << "\n" << run.output;
+        EXPECT_TRUE(run.output.ends_with("\n\n✗ 导出失败：已取消\n")) << run.output;
+        EXPECT_EQ(readFile(output), "the earlier export");
+        EXPECT_TRUE(leftoverTemporaries(temporary.path()).empty()) << strsignal(number);
+    }
+}
+
+TEST_F(ExportCommandTest, AKilledExportsLeftoversAreSweptByTheNextWhileARunningExportsStay) {
+    ScratchFolder temporary(ScratchFolder::Tmpdir::pointTmpdirHere);
+    const std::string package = demoPackage().string();
+    {
+        TavixProcess killed({"--export", (temporary / "killed.mp4").string(), "--package", package});
+        ASSERT_TRUE(killed.waitForOutput("%\n"));
+        killed.signal(SIGKILL);
+        EXPECT_EQ(killed.finish().endedBySignal, SIGKILL);
+    }
+    const auto leftovers = leftoverTemporaries(temporary.path());
+    ASSERT_EQ(leftovers.size(), 1u) << "a killed export cannot clean up";
+
+    // A second export is held still (SIGSTOP keeps its lock) while a third one starts in the folder.
+    TavixProcess paused({"--export", (temporary / "paused.mp4").string(), "--package", package});
+    ASSERT_TRUE(paused.waitForOutput("%\n"));
+    paused.signal(SIGSTOP);
+    std::vector<std::string> pausedFiles;
+    for (const std::string& name : leftoverTemporaries(temporary.path()))
+        if (name != leftovers[0]) pausedFiles.push_back(name);
+    ASSERT_FALSE(pausedFiles.empty());
+
+    const auto next = runTavix({"--export", (temporary / "next.mp4").string(), "--package", package});
+    EXPECT_EQ(next.exitCode, 0) << next.output;
+    const auto left = leftoverTemporaries(temporary.path());
+    EXPECT_EQ(std::count(left.begin(), left.end(), leftovers[0]), 0) << "the killed export's file is swept";
+    for (const std::string& name : pausedFiles)
+        EXPECT_EQ(std::count(left.begin(), left.end(), name), 1) << "a running export's file stays: " << name;
+
+    paused.signal(SIGCONT);
+    EXPECT_EQ(paused.finish().exitCode, 0);
+    EXPECT_TRUE(fs::is_regular_file(temporary / "paused.mp4"));
+    EXPECT_TRUE(leftoverTemporaries(temporary.path()).empty());
+}
+
+TEST_F(ExportCommandTest, TheDefaultExportCarriesSystemAudioAndNarrationInItsOneAudioTrack) {
+    ScratchFolder temporary(ScratchFolder::Tmpdir::pointTmpdirHere);
+    const fs::path output = temporary / "out.mp4";
+    const auto run = runTavix({"--export", output.string(), "--package", demoPackage().string()});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const auto streams = tavix::testing::probeStreams(output);
+    ASSERT_EQ(streams.size(), 2u);
+    EXPECT_EQ(streams[1].type, "audio");
+    const auto sound = tavix::testing::decodeAudio(output, 0);
+    // The demo's system audio is a 440 Hz tone and its microphone a 660 Hz one, from 0.2 s on.
+    EXPECT_GT(tavix::testing::toneDecibels(sound, 440, 0.5, 1.5), -20) << "system audio";
+    EXPECT_GT(tavix::testing::toneDecibels(sound, 660, 0.5, 1.5), -20) << "narration";
+    EXPECT_LT(tavix::testing::toneDecibels(sound, 1000, 0.5, 1.5), -40) << "a tone that is not there";
+}
+
+TEST_F(ExportCommandTest, ANanVolumeCountsAsNotGiven) {
+    ScratchFolder temporary(ScratchFolder::Tmpdir::pointTmpdirHere);
+    const fs::path log = temporary / "log.txt";
+    TavixProcess tavix({"--export", (temporary / "out.mp4").string(), "--package", demoPackage().string(), "--sys-vol",
+                        "nan", "--mic-vol", "nan"},
+                       {{}, log});
+    EXPECT_EQ(tavix.finish().exitCode, 0);
+    EXPECT_NE(readFile(log).find("audio gains applied: 2:1.0 3:1.0\n"), std::string::npos) << readFile(log);
 }
 
 TEST_F(ExportCommandTest, TildeOutputGoesIntoTheHomeFolder) {

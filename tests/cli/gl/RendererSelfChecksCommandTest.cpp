@@ -37,8 +37,7 @@ TEST(RendererSelfChecksCommandTest, ExportCloneIsCompleteAndIndependent) {
     EXPECT_EQ(run.output, kRule + "\n 导出渲染器克隆\n" + kRule +
                               "\n  源渲染器 14 项参数全部设为非默认值，逐项比对克隆\n\n" + kRule +
                               "\n  ✓ 克隆完整且独立\n\n");
-    // Its synthetic package stays in the temporary folder.
-    EXPECT_TRUE(fs::exists(temporary.path() / "tavix-test-1-5000.recording" / "meta.json"));
+    EXPECT_TRUE(fs::is_empty(temporary.path())) << "its synthetic package is removed";
 }
 
 }  // namespace

@@ -9,33 +9,73 @@
 
 namespace tavix::cli::testing {
 
-TavixRun runTavix(const std::vector<std::string>& args, const std::map<std::string, std::string>& environment) {
+TavixProcess::TavixProcess(const std::vector<std::string>& args, const TavixOptions& options) {
     int pipeEnds[2];
     if (::pipe(pipeEnds) != 0) throw std::runtime_error("pipe failed");
-    const pid_t child = ::fork();
-    if (child < 0) throw std::runtime_error("fork failed");
-    if (child == 0) {
+    // Everything the child needs is prepared before the fork.
+    std::vector<std::string> environment;
+    for (char** variable = environ; *variable; ++variable) {
+        const std::string entry(*variable);
+        if (!options.environment.contains(entry.substr(0, entry.find('=')))) environment.push_back(entry);
+    }
+    for (const auto& [name, value] : options.environment) environment.push_back(name + "=" + value);
+    std::vector<char*> envp;
+    for (std::string& variable : environment) envp.push_back(variable.data());
+    envp.push_back(nullptr);
+    const std::string errorPath = options.stderrFile ? options.stderrFile->string() : "/dev/null";
+    std::vector<char*> argv{const_cast<char*>(TAVIX_BINARY)};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    child_ = ::fork();
+    if (child_ < 0) throw std::runtime_error("fork failed");
+    if (child_ == 0) {
         ::dup2(pipeEnds[1], STDOUT_FILENO);
-        const int devNull = ::open("/dev/null", O_WRONLY);
-        ::dup2(devNull, STDERR_FILENO);
+        const int errorFd = ::open(errorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ::dup2(errorFd, STDERR_FILENO);
         ::close(pipeEnds[0]);
         ::close(pipeEnds[1]);
-        for (const auto& [name, value] : environment) ::setenv(name.c_str(), value.c_str(), 1);
-        std::vector<char*> argv{const_cast<char*>(TAVIX_BINARY)};
-        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        ::execv(TAVIX_BINARY, argv.data());
+        ::execve(TAVIX_BINARY, argv.data(), envp.data());
         ::_exit(127);
     }
     ::close(pipeEnds[1]);
-    TavixRun run;
+    outputFd_ = pipeEnds[0];
+}
+
+TavixProcess::~TavixProcess() {
+    if (child_ > 0) {
+        ::kill(child_, SIGKILL);
+        ::waitpid(child_, nullptr, 0);
+    }
+    if (outputFd_ >= 0) ::close(outputFd_);
+}
+
+bool TavixProcess::waitForOutput(const std::string& text) {
     char buffer[4096];
-    for (ssize_t n; (n = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;) run.output.append(buffer, size_t(n));
-    ::close(pipeEnds[0]);
+    while (output_.find(text) == std::string::npos) {
+        const ssize_t n = ::read(outputFd_, buffer, sizeof buffer);
+        if (n <= 0) return false;
+        output_.append(buffer, size_t(n));
+    }
+    return true;
+}
+
+void TavixProcess::signal(int number) const { ::kill(child_, number); }
+
+TavixRun TavixProcess::finish() {
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(outputFd_, buffer, sizeof buffer)) > 0;) output_.append(buffer, size_t(n));
     int status = 0;
-    ::waitpid(child, &status, 0);
+    ::waitpid(child_, &status, 0);
+    child_ = -1;
+    TavixRun run;
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.endedBySignal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+    run.output = output_;
     return run;
+}
+
+TavixRun runTavix(const std::vector<std::string>& args, const std::map<std::string, std::string>& environment) {
+    return TavixProcess(args, {environment, std::nullopt}).finish();
 }
 
 }  // namespace tavix::cli::testing

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <epoxy/gl.h>
 #include <fstream>
+#include <functional>
 
 namespace tavix {
 namespace {
@@ -147,10 +148,18 @@ TEST(ExportRendererTest, RefusesBadDestinationsAndFrameRatesBeforeAnyWork) {
         int64_t fps;
         const char* text;
     };
-    const std::array<RefusalCase, 5> cases{{
+    // The package's other files, and new names inside it, are the recording too; so is a hard link to one.
+    ScratchFolder elsewhere;
+    fs::create_hard_link(project->url / "meta.json", elsewhere / "linked.json");
+    fs::create_directory_symlink(project->url, elsewhere / "package-link");
+    const std::array<RefusalCase, 9> cases{{
         {folder.path(), 60, "导出位置是一个文件夹"},
         {screen, 60, "不能导出到录制包自己的媒体文件 screen.mov"},
         {project->url / "sub" / ".." / "mic.m4a", 60, "不能导出到录制包自己的媒体文件 mic.m4a"},
+        {project->url / "meta.json", 60, "不能导出到录制包自己的文件 meta.json"},
+        {elsewhere / "package-link" / "events.jsonl", 60, "不能导出到录制包自己的文件 events.jsonl"},
+        {project->url / "clip.mp4", 60, "不能导出到录制包文件夹里"},
+        {elsewhere / "linked.json", 60, "不能导出到录制包自己的文件 meta.json"},
         {folder / "out.mp4", 0, "帧率无效"},
         {folder / "out.mp4", -30, "帧率无效"},
     }};
@@ -163,6 +172,28 @@ TEST(ExportRendererTest, RefusesBadDestinationsAndFrameRatesBeforeAnyWork) {
         EXPECT_EQ(run.result.error().kind, ExportError::Kind::refused);
         EXPECT_NE(run.result.error().description().find(c.text), std::string::npos) << run.result.error().description();
         EXPECT_TRUE(run.progress.empty());
+    }
+    // A length or picture size that is no positive number would export one frame or a black picture.
+    struct MetaCase {
+        std::function<void(RecordingMeta&)> damage;
+        const char* text;
+    };
+    const MetaCase metaCases[] = {
+        {[](RecordingMeta& m) { m.duration = 0.0; }, "录制时长 duration 无效（0）"},
+        {[](RecordingMeta& m) { m.duration = -5.0; }, "录制时长 duration 无效（-5）"},
+        {[](RecordingMeta& m) { m.captureWidth = 0; }, "画面尺寸 captureWidth×captureHeight 无效（0×180）"},
+        {[](RecordingMeta& m) { m.captureHeight = -1; }, "画面尺寸 captureWidth×captureHeight 无效（320×-1）"},
+    };
+    for (const MetaCase& c : metaCases) {
+        auto damaged = std::make_shared<RecordingProject>(*project);
+        c.damage(damaged->meta);
+        auto exporter = testing::makeExporter(damaged);
+        ASSERT_TRUE(exporter);
+        const auto run = testing::runExport(*exporter, *damaged,
+                                            testing::exportSettings(ExportSettings::Format::mp4, 60), folder / "o.mp4");
+        ASSERT_FALSE(run.result) << c.text;
+        EXPECT_EQ(run.result.error().kind, ExportError::Kind::refused);
+        EXPECT_NE(run.result.error().description().find(c.text), std::string::npos) << run.result.error().description();
     }
     EXPECT_EQ(fs::file_size(screen), screenBefore);
     EXPECT_TRUE(fs::is_empty(folder.path()));
