@@ -111,9 +111,13 @@ Item {
             height: block.isOpen ? panel.height + block.panelInset : 0
             opacity: block.isOpen ? 1 : 0
             clip: true
+            // The height is on its way with the spring (read by tests: frames in between depend on the machine).
+            readonly property bool growing: growth.running
 
             Behavior on height {
-                LayoutAnimation {}
+                LayoutAnimation {
+                    id: growth
+                }
             }
             Behavior on opacity {
                 LayoutAnimation {}

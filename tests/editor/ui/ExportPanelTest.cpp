@@ -14,7 +14,7 @@ namespace tavix::testing {
 namespace {
 
 constexpr int kExportTimeoutMs = 180000;  // a few hundred small frames, on a busy machine's software GL
-constexpr int kPopupMs = 3000;
+constexpr int kPopupMs = 8000;            // generous for a busy machine: the wait ends once the menu is open
 
 constexpr char kScene[] = R"(
 import QtQuick
