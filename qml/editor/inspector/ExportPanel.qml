@@ -15,6 +15,8 @@ ColumnLayout {
 
     required property ExportController exportController
     required property PreviewController controller
+    // The edit page, told while a picker's menu or the save dialog is open so that its keys rest.
+    property EditorPageModel page: null
     // The panel's own colours, as the inspector gives them.
     property color border: EditorLook.border
     property color t1: EditorLook.t1
@@ -55,6 +57,7 @@ ColumnLayout {
         PopupPicker {
             id: picker
             objectName: "picker"
+            page: panel.page
             onActivated: index => settingRow.chosen(index)
         }
     }
@@ -148,7 +151,14 @@ ColumnLayout {
             opacity: exporter.hasRecording ? (pressed ? pressedOpacity : 1) : 0.4
             topPadding: 7
             bottomPadding: 7
-            onClicked: exporter.startExport()
+            onClicked: {
+                // The save dialog runs inside startExport, modal for the page.
+                if (panel.page)
+                    panel.page.setPopupOpen(exporter, true);
+                exporter.startExport();
+                if (panel.page)
+                    panel.page.setPopupOpen(exporter, false);
+            }
             Layout.fillWidth: true
 
             contentItem: PlainLabel {

@@ -73,6 +73,7 @@ Rectangle {
                 objectName: "exportPanel"
                 exportController: inspector.view.exportController
                 controller: inspector.view.controller
+                page: inspector.view.page
                 Layout.fillWidth: true
             }
         }

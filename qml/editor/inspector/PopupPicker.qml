@@ -5,12 +5,15 @@ import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Tavix
+import Tavix.Editor
 import Tavix.Look as Look
 
 ComboBox {
     id: picker
 
     property var options: []
+    // The edit page, told while the menu is open so that its keys rest (none outside a page).
+    property EditorPageModel page: null
 
     model: options
     implicitWidth: 88
@@ -78,6 +81,7 @@ ComboBox {
     }
     popup: Popup {
         objectName: "options"
+        onOpenedChanged: if (picker.page) picker.page.setPopupOpen(this, opened)
         // Under the field, flush with its right edge: the pickers sit at the right of the column, so the
         // wider menu opens towards the column rather than past the window's edge.
         x: picker.width - width

@@ -12,6 +12,7 @@
 
 #include <QSize>
 #include <QUrl>
+#include <functional>
 #include <memory>
 
 namespace tavix::testing {
@@ -22,12 +23,14 @@ public:
     std::optional<std::filesystem::path> chooseSaveFile(const SaveFileRequest& request) override {
         ++asked;
         lastRequest = request;
+        if (whileAsked) whileAsked();
         return answer;
     }
 
     std::optional<std::filesystem::path> answer;
     int asked = 0;
     SaveFileRequest lastRequest;
+    std::function<void()> whileAsked;  // runs while the dialog would be open
 };
 
 class EditorPageHarness {

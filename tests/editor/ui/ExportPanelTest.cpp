@@ -3,6 +3,7 @@
 // exporting → finished → "再导一次" → idle; cancel → "已取消"), and the outcome blocks; with screenshots of
 // each state.
 #include "editor/EditorPageLook.h"
+#include "editor/EditorPageModel.h"
 #include "editor/inspector/ExportPanelModel.h"
 #include "editor/ui/EditorPageHarness.h"
 
@@ -27,13 +28,16 @@ Rectangle {
     required property PreviewController controller
     required property EditorUIState ui
     required property ExportController exportController
+    readonly property EditorPageModel page: pageModel
     color: Look.Palette.panel
 
+    EditorPageModel { id: pageModel; controller: scene.controller; ui: scene.ui }
     ExportPanel {
         objectName: "exportPanel"
         x: 11; y: 11; width: 266
         exportController: scene.exportController
         controller: scene.controller
+        page: pageModel
     }
 }
 )";
@@ -44,6 +48,8 @@ protected:
     void SetUp() override { ASSERT_TRUE(page.loadText(kScene, kSceneSize)); }
 
     QQuickItem* item(const char* name) { return page.item(name); }
+    // Whether the edit page knows of an open menu or dialog (its keys rest meanwhile).
+    bool pageHasPopup() { return page.window().root()->property("page").value<EditorPageModel*>()->hasOpenPopup(); }
     // Clicks the item once the rows that came or went with the last change are laid out: the click lands
     // where the item is drawn.
     void click(const char* name) {
@@ -71,6 +77,7 @@ protected:
             kPopupMs))
             << option.toStdString();
         page.window().waitFrames();
+        EXPECT_TRUE(pageHasPopup()) << "the open menu rests the page's keys";
         if (!screenshot.isEmpty()) {
             page.window().hover(entry);
             page.window().screenshot("editor", screenshot);
@@ -121,9 +128,14 @@ TEST_F(ExportPanelTest, AnExportRunsToItsFileAndExportAgainReturnsToTheButton) {
     const std::filesystem::path destination = page.rig.scratch / "导出" / "演示.mp4";
     std::filesystem::create_directories(destination.parent_path());
     page.chooser.answer = destination;
+    EXPECT_FALSE(pageHasPopup()) << "the menu told the page it closed";
+    bool popupWhileAsked = false;
+    page.chooser.whileAsked = [&] { popupWhileAsked = pageHasPopup(); };
 
     click("exportButton");
     EXPECT_EQ(page.chooser.asked, 1);
+    EXPECT_TRUE(popupWhileAsked) << "the save dialog rests the page's keys";
+    EXPECT_FALSE(pageHasPopup());
     EXPECT_EQ(page.chooser.lastRequest.title, "导出视频");
     EXPECT_EQ(page.chooser.lastRequest.proposedName, "20250314-093015.mp4");
     EXPECT_TRUE(shows("progressBlock") || state() != int(Kind::exporting)) << "the progress shows at once";
