@@ -1,9 +1,9 @@
 // Records the default microphone (the sound server's default source; a monitor of a sink is not a
 // microphone) into the package's mic.m4a: AAC, mono, 48 kHz, 128 kbit/s, the file's time 0 at its
 // first sample, whose host time the session keeps as micFirstSamplePTS. The file is written in
-// movie fragments, like screen.mov, so a recording that is killed keeps all but its last fragment. A microphone failure
-// never stops a recording: setup failures are thrown by start, a writer that fails while recording is kept in failure()
-// for the session to read after stop.
+// movie fragments, like screen.mov, so a recording that is killed keeps all but its last fragment.
+// A microphone failure never stops a recording: setup failures are thrown by start, a writer that
+// fails while recording is kept in failure() for the session to read after stop.
 //
 // Thread: start and stop from one thread at a time (the session's), never from the queue; they
 // block until done. The writer state lives on the queue "tavix.mic", where the recorded blocks are

@@ -169,15 +169,15 @@ std::expected<void, ScreenCaptureEngine::CaptureError> ScreenCaptureEngine::setu
         auto source = openSystemAudio([this](audio::RecordStream::Block block) {
             queue_->async([this, block = std::move(block)] { handleAudio(block); });
         });
-        std::expected<media::CaptureAudioInput*, media::MediaError> input =
-            std::unexpected(media::MediaError{source ? "" : source.error().message});
-        if (source) input = writer->addAudioInput(kSystemAudio);
-        if (input) {
+        if (!source) {
+            TAVIX_LOG("capture", notice, "no system audio, screen.mov gets no audio track: %s",
+                      source.error().message.c_str());
+        } else if (auto input = writer->addAudioInput(kSystemAudio); !input) {
+            TAVIX_LOG("capture", notice, "audio input refused, screen.mov gets no audio track: %s",
+                      input.error().message.c_str());
+        } else {
             systemAudio = std::move(*source);
             audioInput = *input;
-        } else {
-            TAVIX_LOG("capture", notice, "no system audio, screen.mov gets no audio track: %s",
-                      input.error().message.c_str());
         }
     }
 

@@ -10,11 +10,11 @@
 //
 // Thread: start and stop may be called from any thread except the engine's queue, one at a time;
 // they block until done. All capture state lives on the queue "tavix.capture", where the grabbed
-// frames are handled one at a time. onFirstFrame runs on that queue; onInterrupt on that queue for
-// writer failures and on the grab thread for stream stops. Recorded sound is handled on the queue too. pixelWidth,
-// pixelHeight and scaleFactor are written by start and read after it returned. Owns: the X connection and the grab
-// thread of a running capture, the system-audio record stream, the writer of screen.mov and the last complete frame
-// (one grabbed image) until stop.
+// frames and the recorded sound are handled one at a time. onFirstFrame runs on that queue;
+// onInterrupt on that queue for writer failures and on the grab thread for stream stops.
+// pixelWidth, pixelHeight and scaleFactor are written by start and read after it returned.
+// Owns: the X connection and the grab thread of a running capture, the system-audio record stream,
+// the writer of screen.mov and the last complete frame (one grabbed image) until stop.
 #pragma once
 
 #include "model/CaptureScope.h"

@@ -4,11 +4,12 @@
 // fraction of a second an hour. Each block arrives with the host time its first frame was captured
 // at, as measured from its arrival (off by up to some 25 ms: part of a burst still on its way, a
 // source's changing latency reports); place() stamps it with where the frames so far end instead.
-// The distance between the two is the median difference measured over the last kWindowSeconds; when it grows beyond
-// kSteerSeconds the blocks are stretched or squeezed by at most kMaxStretch (frames repeated or dropped, interpolated
-// linearly) until it is below kSettledSeconds. A large distance (a source that delivered nothing for a while, like the
-// monitor of an idle sink, or sound lost while the machine was too busy to read it) is closed at once with silence or
-// by dropping. Thread: one at a time. Owns: the blocks held back before the start.
+// The distance between the two is the median difference measured over the last kWindowSeconds;
+// when it grows beyond kSteerSeconds the blocks are stretched or squeezed by at most kMaxStretch
+// (frames repeated or dropped, interpolated linearly) until it is below kSettledSeconds. A large
+// distance (a source that delivered nothing for a while, like the monitor of an idle sink, or sound
+// lost while the machine was too busy to read it) is closed at once with silence or by dropping.
+// Thread: one at a time. Owns: the blocks held back before the start.
 #pragma once
 
 #include <cstdint>
