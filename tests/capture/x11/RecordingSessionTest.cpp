@@ -204,6 +204,21 @@ TEST_F(RecordingSessionTest, AMonitorThatGoesAwayStopsTheRecordingByItself) {
     EXPECT_TRUE(session_->lastCaptureReport()->interrupted);
 }
 
+TEST_F(RecordingSessionTest, AMetaJsonThatCannotBeWrittenFailsTheFinishAndKeepsTheMedia) {
+    startRecording();
+    const std::filesystem::path package = *session_->packageURL();
+    std::filesystem::create_directory(package / "meta.json");  // nothing can replace a folder
+    spin(0.3);
+    session_->stop();
+    ASSERT_TRUE(waitForState(Case::failed));
+    EXPECT_TRUE(session_->state().message().starts_with("录制素材已保存，但索引文件写入失败，这段录制打不开："))
+        << session_->state().debugText();
+    EXPECT_TRUE(std::filesystem::exists(package / "screen.mov"));
+    EXPECT_TRUE(std::filesystem::exists(package / "events.jsonl"));
+    EXPECT_TRUE(session_->lastCaptureReport());
+    EXPECT_TRUE(session_->canRestart());
+}
+
 TEST_F(RecordingSessionTest, ACameraWriterFailureJoinsTheScreensInterruption) {
     startRecording({.camera = true});
     {
