@@ -158,10 +158,10 @@ void RecordingSession::start(std::optional<uint32_t> displayID, bool keyboard, c
     request->scope = scope;
     request->camera = camera;
     request->cameraDevice = std::move(cameraDevice);
-    startEventsAndHotKeys(std::move(request));
+    beginStart(std::move(request));
 }
 
-void RecordingSession::startEventsAndHotKeys(std::shared_ptr<StartRequest> request) {
+void RecordingSession::beginStart(std::shared_ptr<StartRequest> request) {
     const std::optional<ChosenDisplay> chosen = chooseDisplay(request->scope, request->displayID, desktop_->windows());
     if (!chosen) return startCleanUp(request, ScreenCaptureEngine::CaptureError::noDisplayAvailable().description());
     request->chosenDisplayID = chosen->displayID;

@@ -131,8 +131,9 @@ private:
     // What one start asked for, carried from step to step.
     struct StartRequest;
 
-    // The steps of start, each continuing the one before on the main thread.
-    void startEventsAndHotKeys(std::shared_ptr<StartRequest> request);
+    // The steps of start, each continuing the one before on the main thread: the display, the package,
+    // the events and hot keys, then the screen capture; the microphone; the camera.
+    void beginStart(std::shared_ptr<StartRequest> request);
     void continueAfterScreen(std::shared_ptr<StartRequest> request,
                              std::expected<void, ScreenCaptureEngine::CaptureError> started);
     // started: none when the stream was not asked for.

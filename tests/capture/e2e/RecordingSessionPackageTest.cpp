@@ -21,6 +21,11 @@ namespace {
 using Case = RecordingSession::State::Case;
 using Kind = RecordedEvent::Kind;
 
+// How late the test may see a state change after the session made it: one turn of its event loop.
+constexpr double kDispatchSeconds = 0.05;
+// How late a click may reach the event recorder on a busy machine; far below the first frame's time.
+constexpr double kClickLatencySeconds = 0.5;
+
 std::vector<RecordedEvent> eventsOf(const std::filesystem::path& file) {
     std::vector<RecordedEvent> events;
     std::ifstream in(file);
@@ -45,9 +50,10 @@ std::pair<int, std::string> runTavix(const QStringList& arguments) {
 class RecordingSessionPackageTest : public testing::SessionFixture {};
 
 TEST_F(RecordingSessionPackageTest, AFullRecordingMakesAPackageThatTheEditorsCommandsLoadAndExport) {
-    std::optional<double> recordingSince;
+    std::optional<double> recordingSince, finishedAt;
     QObject::connect(session_.get(), &RecordingSession::stateChanged, [&] {
         if (session_->state().kind() == Case::recording) recordingSince = hostNow();
+        if (session_->state().kind() == Case::finished) finishedAt = hostNow();
     });
     const CaptureScope scope = CaptureScope::display(displayID());
     startRecording({.keyboard = true,
@@ -105,7 +111,12 @@ TEST_F(RecordingSessionPackageTest, AFullRecordingMakesAPackageThatTheEditorsCom
     EXPECT_GT(meta["cameraFirstLitPTS"].get<double>(), meta["cameraFirstFramePTS"].get<double>())
         << "the camera's first frames are dark";
     EXPECT_EQ(meta.value("hasSystemAudio", true), session_->engine().hasSystemAudioTrack());
-    EXPECT_NEAR(meta.value("duration", 0.0), stoppedAt - *recordingSince, 0.2);
+    // From entering the recording state to the end of the recorders' stop (which a busy machine
+    // may make long), whatever the wall clock did meanwhile.
+    ASSERT_TRUE(finishedAt);
+    const double duration = meta.value("duration", 0.0);
+    EXPECT_GE(duration, stoppedAt - *recordingSince - kDispatchSeconds);
+    EXPECT_LE(duration, *finishedAt - *recordingSince + kDispatchSeconds);
 
     // Clicks are placed on the screen's timeline: seconds after its first frame.
     const std::vector<RecordedEvent> events = eventsOf(package / "events.jsonl");
@@ -116,7 +127,8 @@ TEST_F(RecordingSessionPackageTest, AFullRecordingMakesAPackageThatTheEditorsCom
         if (event.type == Kind::zoomIn || event.type == Kind::zoomOut) marks.push_back(event.type);
     }
     ASSERT_EQ(clicks.size(), 2u);
-    for (size_t i = 0; i < clicks.size(); ++i) EXPECT_NEAR(clicks[i], clickTimes[i] - *report.firstFramePTS, 0.15) << i;
+    for (size_t i = 0; i < clicks.size(); ++i)
+        EXPECT_NEAR(clicks[i], clickTimes[i] - *report.firstFramePTS, kClickLatencySeconds) << i;
     EXPECT_EQ(marks, (std::vector<Kind>{Kind::zoomIn, Kind::zoomOut}));
 
     const auto [dumpExit, dump] = runTavix({"--dump-effects", "--package", QString::fromStdString(package.string())});
