@@ -5,6 +5,10 @@
 #include "editor/EditorPageModel.h"
 #include "editor/EditorUIState.h"
 #include "editor/SegmentListModel.h"
+#include "editor/stage/CircleHitArea.h"
+#include "editor/stage/PiPOverlayModel.h"
+#include "editor/transport/ScrubberStrip.h"
+#include "editor/transport/TransportModel.h"
 #include "render/ExportController.h"
 #include "render/controller/PreviewController.h"
 
@@ -38,6 +42,11 @@ void registerEditorTypes() {
         registerHanded<ExportController>("ExportController");
         registerHanded<CompositorSettings>("CompositorSettings");
         registerHanded<SegmentListModel>("SegmentListModel");
+        // The transport bar and the stage's picture-in-picture handles.
+        qmlRegisterType<TransportModel>(kEditorUri, 1, 0, "TransportModel");
+        qmlRegisterType<ScrubberStrip>(kEditorUri, 1, 0, "ScrubberStrip");
+        qmlRegisterType<PiPOverlayModel>(kEditorUri, 1, 0, "PiPOverlayModel");
+        qmlRegisterType<CircleHitArea>(kEditorUri, 1, 0, "CircleHitArea");
         registerSingleton<EditorPageLook>("EditorLook");
         registerSingleton<TimelineLook>("TimelineLook");
     });
