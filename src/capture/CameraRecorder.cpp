@@ -58,7 +58,9 @@ std::string CameraRecorder::CameraError::description() const {
 CameraRecorder::CameraRecorder(std::shared_ptr<camera::CameraCatalog> catalog)
     : catalog_(catalog ? std::move(catalog) : std::make_shared<camera::V4l2CameraCatalog>()) {}
 
-CameraRecorder::~CameraRecorder() { stop(); }
+CameraRecorder::~CameraRecorder() {
+    if (source_) stop();
+}
 
 std::vector<camera::CameraDevice> CameraRecorder::availableCameras() const { return catalog_->devices(); }
 
@@ -136,9 +138,7 @@ void CameraRecorder::handleFrame(const CameraFrame& frame) {
         firstFramePTS_ = pts;
     }
     if (writer_->status() == media::WriterStatus::failed && !failure_) {
-        const auto error = writer_->error();
-        failure_ = error ? error->message : "摄像头写入器异常终止";
-        TAVIX_LOG("camera", error, "camera writer failed: %s", failure_->c_str());
+        keepWriterFailure();
         return;
     }
     if (!firstLitFramePTS_ && isLit(frame)) firstLitFramePTS_ = pts;
@@ -202,15 +202,19 @@ void CameraRecorder::stop() {
 void CameraRecorder::finishFile() {
     if (writer_ && writer_->status() == media::WriterStatus::writing) {
         input_->markAsFinished();
-        // A file that cannot be completed is no better than a failed one: say so, once.
-        if (auto finished = writer_->finishWriting(); !finished && !failure_) {
-            failure_ = finished.error().message;
-            TAVIX_LOG("camera", error, "camera writer failed: %s", failure_->c_str());
-        }
+        (void)writer_->finishWriting();  // a failure leaves the writer failed, kept just below
     }
+    // A writer that failed after the last frame, or while completing the file: no frame would say so.
+    if (writer_ && writer_->status() == media::WriterStatus::failed && !failure_) keepWriterFailure();
     writer_.reset();
     input_ = nullptr;
     url_.reset();
+}
+
+void CameraRecorder::keepWriterFailure() {
+    const auto error = writer_->error();
+    failure_ = error ? error->message : "摄像头写入器异常终止";
+    TAVIX_LOG("camera", error, "camera writer failed: %s", failure_->c_str());
 }
 
 bool CameraRecorder::isLit(const CameraFrame& frame) {

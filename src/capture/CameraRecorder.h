@@ -100,6 +100,8 @@ private:
     void handleFrame(const camera::CameraFrame& frame);
     std::expected<void, std::string> openWriter();
     void finishFile();
+    // Keeps the failed writer's error (or "摄像头写入器异常终止") as the recording's failure, and logs it.
+    void keepWriterFailure();
     // A copy of a field of the queue's, taken there.
     template <class T>
     T readOnQueue(const T& field) const {
