@@ -88,7 +88,6 @@ RecordingSession::RecordingSession(Environment environment, QObject* parent)
       events_(EventRecorder::Desktop{desktop_->windows(), desktop_->keyLayout(), desktop_->ownWindows(),
                                      environment.xDisplay}),
       hotkeys_(desktop_->keyLayout(), environment.xDisplay),
-      mic_(makeSessionMicrophone()),
       camera_(std::move(environment.cameras)) {
     ticker_.setInterval(kTickInterval);
     connect(&ticker_, &QTimer::timeout, this, &RecordingSession::tick);
@@ -207,20 +206,21 @@ void RecordingSession::beginStart(std::shared_ptr<StartRequest> request) {
 void RecordingSession::continueAfterScreen(std::shared_ptr<StartRequest> request,
                                            std::expected<void, ScreenCaptureEngine::CaptureError> started) {
     if (!started) return startCleanUp(request, started.error().description());
-    using MicStarted = std::expected<void, std::string>;
+    using MicStarted = std::expected<void, MicrophoneRecorder::MicError>;
     if (!request->microphone) return continueAfterMicrophone(request, std::nullopt);
     const std::filesystem::path url = *request->createdFolder / package::kMicrophoneFile;
-    offMain<MicStarted>([this, url] { return mic_->start(url); },
+    offMain<MicStarted>([this, url] { return mic_.start(url); },
                         [this, request](MicStarted result) { continueAfterMicrophone(request, std::move(result)); });
 }
 
-void RecordingSession::continueAfterMicrophone(std::shared_ptr<StartRequest> request,
-                                               std::optional<std::expected<void, std::string>> started) {
+void RecordingSession::continueAfterMicrophone(
+    std::shared_ptr<StartRequest> request, std::optional<std::expected<void, MicrophoneRecorder::MicError>> started) {
     if (started && *started) request->micStarted = true;
     if (started && !*started) {
-        assign(micWarning_, std::optional("麦克风启动失败：" + started->error() + "。已按静音继续录制。"),
+        const std::string description = started->error().description();
+        assign(micWarning_, std::optional("麦克风启动失败：" + description + "。已按静音继续录制。"),
                &RecordingSession::micWarningChanged);
-        TAVIX_LOG("session", error, "mic failed: %s", started->error().c_str());
+        TAVIX_LOG("session", error, "mic failed: %s", description.c_str());
     }
 
     RecordingMeta meta;
@@ -276,7 +276,7 @@ void RecordingSession::startCleanUp(std::shared_ptr<StartRequest> request, const
     offMain<bool>(
         [this] {
             (void)engine_.stop();  // the report of a failed start is of no use
-            mic_->stop();
+            mic_.stop();
             camera_.stop();
             return true;
         },
@@ -302,7 +302,7 @@ void RecordingSession::stop() {
     events_.stop();
     offMain<ScreenCaptureEngine::Report>(
         [this] {
-            mic_->stop();
+            mic_.stop();
             camera_.stop();
             return engine_.stop();
         },
@@ -317,7 +317,7 @@ void RecordingSession::finishRecording(const ScreenCaptureEngine::Report& report
     }
     // The wall clock may step while recording; the host clock does not.
     const std::optional<double> duration = secondsSince(startedHostTime_);
-    const SideStreamFigures figures{mic_->firstSamplePTS(), mic_->failure(), camera_.firstFramePTS(),
+    const SideStreamFigures figures{mic_.firstSamplePTS(), mic_.failure(), camera_.firstFramePTS(),
                                     camera_.firstLitFramePTS(), camera_.failure()};
     const CompletedRecordingMeta completed = completeRecordingMeta(*meta_, report, duration, interruptNotice_, figures);
     if (completed.sideStreamFailures) {

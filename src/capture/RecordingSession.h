@@ -16,10 +16,10 @@
 #include "capture/CameraRecorder.h"
 #include "capture/EventRecorder.h"
 #include "capture/HotKeyManager.h"
+#include "capture/MicrophoneRecorder.h"
 #include "capture/RecordingSessionState.h"
 #include "capture/ScreenCaptureEngine.h"
 #include "capture/SessionDesktop.h"
-#include "capture/SessionMicrophone.h"
 #include "model/CameraMode.h"
 #include "model/CaptureScope.h"
 #include "model/RecordingMeta.h"
@@ -106,7 +106,7 @@ public:
     ScreenCaptureEngine& engine() { return engine_; }
     EventRecorder& events() { return events_; }
     HotKeyManager& hotkeys() { return hotkeys_; }
-    SessionMicrophone& mic() { return *mic_; }
+    MicrophoneRecorder& mic() { return mic_; }
     CameraRecorder& camera() { return camera_; }
 
 signals:
@@ -138,7 +138,7 @@ private:
                              std::expected<void, ScreenCaptureEngine::CaptureError> started);
     // started: none when the stream was not asked for.
     void continueAfterMicrophone(std::shared_ptr<StartRequest> request,
-                                 std::optional<std::expected<void, std::string>> started);
+                                 std::optional<std::expected<void, MicrophoneRecorder::MicError>> started);
     void continueAfterCamera(std::shared_ptr<StartRequest> request,
                              std::optional<std::expected<void, CameraRecorder::CameraError>> started);
     void startCleanUp(std::shared_ptr<StartRequest> request, const std::string& error);
@@ -175,7 +175,7 @@ private:
     ScreenCaptureEngine engine_;
     EventRecorder events_;
     HotKeyManager hotkeys_;
-    std::unique_ptr<SessionMicrophone> mic_;
+    MicrophoneRecorder mic_;
     CameraRecorder camera_;
     QTimer ticker_;
     std::optional<std::chrono::system_clock::time_point> startedAt_;

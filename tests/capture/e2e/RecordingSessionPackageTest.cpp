@@ -6,6 +6,7 @@
 #include "model/CaptureScopeJson.h"
 #include "model/RecordedEventJson.h"
 #include "platform/x11/XTestKeyboard.h"
+#include "support/MediaFixtures.h"
 #include "support/XTestInput.h"
 
 #include <gtest/gtest.h>
@@ -58,6 +59,7 @@ TEST_F(RecordingSessionPackageTest, AFullRecordingMakesAPackageThatTheEditorsCom
     const CaptureScope scope = CaptureScope::display(displayID());
     startRecording({.keyboard = true,
                     .marks = true,
+                    .microphone = true,
                     .systemAudio = true,
                     .cameraMode = CameraMode::perspective,
                     .scope = scope,
@@ -65,6 +67,7 @@ TEST_F(RecordingSessionPackageTest, AFullRecordingMakesAPackageThatTheEditorsCom
     ASSERT_TRUE(recordingSince);
     EXPECT_FALSE(session_->cameraWarning());
     EXPECT_FALSE(session_->hotkeyWarning());
+    EXPECT_FALSE(session_->micWarning());
 
     testing::XTestInput input(server_->display());
     auto keyboard = x11::XTestKeyboard::open(server_->display());
@@ -92,7 +95,7 @@ TEST_F(RecordingSessionPackageTest, AFullRecordingMakesAPackageThatTheEditorsCom
     const ScreenCaptureEngine::Report& report = *session_->lastCaptureReport();
     ASSERT_TRUE(report.firstFramePTS);
 
-    for (const char* file : {"screen.mov", "events.jsonl", "camera.mov", "meta.json"})
+    for (const char* file : {"screen.mov", "events.jsonl", "mic.m4a", "camera.mov", "meta.json"})
         EXPECT_TRUE(std::filesystem::exists(package / file)) << file;
     const nlohmann::json meta = testing::metaJsonOf(package);
     EXPECT_EQ(meta.value("version", 0), 1);
@@ -110,7 +113,11 @@ TEST_F(RecordingSessionPackageTest, AFullRecordingMakesAPackageThatTheEditorsCom
     ASSERT_TRUE(meta.contains("cameraFirstFramePTS") && meta.contains("cameraFirstLitPTS")) << meta.dump();
     EXPECT_GT(meta["cameraFirstLitPTS"].get<double>(), meta["cameraFirstFramePTS"].get<double>())
         << "the camera's first frames are dark";
-    EXPECT_EQ(meta.value("hasSystemAudio", true), session_->engine().hasSystemAudioTrack());
+    EXPECT_EQ(meta.value("hasSystemAudio", false), true);
+    EXPECT_NE(media::testing::describeStreams(package / "screen.mov").find("audio"), std::string::npos)
+        << media::testing::describeStreams(package / "screen.mov");
+    EXPECT_EQ(meta.value("hasMicrophone", false), true);
+    EXPECT_TRUE(meta.contains("micFirstSamplePTS")) << meta.dump();
     // From entering the recording state to the end of the recorders' stop (which a busy machine
     // may make long), whatever the wall clock did meanwhile.
     ASSERT_TRUE(finishedAt);

@@ -6,6 +6,7 @@
 #include "platform/x11/ModifierMasks.h"
 #include "platform/x11/XTestKeyboard.h"
 #include "support/FileSizeLimit.h"
+#include "support/ScopedEnv.h"
 #include "support/XTestInput.h"
 
 #include <gtest/gtest.h>
@@ -102,14 +103,36 @@ TEST_F(RecordingSessionTest, HotKeysHeldByAnotherClientBecomeAWarningAndTheRecor
 }
 
 TEST_F(RecordingSessionTest, AMissingCameraOrMicrophoneIsAWarningAndTheRecordingGoesOnWithoutIt) {
+    // A recording with the microphone first: its recorder keeps the first sample's time afterwards.
+    const auto withMicrophone = recordBriefly({.microphone = true});
+    EXPECT_FALSE(session_->micWarning());
+    EXPECT_TRUE(testing::metaJsonOf(withMicrophone).contains("micFirstSamplePTS"));
+
     makeSession({});
-    startRecording({.microphone = false, .camera = true});
+    {
+        testing::ScopedEnv noSoundServer("PULSE_SERVER", "unix:/nonexistent/tavix-no-server");
+        startRecording({.microphone = true, .camera = true});
+    }
     EXPECT_EQ(session_->cameraWarning(), "摄像头启动失败：找不到可用的摄像头。已按无画中画继续录制。");
+    ASSERT_TRUE(session_->micWarning());
+    EXPECT_TRUE(session_->micWarning()->starts_with("麦克风启动失败：麦克风会话创建失败："));
+    EXPECT_TRUE(session_->micWarning()->ends_with("。已按静音继续录制。"));
     const auto package = stopRecording();
     const nlohmann::json meta = testing::metaJsonOf(package);
     EXPECT_EQ(meta.value("hasCamera", true), false);
+    EXPECT_EQ(meta.value("hasMicrophone", true), false);
     EXPECT_FALSE(meta.contains("cameraFirstFramePTS"));
+    EXPECT_FALSE(meta.contains("micFirstSamplePTS"));
     EXPECT_FALSE(std::filesystem::exists(package / "camera.mov"));
+    EXPECT_FALSE(std::filesystem::exists(package / "mic.m4a"));
+
+    // The same session again, this time with a recorder that ran before.
+    {
+        testing::ScopedEnv noSoundServer("PULSE_SERVER", "unix:/nonexistent/tavix-no-server");
+        startRecording({.microphone = true});
+    }
+    spin(0.3);
+    EXPECT_FALSE(testing::metaJsonOf(stopRecording()).contains("micFirstSamplePTS"));
 }
 
 TEST_F(RecordingSessionTest, ARootThatCannotBeMadeFailsTheStartWithoutAFolder) {
