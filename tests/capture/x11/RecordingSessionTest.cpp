@@ -104,7 +104,10 @@ TEST_F(RecordingSessionTest, HotKeysHeldByAnotherClientBecomeAWarningAndTheRecor
 
 TEST_F(RecordingSessionTest, AMissingCameraOrMicrophoneIsAWarningAndTheRecordingGoesOnWithoutIt) {
     // A recording with the microphone first: its recorder keeps the first sample's time afterwards.
-    const auto withMicrophone = recordBriefly({.microphone = true});
+    startRecording({.microphone = true});
+    // The sound server may take a while to deliver on a busy machine.
+    ASSERT_TRUE(waitFor([&] { return session_->mic().sampleCount() > 0; }));
+    const auto withMicrophone = stopRecording();
     EXPECT_FALSE(session_->micWarning());
     EXPECT_TRUE(testing::metaJsonOf(withMicrophone).contains("micFirstSamplePTS"));
 
