@@ -84,7 +84,8 @@ RecordingSession::RecordingSession(Environment environment, QObject* parent)
     : QObject(parent),
       desktop_(std::make_unique<SessionDesktop>(environment.xDisplay, environment.windows)),
       library_(environment.library ? *environment.library : RecordingLibrary::shared()),
-      engine_(ScreenCaptureEngine::Setup{environment.xDisplay, environment.movieFragmentInterval}),
+      engine_(
+          ScreenCaptureEngine::Setup{environment.xDisplay, environment.movieFragmentInterval, &desktop_->ownWindows()}),
       events_(EventRecorder::Desktop{desktop_->windows(), desktop_->keyLayout(), desktop_->ownWindows(),
                                      environment.xDisplay}),
       hotkeys_(desktop_->keyLayout(), environment.xDisplay),
