@@ -115,7 +115,9 @@ std::expected<void, ScreenCaptureEngine::CaptureError> ScreenCaptureEngine::star
     pixelWidth_ = area->pixelWidth;
     pixelHeight_ = area->pixelHeight;
 
+    hasSystemAudioTrack_ = false;
     if (auto ready = setupWriter(config); !ready) return ready;
+    queue_->sync([&] { hasSystemAudioTrack_ = state_->audioInput != nullptr; });
 
     const Rect& grab = area->grabPixels;
     x11::ScreenGrabber::StreamSettings stream{

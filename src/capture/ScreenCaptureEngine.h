@@ -15,9 +15,9 @@
 // they block until done. All capture state lives on the queue "tavix.capture", where the grabbed
 // frames and the recorded sound are handled one at a time. onFirstFrame runs on that queue;
 // onInterrupt on that queue for writer failures and on the grab thread for stream stops.
-// pixelWidth, pixelHeight and scaleFactor are written by start and read after it returned.
-// Owns: the X connection and the grab thread of a running capture, the system-audio record stream,
-// the writer of screen.mov and the last complete frame (one grabbed image) until stop.
+// pixelWidth, pixelHeight, scaleFactor and hasSystemAudioTrack are written by start and read after it
+// returned. Owns: the X connection and the grab thread of a running capture, the system-audio record
+// stream, the writer of screen.mov and the last complete frame (one grabbed image) until stop.
 #pragma once
 
 #include "model/CaptureScope.h"
@@ -128,6 +128,8 @@ public:
     int64_t pixelWidth() const { return pixelWidth_; }
     int64_t pixelHeight() const { return pixelHeight_; }
     double scaleFactor() const { return scaleFactor_; }
+    // Whether screen.mov has a system-audio track.
+    bool hasSystemAudioTrack() const { return hasSystemAudioTrack_; }
 
 private:
     struct State;
@@ -144,7 +146,8 @@ private:
     const Setup setup_;
     int64_t pixelWidth_ = 0;
     int64_t pixelHeight_ = 0;
-    double scaleFactor_ = 2.0;            // until the first start
+    double scaleFactor_ = 2.0;  // until the first start
+    bool hasSystemAudioTrack_ = false;
     std::unique_ptr<State> state_;        // the queue's
     std::unique_ptr<SerialQueue> queue_;  // last: stopped first, running what was posted before the state goes
 };
