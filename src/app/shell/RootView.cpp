@@ -65,11 +65,16 @@ std::optional<double> RootView::seekTime(const QStringList& arguments) {
     return t;
 }
 
+void RootView::setMode(Mode mode) {
+    if (mode_ == mode) return;
+    mode_ = mode;
+    emit modeChanged();
+}
+
+void RootView::showEditPage() { setMode(Mode::edit); }
+
 void RootView::selectMode(Mode mode) {
-    if (mode_ != mode) {
-        mode_ = mode;
-        emit modeChanged();
-    }
+    setMode(mode);
     switch (mode) {
         case Mode::library:
             objects_.library->refresh();
@@ -112,10 +117,7 @@ void RootView::recordingStateChanged(const RecordingSessionState& state) {
     if (state.kind() != RecordingSessionState::Case::finished || state.package().empty()) return;
     objects_.preview->open(state.package());
     objects_.library->refresh();
-    if (mode_ != Mode::edit) {
-        mode_ = Mode::edit;
-        emit modeChanged();
-    }
+    setMode(Mode::edit);
 }
 
 QString RootView::modeText() const { return utf8(rawValue(mode_)); }

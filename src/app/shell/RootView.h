@@ -53,6 +53,8 @@ public:
     void selectMode(Mode mode);
     // A tab's action, by its text; a text that is no tab is ignored (logged).
     Q_INVOKABLE void selectMode(const QString& raw);
+    // The library page handed a recording to the editor: the edit page comes up, nothing more.
+    Q_INVOKABLE void showEditPage();
     // The top bar's "重新载入最近录制".
     Q_INVOKABLE void reloadLatest();
     // The window came on screen.
@@ -73,6 +75,8 @@ signals:
     void modeChanged();
 
 private:
+    void setMode(Mode mode);
+
     AppObjects objects_;
     QStringList arguments_;
     Mode mode_;
