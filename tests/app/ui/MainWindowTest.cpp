@@ -1,0 +1,122 @@
+// The whole windowed application over a scratch home: the real object graph, qml/app/Main.qml, real clicks
+// and keys.
+#include "app/shell/RootView.h"
+#include "app/shell/TavixApp.h"
+#include "app/support/LibraryRig.h"
+#include "model/library/RecordingLibrary.h"
+#include "render/controller/PreviewController.h"
+#include "support/EventLoopWaits.h"
+#include "support/ScopedEnv.h"
+#include "support/ScratchFolder.h"
+#include "support/ui/RealInput.h"
+#include "support/ui/UiWindow.h"
+
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <gtest/gtest.h>
+
+namespace tavix::app {
+namespace {
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    // One scratch home for the suite: the user's settings and the shared library are made once per process.
+    static void SetUpTestSuite() {
+        home = new testing::ScratchFolder;
+        homeVariable = new testing::ScopedEnv("HOME", home->path().string());
+        configVariable = new testing::ScopedEnv("XDG_CONFIG_HOME", (home->path() / ".config").string());
+        // The library lives in the scratch home too: the user's settings there name it.
+        settings::SettingsStore(QString::fromStdString((home->path() / ".config/Tavix/Tavix.conf").string()))
+            .setString(RecordingLibrary::kRootKey, QString::fromStdString((home->path() / "library").string()));
+    }
+    static void TearDownTestSuite() {
+        delete configVariable;
+        delete homeVariable;
+        delete home;
+    }
+
+    MainWindowTest() {
+        app = std::make_unique<TavixApp>(QStringList{"tavix"});
+        app->showMainWindow();
+    }
+    ~MainWindowTest() override { app.reset(); }
+
+    QQuickWindow& window() { return *app->mainWindow(); }
+    static QQuickItem* find(QQuickItem* under, const QString& name) {
+        if (under->objectName() == name) return under;
+        for (QQuickItem* child : under->childItems())
+            if (QQuickItem* found = find(child, name)) return found;
+        return nullptr;
+    }
+    QQuickItem* item(const QString& name) {
+        QQuickItem* found = find(window().contentItem(), name);
+        if (!found) ADD_FAILURE() << "no item " << name.toStdString();
+        return found;
+    }
+    RootView& rootView() { return *window().findChild<RootView*>(); }
+    void click(QQuickItem* target) {
+        input.movePointer(target->mapToGlobal(QPointF(target->width() / 2, target->height() / 2)).toPoint());
+        input.pressButton(1);
+        input.releaseButton(1);
+        input.settle(window());
+    }
+    void screenshot(const QString& name) {
+        testing::processEventsFor(300);
+        EXPECT_TRUE(window().grabWindow().save(testing::screenshotPath("app", name)));
+    }
+
+    static inline testing::ScratchFolder* home = nullptr;
+    static inline testing::ScopedEnv* homeVariable = nullptr;
+    static inline testing::ScopedEnv* configVariable = nullptr;
+    std::filesystem::path libraryRoot = home->path() / "library";
+    testing::RealInput input;
+    std::unique_ptr<TavixApp> app;
+};
+
+TEST_F(MainWindowTest, TheWindowIsTavixAtItsSizeAndTabsSwitchPagesByClick) {
+    ASSERT_TRUE(testing::processEventsUntil([&] { return window().isExposed(); }, 10000));
+    EXPECT_EQ(window().title(), "Tavix");
+    EXPECT_EQ(window().size(), QSize(1060, 720));
+    EXPECT_EQ(window().minimumSize(), QSize(860, 640));
+    EXPECT_EQ(rootView().mode(), RootView::Mode::record);
+    ASSERT_NE(item("recordHints"), nullptr);
+    EXPECT_TRUE(item("recordHints")->isVisible());
+    EXPECT_FALSE(item("reloadLatestButton")->isVisible());
+    screenshot("record-page");
+
+    click(item("tab_录制库"));
+    ASSERT_TRUE(testing::processEventsUntil([&] { return rootView().mode() == RootView::Mode::library; }, 10000));
+    EXPECT_TRUE(item("libraryPageLoader")->isVisible());
+    EXPECT_FALSE(item("recordHints")->isVisible());
+    screenshot("library-page");
+
+    click(item("tab_编辑"));
+    ASSERT_TRUE(testing::processEventsUntil([&] { return rootView().mode() == RootView::Mode::edit; }, 10000));
+    EXPECT_TRUE(item("reloadLatestButton")->isVisible());
+    screenshot("edit-page");
+}
+
+TEST_F(MainWindowTest, UndoWorksOnTheLibraryPageOnceThereIsAnEdit) {
+    AppObjects objects = app->objects();
+    ASSERT_EQ(objects.library->root(), libraryRoot) << "the test writes only into its scratch home";
+    const auto package = testing::writeLibraryPackage(libraryRoot, "edited.recording", {.duration = 10});
+    objects.preview->open(package);
+    ASSERT_TRUE(objects.preview->hasProject());
+    rootView().selectMode(RootView::Mode::library);
+    ASSERT_TRUE(testing::processEventsUntil([&] { return window().isActive(); }, 10000));
+
+    input.keys({"ctrl+z"});
+    input.settle(window());
+    EXPECT_FALSE(objects.preview->canRedo()) << "nothing to undo yet";
+
+    objects.preview->recordUndoSnapshot(0);
+    ASSERT_TRUE(objects.preview->canUndo());
+    input.keys({"ctrl+z"});
+    EXPECT_TRUE(testing::processEventsUntil([&] { return objects.preview->canRedo(); }, 10000));
+    EXPECT_FALSE(objects.preview->canUndo());
+    input.keys({"ctrl+shift+z"});
+    EXPECT_TRUE(testing::processEventsUntil([&] { return objects.preview->canUndo(); }, 10000));
+}
+
+}  // namespace
+}  // namespace tavix::app
