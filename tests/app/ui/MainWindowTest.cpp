@@ -2,6 +2,10 @@
 // and keys.
 #include "app/shell/RootView.h"
 #include "app/shell/TavixApp.h"
+#include "app/state/ScopeSelection.h"
+#include "capture/RecordingSession.h"
+#include "editor/EditorUIState.h"
+#include "render/ExportController.h"
 #include "app/support/LibraryRig.h"
 #include "model/library/RecordingLibrary.h"
 #include "render/controller/PreviewController.h"
@@ -94,6 +98,38 @@ TEST_F(MainWindowTest, TheWindowIsTavixAtItsSizeAndTabsSwitchPagesByClick) {
     ASSERT_TRUE(testing::processEventsUntil([&] { return rootView().mode() == RootView::Mode::edit; }, 10000));
     EXPECT_TRUE(item("reloadLatestButton")->isVisible());
     screenshot("edit-page");
+}
+
+TEST_F(MainWindowTest, TheSharedObjectsAreMadeInOrderWithTheirStartingValues) {
+    EXPECT_EQ(app->constructionOrder(), (std::vector<std::string>{"permissions", "session", "preview", "shortcuts",
+                                                                  "export", "scopeSel", "toggles", "editorUI"}));
+    const AppObjects objects = app->objects();
+    const ExportSettings& settings = objects.exportController->settings();
+    EXPECT_EQ(settings.format, ExportSettings::Format::mp4);
+    EXPECT_EQ(settings.fps, 60);
+    EXPECT_EQ(settings.bppCoefficient, 0.08);
+    EXPECT_EQ(objects.exportController->stateKind(), int(ExportController::State::Kind::idle));
+    EXPECT_EQ(objects.scopeSel->kind(), ScopeSelection::Kind::display);
+    EXPECT_EQ(objects.session->state(), RecordingSessionState::idle());
+    EXPECT_FALSE(objects.editorUI->openCategory());
+}
+
+TEST_F(MainWindowTest, QuittingDuringARecordingFinishesItsPackageFirst) {
+    AppObjects objects = app->objects();
+    objects.session->start(std::nullopt, false, nullptr, false, false, CameraMode::zoom,
+                           objects.scopeSel->resolvedScope(), false, std::nullopt);
+    ASSERT_TRUE(testing::processEventsUntil(
+        [&] { return objects.session->state().kind() != RecordingSessionState::Case::preparing; }, 30000));
+    ASSERT_EQ(objects.session->state(), RecordingSessionState::recording());
+    testing::processEventsFor(500);
+    app->quit();
+    ASSERT_EQ(objects.session->state().kind(), RecordingSessionState::Case::finished);
+    const std::filesystem::path package = objects.session->state().package();
+    EXPECT_TRUE(std::filesystem::exists(package / "meta.json"));
+    objects.library->refresh();
+    bool listed = false;
+    for (const auto& item : objects.library->items()) listed = listed || item.url == package;
+    EXPECT_TRUE(listed) << "the library lists " << package;
 }
 
 TEST_F(MainWindowTest, UndoWorksOnTheLibraryPageOnceThereIsAnEdit) {
