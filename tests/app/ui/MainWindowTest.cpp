@@ -19,6 +19,9 @@
 #include <QQuickWindow>
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 namespace tavix::app {
 namespace {
 
@@ -130,6 +133,22 @@ TEST_F(MainWindowTest, QuittingDuringARecordingFinishesItsPackageFirst) {
     bool listed = false;
     for (const auto& item : objects.library->items()) listed = listed || item.url == package;
     EXPECT_TRUE(listed) << "the library lists " << package;
+}
+
+TEST_F(MainWindowTest, QuittingSavesTheOpenRecordingsEditsAlsoWithTheWindowClosed) {
+    AppObjects objects = app->objects();
+    const auto package = testing::writeLibraryPackage(libraryRoot, "quit-save.recording", {.duration = 10});
+    objects.preview->open(package);
+    ASSERT_TRUE(objects.preview->hasProject());
+    window().close();
+    ASSERT_TRUE(testing::processEventsUntil([&] { return app->mainWindow() == nullptr; }, 10000));
+
+    objects.preview->setFollowSpeedRaw(0.37);
+    objects.preview->rebuildCameraTrack();  // schedules the autosave, which the quit must not wait for
+    app->quit();
+    std::ifstream edit(package / "edit.json");
+    const std::string saved((std::istreambuf_iterator<char>(edit)), std::istreambuf_iterator<char>());
+    EXPECT_NE(saved.find("0.37"), std::string::npos) << saved;
 }
 
 TEST_F(MainWindowTest, UndoWorksOnTheLibraryPageOnceThereIsAnEdit) {
