@@ -107,6 +107,7 @@ Rectangle {
                     anchors.fill: parent
                     preview: view.controller
                     ui: view.ui
+                    page: view.page
                 }
             }
         }
