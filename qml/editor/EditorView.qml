@@ -4,9 +4,10 @@
 // what the page decides (EditorPageModel) and the adapters its bars and panels share.
 //
 // The bars and panels of the other pieces of the page go into the named places below: "transportRow" (the
-// transport bar and scrubber), "stageOverlay" (the picture-in-picture handles), "preview" (the GPU preview),
-// "timeline", "inspectorCategories" and "exportPanel". Each reads the page's fields and colours through
-// `view`.
+// transport bar and scrubber), "stageOverlay" (the picture-in-picture handles), "preview" (the GPU preview)
+// and "timeline". Each reads the page's fields and colours through `view`. The inspector column
+// (editor/inspector/InspectorColumn.qml) holds the category blocks ("inspectorCategories"), whose panels are
+// the files editor/inspector/<Name>Panel.qml, and the export panel ("exportPanel").
 import QtQuick
 import Tavix
 import QtQuick.Layouts
@@ -116,27 +117,11 @@ Rectangle {
             color: view.border
             Layout.fillHeight: true
         }
-        Rectangle {
+        InspectorColumn {
             objectName: "inspector"
-            color: Look.Palette.panel
+            view: view
             Layout.preferredWidth: 288
             Layout.fillHeight: true
-
-            ColumnLayout {
-                anchors.fill: parent
-                spacing: 0
-
-                Item {
-                    objectName: "inspectorCategories"
-                    Layout.fillWidth: true
-                    Layout.fillHeight: true
-                }
-                Item {
-                    objectName: "exportPanel"
-                    Layout.fillWidth: true
-                    Layout.preferredHeight: childrenRect.height
-                }
-            }
         }
     }
 }

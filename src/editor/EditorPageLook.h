@@ -21,6 +21,10 @@ class EditorPageLook : public QObject {
     Q_PROPERTY(QColor amber READ amber CONSTANT)
     Q_PROPERTY(QColor sky READ sky CONSTANT)
     Q_PROPERTY(QColor errorText READ errorText CONSTANT)
+    Q_PROPERTY(QColor emerald READ emerald CONSTANT)
+    Q_PROPERTY(QColor rose READ rose CONSTANT)
+    Q_PROPERTY(QColor exportButton READ exportButton CONSTANT)
+    Q_PROPERTY(QColor progressTrack READ progressTrack CONSTANT)
 
 public:
     using QObject::QObject;
@@ -35,6 +39,12 @@ public:
     static QColor sky() { return QColor::fromRgbF(0.49f, 0.827f, 0.988f); }     // cool accent
     // Load errors on the stage: a pink that reads on the dark stage (shown at opacity 0.8).
     static QColor errorText() { return QColor::fromRgbF(1.0f, 0.216f, 0.373f); }
+    // The export panel's: the progress fill and a finished export's title; the cancel button and a failed
+    // export's title; the export button's fill (its label is black); the progress bar's track.
+    static QColor emerald() { return QColor::fromRgbF(0.43f, 0.906f, 0.718f); }
+    static QColor rose() { return QColor::fromRgbF(0.99f, 0.64f, 0.69f); }
+    static QColor exportButton() { return grey(0.94f); }
+    static QColor progressTrack() { return grey(0.16f); }
 
 private:
     static QColor grey(float white) { return QColor::fromRgbF(white, white, white); }
@@ -78,7 +88,7 @@ public:
     static QColor t3() { return EditorPageLook::t3(); }
     static QColor amber() { return EditorPageLook::amber(); }
     static QColor sky() { return EditorPageLook::sky(); }
-    static QColor rose() { return QColor::fromRgbF(0.99f, 0.64f, 0.69f); }
+    static QColor rose() { return EditorPageLook::rose(); }
 };
 
 }  // namespace tavix

@@ -5,6 +5,13 @@
 #include "editor/EditorPageModel.h"
 #include "editor/EditorUIState.h"
 #include "editor/SegmentListModel.h"
+#include "editor/inspector/ExportPanelModel.h"
+#include "editor/inspector/InspectorColumnModel.h"
+#include "editor/inspector/InspectorText.h"
+#include "editor/inspector/RendererBinding.h"
+#include "editor/inspector/SourceFacts.h"
+#include "editor/inspector/UndoableBinding.h"
+#include "editor/inspector/VolumeControl.h"
 #include "editor/stage/CircleHitArea.h"
 #include "editor/stage/PiPOverlayModel.h"
 #include "editor/timeline/TimelineQmlTypes.h"
@@ -45,6 +52,15 @@ void registerEditorTypes() {
         registerHanded<ExportController>("ExportController");
         registerHanded<CompositorSettings>("CompositorSettings");
         registerHanded<SegmentListModel>("SegmentListModel");
+        // The inspector: its accordion, the edit bindings of its rows, and its panels' models.
+        qmlRegisterType<InspectorColumnModel>(kEditorUri, 1, 0, "InspectorColumnModel");
+        qmlRegisterUncreatableType<EditBinding>(kEditorUri, 1, 0, "EditBinding", "EditBinding is a base type");
+        qmlRegisterType<RendererBinding>(kEditorUri, 1, 0, "RendererBinding");
+        qmlRegisterType<UndoableBinding>(kEditorUri, 1, 0, "UndoableBinding");
+        qmlRegisterType<VolumeControl>(kEditorUri, 1, 0, "VolumeControl");
+        qmlRegisterType<SourcePanelModel>(kEditorUri, 1, 0, "SourcePanelModel");
+        qmlRegisterType<ExportPanelModel>(kEditorUri, 1, 0, "ExportPanelModel");
+        registerSingleton<InspectorText>("InspectorText");
         // The transport bar and the stage's picture-in-picture handles.
         qmlRegisterType<TransportModel>(kEditorUri, 1, 0, "TransportModel");
         qmlRegisterType<ScrubberStrip>(kEditorUri, 1, 0, "ScrubberStrip");

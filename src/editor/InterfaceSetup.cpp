@@ -10,6 +10,7 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QQmlEngine>
+#include <QQuickStyle>
 #include <QQuickWindow>
 #include <QSurfaceFormat>
 #include <mutex>
@@ -19,6 +20,9 @@ namespace {
 
 constexpr char kLookUri[] = "Tavix.Look";
 constexpr char kModuleImportPath[] = "qrc:/qt/qml";  // where qml/CMakeLists.txt puts the module
+// The Qt Quick Controls style: one that lets the views draw every control in Tavix's own look (the native
+// styles refuse a custom background or indicator).
+constexpr char kControlsStyle[] = "Basic";
 
 template <typename Singleton>
 void registerSingleton(const char* name) {
@@ -66,6 +70,7 @@ void applyInterfaceFont() {
 
 void prepareInterfaceEngine(QQmlEngine& engine) {
     engine.addImportPath(QString::fromUtf8(kModuleImportPath));
+    if (QQuickStyle::name().isEmpty()) QQuickStyle::setStyle(QString::fromLatin1(kControlsStyle));
     registerLookTypes();
     registerEditorTypes();
 }

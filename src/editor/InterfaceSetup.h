@@ -6,8 +6,9 @@
 //   2. applyInterfaceFont() once it exists: the interface font (look/InterfaceFont.h) becomes the
 //      application's font;
 //   3. prepareInterfaceEngine(engine) for every engine that shows Tavix views: the import path of the
-//      compiled "Tavix" module, the "Tavix.Look" singletons (Palette, Motion, SweepShineLook, Fonts) and the
-//      edit page's types of "Tavix.Editor" (EditorQmlTypes.h).
+//      compiled "Tavix" module, the Qt Quick Controls style (Basic, which lets the views restyle every
+//      control, unless one was chosen already), the "Tavix.Look" singletons (Palette, Motion,
+//      SweepShineLook, Fonts) and the edit page's types of "Tavix.Editor" (EditorQmlTypes.h).
 // Thread: main thread.
 #pragma once
 

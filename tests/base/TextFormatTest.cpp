@@ -30,6 +30,27 @@ TEST(TextFormatTest, NumbersAndOtherConversionsFollowPrintf) {
     EXPECT_EQ(formatText("%s|%.1f", longText.c_str(), 1e200).size(), 300 + 1 + 202) << "long results are not cut";
 }
 
+struct NumberCase {
+    const char* format;
+    double value;
+    const char* text;
+};
+
+TEST(TextFormatTest, FormatNumberPrintsOneValueAndShowsEveryOtherConversionAsWritten) {
+    const std::array<NumberCase, 9> cases{{
+        {"%.2f", 1.23456, "1.23"},
+        {"%.0f°", 12.6, "13°"},
+        {"%.0f%%", 150.0, "150%"},
+        {"%.2fs", 12.3456, "12.35s"},
+        {"%5.1f|%g", 2.5, "  2.5|2.5"},  // every floating conversion prints the same value
+        {"%s %d %lld", 1.0, "%s %d %lld"},
+        {"%*.*f", 0.5, "0.500000"},  // '*' reads no argument here
+        {"level %", 1.0, "level %"},
+        {"plain", 3.0, "plain"},
+    }};
+    for (auto [format, value, text] : cases) EXPECT_EQ(formatNumber(format, value), text) << format;
+}
+
 struct CountCase {
     const char* text;
     size_t codePoints;

@@ -51,18 +51,20 @@ struct Conversion {
     const char* end = nullptr;  // the conversion character
 };
 
-int numberAt(const char*& q, va_list& args) {
+// A width or precision: digits, or '*' taking an int argument (without arguments '*' reads as none).
+int numberAt(const char*& q, va_list* args) {
     if (*q == '*') {
         ++q;
-        return va_arg(args, int);
+        return args ? va_arg(*args, int) : -1;
     }
     int value = 0;
     while (std::isdigit(static_cast<unsigned char>(*q))) value = std::min(value * 10 + (*q++ - '0'), 1 << 20);
     return value;
 }
 
-// Parses the conversion that starts at p ('%'); false when the format ends inside it.
-bool parseConversion(const char* p, va_list& args, Conversion& c) {
+// Parses the conversion that starts at p ('%'); false when the format ends inside it. Without `args`,
+// a '*' width or precision counts as none.
+bool parseConversion(const char* p, va_list* args, Conversion& c) {
     const char* q = p + 1;
     if (*q == '{') {
         const char* close = std::strchr(q, '}');
@@ -73,7 +75,7 @@ bool parseConversion(const char* p, va_list& args, Conversion& c) {
     while (*q && std::strchr("-+ #0", *q)) c.flags += *q++;
     if (*q == '*' || std::isdigit(static_cast<unsigned char>(*q))) {
         c.width = numberAt(q, args);
-        if (c.width < 0) {  // a negative width from '*' means left-aligned
+        if (c.width < 0 && args) {  // a negative width from '*' means left-aligned
             c.flags += '-';
             c.width = -c.width;
         }
@@ -165,9 +167,12 @@ std::string padToWidth(const std::string& utf8, size_t width, bool rightAlign) {
     return rightAlign ? blanks + utf8 : utf8 + blanks;
 }
 
-std::string vformatText(const char* format, va_list argsIn) {
-    va_list args;
-    va_copy(args, argsIn);
+namespace {
+
+// Copies a format's text (with "%%" as "%") and hands each conversion to `convert(out, conversion, start)`,
+// `start` pointing at its '%'. A format that ends inside a conversion keeps the rest as text.
+template <class Convert>
+std::string expandFormat(const char* format, va_list* args, Convert&& convert) {
     std::string out;
     for (const char* p = format; *p; ++p) {
         if (*p != '%') {
@@ -181,14 +186,35 @@ std::string vformatText(const char* format, va_list argsIn) {
         }
         Conversion conversion;
         if (!parseConversion(p, args, conversion)) {
-            out += p;  // the format ends inside a conversion: keep the rest as text
+            out += p;
             break;
         }
-        appendConversion(out, conversion, args);
+        convert(out, conversion, p);
         p = conversion.end;
     }
+    return out;
+}
+
+}  // namespace
+
+std::string vformatText(const char* format, va_list argsIn) {
+    va_list args;
+    va_copy(args, argsIn);
+    std::string out = expandFormat(format, &args, [&](std::string& text, const Conversion& conversion, const char*) {
+        appendConversion(text, conversion, args);
+    });
     va_end(args);
     return out;
+}
+
+std::string formatNumber(std::string_view format, double value) {
+    const std::string pattern(format);  // the parser reads up to a terminating zero
+    return expandFormat(pattern.c_str(), nullptr, [&](std::string& text, const Conversion& c, const char* start) {
+        if (c.marker.empty() && c.length.empty() && std::strchr("fFeEgGaA", c.conversion))
+            text += formatOne(printfPattern(c), value);
+        else
+            text.append(start, c.end + 1);  // not a conversion of a double: shown as written
+    });
 }
 
 std::string formatText(const char* format, ...) {

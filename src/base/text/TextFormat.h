@@ -15,6 +15,11 @@ namespace tavix::text {
 std::string formatText(const char* format, ...) __attribute__((format(printf, 1, 2)));
 std::string vformatText(const char* format, va_list args);
 
+// One number in a format that comes from elsewhere (a view's "%.2f", "%.0f°", "%.0f%%"): every floating
+// conversion (f, e, g, a) prints `value`, "%%" prints "%", and anything else, such as "%s" or "%d", is
+// shown as written, so no format can read an argument that is not there.
+std::string formatNumber(std::string_view format, double value);
+
 // Number of Unicode code points in a UTF-8 text (an invalid byte counts as one).
 size_t codePointCount(std::string_view utf8);
 

@@ -53,4 +53,10 @@ QFont monospacedFont(double points, FontWeight weight) { return makeFont(kMonosp
 QFont Fonts::font(double points, Weight weight) { return interfaceFont(points, fromQml(weight)); }
 QFont Fonts::mono(double points, Weight weight) { return monospacedFont(points, fromQml(weight)); }
 
+QFont Fonts::tracked(double points, Weight weight, double tracking) {
+    QFont font = interfaceFont(points, fromQml(weight));
+    font.setLetterSpacing(QFont::AbsoluteSpacing, tracking);  // in pixels, which are our points
+    return font;
+}
+
 }  // namespace tavix::look

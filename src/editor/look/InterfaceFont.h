@@ -34,6 +34,8 @@ public:
 
     Q_INVOKABLE static QFont font(double points, tavix::look::Fonts::Weight weight = Regular);
     Q_INVOKABLE static QFont mono(double points, tavix::look::Fonts::Weight weight = Regular);
+    // The interface font with `tracking` points of extra space after every letter (small titles).
+    Q_INVOKABLE static QFont tracked(double points, tavix::look::Fonts::Weight weight, double tracking);
 };
 
 }  // namespace tavix::look

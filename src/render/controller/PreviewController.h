@@ -63,6 +63,7 @@ class PreviewController : public QObject {
     Q_PROPERTY(bool isLoadingDocument READ isLoadingDocument NOTIFY isLoadingDocumentChanged)
     Q_PROPERTY(qint64 documentVersion READ documentVersion NOTIFY documentVersionChanged)
     Q_PROPERTY(bool hasManualEdits READ hasManualEdits NOTIFY hasManualEditsChanged)
+    Q_PROPERTY(bool hasNarrationTrack READ hasNarrationTrack NOTIFY audioTrackIDsChanged)
     Q_PROPERTY(int manualSegmentCount READ manualSegmentCount NOTIFY timelineChanged)
     Q_PROPERTY(bool canUndo READ canUndo NOTIFY undoStackChanged)
     Q_PROPERTY(bool canRedo READ canRedo NOTIFY redoStackChanged)
@@ -188,7 +189,8 @@ public:
     Q_INVOKABLE void closeRecording();
     // Gives the screen player the renderer's volumes, each clamped to 0...2 as the export does: with
     // screen.mov alone, its volume is the system volume; with a composition, its volume is 1 and the
-    // system and narration tracks take their volumes as gains.
+    // system and narration tracks take their volumes as gains. Then emits audioMixApplied, also when
+    // nothing plays.
     Q_INVOKABLE void applyAudioMix();
     static std::string displayName(const std::filesystem::path& package);
     Q_INVOKABLE static QString displayName(const QString& package);
@@ -284,6 +286,8 @@ public:
     QString sensitivityRawText() const;
     void setSensitivityRawText(const QString& raw);
     QString densityWarningString() const;
+    // The playback has a narration track (audioTrackIDs names one).
+    bool hasNarrationTrack() const { return audioTrackIDs_.mic.has_value(); }
     bool canUndo() const { return !undoStack_.empty(); }
     bool canRedo() const { return !redoStack_.empty(); }
     QStringList availableRecordingPaths() const;
@@ -322,6 +326,7 @@ signals:
     void isLoadingDocumentChanged();
     void documentVersionChanged();
     void audioTrackIDsChanged();
+    void audioMixApplied();
     void hasManualEditsChanged();
     void undoStackChanged();
     void redoStackChanged();

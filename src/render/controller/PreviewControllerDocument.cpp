@@ -93,6 +93,7 @@ void PreviewController::stepThroughHistory(std::vector<EditDocument>& from, void
     applyDocument(document, *project_);
     setLoadingDocument(false);
     rebuildCameraTrack();
+    applyAudioMix();  // the step may bring other volumes back: playback follows them
     scheduleSave();
 }
 

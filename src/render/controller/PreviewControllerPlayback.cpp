@@ -109,16 +109,19 @@ void PreviewController::tick() {
 }
 
 void PreviewController::applyAudioMix() {
-    if (!onOwnThread("applyAudioMix") || !player_ || !renderer_) return;
-    const RendererSettings& settings = renderer_->settings();
-    const AudioTrackIDs& tracks = audioTrackIDs_;
-    if (!tracks.system && !tracks.mic) {  // screen.mov alone: its sound is the system audio
-        player_->setVolume(gainFromVolume(settings.systemVolume));
-        return;
+    if (!onOwnThread("applyAudioMix")) return;
+    if (player_ && renderer_) {
+        const RendererSettings& settings = renderer_->settings();
+        const AudioTrackIDs& tracks = audioTrackIDs_;
+        if (!tracks.system && !tracks.mic) {  // screen.mov alone: its sound is the system audio
+            player_->setVolume(gainFromVolume(settings.systemVolume));
+        } else {
+            player_->setVolume(1);
+            if (tracks.system) player_->setTrackGain(*tracks.system, gainFromVolume(settings.systemVolume));
+            if (tracks.mic) player_->setTrackGain(*tracks.mic, gainFromVolume(settings.micVolume));
+        }
     }
-    player_->setVolume(1);
-    if (tracks.system) player_->setTrackGain(*tracks.system, gainFromVolume(settings.systemVolume));
-    if (tracks.mic) player_->setTrackGain(*tracks.mic, gainFromVolume(settings.micVolume));
+    emit audioMixApplied();
 }
 
 }  // namespace tavix

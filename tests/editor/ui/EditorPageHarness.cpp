@@ -2,15 +2,25 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace tavix::testing {
 
 EditorPageHarness::EditorPageHarness() = default;
 
+QVariantMap EditorPageHarness::requiredProperties() {
+    return {{"controller", QVariant::fromValue(rig.controller.get())},
+            {"ui", QVariant::fromValue(&state)},
+            {"exportController", QVariant::fromValue(&exportController)}};
+}
+
 bool EditorPageHarness::load(const QUrl& view, QSize size) {
-    ui = UiWindow::load(view, size,
-                        {{"controller", QVariant::fromValue(rig.controller.get())},
-                         {"ui", QVariant::fromValue(&state)},
-                         {"exportController", QVariant::fromValue(&exportController)}});
+    ui = UiWindow::load(view, size, requiredProperties());
+    return ui != nullptr;
+}
+
+bool EditorPageHarness::loadText(const QByteArray& qml, QSize size) {
+    ui = UiWindow::loadText(qml, size, requiredProperties());
     return ui != nullptr;
 }
 
@@ -20,6 +30,15 @@ std::filesystem::path EditorPageHarness::record(const std::string& name, const s
         events.push_back(R"({"t":)" + std::to_string(t) +
                          R"(,"type":"click","x":0.4,"y":0.5,"button":"left","clickCount":1})");
     return writeRecording(rig.root, name, 10, events, "放大", createdAt);
+}
+
+std::filesystem::path EditorPageHarness::recordWithMedia(const std::string& name, int seconds) {
+    const std::filesystem::path package = rig.root / name;
+    const std::string command = std::string("'") + TAVIX_SOURCE_DIR + "/scripts/make-demo-package' '" +
+                                package.string() + "' --seconds " + std::to_string(seconds) +
+                                " --size 320x180 >/dev/null";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    return package;
 }
 
 }  // namespace tavix::testing

@@ -46,7 +46,8 @@ TEST_F(EditorPageTest, ThePageLaysOutItsRowsAndColumns) {
     EXPECT_EQ(page.item("preview")->size(), stage->size());
     // Colours as the window shows them, 8 bits a channel.
     EXPECT_EQ(page.window().pixel(stage, {20, 20}).rgb(), EditorPageLook::stage().rgb());
-    EXPECT_EQ(page.window().pixel(page.item("inspector"), {20, 20}).rgb(), look::Palette::panel().rgb());
+    EXPECT_EQ(page.window().pixel(page.item("inspector"), {5, 5}).rgb(), look::Palette::panel().rgb())
+        << "the inspector's inset, outside the first block";
     EXPECT_EQ(page.window().pixel(page.item("headerBar"), {200, 30}).rgb(), EditorPageLook::border().rgb())
         << "the divider under the header";
 }

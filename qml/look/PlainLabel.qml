@@ -1,0 +1,6 @@
+// Text shown exactly as given: markup characters are never interpreted.
+import QtQuick
+
+Text {
+    textFormat: Text.PlainText
+}

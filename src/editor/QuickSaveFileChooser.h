@@ -1,0 +1,37 @@
+// The save dialog of the interface: Qt Quick Dialogs' FileDialog in save mode, titled with the request's
+// title, starting in the Videos folder with the proposed file name filled in, modal for its caller through
+// runModalQuickDialog (platform/desktop/ModalQuickDialog.h: one dialog at a time; a call made while one is
+// open answers nothing). The desktop's own dialog is used where Qt has one (a GTK platform theme, which can
+// also create folders); else Qt Quick's, drawn inside the window, which in Qt 6.4 cannot create folders.
+//
+// Thread: main thread. Keeps guarded pointers to the engine and the window it opens over; until they are
+// set (the export controller that asks is made before any window), or once the window is hidden or gone, it
+// answers nothing.
+#pragma once
+
+#include "render/SaveFileChooser.h"
+
+#include <QPointer>
+#include <filesystem>
+#include <optional>
+
+class QQmlEngine;
+class QWindow;
+
+namespace tavix {
+
+class QuickSaveFileChooser : public SaveFileChooser {
+public:
+    QuickSaveFileChooser() = default;
+    // The dialogs are made in `engine` and opened over `window` (a window showing views of that engine).
+    QuickSaveFileChooser(QQmlEngine& engine, QWindow& window) { setHost(engine, window); }
+    void setHost(QQmlEngine& engine, QWindow& window);
+
+    std::optional<std::filesystem::path> chooseSaveFile(const SaveFileRequest& request) override;
+
+private:
+    QPointer<QQmlEngine> engine_;
+    QPointer<QWindow> window_;
+};
+
+}  // namespace tavix

@@ -1,0 +1,216 @@
+// The export panel on its own, as the inspector shows it, under real input: the pickers, the export button
+// without and with a recording, a real export of a small demo package through a scripted save dialog (idle →
+// exporting → finished → "再导一次" → idle; cancel → "已取消"), and the outcome blocks; with screenshots of
+// each state.
+#include "editor/EditorPageLook.h"
+#include "editor/EditorPageModel.h"
+#include "editor/inspector/ExportPanelModel.h"
+#include "editor/ui/EditorPageHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace tavix::testing {
+namespace {
+
+constexpr int kExportTimeoutMs = 180000;  // a few hundred small frames, on a busy machine's software GL
+constexpr int kPopupMs = 8000;            // generous for a busy machine: the wait ends once the menu is open
+
+constexpr char kScene[] = R"(
+import QtQuick
+import Tavix
+import Tavix.Editor
+import Tavix.Look as Look
+
+Rectangle {
+    id: scene
+    required property PreviewController controller
+    required property EditorUIState ui
+    required property ExportController exportController
+    readonly property EditorPageModel page: pageModel
+    color: Look.Palette.panel
+
+    EditorPageModel { id: pageModel; controller: scene.controller; ui: scene.ui }
+    ExportPanel {
+        objectName: "exportPanel"
+        x: 11; y: 11; width: 266
+        exportController: scene.exportController
+        controller: scene.controller
+        page: pageModel
+    }
+}
+)";
+constexpr QSize kSceneSize{288, 340};
+
+class ExportPanelTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(page.loadText(kScene, kSceneSize)); }
+
+    QQuickItem* item(const char* name) { return page.item(name); }
+    // Whether the edit page knows of an open menu or dialog (its keys rest meanwhile).
+    bool pageHasPopup() { return page.window().root()->property("page").value<EditorPageModel*>()->hasOpenPopup(); }
+    // Clicks the item once the rows that came or went with the last change are laid out: the click lands
+    // where the item is drawn.
+    void click(const char* name) {
+        page.window().waitFrames();
+        page.window().click(item(name));
+    }
+    bool shows(const char* name) { return item(name)->isVisible(); }
+    QString text(const char* name) { return item(name)->property("text").toString(); }
+    int state() { return page.exportController.stateKind(); }
+    using Kind = ExportController::State::Kind;
+    bool waitForState(Kind kind, int timeoutMs = kExportTimeoutMs) {
+        return page.window().waitUntil([&] { return state() == int(kind) && !page.exportController.hasTask(); },
+                                       timeoutMs);
+    }
+    // Chooses an option of a picker row with real clicks.
+    void choose(const char* row, const QString& option, const QString& screenshot = {}) {
+        page.window().waitFrames();
+        page.window().click(item(row)->findChild<QQuickItem*>("picker"));
+        QQuickItem* entry = nullptr;
+        ASSERT_TRUE(page.window().waitUntil(
+            [&] {
+                entry = visualChild(page.window().window().contentItem(), "option:" + option);
+                return entry && entry->isVisible() && entry->height() > 0;
+            },
+            kPopupMs))
+            << option.toStdString();
+        page.window().waitFrames();
+        EXPECT_TRUE(pageHasPopup()) << "the open menu rests the page's keys";
+        if (!screenshot.isEmpty()) {
+            page.window().hover(entry);
+            page.window().screenshot("editor", screenshot);
+        }
+        page.window().click(entry);
+    }
+    // The popup's options live in the window's overlay, among the visual children only.
+    static QQuickItem* visualChild(QQuickItem* under, const QString& name) {
+        for (QQuickItem* child : under->childItems()) {
+            if (child->objectName() == name) return child;
+            if (QQuickItem* found = visualChild(child, name)) return found;
+        }
+        return nullptr;
+    }
+
+    EditorPageHarness page;
+};
+
+TEST_F(ExportPanelTest, WithoutARecordingTheButtonIsFaintAndAsksNothing) {
+    EXPECT_FALSE(shows("sizeLine"));
+    QQuickItem* button = item("exportButton");
+    EXPECT_DOUBLE_EQ(button->opacity(), 0.4);
+    click("exportButton");
+    EXPECT_EQ(page.chooser.asked, 0);
+    EXPECT_EQ(text("formatNote"), "H.264 · 兼容性最好，随处可播");
+    page.window().screenshot("editor", "export-no-recording");
+}
+
+TEST_F(ExportPanelTest, PickersChangeTheSettingsAndTheSizeLineAtOnce) {
+    page.controller().open(page.record("20250314-093015.recording", "2025-03-14T09:30:15Z"));
+    EXPECT_TRUE(shows("sizeLine"));
+    EXPECT_EQ(text("outputSize"), "320×180");
+    EXPECT_DOUBLE_EQ(item("exportButton")->opacity(), 1);
+    page.window().screenshot("editor", "export-idle");
+
+    choose("formatRow", "MOV", "export-format-picker");
+    EXPECT_EQ(page.exportController.settings().format, ExportSettings::Format::mov);
+    EXPECT_EQ(text("formatNote"), "HEVC · 同画质体积约小 40%");
+    choose("fpsRow", "30");
+    EXPECT_EQ(page.exportController.settings().fps, 30);
+    EXPECT_EQ(text("estimate"), QString::fromStdString(ExportPanelModel::estimateText(page.exportController.settings(),
+                                                                                      *page.controller().project())));
+}
+
+TEST_F(ExportPanelTest, AnExportRunsToItsFileAndExportAgainReturnsToTheButton) {
+    page.controller().open(page.recordWithMedia("20250314-093015.recording", 2));
+    choose("fpsRow", "30");
+    const std::filesystem::path destination = page.rig.scratch / "导出" / "演示.mp4";
+    std::filesystem::create_directories(destination.parent_path());
+    page.chooser.answer = destination;
+    EXPECT_FALSE(pageHasPopup()) << "the menu told the page it closed";
+    bool popupWhileAsked = false;
+    page.chooser.whileAsked = [&] { popupWhileAsked = pageHasPopup(); };
+
+    click("exportButton");
+    EXPECT_EQ(page.chooser.asked, 1);
+    EXPECT_TRUE(popupWhileAsked) << "the save dialog rests the page's keys";
+    EXPECT_FALSE(pageHasPopup());
+    EXPECT_EQ(page.chooser.lastRequest.title, "导出视频");
+    EXPECT_EQ(page.chooser.lastRequest.proposedName, "20250314-093015.mp4");
+    EXPECT_TRUE(shows("progressBlock") || state() != int(Kind::exporting)) << "the progress shows at once";
+    ASSERT_TRUE(waitForState(Kind::finished));
+    EXPECT_TRUE(shows("resultBlock"));
+    EXPECT_FALSE(shows("exportButton"));
+    EXPECT_EQ(text("fileName"), "演示.mp4");
+    EXPECT_TRUE(std::filesystem::file_size(destination) > 0);
+
+    click("exportAgainButton");
+    EXPECT_EQ(state(), int(Kind::idle));
+    EXPECT_TRUE(shows("exportButton"));
+    EXPECT_FALSE(shows("cancelledNote"));
+}
+
+TEST_F(ExportPanelTest, CancellingStopsTheExportAndLeavesTheButtonWithANote) {
+    page.controller().open(page.recordWithMedia("20250314-093015.recording", 8));
+    page.chooser.answer = page.rig.scratch / "cancelled.mp4";
+    click("exportButton");
+    ASSERT_TRUE(shows("progressBlock")) << state() << " " << page.exportController.message().toStdString();
+    click("cancelButton");
+    ASSERT_TRUE(waitForState(Kind::cancelled));
+    EXPECT_TRUE(shows("exportButton"));
+    EXPECT_TRUE(shows("cancelledNote"));
+    EXPECT_EQ(text("cancelledNote"), "已取消");
+    EXPECT_FALSE(std::filesystem::exists(page.rig.scratch / "cancelled.mp4"));
+    page.window().screenshot("editor", "export-cancelled");
+
+    page.chooser.answer.reset();
+    click("exportButton");
+    EXPECT_EQ(page.chooser.asked, 2) << "the button starts over with a new save dialog";
+    EXPECT_EQ(state(), int(Kind::cancelled)) << "a cancelled dialog changes nothing";
+}
+
+TEST_F(ExportPanelTest, TheOutcomesShowTheirTextsAndButtons) {
+    page.controller().open(page.record("20250314-093015.recording", "2025-03-14T09:30:15Z"));
+    using State = ExportController::State;
+
+    page.exportController.setState(State::exporting(0.999));
+    EXPECT_EQ(text("progressText"), "导出中 99%");
+    page.exportController.setState(State::exporting(0.42));
+    EXPECT_EQ(text("progressText"), "导出中 42%");
+    QQuickItem* fill = item("progressFill");
+    EXPECT_NEAR(fill->width(), item("progressBar")->width() * 0.42, 0.01);
+    EXPECT_EQ(fill->property("color").value<QColor>().rgb(), EditorPageLook::emerald().rgb());
+    page.window().screenshot("editor", "export-exporting");
+
+    page.exportController.setState(
+        State::finished(page.rig.scratch / "2025-03-14 产品演示 第三版 最终确认稿 给客户的完整讲解录屏.mp4"));
+    QQuickItem* name = item("fileName");
+    EXPECT_EQ(name->property("elide").toInt(), Qt::ElideMiddle);
+    EXPECT_LE(name->width(), item("exportPanel")->width());
+    EXPECT_GT(name->property("implicitWidth").toDouble(), name->width()) << "the long name is cut in the middle";
+    page.window().screenshot("editor", "export-finished");
+
+    struct : FileViewer {
+        void revealItem(const std::filesystem::path& item) override { revealed = item; }
+        void revealFolder(const std::filesystem::path&) override { ADD_FAILURE() << "a folder"; }
+        std::optional<std::filesystem::path> revealed;
+    } viewer;
+    auto* model = item("exportPanel")->property("model").value<ExportPanelModel*>();
+    model->setFileViewer(&viewer);
+    click("revealButton");
+    ASSERT_TRUE(viewer.revealed);
+    EXPECT_EQ(viewer.revealed->filename().string(), "2025-03-14 产品演示 第三版 最终确认稿 给客户的完整讲解录屏.mp4");
+
+    page.exportController.setState(State::failed(
+        "导出失败：写入目标文件时出错（磁盘空间不足）。请换一个有足够空间的位置，或者先清理一些旧的录制再试一次。"));
+    QQuickItem* message = item("errorMessage");
+    EXPECT_GT(message->height(), message->property("font").value<QFont>().pixelSize() * 2) << "it wraps";
+    page.window().screenshot("editor", "export-failed");
+    click("retryButton");
+    EXPECT_EQ(state(), int(Kind::idle));
+    EXPECT_EQ(page.chooser.asked, 0) << "retry only brings the button back";
+}
+
+}  // namespace
+}  // namespace tavix::testing
