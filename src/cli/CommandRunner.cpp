@@ -41,10 +41,11 @@ int runCommand(const CommandChoice& choice, const Arguments& args) {
             return runExport(choice.text, args);
         case Command::diagHotkeys:
             return diagHotkeys(choice.seconds, args);
+        case Command::cameraCheck:
+            return cameraCheck();
         case Command::diagCameraSync:
             return diagCameraSync(args);
         // Not wired yet: they arrive with the capture work.
-        case Command::cameraCheck:
         case Command::smokeRecord:
         case Command::diagStaticTail:
         case Command::diagWindowResize:

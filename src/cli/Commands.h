@@ -19,6 +19,9 @@ int testWindowFrames();
 int testCamera();
 int testExportClone();
 
+// "--camera-check": the camera access status and the cameras there are; always 0.
+int cameraCheck();
+
 // "--dump-effects": resolves and loads the package, then prints the effect report.
 int dumpEffectsCommand(const Arguments& args);
 

@@ -77,9 +77,9 @@ TEST(EffectReportCommandTest, APackageWithoutSegmentsEndsEarlyAndFailsOnlyUnderT
 }
 
 TEST(CommandRunnerTest, CommandsNotBuiltYetSayItAndFailWhileNoCommandStartsTheWindow) {
-    const auto pending = runTavix({"--camera-check"});
+    const auto pending = runTavix({"--smoke-record", "display"});
     EXPECT_EQ(pending.exitCode, 1);
-    EXPECT_EQ(pending.output, "✗ 此版本尚未提供 --camera-check 命令\n");
+    EXPECT_EQ(pending.output, "✗ 此版本尚未提供 --smoke-record 命令\n");
 
     const auto window = runTavix({"--edit"});
     EXPECT_EQ(window.exitCode, 0);
