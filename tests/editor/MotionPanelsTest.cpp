@@ -126,19 +126,21 @@ TEST(MotionPanelsTest, ResetInfersAgainAtOnceWithoutHandEditsAndAsksFirstWithThe
     Panels panels;
     std::vector<EditDocument::Segment> seven;
     for (int i = 0; i < 7; ++i) seven.push_back(automatic("s" + std::to_string(i), i * 4.0 + 0.5, i * 4.0 + 2.8));
-    panels.openWith(30, seven, markEvents());
+    // Inferred segments only (no edit.json): no hand edits.
+    panels.controller().open(testing::writeRecording(panels.rig.root, "a.recording", 30, markEvents()));
     ASSERT_FALSE(panels.controller().hasManualEdits());
 
     panels.motion.requestReset();
     EXPECT_FALSE(panels.page->confirmingReset()) << "no hand edits: no alert";
     EXPECT_EQ(panels.undoSteps(), 0u);
     const std::vector<ZoomSegment> inferred = panels.controller().timeline().segments;
-    EXPECT_EQ(inferred.size(), 2u) << "the stored segments were replaced by the inferred ones";
+    EXPECT_EQ(inferred.size(), 2u);
 
     // Hand edits on seven segments, in another recording.
     panels.openWith(30, seven, markEvents(), "b.recording");
-    panels.controller().updateSegment("s2", PreviewController::SegmentField::level, 3);
+    panels.controller().updateSegment(std::string("s2"), PreviewController::SegmentField::level, 3);
     ASSERT_TRUE(panels.controller().hasManualEdits());
+    ASSERT_EQ(panels.undoSteps(), 1u);
     const size_t steps = panels.undoSteps();
     panels.motion.requestReset();
     EXPECT_TRUE(panels.page->confirmingReset());

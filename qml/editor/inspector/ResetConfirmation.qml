@@ -5,6 +5,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
+import QtQuick.Templates as T
 import Tavix
 import Tavix.Editor
 import Tavix.Look as Look
@@ -20,7 +21,7 @@ Dialog {
     // The destructive button's red.
     readonly property color destructive: "#ff453a"
 
-    parent: Overlay.overlay
+    parent: T.Overlay.overlay
     anchors.centerIn: parent
     width: 320
     modal: true
@@ -40,7 +41,7 @@ Dialog {
         color: Look.Palette.chip
         border.color: Look.Palette.lineHover
     }
-    Overlay.modal: Rectangle {
+    T.Overlay.modal: Rectangle {
         color: Qt.rgba(0, 0, 0, 0.35)
     }
 

@@ -40,18 +40,19 @@ Rectangle {
             Item {
                 Layout.fillWidth: true
             }
-            PlainLabel {
-                objectName: "badge"
-                text: frame.card.badge
-                leftPadding: 6
-                rightPadding: 6
-                topPadding: 1
-                bottomPadding: 1
-                font: Look.Fonts.font(9.5)
-                color: frame.view.t3
-                background: Rectangle {
-                    radius: 4
-                    color: Qt.rgba(1, 1, 1, 0.06)
+            Rectangle {
+                implicitWidth: badge.implicitWidth + 12
+                implicitHeight: badge.implicitHeight + 2
+                radius: 4
+                color: Qt.rgba(1, 1, 1, 0.06)
+
+                PlainLabel {
+                    id: badge
+                    objectName: "badge"
+                    anchors.centerIn: parent
+                    text: frame.card.badge
+                    font: Look.Fonts.font(9.5)
+                    color: frame.view.t3
                 }
             }
         }

@@ -9,6 +9,8 @@
 // page's controller and compositor adapter. Does not own the page.
 #pragma once
 
+#include "editor/EditorPageModel.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -16,7 +18,6 @@
 
 namespace tavix {
 
-class EditorPageModel;
 class PreviewController;
 class CompositorSettings;
 

@@ -12,6 +12,8 @@
 
 #include "model/effects/ZoomSegment.h"
 
+#include "editor/EditorPageModel.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -19,7 +21,6 @@
 
 namespace tavix {
 
-class EditorPageModel;
 class PreviewController;
 
 class SegmentCardModel : public QObject {
