@@ -3,6 +3,7 @@
 #include "base/concurrency/SerialQueue.h"
 #include "base/log/Log.h"
 #include "capture/CaptureGeometry.h"
+#include "capture/SystemAudioSource.h"
 #include "model/geometry/ScreenSpaces.h"
 #include "platform/media/CaptureWriter.h"
 #include "platform/media/RealTimePreset.h"
@@ -12,6 +13,7 @@
 #include <cmath>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 namespace tavix {
 namespace {
@@ -25,6 +27,12 @@ constexpr double kTailRoomWaitSeconds = 2.0;
 constexpr int64_t kDropLogInterval = 30;
 
 const char* const kVideoInputRefused = "writer 不接受该视频输入配置";
+
+// screen.mov's system-audio track.
+const media::CaptureAudioSettings kSystemAudio{{48000, 2, 160000}};
+// The system-audio track is closed with this much silence ending with the picture: a monitor
+// delivers nothing while nothing plays, and the track still lasts as long as the movie.
+constexpr int kClosingSilenceFrames = 480;
 
 media::PictureView pictureOf(const x11::ScreenImage& image) {
     return {image.pixels, image.width, image.height, image.stride, media::PixelOrder::bgra};
@@ -53,6 +61,7 @@ std::string ScreenCaptureEngine::CaptureError::description() const {
 
 struct ScreenCaptureEngine::State {
     std::unique_ptr<x11::ScreenGrabber> stream;
+    std::unique_ptr<audio::RecordStream> systemAudio;  // corked until the screen stream runs
     std::shared_ptr<media::CaptureWriter> writer;
     media::CaptureVideoInput* videoInput = nullptr;
     media::CaptureAudioInput* audioInput = nullptr;
@@ -70,6 +79,7 @@ struct ScreenCaptureEngine::State {
     int64_t dropped = 0;
     bool interrupted = false;
     std::optional<std::string> interruptReason;
+    int64_t audioBlocks = 0;  // system-audio blocks appended
 };
 
 ScreenCaptureEngine::ScreenCaptureEngine() : ScreenCaptureEngine(Setup{}) {}
@@ -81,7 +91,12 @@ ScreenCaptureEngine::ScreenCaptureEngine(Setup setup)
 
 ScreenCaptureEngine::~ScreenCaptureEngine() {
     std::unique_ptr<x11::ScreenGrabber> stream;
-    queue_->sync([&] { stream = std::move(state_->stream); });
+    std::unique_ptr<audio::RecordStream> systemAudio;
+    queue_->sync([&] {
+        stream = std::move(state_->stream);
+        systemAudio = std::move(state_->systemAudio);
+    });
+    if (systemAudio) systemAudio->stop();
     if (stream) stream->stop();
 }
 
@@ -100,7 +115,9 @@ std::expected<void, ScreenCaptureEngine::CaptureError> ScreenCaptureEngine::star
     pixelWidth_ = area->pixelWidth;
     pixelHeight_ = area->pixelHeight;
 
+    hasSystemAudioTrack_ = false;
     if (auto ready = setupWriter(config); !ready) return ready;
+    queue_->sync([&] { hasSystemAudioTrack_ = state_->audioInput != nullptr; });
 
     const Rect& grab = area->grabPixels;
     x11::ScreenGrabber::StreamSettings stream{
@@ -119,7 +136,14 @@ std::expected<void, ScreenCaptureEngine::CaptureError> ScreenCaptureEngine::star
         [this](x11::ScreenFrame frame) { queue_->async([this, frame = std::move(frame)] { handleSample(frame); }); },
         [this](const std::string& description) { handleStreamStop(description); });
     if (!started) return std::unexpected(CaptureError::streamFailed(started.error()));
-    queue_->sync([&] { state_->stream = std::move(*grabber); });
+    audio::RecordStream* systemAudio = nullptr;
+    queue_->sync([&] {
+        state_->stream = std::move(*grabber);
+        systemAudio = state_->systemAudio.get();
+    });
+    if (systemAudio)
+        if (auto running = systemAudio->start(); !running)
+            TAVIX_LOG("capture", error, "system audio did not start: %s", running.error().message.c_str());
     TAVIX_LOG("capture", info, "capture started %ldx%ld@%ld cursor=separated", long(pixelWidth_), long(pixelHeight_),
               long(config.fps));
     return {};
@@ -150,8 +174,24 @@ std::expected<void, ScreenCaptureEngine::CaptureError> ScreenCaptureEngine::setu
         TAVIX_LOG("capture", error, "video input refused: %s", videoInput.error().message.c_str());
         return std::unexpected(CaptureError::writerSetupFailed(kVideoInputRefused));
     }
-    if (config.capturesSystemAudio)
-        TAVIX_LOG("capture", notice, "system audio is not captured yet: screen.mov gets no audio track");
+    std::unique_ptr<audio::RecordStream> systemAudio;
+    media::CaptureAudioInput* audioInput = nullptr;
+    if (config.capturesSystemAudio) {
+        // Without a source to record from, the writer is as good as refusing the audio input.
+        auto source = openSystemAudio([this](audio::RecordStream::Block block) {
+            queue_->async([this, block = std::move(block)] { handleAudio(block); });
+        });
+        if (!source) {
+            TAVIX_LOG("capture", notice, "no system audio, screen.mov gets no audio track: %s",
+                      source.error().message.c_str());
+        } else if (auto input = writer->addAudioInput(kSystemAudio); !input) {
+            TAVIX_LOG("capture", notice, "audio input refused, screen.mov gets no audio track: %s",
+                      input.error().message.c_str());
+        } else {
+            systemAudio = std::move(*source);
+            audioInput = *input;
+        }
+    }
 
     if (!writer->startWriting()) {
         const std::optional<media::MediaError> error = writer->error();
@@ -161,6 +201,8 @@ std::expected<void, ScreenCaptureEngine::CaptureError> ScreenCaptureEngine::setu
         *state_ = State{};
         state_->writer = writer;
         state_->videoInput = *videoInput;
+        state_->systemAudio = std::move(systemAudio);
+        state_->audioInput = audioInput;
     });
     TAVIX_LOG("capture", info, "writer ready bitrate=%ld bpp=%f preset=%s", long(bitRate), config.bppCoefficient,
               video.preset.c_str());
@@ -201,6 +243,19 @@ void ScreenCaptureEngine::handleSample(const x11::ScreenFrame& frame) {
     s.lastCompleteBuffer = frame;
 }
 
+void ScreenCaptureEngine::handleAudio(const audio::RecordStream::Block& block) {
+    State& s = *state_;
+    // Before the first complete frame sound has no place in the movie.
+    if (!s.sessionStarted || !s.audioInput) return;
+    if (!s.writer || !s.audioInput->isReadyForMoreMediaData()) return;
+    if (s.writer->status() != media::WriterStatus::writing) {
+        checkWriterFailure();
+        return;
+    }
+    // The input cuts the first block at the session start, so sound and picture share time 0.
+    if (s.audioInput->append(block.interleaved.data(), block.frames(), block.pts)) ++s.audioBlocks;
+}
+
 void ScreenCaptureEngine::trackContentRect(const Rect& rect) {
     State& s = *state_;
     if (!s.firstContentRect) s.firstContentRect = rect;
@@ -231,9 +286,15 @@ void ScreenCaptureEngine::handleStreamStop(const std::string& description) {
 
 ScreenCaptureEngine::Report ScreenCaptureEngine::stop() {
     std::unique_ptr<x11::ScreenGrabber> stream;
-    queue_->sync([&] { stream = std::move(state_->stream); });
+    std::unique_ptr<audio::RecordStream> systemAudio;
+    queue_->sync([&] {
+        stream = std::move(state_->stream);
+        systemAudio = std::move(state_->systemAudio);
+    });
+    if (systemAudio) systemAudio->stop();
     if (stream) stream->stop();
     stream.reset();
+    systemAudio.reset();
 
     queue_->sync([&] { appendStaticTail(); });
     std::shared_ptr<media::CaptureWriter> writer;
@@ -274,14 +335,23 @@ void ScreenCaptureEngine::appendStaticTail() {
         s.videoInput->append(pictureOf(*copy.image), copy.pts);
         s.lastPTS = tail;
     }
+    if (s.audioInput && s.lastPTS) {
+        const std::vector<float> silence(size_t(kClosingSilenceFrames) * kSystemAudio.aac.channels, 0.0f);
+        const double end = *s.lastPTS + kTailFrameSeconds;
+        if (s.audioInput->isReadyForMoreMediaData() &&
+            s.audioInput->append(silence.data(), kClosingSilenceFrames,
+                                 end - double(kClosingSilenceFrames) / kSystemAudio.aac.sampleRate))
+            ++s.audioBlocks;
+    }
     if (s.videoInput) s.videoInput->markAsFinished();
     if (s.audioInput) s.audioInput->markAsFinished();
 }
 
 ScreenCaptureEngine::Report ScreenCaptureEngine::report() const {
     const State& s = *state_;
-    return {s.firstPTS,        s.dropped,    s.interrupted,      s.interruptReason, s.completeFrames,    s.idleFrames,
-            s.lastCompletePTS, s.lastAnyPTS, s.firstContentRect, s.lastContentRect, s.contentRectChanges};
+    return {s.firstPTS,         s.dropped,         s.interrupted,        s.interruptReason,
+            s.completeFrames,   s.idleFrames,      s.lastCompletePTS,    s.lastAnyPTS,
+            s.firstContentRect, s.lastContentRect, s.contentRectChanges, s.audioBlocks > 0};
 }
 
 x11::ScreenFrame retimed(const x11::ScreenFrame& frame, double pts) {

@@ -7,19 +7,23 @@
 // Frames the writer cannot take at once are dropped and counted, never waited for. After the last
 // change of the picture a copy of it is written at the time of the last frame the stream delivered
 // (the static tail), so the movie lasts as long as the recording.
+// With capturesSystemAudio, what the default sink plays is recorded into a stereo AAC track from
+// the first complete frame on; without a sound server or a monitor to record from, screen.mov simply
+// has no audio track.
 //
 // Thread: start and stop may be called from any thread except the engine's queue, one at a time;
 // they block until done. All capture state lives on the queue "tavix.capture", where the grabbed
-// frames are handled one at a time. onFirstFrame runs on that queue; onInterrupt on that queue for
-// writer failures and on the grab thread for stream stops. pixelWidth, pixelHeight and scaleFactor
-// are written by start and read after it returned.
-// Owns: the X connection and the grab thread of a running capture, the writer of screen.mov and the
-// last complete frame (one grabbed image) until stop.
+// frames and the recorded sound are handled one at a time. onFirstFrame runs on that queue;
+// onInterrupt on that queue for writer failures and on the grab thread for stream stops.
+// pixelWidth, pixelHeight, scaleFactor and hasSystemAudioTrack are written by start and read after it
+// returned. Owns: the X connection and the grab thread of a running capture, the system-audio record
+// stream, the writer of screen.mov and the last complete frame (one grabbed image) until stop.
 #pragma once
 
 #include "model/CaptureScope.h"
 #include "model/Geometry.h"
 #include "model/geometry/OwnWindows.h"
+#include "platform/audio/RecordStream.h"
 #include "platform/x11/ScreenFrame.h"
 
 #include <cstdint>
@@ -65,6 +69,7 @@ public:
         std::optional<Rect> firstContentRect;
         std::optional<Rect> lastContentRect;
         int64_t contentRectChanges = 0;
+        bool hasSystemAudio = false;  // screen.mov carries system audio (some of it was written)
         bool operator==(const Report&) const = default;
     };
 
@@ -123,12 +128,15 @@ public:
     int64_t pixelWidth() const { return pixelWidth_; }
     int64_t pixelHeight() const { return pixelHeight_; }
     double scaleFactor() const { return scaleFactor_; }
+    // Whether screen.mov has a system-audio track.
+    bool hasSystemAudioTrack() const { return hasSystemAudioTrack_; }
 
 private:
     struct State;
 
     std::expected<void, CaptureError> setupWriter(const Config& config);
     void handleSample(const x11::ScreenFrame& frame);
+    void handleAudio(const audio::RecordStream::Block& block);
     void trackContentRect(const Rect& rect);
     void checkWriterFailure();
     void handleStreamStop(const std::string& description);
@@ -138,7 +146,8 @@ private:
     const Setup setup_;
     int64_t pixelWidth_ = 0;
     int64_t pixelHeight_ = 0;
-    double scaleFactor_ = 2.0;            // until the first start
+    double scaleFactor_ = 2.0;  // until the first start
+    bool hasSystemAudioTrack_ = false;
     std::unique_ptr<State> state_;        // the queue's
     std::unique_ptr<SerialQueue> queue_;  // last: stopped first, running what was posted before the state goes
 };

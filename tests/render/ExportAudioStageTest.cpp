@@ -1,5 +1,5 @@
 #include "render/ExportAudioStage.h"
-#include "render/support/SoundFixtures.h"
+#include "support/SoundFixtures.h"
 #include "support/FileFixtures.h"
 #include "support/ScratchFolder.h"
 

@@ -1,7 +1,7 @@
 // The editor's playback item for a recording: when screen.mov plays alone, and how the composition
 // places the screen's tracks and the narration.
 #include "render/player/BuildPlaybackComposition.h"
-#include "render/support/SoundFixtures.h"
+#include "support/SoundFixtures.h"
 #include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>

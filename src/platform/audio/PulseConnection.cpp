@@ -109,4 +109,24 @@ std::expected<std::vector<PulseConnection::Source>, AudioError> PulseConnection:
     return answer.sources;
 }
 
+std::expected<std::string, AudioError> PulseConnection::monitorOf(const std::string& sinkName) {
+    struct Answer {
+        PulseLoop* loop;
+        std::optional<std::string> monitor;
+    } answer{loop_.get(), {}};
+    PulseLoop::Lock lock(*loop_);
+    pa_operation* operation = pa_context_get_sink_info_by_name(
+        loop_->context(), sinkName.c_str(),
+        [](pa_context*, const pa_sink_info* info, int last, void* data) {
+            auto* a = static_cast<Answer*>(data);
+            if (last == 0 && info && info->monitor_source_name) a->monitor = info->monitor_source_name;
+            if (last != 0) a->loop->signal();
+        },
+        &answer);
+    const std::string what = "find what the sink " + sinkName + " plays";
+    if (!loop_->finish(operation, kRequestTimeout)) return std::unexpected(loop_->error(what));
+    if (!answer.monitor || answer.monitor->empty()) return std::unexpected(loop_->error(what));  // no such sink
+    return *answer.monitor;
+}
+
 }  // namespace tavix::audio

@@ -52,6 +52,10 @@ public:
     };
     std::expected<std::vector<Source>, AudioError> sources();
 
+    // The name of the source that records what the sink plays (its monitor). Fails when the server
+    // has no such sink.
+    std::expected<std::string, AudioError> monitorOf(const std::string& sinkName);
+
     // The main loop and context, for the stream classes of platform/audio (see PulseLoop.h).
     PulseLoop& loop() { return *loop_; }
 

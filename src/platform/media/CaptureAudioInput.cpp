@@ -95,10 +95,13 @@ bool CaptureAudioInput::Impl::place(const AudioBuffer& buffer, double sessionSta
     int64_t first = std::llround((buffer.pts - sessionStart) * rate);
     int64_t skip = 0;  // leading samples left out
     if (!end) {
+        // The track starts with the session: silence until the first buffer, or the first buffer
+        // without what came before the start.
         skip = std::max<int64_t>(-first, 0);
         first += skip;
-        end = first;
-        frames.setNextPts(first);
+        end = 0;
+        frames.setNextPts(0);
+        if (first > 0 && !enqueueSilence(first)) return false;
     } else if (first - *end > tolerance) {
         if (!enqueueSilence(first - *end)) return false;
     } else if (*end - first > tolerance) {

@@ -91,9 +91,10 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
-// The AAC input: interleaved 32-bit float samples. The file's audio is continuous: a buffer that
-// starts later than the samples so far leaves silence, one that starts earlier loses its overlap
-// (both only beyond a small tolerance for clock jitter).
+// The AAC input: interleaved 32-bit float samples. The file's audio is continuous from the session
+// start: a buffer that starts later than the samples so far (the first one: than the session start)
+// leaves silence, one that starts earlier loses its overlap (both only beyond a small tolerance for
+// clock jitter, except before the first buffer).
 class CaptureAudioInput {
 public:
     ~CaptureAudioInput();

@@ -79,9 +79,15 @@ std::expected<void, MediaError> Muxer::begin(const MuxerOptions& options) {
     if (context_->begun) return std::unexpected(MediaError{"header already written"});
     AVDictionary* formatOptions = nullptr;
     if (options.fragmentIntervalSeconds) {
+        const auto interval = static_cast<int64_t>(*options.fragmentIntervalSeconds * AV_TIME_BASE);
         av_dict_set(&formatOptions, "movflags", "frag_keyframe", 0);
-        av_dict_set_int(&formatOptions, "min_frag_duration",
-                        static_cast<int64_t>(*options.fragmentIntervalSeconds * AV_TIME_BASE), 0);
+        av_dict_set_int(&formatOptions, "min_frag_duration", interval, 0);
+        // Only a video key frame cuts a fragment by itself; a file of sound alone (mic.m4a) is cut
+        // by duration.
+        bool hasVideo = false;
+        for (unsigned i = 0; i < context_->format->nb_streams; ++i)
+            hasVideo = hasVideo || context_->format->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_VIDEO;
+        if (!hasVideo) av_dict_set_int(&formatOptions, "frag_duration", interval, 0);
         context_->format->flush_packets = 1;  // a finished fragment goes to the file at once
     }
     const int code = avformat_write_header(context_->format, &formatOptions);

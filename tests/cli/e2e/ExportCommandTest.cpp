@@ -1,5 +1,5 @@
 #include "cli/support/RunTavix.h"
-#include "render/support/SoundFixtures.h"
+#include "support/SoundFixtures.h"
 #include "support/DemoPackage.h"
 #include "support/FileFixtures.h"
 #include "support/ScratchFolder.h"

@@ -6,7 +6,7 @@
 #include "render/player/MediaPlayer.h"
 #include "render/support/MonitorRecording.h"
 #include "render/support/PlayerWaits.h"
-#include "render/support/SoundFixtures.h"
+#include "support/SoundFixtures.h"
 #include "support/ScopedEnv.h"
 #include "support/ScratchFolder.h"
 

@@ -5,7 +5,7 @@
 #include "render/support/ControllerFixtures.h"
 #include "render/support/MonitorRecording.h"
 #include "render/support/PlayerWaits.h"
-#include "render/support/SoundFixtures.h"
+#include "support/SoundFixtures.h"
 
 #include <gtest/gtest.h>
 

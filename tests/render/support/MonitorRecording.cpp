@@ -1,6 +1,6 @@
 #include "render/support/MonitorRecording.h"
 
-#include "render/support/SoundFixtures.h"
+#include "support/SoundFixtures.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-// Small recordings with sound for the export's audio tests, made with Debian's ffmpeg command: a
+// Small recordings with sound for the audio tests of export and capture, made with Debian's ffmpeg command: a
 // package whose screen.mov may carry a system-audio tone and whose mic.m4a holds a mono tone, and a
 // silent rendered video. Tones start at their file's first sample, so their onset marks where a
 // track was placed. Also the measurements: ffprobe's stream list and tone levels (Goertzel).
@@ -42,6 +42,10 @@ media::StereoSamples decodeAudio(const std::filesystem::path& path, int track, d
 double toneAmplitude(const media::StereoSamples& samples, double hz, double fromSeconds, double toSeconds);
 // 20 log10 of the amplitude over kToneAmplitude.
 double toneDecibels(const media::StereoSamples& samples, double hz, double fromSeconds, double toSeconds);
+// The share of the 20 ms windows over [fromSeconds, toSeconds) in which the tone is within 1.5 dB of
+// kToneAmplitude: a recorded tone is carried throughout even where a recorder repeated or dropped a
+// few samples to stay in time (which a single long measurement would take for a weaker tone).
+double toneCoverage(const media::StereoSamples& samples, double hz, double fromSeconds, double toSeconds);
 
 // Seconds (on the file's timeline) of the first sample of the track louder than half the tone amplitude.
 double firstSoundSeconds(const std::filesystem::path& path, int track);

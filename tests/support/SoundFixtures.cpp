@@ -1,4 +1,4 @@
-#include "render/support/SoundFixtures.h"
+#include "support/SoundFixtures.h"
 
 #include "platform/media/AudioReader.h"
 
@@ -99,6 +99,14 @@ double toneAmplitude(const media::StereoSamples& samples, double hz, double from
 
 double toneDecibels(const media::StereoSamples& samples, double hz, double fromSeconds, double toSeconds) {
     return 20 * std::log10(std::max(1e-9, toneAmplitude(samples, hz, fromSeconds, toSeconds)) / kToneAmplitude);
+}
+
+double toneCoverage(const media::StereoSamples& samples, double hz, double fromSeconds, double toSeconds) {
+    constexpr double kWindowSeconds = 0.02, kToleranceDecibels = 1.5;
+    int windows = 0, carried = 0;
+    for (double t = fromSeconds; t + kWindowSeconds <= toSeconds; t += kWindowSeconds, ++windows)
+        if (std::abs(toneDecibels(samples, hz, t, t + kWindowSeconds)) <= kToleranceDecibels) ++carried;
+    return windows > 0 ? double(carried) / windows : 0;
 }
 
 double firstSoundSeconds(const std::filesystem::path& path, int track) {

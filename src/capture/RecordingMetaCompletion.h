@@ -1,0 +1,37 @@
+// What a stopped recording adds to the metadata made at its start: the screen capture's report, the
+// duration, the interruption and what the side streams (microphone, camera) say after their stop.
+// Thread: any. Pure function.
+#pragma once
+
+#include "capture/ScreenCaptureEngine.h"
+#include "model/RecordingMeta.h"
+
+#include <optional>
+#include <string>
+
+namespace tavix {
+
+// What the microphone and camera recorders hold after their stop.
+struct SideStreamFigures {
+    std::optional<double> micFirstSamplePTS;
+    std::optional<std::string> micFailure;
+    std::optional<double> cameraFirstFramePTS;
+    std::optional<double> cameraFirstLitPTS;
+    std::optional<std::string> cameraFailure;
+};
+
+struct CompletedRecordingMeta {
+    RecordingMeta meta;
+    // "麦克风：…" and "摄像头：…" joined with "；", when a side stream failed while recording.
+    std::optional<std::string> sideStreamFailures;
+};
+
+// The recorders' figures count only for the streams that started for this recording (hasMicrophone,
+// hasCamera of `started`): a recorder keeps the figures of an earlier recording. A side-stream
+// failure marks the recording interrupted and is appended to its reason.
+CompletedRecordingMeta completeRecordingMeta(const RecordingMeta& started, const ScreenCaptureEngine::Report& report,
+                                             std::optional<double> duration,
+                                             const std::optional<std::string>& interruptNotice,
+                                             const SideStreamFigures& sideStreams);
+
+}  // namespace tavix

@@ -1,0 +1,371 @@
+#include "capture/RecordingSession.h"
+
+#include "base/concurrency/HostClock.h"
+#include "base/files/AtomicWrite.h"
+#include "base/json/JsonWrite.h"
+#include "base/log/Log.h"
+#include "capture/PackageFolder.h"
+#include "capture/RecordingMetaCompletion.h"
+#include "model/RecordingMetaJson.h"
+#include "model/RecordingPackageFiles.h"
+#include "model/geometry/CaptureScopeScreens.h"
+#include "model/geometry/ScreenSpaces.h"
+#include "model/library/RecordingLibrary.h"
+#include "model/shortcuts/ShortcutSettings.h"
+
+#include <QPointer>
+
+#include <system_error>
+#include <vector>
+
+namespace tavix {
+namespace {
+
+constexpr const char* kHotKeyFailureTail = "的快捷键注册失败，可能已被其它 App 占用。换一个组合再试。";
+
+std::string hotkeyWarningText(const std::vector<HotKeyManager::Action>& failed) {
+    std::string names;
+    for (const HotKeyManager::Action action : failed)
+        names += (names.empty() ? "" : "、") +
+                 std::string(action == HotKeyManager::Action::zoomIn ? "放大标记" : "还原标记");
+    return names + kHotKeyFailureTail;
+}
+
+// The screen recorded from and the display ID kept in meta.json.
+struct ChosenDisplay {
+    Screen screen;
+    uint32_t displayID = 0;
+};
+
+// The scope's own screen when it has a display ID; else the given display's, or the main display's
+// (the primary monitor), falling back to the main screen; nothing without any screen.
+std::optional<ChosenDisplay> chooseDisplay(const CaptureScope& scope, std::optional<uint32_t> displayID,
+                                           const WindowSystem& windows) {
+    const std::optional<Screen> scopeScreen = screen(scope, windows);
+    if (scopeScreen && scopeScreen->displayID) return ChosenDisplay{*scopeScreen, *scopeScreen->displayID};
+    const std::vector<Screen> all = screens(windows);
+    const uint32_t mainDisplayID = all.empty() ? 0 : all.front().displayID.value_or(0);
+    const uint32_t id = displayID.value_or(mainDisplayID);
+    if (scopeScreen) return ChosenDisplay{*scopeScreen, id};
+    if (auto byID = screenForDisplayID(all, id)) return ChosenDisplay{*byID, id};
+    if (!all.empty()) return ChosenDisplay{all.front(), id};
+    return std::nullopt;
+}
+
+std::optional<double> secondsSince(const std::optional<double>& hostTime) {
+    if (!hostTime) return std::nullopt;
+    return hostNow() - *hostTime;
+}
+
+}  // namespace
+
+struct RecordingSession::StartRequest {
+    std::optional<uint32_t> displayID;
+    bool keyboard = false;
+    bool marks = false;  // manual marks on, with these shortcuts
+    Shortcut zoomIn;
+    Shortcut zoomOut;
+    bool microphone = false;
+    bool systemAudio = false;
+    CameraMode cameraMode = CameraMode::zoom;
+    CaptureScope scope;
+    bool camera = false;
+    std::optional<camera::CameraDevice> cameraDevice;
+
+    uint32_t chosenDisplayID = 0;
+    std::optional<std::filesystem::path> createdFolder;  // the package this start made
+    bool micStarted = false;
+    bool cameraStarted = false;
+};
+
+RecordingSession::RecordingSession(QObject* parent) : RecordingSession(Environment{}, parent) {}
+
+RecordingSession::RecordingSession(Environment environment, QObject* parent)
+    : QObject(parent),
+      desktop_(std::make_unique<SessionDesktop>(environment.xDisplay, environment.windows)),
+      library_(environment.library ? *environment.library : RecordingLibrary::shared()),
+      engine_(
+          ScreenCaptureEngine::Setup{environment.xDisplay, environment.movieFragmentInterval, &desktop_->ownWindows()}),
+      events_(EventRecorder::Desktop{desktop_->windows(), desktop_->keyLayout(), desktop_->ownWindows(),
+                                     environment.xDisplay}),
+      hotkeys_(desktop_->keyLayout(), environment.xDisplay),
+      camera_(std::move(environment.cameras)) {
+    ticker_.setInterval(kTickInterval);
+    connect(&ticker_, &QTimer::timeout, this, &RecordingSession::tick);
+}
+
+RecordingSession::~RecordingSession() = default;
+
+bool RecordingSession::canRestart() const {
+    return state_.kind() == State::Case::finished || state_.kind() == State::Case::failed;
+}
+
+template <class T>
+void RecordingSession::assign(T& field, T value, void (RecordingSession::*changed)()) {
+    if (field == value) return;
+    field = std::move(value);
+    (this->*changed)();
+}
+
+void RecordingSession::setState(State state) {
+    if (state_ == state) return;
+    TAVIX_LOG("session", debug, "state %s -> %s", state_.debugText().c_str(), state.debugText().c_str());
+    state_ = std::move(state);
+    emit stateChanged();
+}
+
+void RecordingSession::setLastCaptureReport(std::optional<ScreenCaptureEngine::Report> report) {
+    assign(lastCaptureReport_, std::move(report), &RecordingSession::lastCaptureReportChanged);
+}
+
+template <class Result>
+void RecordingSession::offMain(std::function<Result()> work, std::function<void(Result)> then) {
+    worker_.async([this, work = std::move(work), then = std::move(then)] {
+        Result result = work();
+        // Queued to the session: dropped when it is gone by then.
+        QMetaObject::invokeMethod(
+            this, [then, result = std::move(result)] { then(result); }, Qt::QueuedConnection);
+    });
+}
+
+void RecordingSession::start(std::optional<uint32_t> displayID, bool keyboard, const ShortcutSettings* shortcuts,
+                             bool microphone, bool systemAudio, CameraMode cameraMode, const CaptureScope& scope,
+                             bool camera, std::optional<camera::CameraDevice> cameraDevice) {
+    if (state_.kind() != State::Case::idle && !canRestart()) return;
+    setState(State::preparing());
+    assign(interruptNotice_, {}, &RecordingSession::interruptNoticeChanged);
+    assign(hotkeyWarning_, {}, &RecordingSession::hotkeyWarningChanged);
+    assign(micWarning_, {}, &RecordingSession::micWarningChanged);
+    assign(cameraWarning_, {}, &RecordingSession::cameraWarningChanged);
+    assign(markerCount_, int64_t(0), &RecordingSession::markerCountChanged);
+    assign(zoomInCount_, int64_t(0), &RecordingSession::zoomInCountChanged);
+    assign(zoomOutCount_, int64_t(0), &RecordingSession::zoomOutCountChanged);
+    assign(lastMark_, {}, &RecordingSession::lastMarkChanged);
+    assign(isZoomedIn_, false, &RecordingSession::isZoomedInChanged);
+    assign(elapsed_, 0.0, &RecordingSession::elapsedChanged);
+
+    auto request = std::make_shared<StartRequest>();
+    request->displayID = displayID;
+    request->keyboard = keyboard;
+    if (shortcuts && shortcuts->manualMarksEnabled()) {
+        request->marks = true;
+        request->zoomIn = shortcuts->zoomIn();
+        request->zoomOut = shortcuts->zoomOut();
+    }
+    request->microphone = microphone;
+    request->systemAudio = systemAudio;
+    request->cameraMode = cameraMode;
+    request->scope = scope;
+    request->camera = camera;
+    request->cameraDevice = std::move(cameraDevice);
+    beginStart(std::move(request));
+}
+
+void RecordingSession::beginStart(std::shared_ptr<StartRequest> request) {
+    const std::optional<ChosenDisplay> chosen = chooseDisplay(request->scope, request->displayID, desktop_->windows());
+    if (!chosen) return startCleanUp(request, ScreenCaptureEngine::CaptureError::noDisplayAvailable().description());
+    request->chosenDisplayID = chosen->displayID;
+
+    auto folder = makePackageFolder(library_, std::chrono::system_clock::now());
+    if (!folder) return startCleanUp(request, folder.error());
+    request->createdFolder = *folder;
+    assign(packageURL_, std::optional(*folder), &RecordingSession::packageURLChanged);
+
+    EventRecorder* events = &events_;
+    engine_.onFirstFrame = [events](double pts) { events->setTimeOrigin(pts); };
+    engine_.onInterrupt = [this](const std::string& reason) { handleInterruption(reason); };
+
+    auto eventsStarted =
+        events_.start(chosen->screen, request->scope, *folder / package::kEventsFile, request->keyboard);
+    if (!eventsStarted) return startCleanUp(request, eventsStarted.error());
+    events_.setOnCameraMark([this](RecordedEvent::Kind kind) { handleMark(kind); });
+
+    if (request->marks) {
+        hotkeys_.onTrigger = [events](HotKeyManager::Action action) {
+            events->cameraMark(action == HotKeyManager::Action::zoomIn ? RecordedEvent::Kind::zoomIn
+                                                                       : RecordedEvent::Kind::zoomOut);
+        };
+        const std::vector<HotKeyManager::Action> failed = hotkeys_.registerShortcuts(request->zoomIn, request->zoomOut);
+        // Presses of the held combinations are marks, not key combinations of the user's work.
+        events_.setHeldHotKeys(hotkeys_.heldHotKeys());
+        if (!failed.empty())
+            assign(hotkeyWarning_, std::optional(hotkeyWarningText(failed)), &RecordingSession::hotkeyWarningChanged);
+    }
+
+    ScreenCaptureEngine::Config config;
+    config.displayID = chosen->displayID;
+    config.scope = request->scope;
+    config.fps = kFps;
+    config.bppCoefficient = kBppCoefficient;
+    config.outputURL = *folder / package::kScreenFile;
+    config.capturesSystemAudio = request->systemAudio;
+    using Started = std::expected<void, ScreenCaptureEngine::CaptureError>;
+    offMain<Started>([this, config] { return engine_.start(config); },
+                     [this, request](Started started) { continueAfterScreen(request, std::move(started)); });
+}
+
+void RecordingSession::continueAfterScreen(std::shared_ptr<StartRequest> request,
+                                           std::expected<void, ScreenCaptureEngine::CaptureError> started) {
+    if (!started) return startCleanUp(request, started.error().description());
+    using MicStarted = std::expected<void, MicrophoneRecorder::MicError>;
+    if (!request->microphone) return continueAfterMicrophone(request, std::nullopt);
+    const std::filesystem::path url = *request->createdFolder / package::kMicrophoneFile;
+    offMain<MicStarted>([this, url] { return mic_.start(url); },
+                        [this, request](MicStarted result) { continueAfterMicrophone(request, std::move(result)); });
+}
+
+void RecordingSession::continueAfterMicrophone(
+    std::shared_ptr<StartRequest> request, std::optional<std::expected<void, MicrophoneRecorder::MicError>> started) {
+    if (started && *started) request->micStarted = true;
+    if (started && !*started) {
+        const std::string description = started->error().description();
+        assign(micWarning_, std::optional("麦克风启动失败：" + description + "。已按静音继续录制。"),
+               &RecordingSession::micWarningChanged);
+        TAVIX_LOG("session", error, "mic failed: %s", description.c_str());
+    }
+
+    RecordingMeta meta;
+    meta.version = 1;
+    meta.createdAt = std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
+    meta.source = RecordingMeta::Source::display;
+    meta.displayID = request->chosenDisplayID;
+    meta.captureWidth = engine_.pixelWidth();
+    meta.captureHeight = engine_.pixelHeight();
+    meta.fps = kFps;
+    meta.scaleFactor = engine_.scaleFactor();
+    meta.cursorSeparated = true;
+    meta.cameraMode = CameraMode::zoom;
+    assign(meta_, std::optional(meta), &RecordingSession::metaChanged);
+
+    using CameraStarted = std::expected<void, CameraRecorder::CameraError>;
+    if (!request->camera) return continueAfterCamera(request, std::nullopt);
+    const std::filesystem::path url = *request->createdFolder / package::kCameraFile;
+    offMain<CameraStarted>([this, device = request->cameraDevice, url] { return camera_.start(device, url); },
+                           [this, request](CameraStarted result) { continueAfterCamera(request, std::move(result)); });
+}
+
+void RecordingSession::continueAfterCamera(std::shared_ptr<StartRequest> request,
+                                           std::optional<std::expected<void, CameraRecorder::CameraError>> started) {
+    if (started && *started) request->cameraStarted = true;
+    if (started && !*started) {
+        const std::string description = started->error().description();
+        assign(cameraWarning_, std::optional("摄像头启动失败：" + description + "。已按无画中画继续录制。"),
+               &RecordingSession::cameraWarningChanged);
+        TAVIX_LOG("session", error, "camera failed: %s", description.c_str());
+    }
+
+    RecordingMeta meta = meta_.value_or(RecordingMeta{});
+    // screen.mov carries system audio only when the capture could add its track.
+    meta.hasSystemAudio = request->systemAudio && engine_.hasSystemAudioTrack();
+    meta.hasMicrophone = request->micStarted;
+    meta.hasCamera = request->cameraStarted;
+    meta.cameraMode = request->cameraMode;
+    meta.scope = request->scope;
+    assign(meta_, std::optional(meta), &RecordingSession::metaChanged);
+
+    startedHostTime_ = hostNow();
+    assign(startedAt_, std::optional(std::chrono::system_clock::now()), &RecordingSession::startedAtChanged);
+    setState(State::recording());
+    ticker_.start();
+    emit tickerChanged();
+    TAVIX_LOG("session", info, "session started at %s", request->createdFolder->filename().c_str());
+}
+
+void RecordingSession::startCleanUp(std::shared_ptr<StartRequest> request, const std::string& error) {
+    events_.stop();
+    hotkeys_.unregisterAll();
+    offMain<bool>(
+        [this] {
+            (void)engine_.stop();  // the report of a failed start is of no use
+            mic_.stop();
+            camera_.stop();
+            return true;
+        },
+        [this, request, error](bool) {
+            if (request->createdFolder) {
+                std::error_code ignored;
+                std::filesystem::remove_all(*request->createdFolder, ignored);
+                assign(packageURL_, {}, &RecordingSession::packageURLChanged);
+            }
+            setState(State::failed(error));
+            TAVIX_LOG("session", error, "session start failed: %s", error.c_str());
+        });
+}
+
+void RecordingSession::stop() {
+    if (state_.kind() != State::Case::recording) return;
+    setState(State::finishing());
+    if (ticker_.isActive()) {
+        ticker_.stop();
+        emit tickerChanged();
+    }
+    hotkeys_.unregisterAll();
+    events_.stop();
+    offMain<ScreenCaptureEngine::Report>(
+        [this] {
+            mic_.stop();
+            camera_.stop();
+            return engine_.stop();
+        },
+        [this](ScreenCaptureEngine::Report report) { finishRecording(report); });
+}
+
+void RecordingSession::finishRecording(const ScreenCaptureEngine::Report& report) {
+    setLastCaptureReport(report);
+    if (!packageURL_ || !meta_) {
+        setState(State::failed("录制包丢失"));
+        return;
+    }
+    // The wall clock may step while recording; the host clock does not.
+    const std::optional<double> duration = secondsSince(startedHostTime_);
+    const SideStreamFigures figures{mic_.firstSamplePTS(), mic_.failure(), camera_.firstFramePTS(),
+                                    camera_.firstLitFramePTS(), camera_.failure()};
+    const CompletedRecordingMeta completed = completeRecordingMeta(*meta_, report, duration, interruptNotice_, figures);
+    if (completed.sideStreamFailures) {
+        assign(cameraWarning_, std::optional(*completed.sideStreamFailures + "。画面已保存，但这部分素材不完整。"),
+               &RecordingSession::cameraWarningChanged);
+        TAVIX_LOG("session", error, "side stream failures: %s", completed.sideStreamFailures->c_str());
+    }
+
+    std::expected<void, std::string> written;
+    try {
+        written = files::writeAtomically(*packageURL_ / package::kMetaFile, recordingMetaFileText(completed.meta));
+    } catch (const json::EncodeError& error) {
+        written = std::unexpected(std::string(error.what()));
+    }
+    if (!written) {
+        TAVIX_LOG("session", error, "写 meta.json 失败：%s", written.error().c_str());
+        setState(State::failed("录制素材已保存，但索引文件写入失败，这段录制打不开：" + written.error()));
+        return;
+    }
+    if (report.droppedFrames >= 1) TAVIX_LOG("session", error, "本次录制丢帧 %ld", long(report.droppedFrames));
+    setState(State::finished(*packageURL_));
+    TAVIX_LOG("session", info, "session finished duration=%f events=%ld", duration.value_or(0),
+              long(events_.eventCount()));
+}
+
+void RecordingSession::handleInterruption(const std::string& reason) {
+    QMetaObject::invokeMethod(
+        this,
+        [this, reason] {
+            assign(interruptNotice_, std::optional(reason), &RecordingSession::interruptNoticeChanged);
+            QMetaObject::invokeMethod(this, &RecordingSession::stop, Qt::QueuedConnection);
+        },
+        Qt::QueuedConnection);
+}
+
+void RecordingSession::handleMark(RecordedEvent::Kind kind) {
+    const int64_t seq = (lastMark_ ? lastMark_->seq : 0) + 1;
+    assign(lastMark_, std::optional(MarkPulse{kind, seq}), &RecordingSession::lastMarkChanged);
+    assign(isZoomedIn_, kind == RecordedEvent::Kind::zoomIn, &RecordingSession::isZoomedInChanged);
+}
+
+void RecordingSession::tick() {
+    if (!startedHostTime_) return;
+    assign(elapsed_, hostNow() - *startedHostTime_, &RecordingSession::elapsedChanged);
+    assign(markerCount_, events_.clickCount(), &RecordingSession::markerCountChanged);
+    assign(zoomInCount_, events_.zoomInCount(), &RecordingSession::zoomInCountChanged);
+    assign(zoomOutCount_, events_.zoomOutCount(), &RecordingSession::zoomOutCountChanged);
+}
+
+}  // namespace tavix

@@ -1,0 +1,189 @@
+// The state machine of one recording at a time: makes the recording package, starts and stops the five
+// recorders in a fixed order (screen, events, microphone, camera, mark hot keys), keeps the live
+// figures the recording page and panel show (elapsed time, click and mark counts, the last mark,
+// warnings) and at the end completes and writes the package's meta.json. One session serves every
+// recording of the process.
+//
+// Thread: main thread for everything (the recorders' callbacks come back to it by queued calls).
+// start and stop return at once; their blocking work (starting and stopping the screen capture, the
+// microphone and the camera) runs on the session's worker "tavix.session" and each step continues on
+// the main thread, so the event loop keeps turning. The preparing and finishing states keep a second
+// start or stop out meanwhile. Every property signals only when its value really changes.
+// Owns: the five recorders and the worker; the library it writes into must outlive it.
+#pragma once
+
+#include "base/concurrency/SerialQueue.h"
+#include "capture/CameraRecorder.h"
+#include "capture/EventRecorder.h"
+#include "capture/HotKeyManager.h"
+#include "capture/MicrophoneRecorder.h"
+#include "capture/RecordingSessionState.h"
+#include "capture/ScreenCaptureEngine.h"
+#include "capture/SessionDesktop.h"
+#include "model/CameraMode.h"
+#include "model/CaptureScope.h"
+#include "model/RecordingMeta.h"
+#include "model/geometry/Screen.h"
+#include "platform/camera/CameraDevice.h"
+
+#include <QObject>
+#include <QTimer>
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace tavix {
+
+class RecordingLibrary;
+class ShortcutSettings;
+
+class RecordingSession : public QObject {
+    Q_OBJECT
+
+public:
+    using State = RecordingSessionState;
+    using MarkPulse = RecordingMarkPulse;
+
+    static constexpr int64_t kFps = 60;
+    static constexpr double kBppCoefficient = 0.05;
+    static constexpr std::chrono::milliseconds kTickInterval{100};  // how often the live figures refresh
+
+    // What the session records from and writes into; the defaults are the user's desktop and library.
+    struct Environment {
+        std::string xDisplay;                            // the X display recorded; $DISPLAY when empty
+        RecordingLibrary* library = nullptr;             // RecordingLibrary::shared() when null
+        std::shared_ptr<camera::CameraCatalog> cameras;  // the system's V4L2 cameras when null
+        const WindowSystem* windows = nullptr;           // stands in for the display's screens and windows
+        double movieFragmentInterval = ScreenCaptureEngine::Setup::kMovieFragmentInterval;
+    };
+
+    explicit RecordingSession(QObject* parent = nullptr);
+    explicit RecordingSession(Environment environment, QObject* parent = nullptr);
+    ~RecordingSession() override;
+
+    // Starts a recording when the state is idle, finished or failed (else nothing changes): the state
+    // becomes preparing at once, then recording, or failed with the user's text (the package folder of
+    // a failed start is removed). A microphone, camera or hot keys that fail become warnings.
+    // displayID: used only when the scope names no connected screen (else the main display).
+    // shortcuts: the mark hot keys are registered only with settings whose manual marks are on.
+    // cameraDevice: none for the first camera.
+    void start(std::optional<uint32_t> displayID, bool keyboard, const ShortcutSettings* shortcuts, bool microphone,
+               bool systemAudio, CameraMode cameraMode, const CaptureScope& scope, bool camera,
+               std::optional<camera::CameraDevice> cameraDevice);
+    // Stops a recording when the state is recording (else nothing changes): finishing, then finished
+    // with the package, or failed when meta.json cannot be written.
+    void stop();
+    bool canRestart() const;
+
+    const State& state() const { return state_; }
+    double elapsed() const { return elapsed_; }
+    const std::optional<ScreenCaptureEngine::Report>& lastCaptureReport() const { return lastCaptureReport_; }
+    int64_t markerCount() const { return markerCount_; }
+    int64_t zoomInCount() const { return zoomInCount_; }
+    int64_t zoomOutCount() const { return zoomOutCount_; }
+    const std::optional<MarkPulse>& lastMark() const { return lastMark_; }
+    bool isZoomedIn() const { return isZoomedIn_; }
+    const std::optional<std::string>& hotkeyWarning() const { return hotkeyWarning_; }
+    const std::optional<std::string>& interruptNotice() const { return interruptNotice_; }
+    const std::optional<std::string>& micWarning() const { return micWarning_; }
+    const std::optional<std::string>& cameraWarning() const { return cameraWarning_; }
+    bool hasTicker() const { return ticker_.isActive(); }
+    // Wall-clock time at which the recording state was entered.
+    const std::optional<std::chrono::system_clock::time_point>& startedAt() const { return startedAt_; }
+    // The package of the current or last recording.
+    const std::optional<std::filesystem::path>& packageURL() const { return packageURL_; }
+    // The metadata made at start; the written meta.json holds the completed record.
+    const std::optional<RecordingMeta>& meta() const { return meta_; }
+
+    // The command line keeps its own reading of the last report.
+    void setLastCaptureReport(std::optional<ScreenCaptureEngine::Report> report);
+
+    ScreenCaptureEngine& engine() { return engine_; }
+    EventRecorder& events() { return events_; }
+    HotKeyManager& hotkeys() { return hotkeys_; }
+    MicrophoneRecorder& mic() { return mic_; }
+    CameraRecorder& camera() { return camera_; }
+
+signals:
+    void stateChanged();
+    void elapsedChanged();
+    void lastCaptureReportChanged();
+    void markerCountChanged();
+    void zoomInCountChanged();
+    void zoomOutCountChanged();
+    void lastMarkChanged();
+    void isZoomedInChanged();
+    void hotkeyWarningChanged();
+    void interruptNoticeChanged();
+    void micWarningChanged();
+    void cameraWarningChanged();
+    void tickerChanged();
+    void startedAtChanged();
+    void packageURLChanged();
+    void metaChanged();
+
+private:
+    // What one start asked for, carried from step to step.
+    struct StartRequest;
+
+    // The steps of start, each continuing the one before on the main thread: the display, the package,
+    // the events and hot keys, then the screen capture; the microphone; the camera.
+    void beginStart(std::shared_ptr<StartRequest> request);
+    void continueAfterScreen(std::shared_ptr<StartRequest> request,
+                             std::expected<void, ScreenCaptureEngine::CaptureError> started);
+    // started: none when the stream was not asked for.
+    void continueAfterMicrophone(std::shared_ptr<StartRequest> request,
+                                 std::optional<std::expected<void, MicrophoneRecorder::MicError>> started);
+    void continueAfterCamera(std::shared_ptr<StartRequest> request,
+                             std::optional<std::expected<void, CameraRecorder::CameraError>> started);
+    void startCleanUp(std::shared_ptr<StartRequest> request, const std::string& error);
+    void finishRecording(const ScreenCaptureEngine::Report& report);
+
+    // Any thread: the screen capture stopped by itself.
+    void handleInterruption(const std::string& reason);
+    void handleMark(RecordedEvent::Kind kind);
+    void tick();
+
+    // Runs `work` on the worker, then `then` with its result on the main thread (dropped with the session).
+    template <class Result>
+    void offMain(std::function<Result()> work, std::function<void(Result)> then);
+
+    template <class T>
+    void assign(T& field, T value, void (RecordingSession::*changed)());
+    void setState(State state);
+
+    std::unique_ptr<SessionDesktop> desktop_;
+    RecordingLibrary& library_;
+
+    State state_ = State::idle();
+    double elapsed_ = 0;
+    std::optional<ScreenCaptureEngine::Report> lastCaptureReport_;
+    int64_t markerCount_ = 0;
+    int64_t zoomInCount_ = 0;
+    int64_t zoomOutCount_ = 0;
+    std::optional<MarkPulse> lastMark_;
+    bool isZoomedIn_ = false;
+    std::optional<std::string> hotkeyWarning_;
+    std::optional<std::string> interruptNotice_;
+    std::optional<std::string> micWarning_;
+    std::optional<std::string> cameraWarning_;
+    ScreenCaptureEngine engine_;
+    EventRecorder events_;
+    HotKeyManager hotkeys_;
+    MicrophoneRecorder mic_;
+    CameraRecorder camera_;
+    QTimer ticker_;
+    std::optional<std::chrono::system_clock::time_point> startedAt_;
+    std::optional<double> startedHostTime_;  // the same moment on the monotonic host clock
+    std::optional<std::filesystem::path> packageURL_;
+    std::optional<RecordingMeta> meta_;
+
+    SerialQueue worker_{"tavix.session"};  // last: its tasks finish before the recorders go
+};
+
+}  // namespace tavix

@@ -1,0 +1,128 @@
+// The pure parts of the recording session: its states, the completion of meta.json at the stop and
+// the making of package folders.
+#include "capture/PackageFolder.h"
+#include "capture/RecordingMetaCompletion.h"
+#include "capture/RecordingSessionState.h"
+#include "base/settings/SettingsStore.h"
+#include "support/ScratchFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace tavix {
+namespace {
+
+using State = RecordingSessionState;
+using testing::ScratchFolder;
+
+TEST(RecordingSessionStateTest, EqualityLooksAtThePayloadAndTheDebugTextNamesIt) {
+    EXPECT_EQ(State::idle(), State::idle());
+    EXPECT_NE(State::idle(), State::preparing());
+    EXPECT_EQ(State::finished("/a.recording"), State::finished("/a.recording"));
+    EXPECT_NE(State::finished("/a.recording"), State::finished("/b.recording"));
+    EXPECT_EQ(State::failed("没有可用的显示器"), State::failed("没有可用的显示器"));
+    EXPECT_NE(State::failed("a"), State::failed("b"));
+    EXPECT_NE(State::failed(""), State::finished(""));
+
+    EXPECT_EQ(State::recording().debugText(), "recording");
+    EXPECT_EQ(State::finishing().debugText(), "finishing");
+    EXPECT_EQ(State::failed("录制包丢失").debugText(), "failed(\"录制包丢失\")");
+    EXPECT_EQ(State::finished("/x/1.recording").debugText(), "finished(/x/1.recording)");
+}
+
+RecordingMeta startedMeta(bool microphone, bool camera) {
+    RecordingMeta meta;
+    meta.captureWidth = 320;
+    meta.captureHeight = 180;
+    meta.hasMicrophone = microphone;
+    meta.hasCamera = camera;
+    return meta;
+}
+
+TEST(RecordingMetaCompletionTest, TheReportAndTheDurationFillTheStartedRecord) {
+    ScreenCaptureEngine::Report report;
+    report.firstFramePTS = 100.25;
+    report.droppedFrames = 3;
+    const SideStreamFigures figures{200.5, std::nullopt, 201.0, 202.0, std::nullopt};
+    const CompletedRecordingMeta completed = completeRecordingMeta(startedMeta(true, true), report, 4.5, {}, figures);
+    EXPECT_EQ(completed.meta.firstFramePTS, 100.25);
+    EXPECT_EQ(completed.meta.duration, 4.5);
+    EXPECT_EQ(completed.meta.droppedFrames, 3);
+    EXPECT_FALSE(completed.meta.interrupted);
+    EXPECT_EQ(completed.meta.interruptReason, std::nullopt);
+    EXPECT_EQ(completed.meta.micFirstSamplePTS, 200.5);
+    EXPECT_EQ(completed.meta.cameraFirstFramePTS, 201.0);
+    EXPECT_EQ(completed.meta.cameraFirstLitPTS, 202.0);
+    EXPECT_EQ(completed.meta.captureWidth, 320);
+    EXPECT_FALSE(completed.sideStreamFailures);
+}
+
+TEST(RecordingMetaCompletionTest, SideStreamsCountOnlyWhenTheyRanAndTheirFailuresJoinTheReason) {
+    struct Case {
+        const char* name;
+        bool microphone, camera;
+        std::optional<std::string> screenReason, notice;
+        bool interrupted;
+        std::optional<std::string> reason, sideStreams;
+    };
+    // The recorders still hold an earlier recording's figures and failures in every case.
+    const SideStreamFigures stale{1.0, "磁盘已满", 2.0, 3.0, "写入失败"};
+    const Case cases[] = {
+        {"neither ran", false, false, std::nullopt, std::nullopt, false, std::nullopt, std::nullopt},
+        {"camera only", false, true, std::nullopt, std::nullopt, true, "摄像头：写入失败", "摄像头：写入失败"},
+        {"both", true, true, std::nullopt, std::nullopt, true, "麦克风：磁盘已满；摄像头：写入失败",
+         "麦克风：磁盘已满；摄像头：写入失败"},
+        {"screen interrupted", false, true, "R", std::nullopt, true, "R；摄像头：写入失败", "摄像头：写入失败"},
+        {"notice only", false, false, std::nullopt, "屏幕捕获意外停止", true, "屏幕捕获意外停止", std::nullopt},
+        {"report's reason first", false, false, "R", "N", true, "R", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        ScreenCaptureEngine::Report report;
+        report.interrupted = c.screenReason.has_value();
+        report.interruptReason = c.screenReason;
+        const auto completed = completeRecordingMeta(startedMeta(c.microphone, c.camera), report, 1.0, c.notice, stale);
+        EXPECT_EQ(completed.meta.interrupted, c.interrupted) << c.name;
+        EXPECT_EQ(completed.meta.interruptReason, c.reason) << c.name;
+        EXPECT_EQ(completed.sideStreamFailures, c.sideStreams) << c.name;
+        EXPECT_EQ(completed.meta.micFirstSamplePTS, c.microphone ? std::optional(1.0) : std::nullopt) << c.name;
+        EXPECT_EQ(completed.meta.cameraFirstFramePTS, c.camera ? std::optional(2.0) : std::nullopt) << c.name;
+        EXPECT_EQ(completed.meta.cameraFirstLitPTS, c.camera ? std::optional(3.0) : std::nullopt) << c.name;
+    }
+}
+
+class PackageFolderTest : public ::testing::Test {
+protected:
+    ScratchFolder folder_;
+    const std::chrono::system_clock::time_point start_ = std::chrono::system_clock::now();
+};
+
+TEST_F(PackageFolderTest, StartsInOneSecondGetPackagesOfTheirOwnNamedByTheNextSeconds) {
+    RecordingLibrary library(
+        std::make_unique<settings::SettingsStore>(QString::fromStdString((folder_ / "settings.ini").string())));
+    library.setRoot(folder_ / "library" / "nested");
+    const auto first = makePackageFolder(library, start_);
+    ASSERT_TRUE(first) << first.error();
+    std::ofstream(*first / "meta.json") << "{}";
+    const auto second = makePackageFolder(library, start_);
+    ASSERT_TRUE(second) << second.error();
+    EXPECT_EQ(*first, library.newPackageURL(start_));
+    EXPECT_EQ(*second, library.newPackageURL(start_ + std::chrono::seconds(1)));
+    EXPECT_TRUE(std::filesystem::is_empty(*second));
+    EXPECT_TRUE(std::filesystem::exists(*first / "meta.json")) << "the first package is left alone";
+}
+
+TEST_F(PackageFolderTest, ARootThatCannotBeMadeIsTheUsersErrorAndMakesNothing) {
+    RecordingLibrary library(
+        std::make_unique<settings::SettingsStore>(QString::fromStdString((folder_ / "settings.ini").string())));
+    std::ofstream(folder_ / "plain-file") << "x";
+    const std::filesystem::path root = folder_ / "plain-file" / "Tavix";
+    library.setRoot(root);
+    const auto made = makePackageFolder(library, start_);
+    ASSERT_FALSE(made);
+    EXPECT_EQ(made.error(), "无法写入录制目录：" + root.string() + "。检查路径是否存在或有写权限。");
+    EXPECT_FALSE(std::filesystem::exists(root));
+}
+
+}  // namespace
+}  // namespace tavix
