@@ -12,6 +12,7 @@
 #include "editor/inspector/SourceFacts.h"
 #include "editor/inspector/UndoableBinding.h"
 #include "editor/inspector/VolumeControl.h"
+#include "editor/motion/MotionQmlTypes.h"
 #include "editor/stage/CircleHitArea.h"
 #include "editor/stage/PiPOverlayModel.h"
 #include "editor/timeline/TimelineQmlTypes.h"
@@ -61,6 +62,7 @@ void registerEditorTypes() {
         qmlRegisterType<SourcePanelModel>(kEditorUri, 1, 0, "SourcePanelModel");
         qmlRegisterType<ExportPanelModel>(kEditorUri, 1, 0, "ExportPanelModel");
         registerSingleton<InspectorText>("InspectorText");
+        registerMotionTypes(kEditorUri);
         // The transport bar and the stage's picture-in-picture handles.
         qmlRegisterType<TransportModel>(kEditorUri, 1, 0, "TransportModel");
         qmlRegisterType<ScrubberStrip>(kEditorUri, 1, 0, "ScrubberStrip");
