@@ -12,6 +12,7 @@
 #include "platform/media/VideoFrameReader.h"
 #include "render/player/BuildPlaybackComposition.h"
 #include "render/player/MediaPlayer.h"
+#include "DemoRecording.h"
 
 #include <benchmark/benchmark.h>
 
@@ -43,19 +44,7 @@ double millisecondsSince(Clock::time_point start) {
 }
 void sleepFor(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
 
-const fs::path& package() {
-    static const fs::path path = [] {
-        fs::path p = fs::path(TAVIX_SOURCE_DIR) / "build/bench-player/demo-20s-1920x1080.recording";
-        if (!fs::exists(p / "meta.json")) {
-            std::printf("making %s ...\n", p.c_str());
-            const std::string command = std::string(TAVIX_SOURCE_DIR) + "/scripts/make-demo-package '" + p.string() +
-                                        "' --seconds 20 --size 1920x1080";
-            if (std::system(command.c_str()) != 0) std::abort();
-        }
-        return p;
-    }();
-    return path;
-}
+const fs::path& package() { return bench::demoRecording1080p(); }
 fs::path screenMovie() { return package() / "screen.mov"; }
 
 // Key frames of the screen movie in decode order (which is presentation order: no B-frames).

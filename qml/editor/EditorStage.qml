@@ -26,10 +26,13 @@ Rectangle {
         color: "black"
         visible: stage.view.controller.hasProject
     }
-    Item {
-        // The picture-in-picture outline and handles go here.
+    Loader {
+        // The picture-in-picture outline and handles, made only while they show.
         objectName: "stageOverlay"
         anchors.fill: parent
-        visible: stage.view.page.showsPiPOverlay
+        active: stage.view.page.showsPiPOverlay
+        sourceComponent: PiPOverlay {
+            view: stage.view
+        }
     }
 }

@@ -82,12 +82,12 @@ Rectangle {
                 Layout.fillWidth: true
                 Layout.preferredHeight: 46
 
-                RowLayout {
+                TransportBar {
                     objectName: "transportRow"
+                    view: view
                     anchors.fill: parent
                     anchors.leftMargin: 16
                     anchors.rightMargin: 16
-                    spacing: 14
                 }
                 Divider {
                     anchors.top: parent.top

@@ -38,6 +38,8 @@ PlainButton {
         objectName: "recordingsMenuPopup"
         topPadding: 4
         bottomPadding: 4
+        // The page's keys rest while the menu is open.
+        onOpenedChanged: button.page.setPopupOpen(menu, opened)
 
         background: Rectangle {
             implicitWidth: 200

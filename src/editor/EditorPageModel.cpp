@@ -7,6 +7,8 @@
 #include <QCoreApplication>
 #include <QVariantMap>
 
+#include <algorithm>
+
 namespace tavix {
 namespace {
 
@@ -102,6 +104,7 @@ void EditorPageModel::setShown(bool shown) {
     if (shown == isShown_) return;
     isShown_ = shown;
     emit isShownChanged();
+    emit keysActiveChanged();
 }
 
 void EditorPageModel::runEditPoke() {
@@ -170,6 +173,23 @@ QVariantList EditorPageModel::recordingItems() const {
 bool EditorPageModel::showsPiPOverlay() const {
     if (!controller_ || !ui_ || !controller_->project()) return false;
     return ui_->pip().enabled && controller_->project()->cameraURL().has_value();
+}
+
+// --- Popups ---
+
+void EditorPageModel::setPopupOpen(QObject* popup, bool open) {
+    if (!popup) return;
+    const auto found = std::find(openPopups_.begin(), openPopups_.end(), popup);
+    if (open == (found != openPopups_.end())) return;
+    const bool wasActive = keysActive();
+    if (open) {
+        openPopups_.push_back(popup);
+        connect(popup, &QObject::destroyed, this, [this](QObject* gone) { setPopupOpen(gone, false); });
+    } else {
+        openPopups_.erase(found);
+        disconnect(popup, &QObject::destroyed, this, nullptr);
+    }
+    if (keysActive() != wasActive) emit keysActiveChanged();
 }
 
 // --- View flags ---

@@ -8,7 +8,10 @@
 //     recordings are listed again, the "--edit-poke" wait starts) and when it hides (a pending poke runs at
 //     once: its wait ends early, the task goes on);
 //   - the header bar's texts and recordings menu, and its two ways of opening a recording;
-//   - the page's three view flags, and whether the stage shows the picture-in-picture handles.
+//   - the page's three view flags, and whether the stage shows the picture-in-picture handles;
+//   - whether the page's keys act (keysActive): while the page is shown and no dialog, alert or menu of the
+//     page is open. Every popup of the page (menus, the export's save dialog, alerts) tells the page when it
+//     opens and closes (setPopupOpen); one that is destroyed while open counts as closed.
 // It also holds the page's compositor-settings adapter and segment list, which the bars and panels share.
 //
 // The page (EditorView.qml) creates one and sets `controller` and `ui`; the application's long-lived objects
@@ -29,6 +32,7 @@
 #include <QVariantList>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace tavix {
 
@@ -46,6 +50,7 @@ class EditorPageModel : public QObject {
     Q_PROPERTY(QString statisticsText READ statisticsText NOTIFY headerChanged)
     Q_PROPERTY(QVariantList recordingItems READ recordingItems NOTIFY recordingItemsChanged)
     Q_PROPERTY(bool showsPiPOverlay READ showsPiPOverlay NOTIFY showsPiPOverlayChanged)
+    Q_PROPERTY(bool keysActive READ keysActive NOTIFY keysActiveChanged)
 
 public:
     // What the page runs on: the program's own when left empty (the process arguments, Qt timers).
@@ -97,6 +102,12 @@ public:
     // A recording with a camera file is open and its picture-in-picture is on.
     bool showsPiPOverlay() const;
 
+    // A popup of the page (a menu, dialog or alert: any object) opened or closed.
+    Q_INVOKABLE void setPopupOpen(QObject* popup, bool open);
+    bool hasOpenPopup() const { return !openPopups_.empty(); }
+    // The page's keyboard commands act: the page is shown and none of its popups is open.
+    bool keysActive() const { return isShown_ && !hasOpenPopup(); }
+
 signals:
     void controllerChanged();
     void uiChanged();
@@ -107,6 +118,7 @@ signals:
     void headerChanged();
     void recordingItemsChanged();
     void showsPiPOverlayChanged();
+    void keysActiveChanged();
 
 private:
     void setShown(bool shown);
@@ -119,6 +131,7 @@ private:
     std::unique_ptr<CompositorSettings> renderer_;
     std::unique_ptr<SegmentListModel> segments_;
     std::unique_ptr<OneShotTimer> pokeTimer_;
+    std::vector<QObject*> openPopups_;  // each is watched: its destruction removes it
     bool isShown_ = false;
     bool confirmingReset_ = false;
     bool pipHovering_ = false;

@@ -12,6 +12,10 @@
 #include "editor/inspector/SourceFacts.h"
 #include "editor/inspector/UndoableBinding.h"
 #include "editor/inspector/VolumeControl.h"
+#include "editor/stage/CircleHitArea.h"
+#include "editor/stage/PiPOverlayModel.h"
+#include "editor/transport/ScrubberStrip.h"
+#include "editor/transport/TransportModel.h"
 #include "render/ExportController.h"
 #include "render/controller/PreviewController.h"
 
@@ -54,6 +58,11 @@ void registerEditorTypes() {
         qmlRegisterType<SourcePanelModel>(kEditorUri, 1, 0, "SourcePanelModel");
         qmlRegisterType<ExportPanelModel>(kEditorUri, 1, 0, "ExportPanelModel");
         registerSingleton<InspectorText>("InspectorText");
+        // The transport bar and the stage's picture-in-picture handles.
+        qmlRegisterType<TransportModel>(kEditorUri, 1, 0, "TransportModel");
+        qmlRegisterType<ScrubberStrip>(kEditorUri, 1, 0, "ScrubberStrip");
+        qmlRegisterType<PiPOverlayModel>(kEditorUri, 1, 0, "PiPOverlayModel");
+        qmlRegisterType<CircleHitArea>(kEditorUri, 1, 0, "CircleHitArea");
         registerSingleton<EditorPageLook>("EditorLook");
         registerSingleton<TimelineLook>("TimelineLook");
     });

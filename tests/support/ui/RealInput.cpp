@@ -82,6 +82,10 @@ void RealInput::keys(const QStringList& combinations) {
 
 void RealInput::type(const QString& text) { runXdotool({"type", "--delay", QString::number(kKeyDelayMs), "--", text}); }
 
+void RealInput::keyDown(const QString& key) { runXdotool({"keydown", key}); }
+
+void RealInput::keyUp(const QString& key) { runXdotool({"keyup", key}); }
+
 QPoint RealInput::screenSize() const {
     if (!connection_) return {};
     return {connection_->screen()->width_in_pixels, connection_->screen()->height_in_pixels};

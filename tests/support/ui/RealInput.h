@@ -32,6 +32,9 @@ public:
     // xdotool's key names, one combination per argument: "ctrl+z", "alt+2", "space", "BackSpace".
     void keys(const QStringList& combinations);
     void type(const QString& text);
+    // One key held down until keyUp (xdotool's name: "shift"), e.g. for a click with a modifier.
+    void keyDown(const QString& key);
+    void keyUp(const QString& key);
 
     QPoint screenSize() const;
 

@@ -194,6 +194,16 @@ void UiWindow::type(const QString& text) {
     settle();
 }
 
+void UiWindow::holdKey(const QString& key) {
+    input_.keyDown(key);
+    settle();
+}
+
+void UiWindow::releaseKey(const QString& key) {
+    input_.keyUp(key);
+    settle();
+}
+
 bool UiWindow::waitUntil(const std::function<bool()>& condition, int timeoutMs) {
     QElapsedTimer waited;
     waited.start();

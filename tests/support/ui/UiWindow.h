@@ -63,6 +63,9 @@ public:
     // Key combinations as xdotool names them ("ctrl+z", "alt+2", "space"), pressed in turn on the window.
     void keys(const QStringList& combinations);
     void type(const QString& text);
+    // A key held down ("shift") until releaseKey: clicks and drags in between carry it as a modifier.
+    void holdKey(const QString& key);
+    void releaseKey(const QString& key);
 
     // Lets Qt run (events, animations, frames) until `condition` holds; false after `timeoutMs`.
     bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 10000);
