@@ -74,6 +74,7 @@ InspectorPanel {
                 readonly property var modelData: choices.palettes[index]
 
                 objectName: "palette:" + modelData.name
+                onClicked: choices.choosePalette(index)
                 Layout.fillWidth: true
                 Layout.preferredWidth: 1
 

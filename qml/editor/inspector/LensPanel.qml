@@ -16,29 +16,30 @@ InspectorPanel {
         page: panel.view.page
     }
 
+    // A degree row with its caption under it (9.5 pt in the page's t3, 66 pt in from the leading edge).
     component DegreeGroup: ColumnLayout {
         id: group
 
+        required property Item view  // the EditorView
         property alias label: row.label
         property alias field: row.field
         property alias from: row.from
         property alias to: row.to
         property string caption
 
-        visible: choices.showsDetails
         spacing: 2
         Layout.fillWidth: true
 
         DegreeRow {
             id: row
-            view: panel.view
+            view: group.view
         }
         PlainLabel {
             text: group.caption
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             font: Look.Fonts.font(9.5)
-            color: panel.view.t3
+            color: group.view.t3
             leftPadding: 66
             Layout.fillWidth: true
         }
@@ -97,6 +98,8 @@ InspectorPanel {
         title: "镜头"
     }
     DegreeGroup {
+        view: panel.view
+        visible: choices.showsDetails
         objectName: "fovGroup"
         label: "视角"; field: "lensFov"; from: 12; to: 70
         caption: "小 = 长焦，画面平；大 = 广角，线条收敛强。只管透视，不管大小。"
@@ -115,16 +118,22 @@ InspectorPanel {
         Layout.fillWidth: true
     }
     DegreeGroup {
+        view: panel.view
+        visible: choices.showsDetails
         objectName: "yawGroup"
         label: "左右偏角"; field: "lensYaw"; from: 0; to: 45
         caption: "0 = 始终正面"
     }
     DegreeGroup {
+        view: panel.view
+        visible: choices.showsDetails
         objectName: "pitchGroup"
         label: "上下偏角"; field: "lensPitch"; from: 0; to: 35
         caption: "标记点在下半 → 相机偏下，下近上远"
     }
     DegreeGroup {
+        view: panel.view
+        visible: choices.showsDetails
         objectName: "rollGroup"
         label: "滚转"; field: "lensRoll"; from: -15; to: 15
         caption: "纯风格化倾斜，与标记点无关，所以有正负"

@@ -20,7 +20,9 @@ PipBinding::PipBinding(QObject* parent) : EditBinding(parent) {}
 
 void PipBinding::setPage(EditorPageModel* page) {
     if (page == page_) return;
+    if (page_) disconnect(page_, nullptr, this, nullptr);
     page_ = page;
+    if (page_) connect(page_, &EditorPageModel::uiChanged, this, &PipBinding::rewire);
     rewire();
     emit pageChanged();
 }

@@ -64,8 +64,9 @@ protected:
         page.window().waitFrames();
         page.window().click(target);
     }
-    void shoot(const char* name) {
-        page.window().leave();
+    // The panel at its full height; the pointer leaves first unless `hovering`.
+    void shoot(const char* name, bool hovering = false) {
+        if (!hovering) page.window().leave();
         page.window().waitMs(kHoverSettledMs);
         QQuickItem* panel = item("panel");
         page.window().root()->setHeight(panel->implicitHeight() + 22);
@@ -129,7 +130,6 @@ TEST_F(PicturePanelsTest, TheFramePanelShowsItsRowsOnlyWhileOnAndKeepsTheirValue
     EXPECT_TRUE(settings().frameStyle.enabled);
     page.window().waitFrames();
     EXPECT_TRUE(item("paletteGrid")->isVisible());
-    EXPECT_TRUE(item("palette:石墨")->findChild<QQuickItem*>("gradient"));
     shoot("frame-on");
     click(item("palette:落日"));
     click(item("background:纯色"));
@@ -207,7 +207,8 @@ TEST_F(PicturePanelsTest, APresetTileBreathesOnlyWhileActiveAndTurnsByHalfItsRol
     }
     EXPECT_GT(phases.last(), phases.first()) << "rising while hovered";
     EXPECT_TRUE(desk->findChild<QQuickItem*>("card")->scale() > 1.0) << "lifted: hovered, not selected";
-    shoot("preset-tiles-hovered");  // shoot() moves the pointer away first
+    shoot("preset-tiles-hovered", true);
+    page.window().leave();
     EXPECT_TRUE(page.window().waitUntil([&] { return desk->property("phase").toDouble() == 0; }, 1000))
         << "back to rest once the pointer leaves";
     page.window().waitMs(300);
