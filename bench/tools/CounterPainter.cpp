@@ -1,9 +1,11 @@
-// bench_CounterPainter DISPLAY [--rate HZ] [--quarter]
+// bench_CounterPainter DISPLAY [--rate HZ] [--quarter | --window WxH]
 //
-// Repaints the screen of DISPLAY (or only its top-left quarter) HZ times a second (default 120) on
-// absolute deadlines until it is terminated: moving vertical bars over the whole area, so every
-// repaint changes every part of it, and the repaint's number as a row of 16 black or white cells
-// (bit 0 first) near the top left, which bench_CountLostTicks reads back from a recording.
+// Repaints the screen of DISPLAY (or only its top-left quarter, or a window of its own of WxH pixels
+// at the screen's top left) HZ times a second (default 120) on absolute deadlines until it is
+// terminated: moving vertical bars over the whole area, so every repaint changes every part of it,
+// and the repaint's number as a row of 16 black or white cells (bit 0 first) near the top left, which
+// bench_CountLostTicks reads back from a recording. With --window it prints "window ID" once the
+// window is mapped.
 #include <xcb/xcb.h>
 
 #include <algorithm>
@@ -60,9 +62,13 @@ int main(int argc, char** argv) {
     }
     double rate = 120;
     bool quarter = false;
+    int windowWidth = 0, windowHeight = 0;
     for (int i = 2; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--rate") && i + 1 < argc) rate = std::atof(argv[++i]);
         if (!std::strcmp(argv[i], "--quarter")) quarter = true;
+        if (!std::strcmp(argv[i], "--window") && i + 1 < argc &&
+            std::sscanf(argv[++i], "%dx%d", &windowWidth, &windowHeight) != 2)
+            windowWidth = windowHeight = 0;
     }
     std::signal(SIGTERM, [](int) { stopRequested = 1; });
     std::signal(SIGINT, [](int) { stopRequested = 1; });
@@ -72,8 +78,20 @@ int main(int argc, char** argv) {
         return 1;
     }
     xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
-    const int width = quarter ? screen->width_in_pixels / 2 : screen->width_in_pixels;
-    const int height = quarter ? screen->height_in_pixels / 2 : screen->height_in_pixels;
+    int width = quarter ? screen->width_in_pixels / 2 : screen->width_in_pixels;
+    int height = quarter ? screen->height_in_pixels / 2 : screen->height_in_pixels;
+    xcb_window_t target = screen->root;
+    if (windowWidth > 0 && windowHeight > 0) {
+        width = windowWidth;
+        height = windowHeight;
+        target = xcb_generate_id(c);
+        xcb_create_window(c, XCB_COPY_FROM_PARENT, target, screen->root, 0, 0, uint16_t(width), uint16_t(height), 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
+        xcb_map_window(c, target);
+        std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+        std::printf("window %u\n", target);
+        std::fflush(stdout);
+    }
     const xcb_gcontext_t gc = xcb_generate_id(c);
     xcb_create_gc(c, gc, screen->root, 0, nullptr);
 
@@ -81,7 +99,7 @@ int main(int argc, char** argv) {
     timespec due{};
     clock_gettime(CLOCK_MONOTONIC, &due);
     for (uint32_t n = 0; !stopRequested; ++n) {
-        paint(c, screen->root, gc, width, height, n);
+        paint(c, target, gc, width, height, n);
         // Wait until the server has drawn it, so repaints never queue up behind a busy server.
         std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
         if (xcb_connection_has_error(c)) return 1;

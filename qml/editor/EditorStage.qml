@@ -3,6 +3,7 @@
 // camera picture and the picture-in-picture is on. Its coordinates are the "preview" space the handles use.
 import QtQuick
 import Tavix
+import Tavix.Editor
 
 Rectangle {
     id: stage
@@ -19,11 +20,11 @@ Rectangle {
         maxWidth: stage.width - 40
         visible: !stage.view.controller.hasProject
     }
-    Rectangle {
-        // The GPU preview goes here.
+    PreviewView {
+        // The compositor live on the GPU; its frame clock runs only while it shows.
         objectName: "preview"
         anchors.fill: parent
-        color: "black"
+        controller: stage.view.controller
         visible: stage.view.controller.hasProject
     }
     Loader {

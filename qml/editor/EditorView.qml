@@ -100,10 +100,15 @@ Rectangle {
                 Layout.fillWidth: true
             }
             Item {
-                // The timeline view, built with the controller, the interface state and TimelineLook's values.
                 objectName: "timeline"
                 Layout.fillWidth: true
                 Layout.preferredHeight: 172
+
+                TimelineView {
+                    anchors.fill: parent
+                    preview: view.controller
+                    ui: view.ui
+                }
             }
         }
         Divider {

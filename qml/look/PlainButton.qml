@@ -2,7 +2,7 @@
 // `background`. Pressed it dims a little; disabled it dims further, unless `dimsWhenDisabled` is off because
 // the content shows that state itself. `help` is its tooltip, shown after a short rest of the pointer.
 import QtQuick
-import QtQuick.Controls.Basic
+import Tavix
 import QtQuick.Templates as T
 import Tavix.Look as Look
 
@@ -25,23 +25,10 @@ T.AbstractButton {
                              implicitContentHeight + topPadding + bottomPadding)
     opacity: !enabled && dimsWhenDisabled ? disabledOpacity : pressed ? pressedOpacity : 1
 
-    ToolTip {
-        id: tip
+    HelpTip {
         objectName: "help"
         parent: button
         visible: button.hovered && button.help !== ""
-        delay: 700
         text: button.help
-        padding: 6
-        contentItem: Text {
-            text: tip.text
-            font: Look.Fonts.font(11)
-            color: Look.Palette.text1
-        }
-        background: Rectangle {
-            color: Look.Palette.chip
-            border.color: Look.Palette.lineHover
-            radius: 5
-        }
     }
 }

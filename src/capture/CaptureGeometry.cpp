@@ -1,5 +1,7 @@
 #include "capture/CaptureGeometry.h"
 
+#include "model/geometry/CaptureScopeScreens.h"
+
 #include <algorithm>
 #include <cmath>
 #include <variant>
@@ -53,6 +55,29 @@ std::optional<ScreenCaptureArea> captureAreaFor(const CaptureScope& scope, const
         keptInside(display.y + std::round(source.y * scale), double(area.pixelHeight), display.y, display.height),
         double(area.pixelWidth), double(area.pixelHeight)};
     area.contentRect = {0, 0, source.width, source.height};
+    return area;
+}
+
+ScreenCaptureArea windowCaptureArea(const Rect& windowFrame, const Screen& screen) {
+    ScreenCaptureArea area;
+    area.screen = screen;
+    area.pixelWidth = evenPixels(windowFrame.width, screen.backingScaleFactor);
+    area.pixelHeight = evenPixels(windowFrame.height, screen.backingScaleFactor);
+    area.grabPixels = {0, 0, double(area.pixelWidth), double(area.pixelHeight)};
+    area.contentRect = {0, 0, windowFrame.width, windowFrame.height};
+    return area;
+}
+
+std::optional<ScreenCaptureArea> captureAreaForWindow(const WindowSystem& system, uint32_t windowID) {
+    const std::optional<std::vector<DesktopWindow>> windows = system.windows();
+    if (!windows || std::none_of(windows->begin(), windows->end(),
+                                 [&](const DesktopWindow& window) { return window.id == windowID; }))
+        return std::nullopt;
+    const std::optional<Rect> frame = windowFrame(system, windowID);
+    const std::optional<Screen> onScreen = screen(CaptureScope::window(windowID), system);
+    if (!frame || !onScreen) return std::nullopt;
+    ScreenCaptureArea area = windowCaptureArea(*frame, *onScreen);
+    if (area.pixelWidth <= 0 || area.pixelHeight <= 0) return std::nullopt;
     return area;
 }
 

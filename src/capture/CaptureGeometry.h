@@ -1,9 +1,10 @@
 // Where a screen capture grabs and how large its movie is, from the scope and the screens.
-// Thread: any. Pure functions.
+// Thread: any. Pure functions, except captureAreaForWindow, which asks the window system.
 #pragma once
 
 #include "model/CaptureScope.h"
 #include "model/geometry/Screen.h"
+#include "model/geometry/WindowSystem.h"
 
 #include <cstdint>
 #include <optional>
@@ -34,5 +35,14 @@ int64_t captureBitRate(double bppCoefficient, int64_t pixelWidth, int64_t pixelH
 // ignored and the whole display captured. The grabbed area is moved inside the display when rounding
 // pushed it over an edge.
 std::optional<ScreenCaptureArea> captureAreaFor(const CaptureScope& scope, const std::vector<Screen>& screens);
+
+// The area of a window scope: the window's frame (global screen points) at the screen's backing
+// scale, with no source rectangle; the content fills the whole buffer at the start.
+ScreenCaptureArea windowCaptureArea(const Rect& windowFrame, const Screen& screen);
+
+// The area of a window that is a viewable top-level of the window list now, sized by its frame and
+// scaled like the first screen it overlaps (else the main screen); nothing for any other window, with
+// no screens, or for a window too small to give an even pixel size.
+std::optional<ScreenCaptureArea> captureAreaForWindow(const WindowSystem& system, uint32_t windowID);
 
 }  // namespace tavix

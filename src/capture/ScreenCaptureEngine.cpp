@@ -91,7 +91,10 @@ std::expected<void, ScreenCaptureEngine::CaptureError> ScreenCaptureEngine::star
         TAVIX_LOG("capture", error, "no X display: %s", grabber.error().c_str());
         return std::unexpected(CaptureError::noDisplayAvailable());
     }
-    const std::optional<ScreenCaptureArea> area = captureAreaFor(config.scope, screensOf((*grabber)->layout()));
+    const auto* window = std::get_if<CaptureScope::Window>(&config.scope.value);
+    const std::optional<ScreenCaptureArea> area =
+        window ? captureAreaForWindow((*grabber)->windowSystem(), window->windowID)
+               : captureAreaFor(config.scope, screensOf((*grabber)->layout()));
     if (!area) return std::unexpected(CaptureError::noDisplayAvailable());
     scaleFactor_ = area->screen.backingScaleFactor;
     pixelWidth_ = area->pixelWidth;
@@ -100,10 +103,17 @@ std::expected<void, ScreenCaptureEngine::CaptureError> ScreenCaptureEngine::star
     if (auto ready = setupWriter(config); !ready) return ready;
 
     const Rect& grab = area->grabPixels;
-    x11::ScreenGrabber::StreamSettings stream{{int(grab.x), int(grab.y), int(grab.width), int(grab.height)},
-                                              area->screen.displayID,
-                                              int(config.fps),
-                                              area->contentRect};
+    x11::ScreenGrabber::StreamSettings stream{
+        .area = {int(grab.x), int(grab.y), int(grab.width), int(grab.height)},
+        // A window is followed wherever it goes: no monitor ends its stream.
+        .displayID = window ? std::nullopt : area->screen.displayID,
+        .fps = int(config.fps),
+        .contentRect = area->contentRect,
+        .window = window ? std::optional<x11::ScreenGrabber::WindowSource>(
+                               {window->windowID, {area->contentRect.width, area->contentRect.height}, scaleFactor_})
+                         : std::nullopt,
+        .ownWindows = setup_.ownWindows,
+    };
     auto started = (*grabber)->start(
         stream,
         [this](x11::ScreenFrame frame) { queue_->async([this, frame = std::move(frame)] { handleSample(frame); }); },

@@ -1,5 +1,8 @@
-// Records the picture of a display or a region of one into screen.mov: HEVC at the capture's pixel
-// size, 60 fps, movie fragments every 10 s, without the pointer (the editor draws it from the events).
+// Records the picture of a display, a region of one or a window into screen.mov: HEVC at the
+// capture's pixel size, 60 fps, movie fragments every 10 s, without the pointer (the editor draws it
+// from the events) and without Tavix's own windows. A window keeps the movie's size fixed at the start:
+// its picture sits at the top-left corner, scaled down when it grew (never up), the rest black, and
+// each frame's content rectangle says where (fittedWindowRect reads it back).
 // The first complete frame starts the writer session and is the recording's time origin (onFirstFrame).
 // Frames the writer cannot take at once are dropped and counted, never waited for. After the last
 // change of the picture a copy of it is written at the time of the last frame the stream delivered
@@ -16,6 +19,7 @@
 
 #include "model/CaptureScope.h"
 #include "model/Geometry.h"
+#include "model/geometry/OwnWindows.h"
 #include "platform/x11/ScreenFrame.h"
 
 #include <cstdint>
@@ -89,12 +93,14 @@ public:
         std::string text_;
     };
 
-    // What the session never changes: the X display to record ($DISPLAY when empty) and the movie
-    // fragment length (tests shorten it).
+    // What the session never changes: the X display to record ($DISPLAY when empty), the movie
+    // fragment length (tests shorten it) and the application's own windows, left out of display and
+    // region pictures (nothing: this process's windows by _NET_WM_PID; it must outlive the engine).
     struct Setup {
         static constexpr double kMovieFragmentInterval = 10;  // seconds a killed recording may lose at most
         std::string xDisplay;
         double movieFragmentInterval = kMovieFragmentInterval;
+        const OwnWindows* ownWindows = nullptr;
     };
 
     ScreenCaptureEngine();

@@ -19,10 +19,12 @@
 #include "editor/panels/PipPanelModel.h"
 #include "editor/stage/CircleHitArea.h"
 #include "editor/stage/PiPOverlayModel.h"
+#include "editor/timeline/TimelineQmlTypes.h"
 #include "editor/transport/ScrubberStrip.h"
 #include "editor/transport/TransportModel.h"
 #include "render/ExportController.h"
 #include "render/controller/PreviewController.h"
+#include "render/preview/PreviewView.h"
 
 #include <QQmlEngine>
 #include <mutex>
@@ -49,6 +51,7 @@ void registerEditorTypes() {
     static std::once_flag once;
     std::call_once(once, [] {
         qmlRegisterType<EditorPageModel>(kEditorUri, 1, 0, "EditorPageModel");
+        qmlRegisterType<PreviewView>(kEditorUri, 1, 0, "PreviewView");
         registerHanded<PreviewController>("PreviewController");
         registerHanded<EditorUIState>("EditorUIState");
         registerHanded<ExportController>("ExportController");
@@ -76,6 +79,7 @@ void registerEditorTypes() {
         qmlRegisterType<CircleHitArea>(kEditorUri, 1, 0, "CircleHitArea");
         registerSingleton<EditorPageLook>("EditorLook");
         registerSingleton<TimelineLook>("TimelineLook");
+        registerTimelineTypes(kEditorUri);
     });
 }
 

@@ -46,6 +46,9 @@ void registerLookTypes() {
 }  // namespace
 
 void prepareInterfaceGraphics() {
+    // The basic render loop draws on the main thread, where the preview ticks the editor controller and its
+    // players, and reads the controller's renderer state, between the interface's own changes.
+    qputenv("QSG_RENDER_LOOP", "basic");
     QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
     QSurfaceFormat format;
     format.setRenderableType(QSurfaceFormat::OpenGL);

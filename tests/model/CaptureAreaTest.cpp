@@ -33,6 +33,13 @@ TEST(CaptureAreaTest, FittedWindowRectAnchorsTheBufferAtTheWindowsTopLeft) {
     }
 }
 
+TEST(CaptureAreaTest, FittedWindowScaleShrinksAGrownWindowAndNeverEnlarges) {
+    EXPECT_DOUBLE_EQ(fittedWindowScale({800, 600}, {1000, 500}), 500.0 / 600);
+    EXPECT_DOUBLE_EQ(fittedWindowScale({500, 400}, {800, 600}), 1.0);
+    EXPECT_DOUBLE_EQ(fittedWindowScale({1600, 300}, {800, 600}), 0.5);
+    EXPECT_DOUBLE_EQ(fittedWindowScale({0, 300}, {800, 600}), 1.0);
+}
+
 struct NormaliseCase {
     const char* name;
     Point point;

@@ -27,5 +27,23 @@ TEST(OwnWindowsTest, OurWindowsAreThoseOfThisProcess) {
     EXPECT_EQ(own.windowIDs(), std::vector<uint32_t>{}) << "a window list that cannot be read names none";
 }
 
+TEST(OwnWindowsTest, RegisteredWindowsCountUntilUnregistered) {
+    testing::SimulatedDesktop desktop;
+    DesktopWindow listed;
+    listed.id = 10;
+    listed.pid = int32_t(getpid());
+    desktop.windowList = std::vector<DesktopWindow>{listed};
+    ProcessWindows own(desktop);
+    own.registerWindow(20);
+    own.registerWindow(10);
+    own.registerWindow(20);
+    EXPECT_EQ(own.windowIDs(), (std::vector<uint32_t>{10, 20})) << "each once, listed or not";
+    own.unregisterWindow(20);
+    EXPECT_EQ(own.windowIDs(), std::vector<uint32_t>{10});
+    desktop.windowList.reset();
+    own.registerWindow(30);
+    EXPECT_EQ(own.windowIDs(), (std::vector<uint32_t>{10, 30})) << "registrations hold without a window list";
+}
+
 }  // namespace
 }  // namespace tavix

@@ -47,7 +47,8 @@ void makeNumberedMovie(const std::filesystem::path& path, int width, int height,
     runCommand(command.str());
 }
 
-void writeNumberedMovie(const std::filesystem::path& path, int width, int height, int fps, int frames) {
+void writePictureMovie(const std::filesystem::path& path, int width, int height, int fps, int frames,
+                       const std::function<void(int frame, RgbaImage& picture)>& paint) {
     VideoWriterSettings settings;
     settings.path = path;
     settings.video = VideoEncoderSettings{VideoCodec::h264, width, height, fps, 1'000'000, 10, true, "ultrafast"};
@@ -55,15 +56,21 @@ void writeNumberedMovie(const std::filesystem::path& path, int width, int height
     ASSERT_TRUE(writer) << writer.error().message;
     for (int i = 0; i < frames; ++i) {
         RgbaImage picture = (*writer)->makePicture();
-        auto colour = numberColour(i);
-        for (size_t p = 0; p < picture.pixels.size(); p += 4) {
-            std::copy(colour.begin(), colour.end(), picture.pixels.begin() + p);
-            picture.pixels[p + 3] = 255;
-        }
+        paint(i, picture);
         ASSERT_TRUE((*writer)->append(std::move(picture), i));
     }
     auto finished = (*writer)->finish();
     ASSERT_TRUE(finished) << finished.error().message;
+}
+
+void writeNumberedMovie(const std::filesystem::path& path, int width, int height, int fps, int frames) {
+    writePictureMovie(path, width, height, fps, frames, [](int frame, RgbaImage& picture) {
+        const auto colour = numberColour(frame);
+        for (size_t p = 0; p < picture.pixels.size(); p += 4) {
+            std::copy(colour.begin(), colour.end(), picture.pixels.begin() + p);
+            picture.pixels[p + 3] = 255;
+        }
+    });
 }
 
 std::string describeStreams(const std::filesystem::path& path) {

@@ -3,12 +3,14 @@
 // G = (n / 16) * 16 + 8, B = 128, so a decoded frame tells which frame it is despite lossy coding.
 #pragma once
 
+#include "platform/media/RgbaImage.h"
 #include "support/ScratchFolder.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -28,6 +30,9 @@ void makeNumberedMovie(const std::filesystem::path& path, int width, int height,
 // The same movie made in this process with VideoWriter (H.264 ultrafast, key frame every 10
 // frames): no process start, for tests whose subject is not the decoder.
 void writeNumberedMovie(const std::filesystem::path& path, int width, int height, int fps, int frames);
+// A movie made the same way whose frames `paint` draws (RGBA, top row first, alpha 255).
+void writePictureMovie(const std::filesystem::path& path, int width, int height, int fps, int frames,
+                       const std::function<void(int frame, RgbaImage& picture)>& paint);
 
 // "codec,type[,channels]" per stream, one line each, read in this process.
 std::string describeStreams(const std::filesystem::path& path);

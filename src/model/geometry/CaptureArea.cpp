@@ -11,11 +11,16 @@ constexpr double kEdgeTolerance = 0.001;
 
 }  // namespace
 
+double fittedWindowScale(const Size& windowPoints, const Size& bufferPoints) {
+    if (windowPoints.width <= 0 || windowPoints.height <= 0 || bufferPoints.width <= 0 || bufferPoints.height <= 0)
+        return 1.0;
+    return std::min({bufferPoints.width / windowPoints.width, bufferPoints.height / windowPoints.height, 1.0});
+}
+
 Rect fittedWindowRect(const Rect& windowFrame, const Size& bufferPoints) {
     if (windowFrame.width <= 0 || windowFrame.height <= 0 || bufferPoints.width <= 0 || bufferPoints.height <= 0)
         return windowFrame;
-    const double scale =
-        std::min({bufferPoints.width / windowFrame.width, bufferPoints.height / windowFrame.height, 1.0});
+    const double scale = fittedWindowScale({windowFrame.width, windowFrame.height}, bufferPoints);
     const double width = bufferPoints.width / scale;
     const double height = bufferPoints.height / scale;
     return {windowFrame.minX(), windowFrame.maxY() - height, width, height};

@@ -6,6 +6,7 @@
 #include "model/geometry/WindowSystem.h"
 
 #include <cstdint>
+#include <mutex>
 #include <vector>
 
 namespace tavix {
@@ -18,15 +19,23 @@ public:
     virtual std::vector<uint32_t> windowIDs() const = 0;
 };
 
-// The simplest list: the visible top-level windows whose owning process is this one.
+// The visible top-level windows whose owning process is this one (_NET_WM_PID), and the windows the
+// application registered (those that do not say their process, such as pop-ups it made itself).
+// Thread: any; the registrations are guarded by a lock.
 // Owns nothing: the window system must outlive it.
 class ProcessWindows final : public OwnWindows {
 public:
     explicit ProcessWindows(const WindowSystem& system) : system_(system) {}
     std::vector<uint32_t> windowIDs() const override;
 
+    // A registered window counts as ours, listed or not, until it is unregistered.
+    void registerWindow(uint32_t windowID);
+    void unregisterWindow(uint32_t windowID);
+
 private:
     const WindowSystem& system_;
+    mutable std::mutex lock_;
+    std::vector<uint32_t> registered_;
 };
 
 }  // namespace tavix

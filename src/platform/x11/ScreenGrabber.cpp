@@ -3,11 +3,15 @@
 #include "base/concurrency/HostClock.h"
 #include "base/concurrency/SerialQueue.h"
 #include "base/log/Log.h"
+#include "platform/x11/OwnWindowCover.h"
 #include "platform/x11/RandrMonitors.h"
 #include "platform/x11/ShmImagePool.h"
+#include "platform/x11/WindowPicture.h"
+#include "platform/x11/X11WindowSystem.h"
 #include "platform/x11/XConnection.h"
 #include "platform/x11/XReply.h"
 
+#include <xcb/composite.h>
 #include <xcb/damage.h>
 #include <xcb/randr.h>
 #include <xcb/shm.h>
@@ -20,8 +24,8 @@ namespace {
 
 // How late a tick may run; the queue wakes on the deadline itself.
 constexpr double kTickLeewaySeconds = 0.002;
-// A full image pool (the frames' receiver is behind) is logged on the first tick and then once per
-// this many ticks, so a long stall does not flood the log.
+// A full image pool (the frames' receiver is behind) or a window that cannot be read is logged on the
+// first tick and then once per this many ticks, so a long stall does not flood the log.
 constexpr int64_t kPoolFullLogInterval = 60;
 
 constexpr uint16_t kRandrEvents = XCB_RANDR_NOTIFY_MASK_SCREEN_CHANGE | XCB_RANDR_NOTIFY_MASK_CRTC_CHANGE |
@@ -29,6 +33,7 @@ constexpr uint16_t kRandrEvents = XCB_RANDR_NOTIFY_MASK_SCREEN_CHANGE | XCB_RAND
 
 const char* const kConnectionLost = "与 X 服务器的连接已断开";
 const char* const kMonitorGone = "录制的显示器已断开连接";
+const char* const kWindowClosed = "录制的窗口已关闭";
 
 bool overlaps(const ScreenGrabber::Area& area, const xcb_rectangle_t& rect) {
     return rect.width > 0 && rect.height > 0 &&
@@ -70,6 +75,8 @@ bool hasDamage(xcb_connection_t* connection) {
 struct ScreenGrabber::State {
     std::unique_ptr<XConnection> connection;
     bool hasMonitors = false;
+    std::unique_ptr<X11WindowSystem> windowSystem;
+    std::unique_ptr<ProcessWindows> processWindows;  // our windows when the stream names none
 
     // Touched on the grab thread only (start installs them before the first tick).
     StreamSettings settings;
@@ -82,6 +89,9 @@ struct ScreenGrabber::State {
     bool grabbedOnce = false;
     bool changed = false;
     int64_t poolFullTicks = 0;
+    int64_t windowGrabFailures = 0;
+    std::unique_ptr<WindowPicture> window;  // a window stream's
+    std::unique_ptr<OwnWindowCover> cover;  // an area stream's
 
     // Last member: it is stopped and joined first when the state goes away.
     SerialQueue queue{"tavix.grab"};
@@ -90,7 +100,9 @@ struct ScreenGrabber::State {
     void tick();
     bool readEvents();  // whether the monitors may have changed
     bool monitorPresent() const;
+    std::optional<int> takeImage();  // a free image, or nothing (logged) when all are held
     void grab(double pts);
+    void grabWindow(double pts);
     void end(const std::string& reason);
 };
 
@@ -100,6 +112,7 @@ std::expected<std::unique_ptr<ScreenGrabber>, std::string> ScreenGrabber::connec
     auto state = std::make_unique<State>();
     state->connection = std::move(*connection);
     state->hasMonitors = supportsRandrMonitors(state->xcb());
+    state->windowSystem = std::make_unique<X11WindowSystem>(*state->connection);
     return std::unique_ptr<ScreenGrabber>(new ScreenGrabber(std::move(state)));
 }
 
@@ -107,10 +120,9 @@ ScreenGrabber::ScreenGrabber(std::unique_ptr<State> state) : state_(std::move(st
 
 ScreenGrabber::~ScreenGrabber() { stop(); }
 
-DesktopLayout ScreenGrabber::layout() const {
-    if (!state_->hasMonitors) return {};
-    return readDesktopLayout(state_->xcb(), state_->connection->root());
-}
+DesktopLayout ScreenGrabber::layout() const { return state_->windowSystem->layout(); }
+
+const WindowSystem& ScreenGrabber::windowSystem() const { return *state_->windowSystem; }
 
 ScreenGrabber::Area ScreenGrabber::rootArea() const {
     const xcb_screen_t* screen = state_->connection->screen();
@@ -123,8 +135,9 @@ std::expected<void, std::string> ScreenGrabber::start(const StreamSettings& sett
     xcb_connection_t* c = s.xcb();
     const Area root = rootArea();
     const Area& area = settings.area;
-    if (settings.fps <= 0 || area.width <= 0 || area.height <= 0 || area.x < 0 || area.y < 0 ||
-        area.x + area.width > root.width || area.y + area.height > root.height)
+    const bool insideRoot =
+        area.x >= 0 && area.y >= 0 && area.x + area.width <= root.width && area.y + area.height <= root.height;
+    if (settings.fps <= 0 || area.width <= 0 || area.height <= 0 || (!settings.window && !insideRoot))
         return std::unexpected(std::string("抓屏区域不在屏幕内"));
     if (!hasShmWithDescriptors(c)) return std::unexpected(std::string("X 服务器不支持共享内存抓屏（MIT-SHM 1.2）"));
     if (!hasDamage(c)) return std::unexpected(std::string("X 服务器不支持画面变化通知（DAMAGE）"));
@@ -133,11 +146,34 @@ std::expected<void, std::string> ScreenGrabber::start(const StreamSettings& sett
     auto pool = ShmImagePool::create(c, area.width, area.height);
     if (!pool) return std::unexpected("无法分配抓屏共享内存：" + pool.error());
 
-    const xcb_damage_damage_t damage = xcb_generate_id(c);
-    if (xcb_generic_error_t* error = xcb_request_check(
-            c, xcb_damage_create_checked(c, damage, s.connection->root(), XCB_DAMAGE_REPORT_LEVEL_RAW_RECTANGLES))) {
-        std::free(error);
-        return std::unexpected(std::string("无法监视屏幕画面变化"));
+    std::unique_ptr<WindowPicture> window;
+    std::unique_ptr<OwnWindowCover> cover;
+    if (settings.window) {
+        auto watched = WindowPicture::watch(c, settings.window->windowID,
+                                            {settings.window->bufferPoints, settings.window->pixelsPerPoint});
+        if (!watched) return std::unexpected(watched.error());
+        window = std::move(*watched);
+    } else {
+        const xcb_damage_damage_t damage = xcb_generate_id(c);
+        if (xcb_generic_error_t* error = xcb_request_check(
+                c,
+                xcb_damage_create_checked(c, damage, s.connection->root(), XCB_DAMAGE_REPORT_LEVEL_RAW_RECTANGLES))) {
+            std::free(error);
+            return std::unexpected(std::string("无法监视屏幕画面变化"));
+        }
+        const OwnWindows* own = settings.ownWindows;
+        if (!own) {
+            s.processWindows = std::make_unique<ProcessWindows>(*s.windowSystem);
+            own = s.processWindows.get();
+        }
+        if (xcb_get_extension_data(c, &xcb_composite_id)->present) {
+            cover = std::make_unique<OwnWindowCover>(
+                c, s.connection->screen(), *own,
+                Rect{double(area.x), double(area.y), double(area.width), double(area.height)});
+            cover->start();
+        } else {
+            TAVIX_LOG("capture", error, "the X display has no Composite: Tavix's own windows stay in the picture");
+        }
     }
     if (settings.displayID && s.hasMonitors) xcb_randr_select_input(c, s.connection->root(), kRandrEvents);
     xcb_flush(c);
@@ -147,6 +183,8 @@ std::expected<void, std::string> ScreenGrabber::start(const StreamSettings& sett
         s.onFrame = std::move(onFrame);
         s.onStop = std::move(onStop);
         s.pool = std::move(*pool);
+        s.window = std::move(window);
+        s.cover = std::move(cover);
         s.damageNotify = xcb_get_extension_data(c, &xcb_damage_id)->first_event + XCB_DAMAGE_NOTIFY;
         s.randrFirstEvent = s.hasMonitors ? xcb_get_extension_data(c, &xcb_randr_id)->first_event : 0;
         s.running = true;
@@ -172,6 +210,14 @@ void ScreenGrabber::State::tick() {
     if (xcb_connection_has_error(xcb())) return end(kConnectionLost);
     if (monitorsChanged && settings.displayID && !monitorPresent()) return end(kMonitorGone);
     const double pts = hostNow();
+    if (window) {
+        if (window->isClosed()) return end(kWindowClosed);
+        if (!window->isMapped() || (grabbedOnce && !changed)) {
+            onFrame(ScreenFrame{ScreenFrame::Status::idle, pts, nullptr, window->contentRect()});
+            return;
+        }
+        return grabWindow(pts);
+    }
     if (grabbedOnce && !changed) {
         onFrame(ScreenFrame{ScreenFrame::Status::idle, pts, nullptr, settings.contentRect});
         return;
@@ -184,7 +230,16 @@ bool ScreenGrabber::State::readEvents() {
     while (xcb_generic_event_t* event = xcb_poll_for_event(xcb())) {
         const uint8_t type = event->response_type & 0x7f;
         if (type == damageNotify) {
-            changed = changed || overlaps(settings.area, reinterpret_cast<xcb_damage_notify_event_t*>(event)->area);
+            const auto* damage = reinterpret_cast<xcb_damage_notify_event_t*>(event);
+            if (window)
+                changed = changed || damage->drawable == window->window();
+            else if (damage->drawable == connection->root())
+                changed = changed || (overlaps(settings.area, damage->area) && !(cover && cover->hides(damage->area)));
+            else if (cover)
+                changed = changed || cover->beneathChanged(*damage);
+        } else if (type >= XCB_KEY_PRESS && type <= XCB_MAPPING_NOTIFY) {
+            if (window) changed = window->handleStructureEvent(event) || changed;
+            if (cover) changed = cover->handleStructureEvent(event) || changed;
         } else if (randrFirstEvent && (type == randrFirstEvent + XCB_RANDR_SCREEN_CHANGE_NOTIFY ||
                                        type == randrFirstEvent + XCB_RANDR_NOTIFY)) {
             monitorsChanged = true;
@@ -203,13 +258,16 @@ bool ScreenGrabber::State::monitorPresent() const {
                        [&](const DesktopMonitor& monitor) { return monitor.displayID == settings.displayID; });
 }
 
-void ScreenGrabber::State::grab(double pts) {
+std::optional<int> ScreenGrabber::State::takeImage() {
     const std::optional<int> index = pool->acquire();
-    if (!index) {
-        if (poolFullTicks++ % kPoolFullLogInterval == 0)
-            TAVIX_LOG("capture", error, "grab skipped: all %d screen images are still held", ShmImagePool::kCapacity);
-        return;
-    }
+    if (!index && poolFullTicks++ % kPoolFullLogInterval == 0)
+        TAVIX_LOG("capture", error, "grab skipped: all %d screen images are still held", ShmImagePool::kCapacity);
+    return index;
+}
+
+void ScreenGrabber::State::grab(double pts) {
+    const std::optional<int> index = takeImage();
+    if (!index) return;
     changed = false;
     const Area& a = settings.area;
     xcb_generic_error_t* error = nullptr;
@@ -225,8 +283,27 @@ void ScreenGrabber::State::grab(double pts) {
         if (xcb_connection_has_error(xcb())) return end(kConnectionLost);
         return end("抓取屏幕画面失败（X 错误 " + std::to_string(code) + "）");
     }
+    if (cover) cover->paint(pool->pixels(*index), a.width * 4);
     grabbedOnce = true;
     onFrame(ScreenFrame{ScreenFrame::Status::complete, pts, pool->share(*index), settings.contentRect});
+}
+
+void ScreenGrabber::State::grabWindow(double pts) {
+    const std::optional<int> index = takeImage();
+    if (!index) return;
+    changed = false;
+    if (auto grabbed = window->grabInto(*pool, *index); !grabbed) {
+        pool->release(*index);
+        if (xcb_connection_has_error(xcb())) return end(kConnectionLost);
+        // Most often the window is going away and its DestroyNotify is on its way; else try again.
+        if (windowGrabFailures++ % kPoolFullLogInterval == 0)
+            TAVIX_LOG("capture", error, "window grab skipped: %s", grabbed.error().c_str());
+        changed = true;
+        onFrame(ScreenFrame{ScreenFrame::Status::idle, pts, nullptr, window->contentRect()});
+        return;
+    }
+    grabbedOnce = true;
+    onFrame(ScreenFrame{ScreenFrame::Status::complete, pts, pool->share(*index), window->contentRect()});
 }
 
 void ScreenGrabber::State::end(const std::string& reason) {

@@ -1,9 +1,12 @@
-// Grabs one area of the X screen at a steady rate, on a connection and a thread of its own.
-// Every tick (on absolute deadlines) either grabs a complete frame through MIT-SHM, when XDamage
-// reported a change inside the area since the last grab (the first tick always grabs), or hands out
-// an idle frame without grabbing. The pointer is never in a grab: the server leaves it out of GetImage.
-// The stream stops by itself, and says why, when the watched monitor goes away, a grab fails or the
-// connection to the server is lost.
+// Grabs one area of the X screen, or one window, at a steady rate, on a connection and a thread of
+// its own. Every tick (on absolute deadlines) either grabs a complete frame through MIT-SHM, when
+// XDamage reported a change since the last grab (the first tick always grabs), or hands out an idle
+// frame without grabbing. The pointer is never in a grab: the server leaves it out of GetImage.
+// An area of the screen leaves Tavix's own windows out (OwnWindowCover); a window is grabbed whole
+// from its Composite pixmap and fitted into the size fixed at the start (WindowPicture), and gives
+// idle frames while it is unmapped.
+// The stream stops by itself, and says why, when the watched monitor goes away, the window is
+// destroyed, a grab of the screen fails or the connection to the server is lost.
 // Thread: connect, layout, start and stop from one controlling thread (not the grab thread); frames
 // and the stop reason are handed over on the grab thread ("tavix.grab"), one at a time.
 // Owns: its X connection, the grab thread and ShmImagePool::kCapacity shared images; an image handed
@@ -11,6 +14,7 @@
 // a tick grabs nothing and the change waits for the next tick.
 #pragma once
 
+#include "model/geometry/OwnWindows.h"
 #include "model/geometry/WindowSystem.h"
 #include "platform/x11/ScreenFrame.h"
 
@@ -33,11 +37,21 @@ public:
         int height = 0;  // > 0
         bool operator==(const Area&) const = default;
     };
+    // A window to grab instead of an area: its picture goes into frames of the area's size.
+    struct WindowSource {
+        uint32_t windowID = 0;
+        Size bufferPoints;          // the frames' size in points: the window's at the start
+        double pixelsPerPoint = 1;  // the backing scale
+    };
     struct StreamSettings {
-        Area area;                          // must lie inside the root window
+        Area area;                          // must lie inside the root window; for a window only its size counts
         std::optional<uint32_t> displayID;  // the monitor whose removal ends the stream; nothing: none
         int fps = 60;                       // ticks per second, > 0
-        std::optional<Rect> contentRect;    // copied into every frame
+        std::optional<Rect> contentRect;    // copied into every frame of an area; a window's is its fit now
+        std::optional<WindowSource> window;
+        // The windows left out of an area's pictures; nothing: this process's (ProcessWindows). It must
+        // outlive the stream.
+        const OwnWindows* ownWindows = nullptr;
     };
     using FrameHandler = std::function<void(ScreenFrame frame)>;
     using StopHandler = std::function<void(const std::string& reason)>;  // reason: Chinese, for the user
@@ -52,6 +66,8 @@ public:
     DesktopLayout layout() const;
     // The size of the root window in pixels.
     Area rootArea() const;
+    // The screens and windows of the grabber's display, answered on its connection from any thread.
+    const WindowSystem& windowSystem() const;
 
     // Checks the server's extensions and pixel format, makes the images and starts ticking. Once per
     // grabber. The error text is Chinese, for the user.

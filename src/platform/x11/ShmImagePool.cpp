@@ -10,10 +10,12 @@
 namespace tavix::x11 {
 
 std::expected<std::shared_ptr<ShmImagePool>, std::string> ShmImagePool::create(xcb_connection_t* connection,
-                                                                               int widthPx, int heightPx) {
+                                                                               int widthPx, int heightPx, int count) {
     if (widthPx <= 0 || heightPx <= 0) return std::unexpected(std::string("empty grab area"));
-    std::shared_ptr<ShmImagePool> pool(new ShmImagePool(widthPx, heightPx));
-    for (Image& image : pool->images_) {
+    if (count < 1 || count > kCapacity) return std::unexpected(std::string("bad screen image count"));
+    std::shared_ptr<ShmImagePool> pool(new ShmImagePool(widthPx, heightPx, count));
+    for (int i = 0; i < count; ++i) {
+        Image& image = pool->images_[i];
         const int fd = memfd_create("tavix-screen", MFD_CLOEXEC);
         if (fd < 0) return std::unexpected(std::string("memfd_create: ") + std::strerror(errno));
         if (ftruncate(fd, off_t(pool->bytes())) != 0) {
@@ -47,7 +49,7 @@ ShmImagePool::~ShmImagePool() {
 }
 
 std::optional<int> ShmImagePool::acquire() {
-    for (int i = 0; i < kCapacity; ++i) {
+    for (int i = 0; i < count_; ++i) {
         bool expected = false;
         if (images_[i].taken.compare_exchange_strong(expected, true)) return i;
     }

@@ -24,9 +24,10 @@ class ShmImagePool : public std::enable_shared_from_this<ShmImagePool> {
 public:
     static constexpr int kCapacity = 6;
 
-    // Makes kCapacity images of widthPx x heightPx 32-bit pixels and attaches each to the server.
+    // Makes `count` (1 to kCapacity) images of widthPx x heightPx 32-bit pixels and attaches each to the
+    // server.
     static std::expected<std::shared_ptr<ShmImagePool>, std::string> create(xcb_connection_t* connection, int widthPx,
-                                                                            int heightPx);
+                                                                            int heightPx, int count = kCapacity);
     ~ShmImagePool();
     ShmImagePool(const ShmImagePool&) = delete;
     ShmImagePool& operator=(const ShmImagePool&) = delete;
@@ -39,6 +40,10 @@ public:
     std::shared_ptr<const ScreenImage> share(int index);
 
     xcb_shm_seg_t segment(int index) const { return images_[index].segment; }
+    // The pixels of a taken image, for the taker to fill before it shares them.
+    uint8_t* pixels(int index) const { return images_[index].memory; }
+    int width() const { return width_; }
+    int height() const { return height_; }
 
 private:
     struct Image {
@@ -47,11 +52,12 @@ private:
         std::atomic<bool> taken = false;
     };
 
-    ShmImagePool(int width, int height) : width_(width), height_(height) {}
+    ShmImagePool(int width, int height, int count) : width_(width), height_(height), count_(count) {}
     size_t bytes() const { return size_t(width_) * size_t(height_) * 4; }
 
     const int width_;
     const int height_;
+    const int count_;  // images in use, from the front of images_
     std::array<Image, kCapacity> images_;
 };
 

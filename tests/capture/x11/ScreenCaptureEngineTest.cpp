@@ -1,125 +1,31 @@
 // The screen capture engine on private X servers (nothing else draws there), writing real files.
 #include "capture/ScreenCaptureEngine.h"
 
+#include "capture/support/CaptureEngineFixture.h"
 #include "platform/media/VideoFrameReader.h"
 #include "support/FileSizeLimit.h"
 #include "support/MediaFixtures.h"
-#include "support/PrivateDisplayTest.h"
-#include "support/ScratchFolder.h"
 #include "support/XTestInput.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
-#include <future>
-#include <mutex>
 #include <thread>
 
 namespace tavix {
 namespace {
 
-using testing::ScratchFolder;
-using testing::X11HelperClient;
-using NewWindow = X11HelperClient::NewWindow;
+using NewWindow = testing::X11HelperClient::NewWindow;
 using namespace std::chrono_literals;
-
-constexpr uint32_t kGrey = 0x808080;
-constexpr uint32_t kRed = 0xe02020;
-constexpr uint32_t kGreen = 0x20c040;
-constexpr uint32_t kBlue = 0x3040e0;
-
-// Repaints a rectangle of a window with changing colours about 30 times a second, from its own
-// connection, until it is dropped.
-class Painter {
-public:
-    Painter(const std::string& display, xcb_window_t window, Rect rect) {
-        thread_ = std::thread([this, display, window, rect] {
-            X11HelperClient client(display);
-            for (uint32_t n = 0; !stop_; ++n) {
-                client.fill(window, rect, 0x101010 * (n % 15 + 1));
-                client.sync();
-                std::this_thread::sleep_for(33ms);
-            }
-        });
-    }
-    ~Painter() {
-        stop_ = true;
-        thread_.join();
-    }
-
-private:
-    std::atomic<bool> stop_ = false;
-    std::thread thread_;
-};
-
-// What the engine called back, read on the test's thread.
-struct Callbacks {
-    std::promise<double> firstFrame;
-    std::mutex mutex;
-    std::vector<std::string> interrupts;
-
-    void attachTo(ScreenCaptureEngine& engine) {
-        firstFrame = {};
-        engine.onFirstFrame = [this](double pts) { firstFrame.set_value(pts); };
-        engine.onInterrupt = [this](const std::string& reason) {
-            std::lock_guard lock(mutex);
-            interrupts.push_back(reason);
-        };
-    }
-    std::vector<std::string> interruptReasons() {
-        std::lock_guard lock(mutex);
-        return interrupts;
-    }
-};
-
-class ScreenCaptureEngineTest : public testing::PrivateDisplayTest {
-protected:
-    explicit ScreenCaptureEngineTest(int widthPx = 320, int heightPx = 180) : PrivateDisplayTest(widthPx, heightPx) {}
-
-    void SetUp() override {
-        PrivateDisplayTest::SetUp();
-        NewWindow backdrop = NewWindow::of({0, 0, double(widthPx_), double(heightPx_)}, "Backdrop", "helper");
-        backdrop.backgroundPixel = kGrey;
-        backdrop_ = helper_->createWindow(backdrop);
-        helper_->sync();
-    }
-
-    ScreenCaptureEngine::Setup setup(double fragmentInterval = ScreenCaptureEngine::Setup::kMovieFragmentInterval) {
-        return {server_->display(), fragmentInterval};
-    }
-    ScreenCaptureEngine::Config config(CaptureScope scope) {
-        ScreenCaptureEngine::Config c;
-        c.displayID = helper_->firstOutput();
-        c.scope = scope;
-        c.outputURL = folder_ / "screen.mov";
-        return c;
-    }
-    CaptureScope wholeDisplay() { return CaptureScope::display(helper_->firstOutput()); }
-
-    // Starts and waits for the first frame; its time, or nothing when it did not come.
-    std::optional<double> startAndWaitForTheFirstFrame(ScreenCaptureEngine& engine, const CaptureScope& scope) {
-        callbacks_.attachTo(engine);
-        std::future<double> first = callbacks_.firstFrame.get_future();
-        const auto started = engine.start(config(scope));
-        EXPECT_TRUE(started) << started.error().description();
-        if (!started || first.wait_for(10s) != std::future_status::ready) return std::nullopt;
-        return first.get();
-    }
-
-    std::filesystem::path movie() const { return folder_ / "screen.mov"; }
-
-    xcb_window_t backdrop_ = 0;
-    ScratchFolder folder_;
-    Callbacks callbacks_;
-};
-
-bool near(const uint8_t* rgba, uint32_t rgb, int tolerance = 16) {
-    return std::abs(rgba[0] - int(rgb >> 16 & 0xff)) <= tolerance &&
-           std::abs(rgba[1] - int(rgb >> 8 & 0xff)) <= tolerance && std::abs(rgba[2] - int(rgb & 0xff)) <= tolerance;
-}
+using testing::kBlue;
+using testing::kGreen;
+using testing::kGrey;
+using testing::kRed;
+using testing::near;
+using testing::Painter;
+using testing::ScreenCaptureEngineTest;
 
 // A screen large enough for a region of 641.4 x 361 points.
 class WideScreenCaptureEngineTest : public ScreenCaptureEngineTest {

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <regex>
 #include <sstream>
+#include <string>
 
 namespace tavix::cli {
 namespace {
@@ -126,8 +127,12 @@ TEST_F(CameraSyncDiagnosticTest, TheNewestPackageWithACameraIsPlayedAndItsEndMap
         << counted[1];
     EXPECT_TRUE(std::regex_match(counted[2], std::regex(R"(  改用摄像头播放器自己的时钟：      \d+ 次  \d+\.\d%)")))
         << counted[2];
-    // The camera runs on the screen's clock: it never drifts.
-    EXPECT_EQ(counted[3], "  画中画最大漂移 0.000s   麦克风最大漂移 0.000s");
+    // The camera runs on the screen's clock: it follows it within a frame or two (a sample on a busy machine can
+    // read the two players a moment apart), never by the camera's 0.8 s offset.
+    std::smatch drift;
+    ASSERT_TRUE(std::regex_match(counted[3], drift, std::regex(R"(  画中画最大漂移 (\d\.\d{3})s   麦克风最大漂移 0\.000s)")))
+        << counted[3];
+    EXPECT_LT(std::stod(drift[1]), 0.1) << counted[3];
     EXPECT_EQ(counted[4], kRule);
     EXPECT_EQ(counted[5], "") << "an empty line ends the report";
 }

@@ -86,7 +86,11 @@ protected:
     }
 
     ScreenGrabber::StreamSettings settings(ScreenGrabber::Area area) {
-        return {area, helper_->firstOutput(), 60, Rect{0, 0, double(area.width), double(area.height)}};
+        ScreenGrabber::StreamSettings settings;
+        settings.area = area;
+        settings.displayID = helper_->firstOutput();
+        settings.contentRect = Rect{0, 0, double(area.width), double(area.height)};
+        return settings;
     }
 
     xcb_window_t window_ = 0;

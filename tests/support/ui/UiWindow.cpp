@@ -1,10 +1,9 @@
 #include "support/ui/UiWindow.h"
 
 #include "editor/InterfaceSetup.h"
+#include "support/EventLoopWaits.h"
 
-#include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QQmlComponent>
 #include <QQmlError>
 #include <gtest/gtest.h>
@@ -20,6 +19,12 @@ constexpr QPoint kWindowOrigin{0, 0};
 constexpr int kShowTimeoutMs = 30000;
 constexpr int kFrameTimeoutMs = 20000;
 constexpr int kDoubleClickGapMs = 50;  // well inside any double-click interval
+
+// X reports a wheel notch as a click of these buttons.
+constexpr int kWheelUpButton = 4;
+constexpr int kWheelDownButton = 5;
+
+QPointF centreOf(QQuickItem* item) { return QPointF(item->width() / 2, item->height() / 2); }
 
 int xButton(Qt::MouseButton button) {
     switch (button) {
@@ -136,7 +141,7 @@ QPoint UiWindow::globalPixel(QQuickItem* item, QPointF local) const {
 
 void UiWindow::settle() { input_.settle(*window_); }
 
-void UiWindow::hover(QQuickItem* item) { hover(item, QPointF(item->width() / 2, item->height() / 2)); }
+void UiWindow::hover(QQuickItem* item) { hover(item, centreOf(item)); }
 
 void UiWindow::hover(QQuickItem* item, QPointF local) {
     input_.movePointer(globalPixel(item, local));
@@ -148,19 +153,25 @@ void UiWindow::leave() {
     if (window_->isVisible()) settle();
 }
 
-void UiWindow::click(QQuickItem* item, Qt::MouseButton button) {
-    press(item, button);
+void UiWindow::click(QQuickItem* item, Qt::MouseButton button) { click(item, centreOf(item), button); }
+
+void UiWindow::click(QQuickItem* item, QPointF local, Qt::MouseButton button) {
+    press(item, local, button);
     release(button);
 }
 
-void UiWindow::doubleClick(QQuickItem* item) {
-    click(item);
+void UiWindow::doubleClick(QQuickItem* item) { doubleClick(item, centreOf(item)); }
+
+void UiWindow::doubleClick(QQuickItem* item, QPointF local) {
+    click(item, local);
     waitMs(kDoubleClickGapMs);
-    click(item);
+    click(item, local);
 }
 
-void UiWindow::press(QQuickItem* item, Qt::MouseButton button) {
-    hover(item);
+void UiWindow::press(QQuickItem* item, Qt::MouseButton button) { press(item, centreOf(item), button); }
+
+void UiWindow::press(QQuickItem* item, QPointF local, Qt::MouseButton button) {
+    hover(item, local);
     input_.pressButton(xButton(button));
     settle();
 }
@@ -170,11 +181,12 @@ void UiWindow::release(Qt::MouseButton button) {
     settle();
 }
 
-void UiWindow::drag(QQuickItem* item, QPointF offset, int steps) {
-    const QPointF centre(item->width() / 2, item->height() / 2);
-    press(item);
+void UiWindow::drag(QQuickItem* item, QPointF offset, int steps) { drag(item, centreOf(item), offset, steps); }
+
+void UiWindow::drag(QQuickItem* item, QPointF local, QPointF offset, int steps) {
+    press(item, local);
     // Later points are mapped from the press point as it was, even if the item moves during the drag.
-    const QPoint start = globalPixel(item, centre);
+    const QPoint start = globalPixel(item, local);
     const qreal ratio = window_->devicePixelRatio();
     for (int step = 1; step <= steps; ++step) {
         const QPointF moved = offset * (double(step) / steps) * ratio;
@@ -182,6 +194,16 @@ void UiWindow::drag(QQuickItem* item, QPointF offset, int steps) {
         settle();
     }
     release();
+}
+
+void UiWindow::wheel(QQuickItem* item, QPointF local, int notches) {
+    hover(item, local);
+    const int button = notches > 0 ? kWheelDownButton : kWheelUpButton;
+    for (int notch = 0; notch < std::abs(notches); ++notch) {
+        input_.pressButton(button);
+        input_.releaseButton(button);
+    }
+    settle();
 }
 
 void UiWindow::keys(const QStringList& combinations) {
@@ -205,20 +227,10 @@ void UiWindow::releaseKey(const QString& key) {
 }
 
 bool UiWindow::waitUntil(const std::function<bool()>& condition, int timeoutMs) {
-    QElapsedTimer waited;
-    waited.start();
-    while (!condition()) {
-        if (waited.elapsed() > timeoutMs) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
+    return processEventsUntil(condition, timeoutMs);
 }
 
-void UiWindow::waitMs(int ms) {
-    QElapsedTimer waited;
-    waited.start();
-    while (waited.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-}
+void UiWindow::waitMs(int ms) { processEventsFor(ms); }
 
 void UiWindow::waitFrames(int count) {
     const int target = framesSwapped_ + count;
@@ -249,11 +261,15 @@ QColor UiWindow::pixel(QQuickItem* item, QPointF local) {
     return grab().pixelColor(scene.toPoint());
 }
 
-QString UiWindow::screenshot(const QString& area, const QString& name, QQuickItem* item) {
+QString screenshotPath(const QString& area, const QString& name) {
     if (!isScreenshotArea(area)) ADD_FAILURE() << "screenshots go to app, editor, recorder, library or capture";
     const QString folder = screenshotRoot() + "/" + area;
     QDir().mkpath(folder);
-    const QString path = folder + "/" + name + ".png";
+    return folder + "/" + name + ".png";
+}
+
+QString UiWindow::screenshot(const QString& area, const QString& name, QQuickItem* item) {
+    const QString path = screenshotPath(area, name);
     if (!grab(item).save(path)) ADD_FAILURE() << "cannot write " << path.toStdString();
     return path;
 }

@@ -22,6 +22,10 @@
 
 namespace tavix::testing {
 
+// $TAVIX_SCREENSHOT_DIR/<area>/<name>.png, its folder made; `area` is one of app, editor, recorder, library,
+// capture. For pictures a test takes by other means than UiWindow::screenshot.
+QString screenshotPath(const QString& area, const QString& name);
+
 class UiWindow {
 public:
     // What a view needs of its engine beyond prepareInterfaceEngine (a page's own types and image
@@ -55,11 +59,17 @@ public:
     void hover(QQuickItem* item, QPointF local);
     void leave();  // the pointer goes to the screen's far corner, outside the window
     void click(QQuickItem* item, Qt::MouseButton button = Qt::LeftButton);
+    void click(QQuickItem* item, QPointF local, Qt::MouseButton button = Qt::LeftButton);
     void doubleClick(QQuickItem* item);
+    void doubleClick(QQuickItem* item, QPointF local);
     void press(QQuickItem* item, Qt::MouseButton button = Qt::LeftButton);
+    void press(QQuickItem* item, QPointF local, Qt::MouseButton button = Qt::LeftButton);
     void release(Qt::MouseButton button = Qt::LeftButton);
-    // Presses at the item's centre, moves by `offset` logical pixels in `steps` moves, releases.
+    // Presses at the item's centre (or `local`), moves by `offset` logical pixels in `steps` moves, releases.
     void drag(QQuickItem* item, QPointF offset, int steps = 10);
+    void drag(QQuickItem* item, QPointF local, QPointF offset, int steps = 10);
+    // Turns the wheel at a point of the item by `notches`: positive turns it down (towards the user).
+    void wheel(QQuickItem* item, QPointF local, int notches);
     // Key combinations as xdotool names them ("ctrl+z", "alt+2", "space"), pressed in turn on the window.
     void keys(const QStringList& combinations);
     void type(const QString& text);

@@ -1,0 +1,264 @@
+#include "platform/x11/OwnWindowCover.h"
+
+#include "base/concurrency/HostClock.h"
+#include "base/log/Log.h"
+#include "platform/x11/WindowProperties.h"
+#include "platform/x11/XReply.h"
+
+#include <libyuv/planar_functions.h>
+#include <xcb/composite.h>
+#include <xcb/shm.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <set>
+
+namespace tavix::x11 {
+namespace {
+
+// How long the list of our windows is trusted without a map or unmap: a window registered or given
+// our process ID while already shown is found within this time.
+constexpr double kOursRereadSeconds = 1.0;
+
+// Deepest parent chain walked from one of our windows up to its top-level (a window manager's frame
+// adds one or two levels).
+constexpr int kMaxAncestors = 8;
+
+Rect intersection(const Rect& a, const Rect& b) {
+    const double x = std::max(a.minX(), b.minX()), y = std::max(a.minY(), b.minY());
+    return {x, y, std::max(0.0, std::min(a.maxX(), b.maxX()) - x), std::max(0.0, std::min(a.maxY(), b.maxY()) - y)};
+}
+
+bool inside(const Rect& inner, const Rect& outer) {
+    return inner.minX() >= outer.minX() && inner.minY() >= outer.minY() && inner.maxX() <= outer.maxX() &&
+           inner.maxY() <= outer.maxY();
+}
+
+// The child of the root that holds `window`, or nothing when it is gone.
+std::optional<xcb_window_t> topLevelOf(xcb_connection_t* connection, xcb_window_t root, xcb_window_t window) {
+    for (int depth = 0; depth < kMaxAncestors; ++depth) {
+        const auto tree = waitForReply(connection, xcb_query_tree(connection, window), xcb_query_tree_reply);
+        if (!tree) return std::nullopt;
+        if (tree->parent == root) return window;
+        if (tree->parent == XCB_WINDOW_NONE) return std::nullopt;  // the root itself
+        window = tree->parent;
+    }
+    return std::nullopt;
+}
+
+struct Child {
+    xcb_window_t window;
+    Rect outer;  // root pixels, border included
+    uint8_t depth;
+    bool shown;  // viewable and drawn (not input-only)
+};
+
+// The root's children bottom to top with their areas; those that vanish meanwhile are left out.
+std::vector<Child> rootChildren(xcb_connection_t* connection, xcb_window_t root) {
+    const auto tree = waitForReply(connection, xcb_query_tree(connection, root), xcb_query_tree_reply);
+    if (!tree) return {};
+    const xcb_window_t* windows = xcb_query_tree_children(tree.get());
+    const int count = xcb_query_tree_children_length(tree.get());
+    std::vector<std::pair<xcb_get_window_attributes_cookie_t, xcb_get_geometry_cookie_t>> cookies;
+    cookies.reserve(size_t(count));
+    for (int i = 0; i < count; ++i)
+        cookies.emplace_back(xcb_get_window_attributes(connection, windows[i]),
+                             xcb_get_geometry(connection, windows[i]));
+    std::vector<Child> children;
+    for (int i = 0; i < count; ++i) {
+        const auto attributes = waitForReply(connection, cookies[size_t(i)].first, xcb_get_window_attributes_reply);
+        const auto geometry = waitForReply(connection, cookies[size_t(i)].second, xcb_get_geometry_reply);
+        if (!attributes || !geometry) continue;
+        const double border = 2.0 * geometry->border_width;
+        children.push_back(
+            {windows[i],
+             {double(geometry->x), double(geometry->y), geometry->width + border, geometry->height + border},
+             geometry->depth,
+             attributes->map_state == XCB_MAP_STATE_VIEWABLE && attributes->_class == XCB_WINDOW_CLASS_INPUT_OUTPUT});
+    }
+    return children;
+}
+
+}  // namespace
+
+OwnWindowCover::OwnWindowCover(xcb_connection_t* connection, const xcb_screen_t* screen, const OwnWindows& ownWindows,
+                               Rect grabArea)
+    : connection_(connection), screen_(screen), ownWindows_(ownWindows), grabArea_(grabArea) {}
+
+OwnWindowCover::~OwnWindowCover() {
+    forgetLayers();
+    for (const auto& [window, damage] : watched_) {
+        xcb_damage_destroy(connection_, damage);
+        xcb_composite_unredirect_window(connection_, window, XCB_COMPOSITE_REDIRECT_AUTOMATIC);
+    }
+    if (scratch_ != XCB_NONE) xcb_free_pixmap(connection_, scratch_);
+    if (gc_ != XCB_NONE) xcb_free_gc(connection_, gc_);
+    xcb_flush(connection_);
+}
+
+void OwnWindowCover::start() {
+    const auto atom =
+        waitForReply(connection_, xcb_intern_atom(connection_, 0, 13, "_XROOTPMAP_ID"), xcb_intern_atom_reply);
+    if (atom) rootPixmapAtom_ = atom->atom;
+    // Copies must not send exposure events back: nobody reads them.
+    gc_ = xcb_generate_id(connection_);
+    const uint32_t noExposures = 0;
+    xcb_create_gc(connection_, gc_, screen_->root, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
+    const uint32_t events = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    xcb_change_window_attributes(connection_, screen_->root, XCB_CW_EVENT_MASK, &events);
+    lookAgain();
+}
+
+bool OwnWindowCover::handleStructureEvent(const xcb_generic_event_t* event) {
+    switch (event->response_type & 0x7f) {
+        case XCB_DESTROY_NOTIFY:
+            // The server dropped its damage object and redirection with it.
+            watched_.erase(reinterpret_cast<const xcb_destroy_notify_event_t*>(event)->window);
+            [[fallthrough]];
+        case XCB_MAP_NOTIFY:
+        case XCB_UNMAP_NOTIFY:
+        case XCB_REPARENT_NOTIFY:
+            oursStale_ = true;  // a window of ours may have come or gone
+            [[fallthrough]];
+        case XCB_CONFIGURE_NOTIFY:
+        case XCB_CIRCULATE_NOTIFY:
+        case XCB_GRAVITY_NOTIFY:
+            stale_ = true;
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool OwnWindowCover::hides(const xcb_rectangle_t& rootRect) const {
+    const Rect rect{double(rootRect.x), double(rootRect.y), double(rootRect.width), double(rootRect.height)};
+    return std::any_of(covered_.begin(), covered_.end(),
+                       [&](const Covered& covered) { return inside(rect, covered.ownWindow); });
+}
+
+bool OwnWindowCover::beneathChanged(const xcb_damage_notify_event_t& event) const {
+    const Rect rect{double(event.geometry.x + event.area.x), double(event.geometry.y + event.area.y),
+                    double(event.area.width), double(event.area.height)};
+    return std::any_of(covered_.begin(), covered_.end(), [&](const Covered& covered) {
+        return !intersection(rect, covered.area).isEmpty() &&
+               std::any_of(covered.layers.begin(), covered.layers.end(),
+                           [&](const Layer& layer) { return layer.window == event.drawable; });
+    });
+}
+
+void OwnWindowCover::forgetLayers() {
+    for (const Covered& covered : covered_)
+        for (const Layer& layer : covered.layers) xcb_free_pixmap(connection_, layer.pixmap);
+    covered_.clear();
+    wallpaper_ = XCB_NONE;
+}
+
+void OwnWindowCover::watchBeneath(xcb_window_t window) {
+    if (watched_.contains(window)) return;
+    // Refused only when a compositing manager already redirects it; its pixmap can be named all the same.
+    std::free(xcb_request_check(
+        connection_, xcb_composite_redirect_window_checked(connection_, window, XCB_COMPOSITE_REDIRECT_AUTOMATIC)));
+    const xcb_damage_damage_t damage = xcb_generate_id(connection_);
+    xcb_damage_create(connection_, damage, window, XCB_DAMAGE_REPORT_LEVEL_RAW_RECTANGLES);
+    watched_.emplace(window, damage);
+}
+
+void OwnWindowCover::lookAgain() {
+    stale_ = false;
+    forgetLayers();
+    const xcb_window_t root = screen_->root;
+    if (oursStale_) {
+        // The window list is the costly part; moves and restacking only need the root's children.
+        oursStale_ = false;
+        oursReadAt_ = hostNow();
+        ourTopLevels_.clear();
+        for (const uint32_t id : ownWindows_.windowIDs())
+            if (const auto top = topLevelOf(connection_, root, id)) ourTopLevels_.insert(*top);
+    }
+    if (ourTopLevels_.empty()) return;
+    const std::set<xcb_window_t>& ourTopLevels = ourTopLevels_;
+
+    const std::vector<Child> children = rootChildren(connection_, root);
+    for (size_t i = 0; i < children.size(); ++i) {
+        const Child& own = children[i];
+        if (!own.shown || !ourTopLevels.contains(own.window)) continue;
+        Covered covered{own.outer, intersection(own.outer, grabArea_), {}};
+        if (covered.area.isEmpty()) continue;
+        for (size_t j = 0; j < i; ++j) {
+            const Child& below = children[j];
+            if (!below.shown || ourTopLevels.contains(below.window) || below.depth != screen_->root_depth ||
+                intersection(below.outer, covered.area).isEmpty())
+                continue;
+            watchBeneath(below.window);
+            const xcb_pixmap_t pixmap = xcb_generate_id(connection_);
+            xcb_composite_name_window_pixmap(connection_, below.window, pixmap);
+            covered.layers.push_back({below.window, pixmap, int(below.outer.x), int(below.outer.y)});
+        }
+        covered_.push_back(std::move(covered));
+    }
+    if (covered_.empty() || rootPixmapAtom_ == XCB_ATOM_NONE) return;
+    const auto wallpaper =
+        waitForReply(connection_, requestProperty(connection_, root, rootPixmapAtom_), xcb_get_property_reply);
+    if (wallpaper && wallpaper->type == XCB_ATOM_PIXMAP) {
+        const std::vector<uint32_t> values = valuesProperty(wallpaper.get());
+        if (!values.empty()) wallpaper_ = values[0];
+    }
+}
+
+bool OwnWindowCover::ensureScratch(int width, int height) {
+    if (scratch_ != XCB_NONE && width <= scratchWidth_ && height <= scratchHeight_) return true;
+    if (scratch_ != XCB_NONE) xcb_free_pixmap(connection_, scratch_);
+    staging_.reset();
+    scratchWidth_ = std::max(width, scratchWidth_);
+    scratchHeight_ = std::max(height, scratchHeight_);
+    scratch_ = xcb_generate_id(connection_);
+    xcb_create_pixmap(connection_, screen_->root_depth, scratch_, screen_->root, uint16_t(scratchWidth_),
+                      uint16_t(scratchHeight_));
+    auto made = ShmImagePool::create(connection_, scratchWidth_, scratchHeight_, 1);
+    if (!made) {
+        TAVIX_LOG("capture", error, "cannot leave our windows out of the picture: %s", made.error().c_str());
+        xcb_free_pixmap(connection_, scratch_);
+        scratch_ = XCB_NONE;
+        scratchWidth_ = scratchHeight_ = 0;
+        return false;
+    }
+    staging_ = std::move(*made);
+    staging_->acquire();  // the one image is the staging area for good
+    return true;
+}
+
+void OwnWindowCover::paint(uint8_t* pixels, int stride) {
+    if (hostNow() - oursReadAt_ > kOursRereadSeconds) stale_ = oursStale_ = true;
+    if (stale_) lookAgain();
+    for (const Covered& covered : covered_) {
+        const int x = int(covered.area.x), y = int(covered.area.y);
+        const int width = int(covered.area.width), height = int(covered.area.height);
+        if (!ensureScratch(width, height)) return;
+        const uint32_t black = 0;
+        xcb_change_gc(connection_, gc_, XCB_GC_FOREGROUND, &black);
+        const xcb_rectangle_t all{0, 0, uint16_t(width), uint16_t(height)};
+        xcb_poly_fill_rectangle(connection_, scratch_, gc_, 1, &all);
+        if (wallpaper_ != XCB_NONE)
+            xcb_copy_area(connection_, wallpaper_, scratch_, gc_, int16_t(x), int16_t(y), 0, 0, uint16_t(width),
+                          uint16_t(height));
+        for (const Layer& layer : covered.layers)
+            xcb_copy_area(connection_, layer.pixmap, scratch_, gc_, int16_t(x - layer.x), int16_t(y - layer.y), 0, 0,
+                          uint16_t(width), uint16_t(height));
+        xcb_generic_error_t* error = nullptr;
+        const XReply<xcb_shm_get_image_reply_t> reply(
+            xcb_shm_get_image_reply(connection_,
+                                    xcb_shm_get_image(connection_, scratch_, 0, 0, uint16_t(width), uint16_t(height),
+                                                      ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP, staging_->segment(0), 0),
+                                    &error));
+        if (!reply) {
+            TAVIX_LOG("capture", error, "cannot read what lies beneath our window (X error %d)",
+                      error ? int(error->error_code) : 0);
+            std::free(error);
+            continue;
+        }
+        uint8_t* target = pixels + size_t(y - int(grabArea_.y)) * size_t(stride) + size_t(x - int(grabArea_.x)) * 4;
+        libyuv::ARGBCopy(staging_->pixels(0), width * 4, target, stride, width, height);
+    }
+}
+
+}  // namespace tavix::x11

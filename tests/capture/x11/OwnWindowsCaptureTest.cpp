@@ -1,0 +1,100 @@
+// Tavix's own windows in a display capture: absent from the picture, with what lies beneath them in
+// their place, and their redraws are no changes of the screen.
+#include "capture/ScreenCaptureEngine.h"
+
+#include "capture/support/CaptureEngineFixture.h"
+#include "platform/x11/X11WindowSystem.h"
+#include "support/TestWindowProcess.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+namespace tavix {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::expectColours;
+using testing::lastPicture;
+using testing::TestWindowProcess;
+using NewWindow = testing::X11HelperClient::NewWindow;
+
+constexpr uint32_t kWhite = 0xffffff;
+
+using OwnWindowsCaptureTest = testing::ScreenCaptureEngineTest;
+
+TEST_F(OwnWindowsCaptureTest, OurWindowsAreLeftOutAndTheirRedrawsLeaveAStillScreenIdle) {
+    // Another program's four-coloured window over the whole screen, and two of ours over it: one that
+    // names this process, one the application registered.
+    TestWindowProcess pattern(server_->display(), {0, 0, 320, 180}, "Pattern", "TestWindow");
+    NewWindow panel = NewWindow::of({100, 40, 100, 40}, "Panel", "Tavix", uint32_t(getpid()));
+    panel.backgroundPixel = kWhite;
+    const xcb_window_t panelWindow = helper_->createWindow(panel);
+    NewWindow popup = NewWindow::of({40, 120, 60, 40}, "Popup", "Tavix");
+    popup.backgroundPixel = kWhite;
+    const xcb_window_t popupWindow = helper_->createWindow(popup);
+    helper_->sync();
+
+    auto connection = x11::XConnection::open(server_->display().c_str());
+    ASSERT_TRUE(connection) << connection.error();
+    const x11::X11WindowSystem windowSystem(**connection);
+    ProcessWindows ours(windowSystem);
+    ours.registerWindow(popupWindow);
+
+    ScreenCaptureEngine::Setup withOurs = setup();
+    withOurs.ownWindows = &ours;
+    ScreenCaptureEngine engine(withOurs);
+    ASSERT_TRUE(startAndWaitForTheFirstFrame(engine, wholeDisplay()));
+    {
+        // The panel's running clock and the pop-up's animation.
+        testing::Painter clock(server_->display(), panelWindow, {0, 0, 100, 40}, 10);
+        testing::Painter animation(server_->display(), popupWindow, {10, 10, 40, 20}, 10);
+        std::this_thread::sleep_for(1500ms);
+    }
+    std::this_thread::sleep_for(200ms);
+    const ScreenCaptureEngine::Report report = engine.stop();
+    EXPECT_FALSE(report.interrupted);
+    EXPECT_LE(report.completeFrames, 4) << "the first picture and what our windows hid, repainted once";
+    EXPECT_GT(report.idleFrames, 60);
+
+    const media::RgbaImage picture = lastPicture(movie());
+    ASSERT_EQ(picture.width, 320);
+    expectColours(picture,
+                  {{110, 50, TestWindowProcess::kTopLeft},
+                   {190, 75, TestWindowProcess::kTopRight},
+                   {150, 45, TestWindowProcess::kTopLeft},
+                   {170, 45, TestWindowProcess::kTopRight},
+                   {45, 125, TestWindowProcess::kBottomLeft},
+                   {95, 155, TestWindowProcess::kBottomLeft},
+                   {10, 10, TestWindowProcess::kTopLeft},
+                   {310, 170, TestWindowProcess::kBottomRight}},
+                  "the pattern beneath our windows");
+}
+
+TEST_F(OwnWindowsCaptureTest, OurWindowIsLeftOutWhereverItMoves) {
+    TestWindowProcess pattern(server_->display(), {0, 0, 320, 180}, "Pattern", "TestWindow");
+    NewWindow panel = NewWindow::of({20, 20, 80, 40}, "Panel", "Tavix", uint32_t(getpid()));
+    panel.backgroundPixel = kWhite;
+    const xcb_window_t panelWindow = helper_->createWindow(panel);
+    helper_->sync();
+
+    ScreenCaptureEngine engine(setup());
+    ASSERT_TRUE(startAndWaitForTheFirstFrame(engine, wholeDisplay()));
+    std::this_thread::sleep_for(300ms);
+    helper_->move(panelWindow, 200, 110);
+    helper_->sync();
+    std::this_thread::sleep_for(500ms);
+    const ScreenCaptureEngine::Report report = engine.stop();
+    EXPECT_FALSE(report.interrupted);
+    expectColours(lastPicture(movie()),
+                  {{30, 30, TestWindowProcess::kTopLeft},
+                   {90, 50, TestWindowProcess::kTopLeft},
+                   {210, 120, TestWindowProcess::kBottomRight},
+                   {270, 140, TestWindowProcess::kBottomRight}},
+                  "the pattern at the panel's old and new places");
+}
+
+}  // namespace
+}  // namespace tavix
