@@ -13,6 +13,11 @@
 #include "editor/inspector/UndoableBinding.h"
 #include "editor/inspector/VolumeControl.h"
 #include "editor/motion/MotionQmlTypes.h"
+#include "editor/panels/CursorPanelModel.h"
+#include "editor/panels/FramePanelModel.h"
+#include "editor/panels/LensPanelModel.h"
+#include "editor/panels/PipBinding.h"
+#include "editor/panels/PipPanelModel.h"
 #include "editor/stage/CircleHitArea.h"
 #include "editor/stage/PiPOverlayModel.h"
 #include "editor/timeline/TimelineQmlTypes.h"
@@ -63,6 +68,12 @@ void registerEditorTypes() {
         qmlRegisterType<ExportPanelModel>(kEditorUri, 1, 0, "ExportPanelModel");
         registerSingleton<InspectorText>("InspectorText");
         registerMotionTypes(kEditorUri);
+        // The picture panels: cursor and ripples, lens, picture-in-picture, frame.
+        qmlRegisterType<CursorPanelModel>(kEditorUri, 1, 0, "CursorPanelModel");
+        qmlRegisterType<LensPanelModel>(kEditorUri, 1, 0, "LensPanelModel");
+        qmlRegisterType<PipPanelModel>(kEditorUri, 1, 0, "PipPanelModel");
+        qmlRegisterType<PipBinding>(kEditorUri, 1, 0, "PipBinding");
+        qmlRegisterType<FramePanelModel>(kEditorUri, 1, 0, "FramePanelModel");
         // The transport bar and the stage's picture-in-picture handles.
         qmlRegisterType<TransportModel>(kEditorUri, 1, 0, "TransportModel");
         qmlRegisterType<ScrubberStrip>(kEditorUri, 1, 0, "ScrubberStrip");
