@@ -1,6 +1,7 @@
 #include "cli/HeadlessRecording.h"
 
 #include "base/log/Log.h"
+#include "capture/RecordingSession.h"
 #include "platform/media/Demuxer.h"
 
 #include <QEventLoop>
@@ -130,10 +131,9 @@ RectBox::Contents RectBox::contents() const {
     return c_;
 }
 
-void recordHeadless(const CaptureScope& scope, std::shared_ptr<SmokeBox> box, MiddlePhase middle, AfterStop afterStop,
-                    RecordingSession::Environment environment) {
+void recordHeadless(const CaptureScope& scope, std::shared_ptr<SmokeBox> box, MiddlePhase middle, AfterStop afterStop) {
     auto task = std::make_shared<HeadlessTask>();
-    task->session = std::make_unique<RecordingSession>(std::move(environment));
+    task->session = std::make_unique<RecordingSession>();
     task->box = std::move(box);
     task->middle = std::move(middle);
     task->afterStop = std::move(afterStop);

@@ -5,7 +5,6 @@
 // only under the box's lock, which is never held across a wait.
 #pragma once
 
-#include "capture/RecordingSession.h"
 #include "capture/ScreenCaptureEngine.h"
 #include "model/CaptureScope.h"
 #include "model/Geometry.h"
@@ -81,7 +80,7 @@ using AfterStop = std::function<void(const ScreenCaptureEngine::Report&)>;
 // the middle phase, stops, hands the report to afterStop and publishes the package, or
 // "停止后状态异常：" + the state's text. The session is dropped with the task.
 void recordHeadless(const CaptureScope& scope, std::shared_ptr<SmokeBox> box, MiddlePhase middle,
-                    AfterStop afterStop = {}, RecordingSession::Environment environment = {});
+                    AfterStop afterStop = {});
 
 // A middle phase that waits for the seconds while the event loop turns.
 MiddlePhase sleepPhase(double seconds);
