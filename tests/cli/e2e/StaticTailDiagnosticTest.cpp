@@ -69,7 +69,12 @@ TEST_F(StaticTailDiagnosticTest, AScreenThatFallsStillIsRecordedToItsEndAndTheTa
         << run.output;
     // The tail carries screen.mov past the change at about 0.5 s; without it the movie would end there.
     EXPECT_GT(secondsAfter(run.output, "  screen.mov    "), 2.0) << run.output;
-    expectVerdictForTheGap(run, "  ✓ 通过（本次末尾确实静止过，尾巴被补齐了）\n");
+    // Whether a frame arrives after the change (so that the report measures a still tail) depends on when the
+    // grabber sees the change; either way the tail made screen.mov as long as the recording.
+    if (run.output.ends_with("没测到静态尾巴。补帧逻辑本身由 StaticTailTests 覆盖。\n"))
+        EXPECT_EQ(run.exitCode, 0) << run.output;
+    else
+        expectVerdictForTheGap(run, "  ✓ 通过（本次末尾确实静止过，尾巴被补齐了）\n");
     ASSERT_EQ(packages().size(), 1u);
     EXPECT_TRUE(hasLine(lines, "  包：" + packages().front().filename().string())) << run.output;
 }
