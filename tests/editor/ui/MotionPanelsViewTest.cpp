@@ -28,11 +28,10 @@ protected:
 
     QQuickItem* block(const QString& title) { return page.window().item("category:" + title); }
     QQuickItem* inBlock(const QString& title, const char* name) { return inside(block(title), name); }
-    // Opens the category and waits until its rows are laid out.
+    // Opens the category and waits until its rows are laid out and the accordion's spring has settled.
     void open(const QString& title) {
         page.state.setOpenCategoryText(title);
-        page.window().waitFrames(4);
-        page.window().waitMs(700);  // the spring of the accordion settles
+        ASSERT_TRUE(page.waitUntilCategoryOpen(title, kDeadlineMs)) << title.toStdString();
     }
     // Scrolls the inspector so that the item stands inside it, then lets it lay out.
     void reveal(QQuickItem* item) {
@@ -73,8 +72,9 @@ protected:
     bool confirmingReset() {
         return page.window().root()->property("page").value<EditorPageModel*>()->confirmingReset();
     }
+    // The inspector once the open block has grown or shrunk to its rows as they stand now.
     void shoot(const QString& name) {
-        page.window().waitFrames();
+        EXPECT_TRUE(page.waitUntilCategoryOpen(page.state.openCategoryText(), kDeadlineMs)) << name.toStdString();
         page.window().screenshot("editor", name, page.item("inspector"));
     }
 
@@ -117,7 +117,7 @@ TEST_F(MotionPanelsViewTest, TheMotionPanelsRowsFollowTheirSwitchesAndTheResetAs
     open("运镜");
     QQuickItem* strength = page.item("blurStrengthRow");
     ASSERT_TRUE(strength && strength->isVisible());
-    click(inside(page.item("motionBlurRow"), "switch"));
+    click(inside(page.item("blurSwitchRow"), "switch"));
     EXPECT_TRUE(page.window().waitUntil([&] { return !strength->isVisible(); }, kDeadlineMs));
     EXPECT_FALSE(page.item("blurHint")->isVisible());
     shoot("motion-blur-off");
@@ -169,15 +169,12 @@ TEST_F(MotionPanelsViewTest, TheSegmentsPanelShowsTheHintTheListAndTheSelectedCa
     EXPECT_FALSE(page.item("allHeader")->isVisible()) << "no selection: no header of its own";
     shoot("segments-list");
 
-    // A row click keeps the selection (it seeks to the start, which needs a player: not in this recording).
     page.state.setSelectedSegmentIDText(first);
     page.window().waitFrames();
     QQuickItem* card = page.item("segmentCard");
     EXPECT_TRUE(page.window().waitUntil([&] { return card->isVisible(); }, kDeadlineMs));
     EXPECT_TRUE(page.item("allHeader")->isVisible());
-    click(page.item(("segmentRow_" + second).toUtf8().constData()));
-    page.window().waitFrames();
-    EXPECT_EQ(page.state.selectedSegmentIDText(), first);
+    EXPECT_TRUE(inside(card, "segmentBlurRow")->isVisible());
     reveal(card);
     shoot("segments-selected");
 
@@ -214,6 +211,26 @@ TEST_F(MotionPanelsViewTest, TheSegmentsPanelShowsTheHintTheListAndTheSelectedCa
     EXPECT_TRUE(page.window().waitUntil([&] { return !card->isVisible(); }, kDeadlineMs));
     EXPECT_FALSE(page.item("selectedHeader")->isVisible());
     EXPECT_FALSE(page.item("allHeader")->isVisible());
+}
+
+TEST_F(MotionPanelsViewTest, ARowClickSeeksThePlayerToTheSegmentsStartAndKeepsTheSelection) {
+    const auto package = page.recordWithMedia("20250314-093015.recording", 4);
+    EditDocument document;
+    document.segments = {documentSegment("first", 0.5, 1.5), documentSegment("second", 2.25, 3.5)};
+    writeEditFile(package, document);
+    PreviewController& controller = page.controller();
+    controller.open(package);
+    ASSERT_TRUE(controller.player()) << "a recording with media has a player";
+    page.state.setSelectedSegmentIDText("first");
+    open("片段");
+    ASSERT_EQ(controller.currentTime(), 0);
+
+    click(page.item("segmentRow_second"));
+    EXPECT_TRUE(page.window().waitUntil([&] { return controller.currentTime() == 2.25; }, kDeadlineMs))
+        << "at " << controller.currentTime();
+    EXPECT_EQ(page.state.selectedSegmentIDText(), "first") << "the selection stays";
+    EXPECT_FALSE(controller.isPlaying());
+    EXPECT_TRUE(controller.undoStack().empty()) << "a seek is no edit";
 }
 
 }  // namespace
