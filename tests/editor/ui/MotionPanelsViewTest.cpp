@@ -33,14 +33,26 @@ protected:
         page.state.setOpenCategoryText(title);
         ASSERT_TRUE(page.waitUntilCategoryOpen(title, kDeadlineMs)) << title.toStdString();
     }
-    // Scrolls the inspector so that the item stands inside it, then lets it lay out.
+    // Scrolls the inspector until the item stands inside it: again after each frame while rows that just
+    // came still change the content's height.
     void reveal(QQuickItem* item) {
         QQuickItem* scroller = page.item("inspectorScroll");
         auto* content = scroller->property("contentItem").value<QQuickItem*>();
-        const double y = item->mapToItem(content, QPointF(0, 0)).y();
-        const double most = std::max(0.0, scroller->property("contentHeight").toDouble() - scroller->height());
-        scroller->setProperty("contentY", std::clamp(y - scroller->height() / 3, 0.0, most));
-        page.window().waitFrames();
+        const auto inside = [&] {
+            const double top = item->mapToItem(scroller, QPointF(0, 0)).y();
+            // A row stands whole in the view; a card taller than the rest of it, at a third from the top.
+            return top >= 0 && (top + item->height() <= scroller->height() || top <= scroller->height() / 3 + 1);
+        };
+        const bool shown = page.window().waitUntil(
+            [&] {
+                const double y = item->mapToItem(content, QPointF(0, 0)).y();
+                const double most = std::max(0.0, scroller->property("contentHeight").toDouble() - scroller->height());
+                scroller->setProperty("contentY", std::clamp(y - scroller->height() / 3, 0.0, most));
+                page.window().waitFrames();
+                return inside();
+            },
+            kDeadlineMs);
+        EXPECT_TRUE(shown) << item->objectName().toStdString() << " stays outside the inspector";
     }
     void click(QQuickItem* item) {
         reveal(item);
@@ -150,6 +162,22 @@ TEST_F(MotionPanelsViewTest, TheMotionPanelsRowsFollowTheirSwitchesAndTheResetAs
     page.window().keys({"Escape"});
     EXPECT_TRUE(page.window().waitUntil([&] { return !confirmingReset(); }, kDeadlineMs));
     EXPECT_EQ(controller.timeline().segments.size(), segments) << "取消 changes nothing";
+}
+
+TEST_F(MotionPanelsViewTest, AFollowSpeedDragIsOneUndoStepAndItsLastValueIsBuilt) {
+    openRecording({documentSegment("a", 1, 4)});
+    open("运镜");
+    PreviewController& controller = page.controller();
+    const double before = controller.followSpeedRaw();
+    QQuickItem* slider = inside(page.item("followSpeedRow"), "slider");
+    reveal(slider);
+    page.window().drag(slider, {60, 0});
+    const double after = controller.followSpeedRaw();
+    EXPECT_GT(after, before);
+    EXPECT_TRUE(
+        page.window().waitUntil([&] { return controller.timeline().segments.at(0).followSpeed == after; }, kDeadlineMs))
+        << "the camera path is built for the drag's last value";
+    EXPECT_EQ(controller.undoStack().size(), 1u);
 }
 
 TEST_F(MotionPanelsViewTest, TheSegmentsPanelShowsTheHintTheListAndTheSelectedCard) {
