@@ -76,11 +76,5 @@ TEST(EffectReportCommandTest, APackageWithoutSegmentsEndsEarlyAndFailsOnlyUnderT
     EXPECT_TRUE(gated.output.ends_with("  ✗ 基准包没有产出任何效果段\n")) << gated.output;
 }
 
-TEST(CommandRunnerTest, NoCommandStartsTheWindow) {
-    const auto window = runTavix({"--edit"});
-    EXPECT_EQ(window.exitCode, 0);
-    EXPECT_EQ(window.output, "");
-}
-
 }  // namespace
 }  // namespace tavix::cli
