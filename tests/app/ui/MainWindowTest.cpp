@@ -7,20 +7,27 @@
 #include "editor/EditorUIState.h"
 #include "render/ExportController.h"
 #include "app/support/LibraryRig.h"
+#include "capture/PermissionManager.h"
 #include "model/library/RecordingLibrary.h"
+#include "platform/desktop/SingleInstance.h"
 #include "render/controller/PreviewController.h"
+#include "support/DemoPackage.h"
 #include "support/EventLoopWaits.h"
 #include "support/ScopedEnv.h"
 #include "support/ScratchFolder.h"
 #include "support/ui/RealInput.h"
 #include "support/ui/UiWindow.h"
 
+#include <QImage>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <mutex>
+#include <set>
 
 namespace tavix::app {
 namespace {
@@ -171,6 +178,105 @@ TEST_F(MainWindowTest, UndoWorksOnTheLibraryPageOnceThereIsAnEdit) {
     EXPECT_FALSE(objects.preview->canUndo());
     input.keys({"ctrl+shift+z"});
     EXPECT_TRUE(testing::processEventsUntil([&] { return objects.preview->canUndo(); }, 10000));
+}
+
+// The QML warnings (messages naming a qrc: file) printed while it lives.
+class QmlWarnings {
+public:
+    QmlWarnings() {
+        std::lock_guard lock(mutex);
+        seen.clear();
+        previous = qInstallMessageHandler(&QmlWarnings::handle);
+    }
+    ~QmlWarnings() { qInstallMessageHandler(previous); }
+    QStringList all() const {
+        std::lock_guard lock(mutex);
+        return seen;
+    }
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+        if (type != QtDebugMsg && type != QtInfoMsg && message.contains(QLatin1String("qrc:"))) {
+            std::lock_guard lock(mutex);
+            seen << message;
+        }
+        previous(type, context, message);
+    }
+    static inline std::mutex mutex;
+    static inline QStringList seen;
+    static inline QtMessageHandler previous = nullptr;
+};
+
+TEST_F(MainWindowTest, TheEditPageDrawsTheOpenRecordingAlsoInAReopenedWindow) {
+    QmlWarnings warnings;
+    AppObjects objects = app->objects();
+    const auto package = libraryRoot / "demo.recording";
+    std::filesystem::create_directories(libraryRoot);
+    std::filesystem::copy(testing::demoPackage(), package, std::filesystem::copy_options::recursive);
+    objects.preview->open(package);
+    ASSERT_TRUE(objects.preview->hasProject());
+
+    // Several colours over the stage: the compositor draws the recording into the main window.
+    auto showsPicture = [&] {
+        QQuickItem* stage = item("preview");
+        if (!stage || !stage->isVisible()) return false;
+        const QRectF area = stage->mapRectToScene(QRectF(0, 0, stage->width(), stage->height()));
+        const QImage shot = window().grabWindow();
+        std::set<QRgb> colours;
+        for (int y = int(area.top()) + 4; y < int(area.bottom()) - 4; y += 9)
+            for (int x = int(area.left()) + 4; x < int(area.right()) - 4; x += 9) colours.insert(shot.pixel(x, y));
+        return colours.size() > 8;
+    };
+    for (const char* shotName : {"edit-page-recording", "edit-page-reopened"}) {
+        ASSERT_TRUE(testing::processEventsUntil([&] { return window().isExposed(); }, 10000));
+        click(item("tab_编辑"));
+        ASSERT_TRUE(testing::processEventsUntil([&] { return rootView().mode() == RootView::Mode::edit; }, 10000));
+        EXPECT_EQ(item("editorView")->property("controller").value<QObject*>(), objects.preview);
+        EXPECT_TRUE(testing::processEventsUntil(showsPicture, 10000)) << shotName;
+        screenshot(shotName);
+        window().close();
+        ASSERT_TRUE(testing::processEventsUntil([&] { return app->mainWindow() == nullptr; }, 10000));
+        app->showMainWindow();
+    }
+    EXPECT_EQ(warnings.all(), QStringList()) << "the pages get their objects and keep them until they go";
+}
+
+TEST_F(MainWindowTest, RelaunchStartsTheProgramWithoutArgumentsAndQuitsOnlyWhenItStarted) {
+    using desktop::SingleInstance;
+    testing::ScratchFolder runtime;
+    const QString socket = QString::fromStdString((runtime.path() / "tavix.socket").string());
+    SingleInstance::Role role{};
+    auto instance = SingleInstance::claim(socket, &role);
+    ASSERT_TRUE(instance) << instance.error();
+    app->adoptInstance(std::move(*instance));
+    AppObjects objects = app->objects();
+
+    app->setRelaunchProgram(QString::fromStdString((runtime.path() / "missing-tavix").string()));
+    objects.permissions->relaunch();
+    testing::processEventsFor(int(TavixApp::kRelaunchQuitDelay.count()) * 3);
+    EXPECT_FALSE(app->isQuitting()) << "the new instance never started";
+    auto probe = SingleInstance::claim(socket, &role);
+    ASSERT_TRUE(probe) << probe.error();
+    EXPECT_EQ(role, SingleInstance::Role::secondary) << "this instance took its socket back";
+
+    // The stand-in notes how many arguments it got; it is started directly, not through a shell.
+    const std::filesystem::path program = runtime.path() / "tavix-again";
+    const std::filesystem::path noted = runtime.path() / "arguments";
+    std::ofstream(program) << "#!/bin/sh\necho $# > '" << noted.string() << "'\n";
+    std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+    app->setRelaunchProgram(QString::fromStdString(program.string()));
+    objects.permissions->relaunch();
+    EXPECT_FALSE(app->isQuitting()) << "the quit waits a moment for the new instance";
+    auto freed = SingleInstance::claim(socket, &role);
+    ASSERT_TRUE(freed) << freed.error();
+    EXPECT_EQ(role, SingleInstance::Role::primary) << "the new instance can become the primary one";
+    freed->reset();
+    EXPECT_TRUE(testing::processEventsUntil([&] { return app->isQuitting(); }, 10000));
+    ASSERT_TRUE(testing::processEventsUntil([&] { return std::filesystem::exists(noted); }, 10000));
+    std::ifstream count(noted);
+    std::string arguments;
+    count >> arguments;
+    EXPECT_EQ(arguments, "0");
 }
 
 }  // namespace
