@@ -1,5 +1,6 @@
 // The camera chain on a one-hour recording, as the editor rebuilds it on every segment or camera-setting
-// change: 216,002 poses, about 600 segments, 432,000 pointer moves and 3,000 clicks.
+// change: 216,002 poses, about 600 segments, 432,000 pointer moves and 3,000 clicks; and the follow-speed
+// slider's rebuild on its first half hour.
 #include "model/effects/CameraPath.h"
 #include "model/effects/CursorTrack.h"
 #include "model/effects/SegmentInference.h"
@@ -97,6 +98,28 @@ void BM_CameraTrackRebuild(benchmark::State& state, bool use3D) {
 }
 BENCHMARK_CAPTURE(BM_CameraTrackRebuild, flat, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_CameraTrackRebuild, perspective, true)->Unit(benchmark::kMillisecond);
+
+// The follow-speed slider rebuilds the camera path on every move of a drag: one rebuild on the first 30
+// minutes with 200 segments. Above 8 ms a move would miss frames and the rebuilds would need coalescing.
+void BM_FollowSpeedRebuild(benchmark::State& state) {
+    constexpr double kHalfHour = 1800;
+    constexpr size_t kSegments = 200;
+    const Input& in = input();
+    std::vector<ZoomSegment> timeline;
+    for (const ZoomSegment& s : in.timeline)
+        if (s.end <= kHalfHour && timeline.size() < kSegments) timeline.push_back(s);
+    CameraTrack track;
+    double speed = 0.45;
+    for (auto _ : state) {
+        for (ZoomSegment& s : timeline) s.followSpeed = speed;
+        track = buildCameraPath(timeline, in.cursor, kHalfHour, Camera3DSettings{}, CameraEase::smooth);
+        benchmark::DoNotOptimize(track.samples.data());
+        speed = speed < 1.2 ? speed + 0.05 : 0.45;
+    }
+    state.counters["poses"] = static_cast<double>(track.samples.size());
+    state.counters["segments"] = static_cast<double>(timeline.size());
+}
+BENCHMARK(BM_FollowSpeedRebuild)->Unit(benchmark::kMillisecond);
 
 // The whole chain from the recording: segment inference first, then the camera track.
 void BM_FullChain(benchmark::State& state) {

@@ -108,6 +108,7 @@ Rectangle {
                     anchors.fill: parent
                     preview: view.controller
                     ui: view.ui
+                    page: view.page
                 }
             }
         }

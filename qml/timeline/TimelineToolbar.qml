@@ -49,7 +49,7 @@ Item {
             onClicked: toolbar.model.toolbarToggle(toolbar.model.selectedSegmentID)
         }
         ToolbarTextButton {
-            objectName: "deleteSegmentButton"
+            objectName: "timelineDeleteButton"
             visible: toolbar.model.hasSelectedSegment
             text: "删除"
             color: toolbar.view.rose

@@ -93,6 +93,8 @@ Item {
                     id: zoomLaneItem
                     objectName: "timelineLane"
                     view: track.view
+                    visibleX: flickable.contentX
+                    visibleWidth: flickable.width
                     width: parent.width
                     height: track.view.zoomH
                 }

@@ -9,7 +9,8 @@
 //
 // For the segment blocks: the zoom lane (`timelineLane`) is their coordinate space (x = time × pxPerSec from
 // the content's start) and holds `segmentBlocks` above its ground; `drag` and `hoverInfo` are the view's
-// drag and trim-bubble state, and `trimBubble` is the place of the bubble over the whole view.
+// drag and trim-bubble state, and `trimBubble` is the place of the bubble over the whole view. The blocks'
+// taps, drags and menu go to `segmentDrag`; the menu tells the page (`page`) while it is open.
 import QtQuick
 import QtQuick.Layouts
 import Tavix
@@ -20,10 +21,12 @@ Rectangle {
 
     required property PreviewController preview
     required property EditorUIState ui
+    // The page's model: its segment list (the blocks) and its popups' state. No blocks without it.
+    property EditorPageModel page: null
     // The selected segment's id ("" for none); the model writes it through `ui`.
     readonly property string selectedSegmentID: ui.selectedSegmentID
-    property var drag: null
-    property var hoverInfo: null
+    readonly property var drag: segmentDragModel.drag
+    readonly property var hoverInfo: segmentDragModel.hoverInfo
 
     // The page's values (TimelineLook's unless the page gives others).
     property real headWidth: TimelineLook.headWidth
@@ -44,6 +47,8 @@ Rectangle {
     property real handleHit: TimelineLook.handleHit
 
     readonly property TimelineModel model: timelineModel
+    readonly property SegmentDrag segmentDrag: segmentDragModel
+    readonly property SegmentMenu segmentMenu: segmentMenuItem
     readonly property Item timelineLane: track.zoomLane
     readonly property Item segmentBlocks: track.segmentBlocks
     readonly property Item trimBubble: trimBubbleSlot
@@ -56,6 +61,20 @@ Rectangle {
         controller: view.preview
         ui: view.ui
         headWidth: view.headWidth
+    }
+
+    SegmentDrag {
+        id: segmentDragModel
+        controller: view.preview
+        ui: view.ui
+    }
+    Connections {
+        // A drag ends when the window loses the pointer's owner.
+        target: view.Window.window
+        function onActiveChanged() {
+            if (!view.Window.window.active)
+                segmentDragModel.cancel();
+        }
     }
 
     ColumnLayout {
@@ -102,5 +121,17 @@ Rectangle {
         objectName: "trimBubble"
         anchors.fill: parent
         enabled: false  // the bubble takes no clicks
+
+        TrimBubble {
+            objectName: "trimBubbleBox"
+            view: view
+            scrollX: track.scrollArea.contentX
+            y: 34
+        }
+    }
+    SegmentMenu {
+        id: segmentMenuItem
+        objectName: "segmentMenu"
+        view: view
     }
 }

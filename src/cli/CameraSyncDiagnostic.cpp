@@ -7,10 +7,10 @@
 #include "base/settings/SettingsStore.h"
 #include "base/text/TextFormat.h"
 #include "cli/Commands.h"
+#include "cli/HeadlessRecording.h"
 #include "cli/PackageRule.h"
 #include "cli/ReportOutput.h"
 #include "model/library/RecordingLibrary.h"
-#include "platform/media/Demuxer.h"
 #include "render/CameraTiming.h"
 #include "render/ExportAudioGains.h"
 #include "render/controller/PreviewController.h"
@@ -66,14 +66,8 @@ void runEventLoop(double seconds) {
 
 const char* mark(bool good) { return good ? "✓" : "✗"; }
 
-// The length of camera.mov as its container states it; 0 when it cannot be read.
-double movieSeconds(const std::filesystem::path& movie) {
-    auto demuxer = media::Demuxer::open(movie);
-    return demuxer ? demuxer->durationSeconds() : 0;
-}
-
 void printCameraFileEnd(const std::filesystem::path& camera, double duration, double cameraOffset) {
-    const double cameraSeconds = movieSeconds(camera);
+    const double cameraSeconds = movieDuration(camera);
     printLine(formatText("  时长  素材 %.3fs   camera.mov %.3fs   差 %.3fs（应≈offset %.3fs）", duration, cameraSeconds,
                          duration - cameraSeconds, cameraOffset));
     const double mappedEnd = std::max(0.0, duration - cameraOffset);

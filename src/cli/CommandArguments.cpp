@@ -36,19 +36,21 @@ std::optional<double> finiteDoubleOption(const Arguments& args, std::string_view
     return value ? text::parseFiniteNumber(*value) : std::nullopt;
 }
 
-std::optional<Rect> regionOption(const Arguments& args) {
-    const auto value = optionValue(args, "--region");
-    if (!value) return std::nullopt;
+std::optional<Rect> parseRegion(std::string_view text) {
     std::vector<double> numbers;
     size_t begin = 0;
-    while (begin <= value->size()) {
-        const size_t comma = std::min(value->find(',', begin), value->size());
-        if (auto number = text::parseFiniteNumber(std::string_view(*value).substr(begin, comma - begin)))
-            numbers.push_back(*number);
+    while (begin <= text.size()) {
+        const size_t comma = std::min(text.find(',', begin), text.size());
+        if (auto number = text::parseFiniteNumber(text.substr(begin, comma - begin))) numbers.push_back(*number);
         begin = comma + 1;
     }
     if (numbers.size() != 4) return std::nullopt;
     return Rect{numbers[0], numbers[1], numbers[2], numbers[3]};
+}
+
+std::optional<Rect> regionOption(const Arguments& args) {
+    const auto value = optionValue(args, "--region");
+    return value ? parseRegion(*value) : std::nullopt;
 }
 
 }  // namespace tavix::cli

@@ -29,8 +29,11 @@ std::optional<double> doubleOption(const Arguments& args, std::string_view optio
 // the work (durations, deadlines, sizes, camera angles).
 std::optional<double> finiteDoubleOption(const Arguments& args, std::string_view option, size_t distance = 1);
 
-// The value of "--region": "x,y,width,height". Empty pieces and pieces that are not finite numbers
-// are dropped; exactly four remaining numbers make the rectangle, any other count gives none.
+// A rectangle written "x,y,width,height". Empty pieces and pieces that are not finite numbers are
+// dropped; exactly four remaining numbers make the rectangle, any other count gives none.
+std::optional<Rect> parseRegion(std::string_view text);
+
+// The value of "--region", read by parseRegion.
 std::optional<Rect> regionOption(const Arguments& args);
 
 }  // namespace tavix::cli

@@ -5,19 +5,7 @@
 
 #include <QCoreApplication>
 
-#include <string>
-
 namespace tavix::cli {
-namespace {
-
-// A command whose work comes with a later part of the application: say so and fail, so that a
-// script relying on it does not take silence for success.
-int notAvailableYet(Command command) {
-    printLine("✗ 此版本尚未提供 " + std::string(optionName(command)) + " 命令");
-    return 1;
-}
-
-}  // namespace
 
 int runCommand(const CommandChoice& choice, const Arguments& args) {
     switch (choice.command) {
@@ -45,11 +33,12 @@ int runCommand(const CommandChoice& choice, const Arguments& args) {
             return cameraCheck();
         case Command::diagCameraSync:
             return diagCameraSync(args);
-        // Not wired yet: they arrive with the capture work.
-        case Command::smokeRecord:
         case Command::diagStaticTail:
+            return diagStaticTail(choice.seconds, choice.region);
+        case Command::smokeRecord:
+            return smokeRecord(choice.text);
         case Command::diagWindowResize:
-            return notAvailableYet(choice.command);
+            return diagWindowResize(choice.seconds, choice.text);
     }
     return 1;
 }

@@ -2,6 +2,7 @@
 
 #include "cli/CameraMotionReport.h"
 #include "cli/ReportOutput.h"
+#include "model/effects/CameraEaseBlurb.h"
 #include "model/effects/CameraPath.h"
 #include "model/effects/CursorTrack.h"
 #include "model/effects/EffectTimeline.h"
@@ -119,22 +120,6 @@ void dumpMarkTable(const std::vector<ZoomSegment>& segments, double yawAmplitude
     }
 }
 
-const char* easeDescription(CameraEase ease) {
-    switch (ease) {
-        case CameraEase::smooth:
-            return "起收对称，什么场合都不出错";
-        case CameraEase::snappy:
-            return "起步快、收尾长，短推镜最利落";
-        case CameraEase::cinema:
-            return "起收都慢，大幅运镜显得从容";
-        case CameraEase::springy:
-            return "到位时轻微回弹，教学段别用";
-        case CameraEase::linear:
-            return "匀速，机械感";
-    }
-    return "";
-}
-
 void dumpEaseProfile(const ZoomSegment& s, const CameraTrack& track, CameraEase ease) {
     const std::string raw(rawValue(ease));
     printLine("\n▸ 推镜曲线剖面（" + raw + "）  " + formatText("%.2f→%.2f", s.start, s.start + s.easeIn) + "s");
@@ -212,7 +197,7 @@ int dumpEffects(const RecordingProject& project, const Arguments& args) {
     const CursorTrack cursor(project);
 
     const std::string curve(rawValue(options.ease));
-    printLine("\n▸ 过渡曲线：" + curve + " —— " + easeDescription(options.ease));
+    printLine("\n▸ 过渡曲线：" + curve + " —— " + std::string(blurb(options.ease)));
     if (options.easeProfile) dumpEaseProfile(segments.front(), track, options.ease);
 
     const double aspect = project.meta.captureHeight < 1

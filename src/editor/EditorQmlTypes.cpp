@@ -12,6 +12,12 @@
 #include "editor/inspector/SourceFacts.h"
 #include "editor/inspector/UndoableBinding.h"
 #include "editor/inspector/VolumeControl.h"
+#include "editor/motion/MotionQmlTypes.h"
+#include "editor/panels/CursorPanelModel.h"
+#include "editor/panels/FramePanelModel.h"
+#include "editor/panels/LensPanelModel.h"
+#include "editor/panels/PipBinding.h"
+#include "editor/panels/PipPanelModel.h"
 #include "editor/stage/CircleHitArea.h"
 #include "editor/stage/PiPOverlayModel.h"
 #include "editor/timeline/TimelineQmlTypes.h"
@@ -61,6 +67,13 @@ void registerEditorTypes() {
         qmlRegisterType<SourcePanelModel>(kEditorUri, 1, 0, "SourcePanelModel");
         qmlRegisterType<ExportPanelModel>(kEditorUri, 1, 0, "ExportPanelModel");
         registerSingleton<InspectorText>("InspectorText");
+        registerMotionTypes(kEditorUri);
+        // The picture panels: cursor and ripples, lens, picture-in-picture, frame.
+        qmlRegisterType<CursorPanelModel>(kEditorUri, 1, 0, "CursorPanelModel");
+        qmlRegisterType<LensPanelModel>(kEditorUri, 1, 0, "LensPanelModel");
+        qmlRegisterType<PipPanelModel>(kEditorUri, 1, 0, "PipPanelModel");
+        qmlRegisterType<PipBinding>(kEditorUri, 1, 0, "PipBinding");
+        qmlRegisterType<FramePanelModel>(kEditorUri, 1, 0, "FramePanelModel");
         // The transport bar and the stage's picture-in-picture handles.
         qmlRegisterType<TransportModel>(kEditorUri, 1, 0, "TransportModel");
         qmlRegisterType<ScrubberStrip>(kEditorUri, 1, 0, "ScrubberStrip");

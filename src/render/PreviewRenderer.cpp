@@ -17,6 +17,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <future>
 #include <iterator>
 
 namespace tavix {
@@ -100,13 +101,17 @@ std::expected<std::unique_ptr<PreviewRenderer>, RendererError> PreviewRenderer::
 
 std::expected<std::unique_ptr<PreviewRenderer>, RendererError> PreviewRenderer::copyForExport(
     const RendererSettings& settings, std::shared_ptr<const RecordingProject> project) {
-    gl::SavedCurrentContext callersContext;
-    auto copy = createHeadless();
-    if (!copy) return copy;
-    (*copy)->setSettings(settings);
-    (*copy)->loadForExport(std::move(project));
-    (*copy)->ownContext_->release();
-    return copy;
+    // The caller's thread may hold the window's GLX context (Qt Quick draws on the main thread), beside which
+    // libglvnd refuses to make an EGL context current: the copy is made on a thread of its own and handed over
+    // with no context current.
+    return std::async(std::launch::async, [&settings, project = std::move(project)]() mutable {
+        auto copy = createHeadless();
+        if (!copy) return copy;
+        (*copy)->setSettings(settings);
+        (*copy)->loadForExport(std::move(project));
+        (*copy)->ownContext_->release();
+        return copy;
+    }).get();
 }
 
 ContentRect PreviewRenderer::contentRect(double outputWidth, double outputHeight) const {

@@ -76,8 +76,9 @@ public:
     void loadProject(std::shared_ptr<const RecordingProject> project, std::shared_ptr<VideoFrameSource> screenFrames);
     // Binds a recording for export: camera timing from its metadata, the camera reader on camera.mov.
     void loadForExport(std::shared_ptr<const RecordingProject> project);
-    // A new headless renderer with the 14 settings copied and the project bound for export; its context is
-    // released from the calling thread (whose previous context is restored), ready for the export thread.
+    // A new headless renderer with the 14 settings copied and the project bound for export, made on a thread of
+    // its own (the calling thread's context is never touched) and handed over with no context current, ready
+    // for the export thread.
     std::expected<std::unique_ptr<PreviewRenderer>, RendererError> copyForExport(
         std::shared_ptr<const RecordingProject> project) const;
     // The same with the given settings (the editor's, kept without a GL context).

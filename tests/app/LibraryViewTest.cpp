@@ -34,7 +34,9 @@ struct PageRig : LibraryRig {
         });
     }
 
-    fs::path add(const std::string& name, PackageSpec spec = {}) { return writeLibraryPackage(root, name, spec); }
+    fs::path add(const std::string& name, PackageSpec contents = {}) {
+        return writeLibraryPackage(root, name, contents);
+    }
     std::vector<fs::path> listed() const {
         std::vector<fs::path> urls;
         for (const auto& item : library.items()) urls.push_back(item.url);

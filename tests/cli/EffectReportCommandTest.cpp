@@ -76,11 +76,7 @@ TEST(EffectReportCommandTest, APackageWithoutSegmentsEndsEarlyAndFailsOnlyUnderT
     EXPECT_TRUE(gated.output.ends_with("  ✗ 基准包没有产出任何效果段\n")) << gated.output;
 }
 
-TEST(CommandRunnerTest, CommandsNotBuiltYetSayItAndFailWhileNoCommandStartsTheWindow) {
-    const auto pending = runTavix({"--smoke-record", "display"});
-    EXPECT_EQ(pending.exitCode, 1);
-    EXPECT_EQ(pending.output, "✗ 此版本尚未提供 --smoke-record 命令\n");
-
+TEST(CommandRunnerTest, NoCommandStartsTheWindow) {
     const auto window = runTavix({"--edit"});
     EXPECT_EQ(window.exitCode, 0);
     EXPECT_EQ(window.output, "");

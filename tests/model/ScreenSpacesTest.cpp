@@ -89,6 +89,10 @@ TEST(ScreenSpacesTest, PointerPixelsBecomeGlobalPointsAsScreenFramesDo) {
     EXPECT_EQ(globalPointFromRootPixels({1200, 500}, twoMonitors), (Point{100, 550}));
     EXPECT_EQ(globalPointFromRootPixels({500, 200}, twoMonitors), (Point{-250, 700}));
     EXPECT_EQ(globalPointFromRootPixels({3000, 1600}, twoMonitors), (Point{1000, 0})) << "its bottom-right";
+    // And back, as the pointer is moved to a global point.
+    for (const Point pixels : {Point{1200, 500}, Point{500, 200}, Point{3000, 1600}})
+        EXPECT_EQ(rootPixelsFromGlobalPoint(globalPointFromRootPixels(pixels, twoMonitors), twoMonitors), pixels);
+    EXPECT_EQ(rootPixelsFromGlobalPoint({420, 440}, single), (Point{420, 280}));
 }
 
 TEST(ScreenSpacesTest, ScreenForDisplayIDFindsTheFirstMatch) {

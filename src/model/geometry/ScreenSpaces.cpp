@@ -40,6 +40,12 @@ Point globalPointFromRootPixels(const Point& rootPixels, const DesktopLayout& la
     return {global.x, global.y};
 }
 
+Point rootPixelsFromGlobalPoint(const Point& global, const DesktopLayout& layout) {
+    const double scale = usableScale(layout.backingScale);
+    const Rect origin = primaryPixels(layout);
+    return {global.x * scale + origin.x, (origin.height / scale - global.y) * scale + origin.y};
+}
+
 std::vector<Screen> screensOf(const DesktopLayout& layout) {
     const DesktopMonitor* primary = primaryMonitor(layout);
     if (!primary) return {};

@@ -31,6 +31,9 @@ Rect globalFromWindowList(const Rect& windowListRect, double primaryScreenMaxY);
 // are: the primary monitor's top-left pixel is the origin, divided by the backing scale, then flipped.
 Point globalPointFromRootPixels(const Point& rootPixels, const DesktopLayout& layout);
 
+// The inverse of globalPointFromRootPixels: a point of global screen space in root-window pixels.
+Point rootPixelsFromGlobalPoint(const Point& global, const DesktopLayout& layout);
+
 // The maximum y of the first screen's frame; 0 without screens.
 double primaryScreenMaxY(const std::vector<Screen>& screens);
 double primaryScreenMaxY(const WindowSystem& system);

@@ -24,14 +24,14 @@ constexpr size_t kFrameBytes = sizeof(float) * PlaybackStream::kChannels;
 
 bool isReady(pa_stream* stream) { return pa_stream_get_state(stream) == PA_STREAM_READY; }
 
-uint32_t bytesOf(double seconds, const pa_sample_spec& spec) {
-    return static_cast<uint32_t>(pa_usec_to_bytes(static_cast<pa_usec_t>(seconds * PA_USEC_PER_SEC), &spec));
+uint32_t bytesOf(double seconds, const pa_sample_spec& sampleFormat) {
+    return static_cast<uint32_t>(pa_usec_to_bytes(static_cast<pa_usec_t>(seconds * PA_USEC_PER_SEC), &sampleFormat));
 }
 
-pa_buffer_attr bufferWithLatency(double seconds, const pa_sample_spec& spec) {
+pa_buffer_attr bufferWithLatency(double seconds, const pa_sample_spec& sampleFormat) {
     pa_buffer_attr attributes{};
     attributes.maxlength = static_cast<uint32_t>(-1);
-    attributes.tlength = bytesOf(seconds, spec);
+    attributes.tlength = bytesOf(seconds, sampleFormat);
     attributes.prebuf = static_cast<uint32_t>(-1);
     attributes.minreq = static_cast<uint32_t>(-1);
     attributes.fragsize = static_cast<uint32_t>(-1);
@@ -47,8 +47,8 @@ std::expected<std::unique_ptr<PlaybackStream>, AudioError> PlaybackStream::open(
     std::shared_ptr<PulseConnection> connection, const std::string& name) {
     PulseLoop& loop = connection->loop();
     PulseLoop::Lock lock(loop);
-    const pa_sample_spec spec{PA_SAMPLE_FLOAT32NE, kSampleRate, kChannels};
-    pa_stream* stream = pa_stream_new(loop.context(), name.c_str(), &spec, nullptr);
+    const pa_sample_spec sampleFormat{PA_SAMPLE_FLOAT32NE, kSampleRate, kChannels};
+    pa_stream* stream = pa_stream_new(loop.context(), name.c_str(), &sampleFormat, nullptr);
     if (!stream) return std::unexpected(loop.error("make a playback stream"));
     auto state = std::make_unique<State>();
     state->loop = &loop;
@@ -72,7 +72,7 @@ std::expected<std::unique_ptr<PlaybackStream>, AudioError> PlaybackStream::open(
         },
         made->state_.get());
 
-    const pa_buffer_attr attributes = bufferWithLatency(kTargetLatency, spec);
+    const pa_buffer_attr attributes = bufferWithLatency(kTargetLatency, sampleFormat);
     const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_START_CORKED | PA_STREAM_INTERPOLATE_TIMING |
                                                       PA_STREAM_AUTO_TIMING_UPDATE | PA_STREAM_ADJUST_LATENCY);
     if (pa_stream_connect_playback(stream, nullptr, &attributes, flags, nullptr, nullptr) < 0)

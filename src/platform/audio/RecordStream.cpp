@@ -34,8 +34,8 @@ struct RecordStream::State {
 
 namespace {
 
-uint32_t bytesOf(double seconds, const pa_sample_spec& spec) {
-    return static_cast<uint32_t>(pa_usec_to_bytes(static_cast<pa_usec_t>(seconds * PA_USEC_PER_SEC), &spec));
+uint32_t bytesOf(double seconds, const pa_sample_spec& sampleFormat) {
+    return static_cast<uint32_t>(pa_usec_to_bytes(static_cast<pa_usec_t>(seconds * PA_USEC_PER_SEC), &sampleFormat));
 }
 
 // Host time at which the next frame to read was captured (for a monitor: is heard), read now: the
@@ -98,10 +98,10 @@ std::expected<std::unique_ptr<RecordStream>, AudioError> RecordStream::open(std:
                                                                             BlockHandler onBlock) {
     PulseLoop& loop = connection->loop();
     PulseLoop::Lock lock(loop);
-    const pa_sample_spec spec{PA_SAMPLE_FLOAT32NE, kSampleRate, static_cast<uint8_t>(channels)};
-    if (!pa_sample_spec_valid(&spec) || channels > 2)
+    const pa_sample_spec sampleFormat{PA_SAMPLE_FLOAT32NE, kSampleRate, static_cast<uint8_t>(channels)};
+    if (!pa_sample_spec_valid(&sampleFormat) || channels > 2)
         return std::unexpected(AudioError{"record " + std::to_string(channels) + " channels: not 1 or 2"});
-    pa_stream* stream = pa_stream_new(loop.context(), name.c_str(), &spec, nullptr);
+    pa_stream* stream = pa_stream_new(loop.context(), name.c_str(), &sampleFormat, nullptr);
     if (!stream) return std::unexpected(loop.error("make a record stream"));
     std::unique_ptr<RecordStream> made(new RecordStream(
         std::move(connection), std::make_unique<State>(loop, stream, channels, name, std::move(onBlock))));
@@ -134,7 +134,7 @@ std::expected<std::unique_ptr<RecordStream>, AudioError> RecordStream::open(std:
     attributes.tlength = static_cast<uint32_t>(-1);
     attributes.prebuf = static_cast<uint32_t>(-1);
     attributes.minreq = static_cast<uint32_t>(-1);
-    attributes.fragsize = bytesOf(kFragmentSeconds, spec);
+    attributes.fragsize = bytesOf(kFragmentSeconds, sampleFormat);
     const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_START_CORKED | PA_STREAM_AUTO_TIMING_UPDATE |
                                                       PA_STREAM_ADJUST_LATENCY);
     const std::string what = "record from " + sourceName;

@@ -1,8 +1,7 @@
 // Whether this machine can run the compositor: decided once per process by building a headless
 // PreviewRenderer (context, programs, cursor bitmap) and dropping it again.
-// Thread: main thread. The probe leaves the calling thread's EGL binding as it found it, so a context the
-// window system's scene graph made current there stays current (and none is left behind when there was
-// none).
+// Thread: main thread. The renderer is built on a thread of its own, so the calling thread's binding (a
+// context the window's scene graph made current there) is never touched.
 #pragma once
 
 namespace tavix {

@@ -17,21 +17,22 @@ std::string flag(bool on) { return on ? "true" : "false"; }
 }  // namespace
 
 std::filesystem::path writeLibraryPackage(const std::filesystem::path& root, const std::string& name,
-                                          const PackageSpec& spec) {
+                                          const PackageSpec& contents) {
     const std::string meta = text::formatText(
         R"({"version":1,"createdAt":"%s","captureWidth":%d,"captureHeight":%d,"fps":%d,"scaleFactor":1,)"
         R"("duration":%.3f,"interrupted":%s,"hasMicrophone":%s,"hasSystemAudio":%s,"cameraMode":"%s"})",
-        spec.createdAt.c_str(), spec.width, spec.height, spec.fps, spec.duration, flag(spec.interrupted).c_str(),
-        flag(spec.hasMic).c_str(), flag(spec.hasSystemAudio).c_str(), spec.cameraMode.c_str());
+        contents.createdAt.c_str(), contents.width, contents.height, contents.fps, contents.duration,
+        flag(contents.interrupted).c_str(), flag(contents.hasMic).c_str(), flag(contents.hasSystemAudio).c_str(),
+        contents.cameraMode.c_str());
     std::string events;
-    for (int i = 0; i < spec.clicks; ++i)
+    for (int i = 0; i < contents.clicks; ++i)
         events +=
             text::formatText(R"({"t":%d.5,"type":"click","x":0.5,"y":0.5,"button":"left","clickCount":1})", i) + "\n";
-    for (int i = 0; i < spec.marks; ++i)
+    for (int i = 0; i < contents.marks; ++i)
         events +=
             text::formatText(R"({"t":%d.25,"type":"%s","x":0.4,"y":0.6})", i, i % 2 ? "zoomOut" : "zoomIn") + "\n";
     const std::filesystem::path package = writePackage(root, name, meta, events);
-    if (spec.screenMovie) {
+    if (contents.screenMovie) {
         const std::string command =
             "ffmpeg -nostdin -loglevel error -f lavfi -i testsrc2=size=320x180:rate=30 -t 1 "
             "-c:v libx264 -preset ultrafast -pix_fmt yuv420p -y '" +

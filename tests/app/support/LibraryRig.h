@@ -29,7 +29,7 @@ struct PackageSpec {
 };
 
 std::filesystem::path writeLibraryPackage(const std::filesystem::path& root, const std::string& name,
-                                          const PackageSpec& spec);
+                                          const PackageSpec& contents);
 
 // A library in scratch/library and a controller that lists it; no compositor (nothing here draws).
 struct LibraryRig {

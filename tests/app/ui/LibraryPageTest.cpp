@@ -333,12 +333,14 @@ TEST_F(LibraryPageTest, ACustomFolderShowsItsChipUntilTheDefaultIsBack) {
               QString::fromStdString(RecordingLibrary::defaultRoot().string()));
 
     chooser.answer = rig.root;
+    ui->waitFrames(2);  // the header lays out again without the chip before the next click finds its button
     ui->click(ui->item("chooseRootButton"));
     ASSERT_EQ(chooser.requests.size(), 1u);
     EXPECT_EQ(chooser.requests[0].startIn, RecordingLibrary::defaultRoot());
     EXPECT_TRUE(ui->item("customChip")->isVisible());
     EXPECT_EQ(ui->item("rootPath")->property("text").toString(), QString::fromStdString(rig.root.string()));
 
+    ui->waitFrames(2);  // the chip is back: the header lays out again before the next click finds its button
     ui->click(ui->item("revealRootButton"));
     EXPECT_EQ(viewer.folders, std::vector<fs::path>{rig.root});
 

@@ -1,5 +1,6 @@
 // "--diag-camera-sync" run as a user runs it, on small demo packages whose camera started 0.8 s after the
 // screen. The players run without a sound server, so nothing reaches a speaker other tests listen to.
+#include "cli/support/RecordingDiagnosticTest.h"
 #include "cli/support/RunTavix.h"
 #include "support/MediaFixtures.h"
 #include "support/ScratchFolder.h"
@@ -16,8 +17,10 @@ namespace tavix::cli {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::runTavix;
 using tavix::testing::ScratchFolder;
+using testing::hasLine;
+using testing::linesOf;
+using testing::runTavix;
 
 const std::string kRule = "────────────────────────────────────────────────────────────────────────";  // 72
 
@@ -54,17 +57,6 @@ protected:
 
     ScratchFolder config_;
 };
-
-std::vector<std::string> linesOf(const std::string& output) {
-    std::vector<std::string> lines;
-    std::istringstream in(output);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-
-bool hasLine(const std::vector<std::string>& lines, const std::string& line) {
-    return std::find(lines.begin(), lines.end(), line) != lines.end();
-}
 
 TEST_F(CameraSyncDiagnosticTest, TheNewestPackageWithACameraIsPlayedAndItsEndMapsOntoTheCameraFilesEnd) {
     // The newest package of the library has no camera: the one before it is taken.
@@ -130,7 +122,8 @@ TEST_F(CameraSyncDiagnosticTest, TheNewestPackageWithACameraIsPlayedAndItsEndMap
     // The camera runs on the screen's clock: it follows it within a frame or two (a sample on a busy machine can
     // read the two players a moment apart), never by the camera's 0.8 s offset.
     std::smatch drift;
-    ASSERT_TRUE(std::regex_match(counted[3], drift, std::regex(R"(  画中画最大漂移 (\d\.\d{3})s   麦克风最大漂移 0\.000s)")))
+    ASSERT_TRUE(
+        std::regex_match(counted[3], drift, std::regex(R"(  画中画最大漂移 (\d\.\d{3})s   麦克风最大漂移 0\.000s)")))
         << counted[3];
     EXPECT_LT(std::stod(drift[1]), 0.1) << counted[3];
     EXPECT_EQ(counted[4], kRule);

@@ -41,6 +41,7 @@ std::filesystem::path writeTimelineRecording(const std::filesystem::path& folder
     for (const TimelineRecording::Span& span : recording.segments) {
         segments.push_back(documentSegment(span.id, span.start, span.end));
         segments.back().enabled = span.enabled;
+        segments.back().isManual = span.manual;
     }
     writeEditFile(package, document);
     return package;

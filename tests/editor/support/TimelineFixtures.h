@@ -20,6 +20,7 @@ struct TimelineRecording {
         double start;
         double end;
         bool enabled = true;
+        bool manual = false;
     };
 
     double duration = 60;

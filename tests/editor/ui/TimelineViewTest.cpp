@@ -180,11 +180,11 @@ TEST_F(TimelineViewTest, TheBadgeAndTheSelectedSegmentShowInTheToolbar) {
     EXPECT_EQ(page.state.selectedSegmentID(), "user_20000");
     page.window().screenshot("editor", "timeline-toolbar-disabled-segment", item("timelineToolbar"));
 
-    page.window().click(item("deleteSegmentButton"));
+    page.window().click(item("timelineDeleteButton"));
     EXPECT_FALSE(page.controller().segmentWithID(std::string("user_20000")));
     EXPECT_FALSE(page.state.selectedSegmentID());
     EXPECT_FALSE(item("selectionInfo")->isVisible());
-    EXPECT_FALSE(item("deleteSegmentButton")->isVisible());
+    EXPECT_FALSE(item("timelineDeleteButton")->isVisible());
 }
 
 TEST_F(TimelineViewTest, TheRulerSeeksFromThePressOnAndStopsAtTheEnd) {

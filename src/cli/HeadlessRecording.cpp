@@ -1,0 +1,170 @@
+#include "cli/HeadlessRecording.h"
+
+#include "base/log/Log.h"
+#include "capture/RecordingSession.h"
+#include "platform/media/Demuxer.h"
+
+#include <QEventLoop>
+#include <QObject>
+#include <QTimer>
+
+#include <cmath>
+
+namespace tavix::cli {
+namespace {
+
+// One turn of the event loop while a diagnostic waits for its recording.
+constexpr std::chrono::milliseconds kSpinStep{50};
+
+using Case = RecordingSessionState::Case;
+
+// One recording task: the session and the steps still to come. Kept alive by the continuations
+// connected to its session; it drops the session (and so itself) once it has published.
+struct HeadlessTask : std::enable_shared_from_this<HeadlessTask> {
+    std::unique_ptr<RecordingSession> session;
+    std::shared_ptr<SmokeBox> box;
+    MiddlePhase middle;
+    AfterStop afterStop;
+    QMetaObject::Connection waiting;
+
+    // Calls `then` once the session's state is no longer `passing` (at once when it is not now).
+    void whenStateLeaves(Case passing, std::function<void()> then) {
+        if (session->state().kind() != passing) {
+            then();
+            return;
+        }
+        waiting = QObject::connect(session.get(), &RecordingSession::stateChanged, session.get(),
+                                   [self = shared_from_this(), passing, then] {
+                                       if (self->session->state().kind() == passing) return;
+                                       QObject::disconnect(self->waiting);
+                                       then();
+                                   });
+    }
+
+    void afterStart() {
+        const RecordingSessionState state = session->state();
+        if (state.kind() != Case::recording) {
+            box->publishFailure("启动失败：" + state.debugText());
+            end();
+            return;
+        }
+        middle([self = shared_from_this()] {
+            self->session->stop();
+            self->whenStateLeaves(Case::finishing, [self] { self->afterStopped(); });
+        });
+    }
+
+    void afterStopped() {
+        if (afterStop && session->lastCaptureReport()) afterStop(*session->lastCaptureReport());
+        const RecordingSessionState state = session->state();
+        if (state.kind() == Case::finished)
+            box->publishPackage(state.package());
+        else
+            box->publishFailure("停止后状态异常：" + state.debugText());
+        end();
+    }
+
+    // Drops the session once the signal that called us has returned.
+    void end() { session.release()->deleteLater(); }
+};
+
+}  // namespace
+
+void SmokeBox::publishPackage(std::filesystem::path package) {
+    const std::lock_guard guard(lock_);
+    url_ = std::move(package);
+    err_.reset();
+    done_ = true;
+}
+
+void SmokeBox::publishFailure(std::string text) {
+    const std::lock_guard guard(lock_);
+    url_.reset();
+    err_ = std::move(text);
+    done_ = true;
+}
+
+bool SmokeBox::done() const {
+    const std::lock_guard guard(lock_);
+    return done_;
+}
+
+std::optional<std::filesystem::path> SmokeBox::package() const {
+    const std::lock_guard guard(lock_);
+    return url_;
+}
+
+std::optional<std::string> SmokeBox::failure() const {
+    const std::lock_guard guard(lock_);
+    return err_;
+}
+
+void NumBox::set(double value) {
+    const std::lock_guard guard(lock_);
+    v_ = value;
+}
+
+double NumBox::value() const {
+    const std::lock_guard guard(lock_);
+    return v_;
+}
+
+void RectBox::setStartSize(Size size) {
+    const std::lock_guard guard(lock_);
+    c_.startSize = size;
+}
+
+void RectBox::setWindowID(uint32_t id) {
+    const std::lock_guard guard(lock_);
+    c_.windowID = id;
+}
+
+void RectBox::takeReport(const ScreenCaptureEngine::Report& report) {
+    const std::lock_guard guard(lock_);
+    c_.firstContentRect = report.firstContentRect;
+    c_.lastContentRect = report.lastContentRect;
+    c_.contentRectChanges = report.contentRectChanges;
+}
+
+RectBox::Contents RectBox::contents() const {
+    const std::lock_guard guard(lock_);
+    return c_;
+}
+
+void recordHeadless(const CaptureScope& scope, std::shared_ptr<SmokeBox> box, MiddlePhase middle, AfterStop afterStop) {
+    auto task = std::make_shared<HeadlessTask>();
+    task->session = std::make_unique<RecordingSession>();
+    task->box = std::move(box);
+    task->middle = std::move(middle);
+    task->afterStop = std::move(afterStop);
+    task->session->start(std::nullopt, false, nullptr, false, false, CameraMode::zoom, scope, false, std::nullopt);
+    task->whenStateLeaves(Case::preparing, [task] { task->afterStart(); });
+}
+
+MiddlePhase sleepPhase(double seconds) {
+    return [seconds](std::function<void()> done) {
+        const auto wait = std::chrono::milliseconds(std::llround(std::max(0.0, seconds) * 1000));
+        QTimer::singleShot(wait, Qt::PreciseTimer, std::move(done));
+    };
+}
+
+void spinUntilDone(const SmokeBox& box, std::chrono::steady_clock::time_point deadline) {
+    if (box.done()) return;
+    while (std::chrono::steady_clock::now() < deadline) {
+        QEventLoop loop;
+        QTimer::singleShot(kSpinStep, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+        loop.exec();
+        if (box.done()) return;
+    }
+}
+
+double movieDuration(const std::filesystem::path& movie) {
+    auto demuxer = media::Demuxer::open(movie);
+    if (!demuxer) {
+        TAVIX_LOG("cli", error, "movie length unreadable: %s", movie.c_str());
+        return 0;
+    }
+    return demuxer->durationSeconds();
+}
+
+}  // namespace tavix::cli

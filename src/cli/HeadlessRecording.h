@@ -1,0 +1,95 @@
+// The machinery of the recording diagnostics: a short real recording made without a window, whose
+// outcome the main thread waits for while the event loop keeps turning.
+// Thread: main thread; the recording's steps run during the event-loop turns of spinUntilDone.
+// The boxes hand results from the recording task to the waiting code; each field is read and written
+// only under the box's lock, which is never held across a wait.
+#pragma once
+
+#include "capture/ScreenCaptureEngine.h"
+#include "model/CaptureScope.h"
+#include "model/Geometry.h"
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+namespace tavix::cli {
+
+// The outcome of one recording task, published exactly once: a package or a failure text.
+class SmokeBox {
+public:
+    void publishPackage(std::filesystem::path package);
+    void publishFailure(std::string text);
+
+    bool done() const;
+    std::optional<std::filesystem::path> package() const;
+    std::optional<std::string> failure() const;
+
+private:
+    mutable std::mutex lock_;
+    std::optional<std::filesystem::path> url_;
+    std::optional<std::string> err_;
+    bool done_ = false;
+};
+
+// One number (a static-tail length).
+class NumBox {
+public:
+    void set(double value);
+    double value() const;
+
+private:
+    mutable std::mutex lock_;
+    double v_ = 0;
+};
+
+// What the window-resize diagnostic learns about its window and the capture.
+class RectBox {
+public:
+    struct Contents {
+        std::optional<Rect> firstContentRect;
+        std::optional<Rect> lastContentRect;
+        int64_t contentRectChanges = 0;
+        std::optional<Size> startSize;  // points, when the recording was set up
+        std::optional<uint32_t> windowID;
+    };
+
+    void setStartSize(Size size);
+    void setWindowID(uint32_t id);
+    // The content rectangles and their change count of a capture report.
+    void takeReport(const ScreenCaptureEngine::Report& report);
+    Contents contents() const;
+
+private:
+    mutable std::mutex lock_;
+    Contents c_;
+};
+
+// The part of the recording the diagnostic fills: it calls `done` once when it has finished.
+using MiddlePhase = std::function<void(std::function<void()> done)>;
+// Given the session's capture report after the stop, when the session has one.
+using AfterStop = std::function<void(const ScreenCaptureEngine::Report&)>;
+
+// Starts a fresh session on `scope` with every side stream off, and returns at once. When the start
+// ends in anything but recording, publishes "启动失败：" + the state's text (no stop then); else runs
+// the middle phase, stops, hands the report to afterStop and publishes the package, or
+// "停止后状态异常：" + the state's text. The session is dropped with the task.
+void recordHeadless(const CaptureScope& scope, std::shared_ptr<SmokeBox> box, MiddlePhase middle,
+                    AfterStop afterStop = {});
+
+// A middle phase that waits for the seconds while the event loop turns.
+MiddlePhase sleepPhase(double seconds);
+
+// Turns the event loop in 0.05 s steps until the box is done or the deadline has passed; returns at
+// once when the box is already done.
+void spinUntilDone(const SmokeBox& box, std::chrono::steady_clock::time_point deadline);
+
+// The playable length of a movie file in seconds; 0 when it cannot be read.
+double movieDuration(const std::filesystem::path& movie);
+
+}  // namespace tavix::cli

@@ -1,0 +1,81 @@
+// "--smoke-record" run as a user runs it, on a private 1280x720 display at scale 1.
+#include "cli/support/RecordingDiagnosticTest.h"
+#include "platform/x11/XReply.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+
+namespace tavix::cli {
+namespace {
+
+using testing::hasLine;
+using testing::linesOf;
+
+class SmokeRecordCommandTest : public testing::RecordingDiagnosticTest {
+protected:
+    Point pointer() {
+        const auto reply = x11::waitForReply(helper_->get(), xcb_query_pointer(helper_->get(), helper_->root()),
+                                             xcb_query_pointer_reply);
+        return reply ? Point{double(reply->root_x), double(reply->root_y)} : Point{-1, -1};
+    }
+    void movePointer(int x, int y) {
+        xcb_warp_pointer(helper_->get(), XCB_WINDOW_NONE, helper_->root(), 0, 0, 0, 0, int16_t(x), int16_t(y));
+        helper_->sync();
+    }
+};
+
+TEST_F(SmokeRecordCommandTest, TheDisplayIsRecordedWholeAndThePointerIsFoundAtEveryProbeAndPutBack) {
+    movePointer(33, 44);
+    const auto run = runDiagnostic({"--smoke-record", "display"});
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    const auto lines = linesOf(run.output);
+    EXPECT_TRUE(hasLine(lines, " 录制范围冒烟测试 · 全屏")) << run.output;
+    EXPECT_TRUE(hasLine(lines, "  画面尺寸  期望 1280×720  实际 1280×720  ✓")) << run.output;
+    EXPECT_TRUE(std::regex_search(run.output, std::regex("\n  光标采样  [1-9][0-9]* 个，越界 0 个  ✓\n")))
+        << run.output;
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& line) { return line.starts_with("    探针 ("); }),
+              3)
+        << run.output;
+    EXPECT_TRUE(std::regex_search(run.output,
+                                  std::regex("\n  归一化映射  最大偏差 0\\.0[01][0-9]{2}  ✓ 坐标落在正确的范围里\n")))
+        << run.output;
+    ASSERT_EQ(packages().size(), 1u);
+    EXPECT_TRUE(run.output.ends_with("\n\n  包：" + packages().front().string() + "\n")) << run.output;
+    EXPECT_EQ(pointer(), (Point{33, 44}));
+
+    // The package is a regular recording: the effect report reads it.
+    const auto effects = testing::runTavix({"--dump-effects", "--package", packages().front().string()}, environment());
+    EXPECT_EQ(effects.exitCode, 0) << effects.output;
+}
+
+TEST_F(SmokeRecordCommandTest, ARegionIsRecordedAtItsSizeAndPiecesThatAreNoNumbersAreSkipped) {
+    const auto run = runDiagnostic({"--smoke-record", "region:100,200,640,360"});
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    const auto lines = linesOf(run.output);
+    EXPECT_TRUE(hasLine(lines, " 录制范围冒烟测试 · 选定区域")) << run.output;
+    EXPECT_TRUE(hasLine(lines, "  画面尺寸  期望 640×360  实际 640×360  ✓")) << run.output;
+    EXPECT_TRUE(hasLine(lines, "    探针 (0.50,0.50) → 记录 (0.500,0.500)  偏差 0.0000")) << run.output;
+
+    const auto skipped = runDiagnostic({"--smoke-record", "region:1,a,2,300,200"});
+    EXPECT_TRUE(hasLine(linesOf(skipped.output), "  画面尺寸  期望 300×200  实际 300×200  ✓")) << skipped.output;
+}
+
+TEST_F(SmokeRecordCommandTest, ARegionWithoutFourNumbersIsRefusedAndNothingIsRecorded) {
+    const auto run = runDiagnostic({"--smoke-record", "region:1,2,3"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.output, "region 格式：region:x,y,w,h\n");
+    EXPECT_TRUE(packages().empty());
+}
+
+TEST_F(SmokeRecordCommandTest, WithoutADisplayTheStartFails) {
+    auto environment = this->environment();
+    environment["DISPLAY"] = "";
+    const auto run = testing::runTavix({"--smoke-record", "display"}, environment);
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    EXPECT_EQ(run.output, "✗ 启动失败：failed(\"没有可用的显示器\")\n");
+}
+
+}  // namespace
+}  // namespace tavix::cli

@@ -1,0 +1,125 @@
+// "--diag-static-tail" run as a user runs it, on a private display: once on a still screen, once with
+// a program that keeps repainting until the recording has ended.
+#include "cli/support/RecordingDiagnosticTest.h"
+#include "support/X11HelperClient.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <regex>
+#include <thread>
+
+namespace tavix::cli {
+namespace {
+
+using tavix::testing::X11HelperClient;
+using testing::hasLine;
+using testing::linesOf;
+
+class StaticTailDiagnosticTest : public testing::RecordingDiagnosticTest {};
+
+// The value of a report line "<label><number>s".
+double secondsAfter(const std::string& output, const std::string& label) {
+    std::smatch match;
+    if (!std::regex_search(output, match, std::regex("\n" + label + "(-?[0-9.]+)s"))) return -1;
+    return std::stod(match[1]);
+}
+
+// The picture changes once shortly after the recording has begun and then stays still: a capture of
+// one unchanging picture from the very start holds a single frame and gets no tail by design.
+// The verdict for the printed gap: `passEnding` within 0.5 s, else the failure line. How far meta.json's
+// wall-clock length runs ahead of screen.mov depends on how fast the capture starts on this machine.
+void expectVerdictForTheGap(const testing::TavixRun& run, const std::string& passEnding) {
+    if (secondsAfter(run.output, "  缺口          ") <= 0.5) {
+        EXPECT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_TRUE(run.output.ends_with(passEnding)) << run.output;
+    } else {
+        EXPECT_EQ(run.exitCode, 1) << run.output;
+        EXPECT_TRUE(
+            std::regex_search(run.output, std::regex("\n  ✗ 成片比实际录制短 [0-9.]+s —— 静态画面的尾巴没补上\n")))
+            << run.output;
+    }
+}
+
+TEST_F(StaticTailDiagnosticTest, AScreenThatFallsStillIsRecordedToItsEndAndTheTailIsFilled) {
+    const xcb_window_t window =
+        helper_->createWindow(X11HelperClient::NewWindow::of({0, 360, 400, 300}, "still", "Still"));
+    helper_->sync();
+    std::thread changeOnce([&] {
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (packages().empty() && std::chrono::steady_clock::now() < giveUp)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        X11HelperClient client(server_->display());
+        client.fill(window, {0, 0, 400, 300}, 0x00ff00);
+        client.sync();
+    });
+    // 10.9 is printed truncated towards zero.
+    const auto run = runDiagnostic({"--diag-static-tail", "3", "--region", "10.9,0,640,360"});
+    changeOnce.join();
+    const auto lines = linesOf(run.output);
+    ASSERT_GE(lines.size(), 3u) << run.output;
+    EXPECT_EQ(lines[0], "=== 静态画面尾巴 ===");
+    EXPECT_EQ(lines[1], "  静置录制 3.0s（期间请别动鼠标/别让屏幕有变化）");
+    EXPECT_EQ(lines[2], "  范围 10,0 640×360");
+    EXPECT_TRUE(std::regex_search(run.output, std::regex("\n  帧统计  写入 [1-9][0-9]*   idle [1-9][0-9]*   丢 0\n")))
+        << run.output;
+    EXPECT_TRUE(std::regex_search(
+        run.output, std::regex("\n  最后一次画面变化 [0-9.]+   最后收到帧 [0-9.]+   静态尾巴 [0-9.]+s\n")))
+        << run.output;
+    // The tail carries screen.mov past the change at about 0.5 s; without it the movie would end there.
+    EXPECT_GT(secondsAfter(run.output, "  screen.mov    "), 2.0) << run.output;
+    // Whether a frame arrives after the change (so that the report measures a still tail) depends on when the
+    // grabber sees the change; either way the tail made screen.mov as long as the recording.
+    if (run.output.ends_with("没测到静态尾巴。补帧逻辑本身由 StaticTailTests 覆盖。\n"))
+        EXPECT_EQ(run.exitCode, 0) << run.output;
+    else
+        expectVerdictForTheGap(run, "  ✓ 通过（本次末尾确实静止过，尾巴被补齐了）\n");
+    ASSERT_EQ(packages().size(), 1u);
+    EXPECT_TRUE(hasLine(lines, "  包：" + packages().front().filename().string())) << run.output;
+}
+
+TEST_F(StaticTailDiagnosticTest, AScreenThatChangesToTheEndCannotExerciseTheTail) {
+    // A small region keeps the encoder ahead on a busy machine; the window fills it (y up from the bottom).
+    const xcb_window_t window =
+        helper_->createWindow(X11HelperClient::NewWindow::of({0, 540, 320, 180}, "busy", "Busy"));
+    helper_->sync();
+    std::atomic<bool> painting = true;
+    std::thread painter([&] {
+        X11HelperClient client(server_->display());
+        for (uint32_t frame = 0; painting; ++frame) {
+            client.fill(window, {0, 0, 320, 180}, frame % 2 ? 0xff0000 : 0x0000ff);
+            client.sync();
+            std::this_thread::sleep_for(std::chrono::milliseconds(3));  // several changes per capture interval
+        }
+    });
+    const auto run = runDiagnostic({"--diag-static-tail", "2", "--region", "0,0,320,180"});
+    painting = false;
+    painter.join();
+
+    const auto lines = linesOf(run.output);
+    // A painter held up on a busy machine can leave a capture interval without a change (an idle frame);
+    // the warnings belong to the runs without one.
+    const bool idleFrames = !std::regex_search(run.output, std::regex("   idle 0   丢 "));
+    EXPECT_NE(
+        hasLine(
+            lines,
+            "  ⚠️ 全程没有 idle 帧 —— 屏幕一直在变（终端光标、菜单栏时钟都算），"),
+        idleFrames)
+        << run.output;
+    EXPECT_NE(hasLine(lines, "     这次测不到静态尾巴。要真测得把屏幕彻底静下来。"), idleFrames) << run.output;
+    expectVerdictForTheGap(run,
+                           "  ✓ 通过，但**必要不充分**：本次录制末尾没有静止过，\n"
+                           "     没测到静态尾巴。补帧逻辑本身由 StaticTailTests 覆盖。\n");
+}
+
+TEST_F(StaticTailDiagnosticTest, WithoutADisplayTheStartFails) {
+    auto environment = this->environment();
+    environment["DISPLAY"] = ":4093";
+    const auto run = testing::runTavix({"--diag-static-tail", "1"}, environment);
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    EXPECT_TRUE(run.output.ends_with("  ✗ 启动失败：failed(\"没有可用的显示器\")\n")) << run.output;
+}
+
+}  // namespace
+}  // namespace tavix::cli
