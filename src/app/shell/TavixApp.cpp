@@ -53,6 +53,7 @@ TavixApp::TavixApp(QStringList arguments, QObject* parent)
     auto made = [this](const char* name) { constructionOrder_.emplace_back(name); };
     Objects& o = *objects_;
     o.permissions = std::make_unique<PermissionManager>();  // refreshes at once
+    o.permissions->setRelauncher([this] { relaunch(); });
     made("permissions");
     o.session = std::make_unique<RecordingSession>();
     made("session");
@@ -169,17 +170,26 @@ void TavixApp::quit() {
 }
 
 void TavixApp::relaunch() {
+    if (quitting_ || relaunching_) return;  // a second press while the first one is under way
     if (instance_) instance_->release();
-    const QString program = QCoreApplication::applicationFilePath();
+    const QString program = relaunchProgram_.isEmpty() ? QCoreApplication::applicationFilePath() : relaunchProgram_;
     if (!QProcess::startDetached(program, {})) {
         TAVIX_LOG("app", error, "could not start %s again; this instance stays", program.toUtf8().constData());
         // Take the socket back so later launches still find this instance.
-        desktop::SingleInstance::Role role{};
-        if (auto again = desktop::SingleInstance::claim(desktop::SingleInstance::defaultSocketPath(), &role);
-            again && *again)
-            adoptInstance(std::move(*again));
+        if (instance_) {
+            desktop::SingleInstance::Role role{};
+            auto again = desktop::SingleInstance::claim(instance_->socketPath(), &role);
+            if (again && *again) {
+                adoptInstance(std::move(*again));
+            } else {
+                TAVIX_LOG("app", error, "the instance socket could not be taken back: %s",
+                          again ? "another instance has it" : again.error().c_str());
+            }
+        }
         return;
     }
+    relaunching_ = true;
+    TAVIX_LOG("app", notice, "started %s again; this instance ends", program.toUtf8().constData());
     QTimer::singleShot(kRelaunchQuitDelay, this, &TavixApp::quit);
 }
 
