@@ -13,7 +13,7 @@ RecordingPanelModel::RecordingPanelModel(RecordingSession& session, ShortcutSett
     : QObject(parent), session_(session), shortcuts_(shortcuts), layout_(layout), stop_(std::move(stop)) {
     connect(&session_, &RecordingSession::elapsedChanged, this, &RecordingPanelModel::changed);
     connect(&session_, &RecordingSession::isZoomedInChanged, this, &RecordingPanelModel::changed);
-    connect(&session_, &RecordingSession::lastMarkChanged, this, &RecordingPanelModel::markChanged);
+    connect(&session_, &RecordingSession::lastMarkChanged, this, [this] { takeMark(session_.lastMark()); });
     if (shortcuts_) {
         connect(shortcuts_, &ShortcutSettings::zoomInChanged, this, &RecordingPanelModel::changed);
         connect(shortcuts_, &ShortcutSettings::zoomOutChanged, this, &RecordingPanelModel::changed);
@@ -47,8 +47,7 @@ void RecordingPanelModel::stop() {
     if (stop_) stop_();
 }
 
-void RecordingPanelModel::markChanged() {
-    const std::optional<RecordingSession::MarkPulse>& mark = session_.lastMark();
+void RecordingPanelModel::takeMark(const std::optional<RecordingMarkPulse>& mark) {
     if (!mark) return;
     flash_ = MarkFlashState::lit(mark->kind, mark->seq);
     emit changed();

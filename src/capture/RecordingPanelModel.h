@@ -7,6 +7,7 @@
 #pragma once
 
 #include "capture/MarkFlashState.h"
+#include "capture/RecordingSessionState.h"
 #include "model/RecordedEvent.h"
 
 #include <QObject>
@@ -58,11 +59,14 @@ public:
 
     Q_INVOKABLE void stop();
 
+    // A new last mark of the session (connected to it; tests may hand marks in): lights its chip, which
+    // goes dark kFlashHold later unless a newer mark lit one meanwhile. Nothing for no mark.
+    void takeMark(const std::optional<RecordingMarkPulse>& mark);
+
 signals:
     void changed();
 
 private:
-    void markChanged();
     QString shortcutText(bool zoomIn) const;
 
     RecordingSession& session_;
