@@ -11,6 +11,7 @@
 #include "model/RecordedEvent.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QTimer>
 #include <chrono>
@@ -69,8 +70,8 @@ signals:
 private:
     QString shortcutText(bool zoomIn) const;
 
-    RecordingSession& session_;
-    ShortcutSettings* shortcuts_;
+    QPointer<RecordingSession> session_;  // the panel may outlive it for a moment after hide
+    QPointer<ShortcutSettings> shortcuts_;
     const KeyLayout& layout_;
     std::function<void()> stop_;
     MarkFlashState flash_;
