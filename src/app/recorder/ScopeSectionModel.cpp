@@ -35,6 +35,16 @@ void ScopeSectionModel::setDesktop(std::shared_ptr<const WindowSystem> desktop) 
     emit regionChanged();
 }
 
+QVariantList ScopeSectionModel::tabs() {
+    QVariantList tabs;
+    for (ScopeSelection::Kind kind : ScopeSelection::kAllKinds) {
+        const std::string_view raw = rawValue(kind);
+        tabs.append(QVariantMap{{"raw", QString::fromUtf8(raw.data(), qsizetype(raw.size()))},
+                                {"icon", QString::fromStdString(scopeKindIconName(kind))}});
+    }
+    return tabs;
+}
+
 QString ScopeSectionModel::kind() const { return selection_ ? selection_->kindText() : QString(); }
 
 bool ScopeSectionModel::tabsEnabled() const { return scopeTabsEnabled(recording_.recording()); }

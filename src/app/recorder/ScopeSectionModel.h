@@ -18,7 +18,6 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <QStringList>
 #include <QVariantList>
 #include <functional>
 #include <memory>
@@ -31,7 +30,8 @@ class ScopeSectionModel : public QObject {
     Q_PROPERTY(tavix::app::ScopeSelection* selection READ selection WRITE setSelection NOTIFY selectionChanged)
     Q_PROPERTY(tavix::RecordingSession* session READ session WRITE setSession NOTIFY tabsEnabledChanged)
     // Tabs.
-    Q_PROPERTY(QStringList kinds READ kinds CONSTANT)  // the raw values, in the tabs' order
+    // One map per tab, in the tabs' order: raw (the kind's raw value, its label), icon.
+    Q_PROPERTY(QVariantList tabs READ tabs CONSTANT)
     Q_PROPERTY(QString kind READ kind NOTIFY kindChanged)
     Q_PROPERTY(bool tabsEnabled READ tabsEnabled NOTIFY tabsEnabledChanged)
     // Window picker.
@@ -60,7 +60,7 @@ public:
     void setRegionPicker(std::function<void()> picker) { regionPicker_ = std::move(picker); }
     void setDesktop(std::shared_ptr<const WindowSystem> desktop);
 
-    QStringList kinds() const { return ScopeSelection::kindTitles(); }
+    static QVariantList tabs();
     QString kind() const;
     bool tabsEnabled() const;
     bool showingWindowList() const { return showingWindowList_; }

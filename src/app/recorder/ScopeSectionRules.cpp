@@ -17,6 +17,18 @@ ScopeKindSteps selectScopeKindSteps(ScopeSelection::Kind kind, bool windowPicked
     return {};
 }
 
+std::string scopeKindIconName(ScopeSelection::Kind kind) {
+    switch (kind) {
+        case ScopeSelection::Kind::display:
+            return "display";
+        case ScopeSelection::Kind::window:
+            return "window";
+        case ScopeSelection::Kind::region:
+            return "region-dashed";
+    }
+    return "display";
+}
+
 std::string windowPickerHeaderText(const std::optional<CaptureScope::WindowChoice>& picked) {
     if (!picked) return "选择一个窗口";
     return picked->appName + " · " + picked->title;

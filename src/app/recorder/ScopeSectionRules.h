@@ -21,6 +21,9 @@ struct ScopeKindSteps {
 };
 ScopeKindSteps selectScopeKindSteps(ScopeSelection::Kind kind, bool windowPicked, bool regionPicked);
 
+// A tab's icon (qml/icons): "display", "window", "region-dashed".
+std::string scopeKindIconName(ScopeSelection::Kind kind);
+
 // The scale a region's size is shown with when no main screen can be read.
 inline constexpr double kScaleWithoutMainScreen = 2.0;
 
