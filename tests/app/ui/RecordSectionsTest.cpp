@@ -8,7 +8,10 @@
 #include "app/state/CaptureToggles.h"
 #include "app/state/ScopeSelection.h"
 #include "app/support/ScriptedPermissions.h"
+#include "capture/RecordingSession.h"
 #include "capture/SessionDesktop.h"
+#include "model/library/RecordingLibrary.h"
+#include "platform/camera/SyntheticCameraSource.h"
 #include "support/ScratchFolder.h"
 #include "support/TestWindowProcess.h"
 #include "support/ui/UiWindow.h"
@@ -36,6 +39,7 @@ Rectangle {
     required property QtObject scopeSel
     required property QtObject toggles
     required property QtObject permissions
+    property QtObject session: null
     property string cameraModeRaw: "放大"
     color: Look.Palette.well
 
@@ -49,12 +53,12 @@ Rectangle {
             objectName: "scopeSection"
             width: parent.width
             scopeSel: host.scopeSel
-            session: null
+            session: host.session
         }
         CameraModeSection {
             objectName: "cameraModeSection"
             width: parent.width
-            session: null
+            session: host.session
             cameraModeRaw: host.cameraModeRaw
             onCameraModeChosen: raw => host.cameraModeRaw = raw
         }
@@ -227,6 +231,40 @@ TEST_F(RecordSectionsTest, ChipsAndHintsFollowTheStatusesAndATapAsksFirst) {
     ui->waitMs(250);
     EXPECT_TRUE(near(ui->pixel(ui->item("systemAudioChip"), {6, 4}), QColor::fromRgbF(0.1, 0.1, 0.1)));
     ui->screenshot("recorder", "chips-system-audio-off", section);
+}
+
+TEST_F(RecordSectionsTest, WhileRecordingTheTabsAndTilesRestAndTheChipsStillFlip) {
+    RecordingLibrary library(
+        std::make_unique<settings::SettingsStore>(QString::fromStdString((scratch.path() / "library.ini").string())));
+    library.setRoot(scratch.path() / "Library");
+    RecordingSession::Environment environment;
+    environment.library = &library;
+    environment.cameras =
+        std::make_shared<camera::SyntheticCameraCatalog>(std::vector<camera::SyntheticCameraCatalog::Camera>{});
+    RecordingSession session(std::move(environment));
+    show();
+    ui->root()->setProperty("session", QVariant::fromValue<QObject*>(&session));
+    session.start(std::nullopt, false, nullptr, false, false, CameraMode::zoom, selection.resolvedScope(), false,
+                  std::nullopt);
+    ASSERT_TRUE(ui->waitUntil([&] { return session.state().kind() == RecordingSessionState::Case::recording; }, 30000))
+        << session.state().debugText();
+
+    for (const char* name : {"scopeTab_全屏", "scopeTab_窗口", "scopeTab_选区", "modeTile_放大", "modeTile_3D 透视"})
+        EXPECT_FALSE(ui->item(name)->isEnabled()) << name;
+    ui->click(ui->item("scopeTab_窗口"));
+    EXPECT_FALSE(ui->item("scopeTab_窗口")->property("hovering").toBool()) << "no shine while recording";
+    ui->click(ui->item("modeTile_3D 透视"));
+    EXPECT_EQ(selection.kind(), ScopeSelection::Kind::display);
+    EXPECT_EQ(ui->root()->property("cameraModeRaw").toString(), "放大");
+    ui->click(ui->item("systemAudioChip"));
+    EXPECT_FALSE(toggles.systemAudio());
+    ui->waitMs(250);
+    ui->screenshot("recorder", "sections-while-recording");
+
+    session.stop();
+    ASSERT_TRUE(ui->waitUntil([&] { return session.state().kind() == RecordingSessionState::Case::finished; }, 30000));
+    EXPECT_TRUE(ui->item("scopeTab_窗口")->isEnabled());
+    ui->root()->setProperty("session", QVariant::fromValue<QObject*>(nullptr));
 }
 
 }  // namespace
