@@ -116,9 +116,7 @@ void ScopeSectionModel::pickRegion() {
         regionPicker_();
         return;
     }
-    if (!selection_) return;
-    if (!QMetaObject::invokeMethod(selection_, "pickRegion"))
-        TAVIX_LOG("app", error, "the region selection cannot be started");
+    if (selection_) selection_->pickRegion();
 }
 
 void ScopeSectionModel::setShowingWindowList(bool open, bool animated) {
