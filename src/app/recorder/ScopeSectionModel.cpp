@@ -101,14 +101,8 @@ void ScopeSectionModel::toggleWindowList() {
 }
 
 void ScopeSectionModel::pickWindow(qint64 windowID) {
-    if (!selection_) return;
-    for (const CaptureScope::WindowChoice& window : selection_->windowList()) {
-        if (qint64(window.id) != windowID) continue;
-        selection_->setPickedWindow(window);
+    if (selection_ && windowID >= 0 && windowID <= UINT32_MAX && selection_->pickWindow(uint(windowID)))
         setShowingWindowList(false, true);
-        return;
-    }
-    TAVIX_LOG("app", error, "window %lld is no longer listed; nothing picked", static_cast<long long>(windowID));
 }
 
 void ScopeSectionModel::pickRegion() {
