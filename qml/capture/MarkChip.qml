@@ -56,7 +56,7 @@ Rectangle {
         Text {
             anchors.horizontalCenter: parent.horizontalCenter
             text: chip.label
-            font.pixelSize: 8.5
+            font.pixelSize: 9  // 8.5 points; pixel sizes are whole
             color: chip.lit ? Qt.rgba(0, 0, 0, 0.7) : Qt.rgba(0.36, 0.36, 0.36, 1)
         }
     }

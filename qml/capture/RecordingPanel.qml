@@ -139,7 +139,7 @@ Item {
                         anchors.verticalCenter: parent.verticalCenter
                         text: "停止"
                         color: "white"
-                        font.pixelSize: 11.5
+                        font.pixelSize: 12  // 11.5 points; pixel sizes are whole
                     }
                 }
                 MouseArea {

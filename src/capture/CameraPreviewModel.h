@@ -32,6 +32,8 @@ public:
     static QImage cardPicture(const camera::CameraFrame& frame, int side);
 
     QString frameSource() const { return frameSource_; }
+    // Reads no more frames (the camera may go away before the model does).
+    void stop() { timer_.stop(); }
 
 signals:
     void frameSourceChanged();

@@ -62,7 +62,12 @@ FloatingPanel::FloatingPanel(const char* view, QObject* model, const Rect& frame
     x11::makeFloatingPanel(windowID(), false);
 }
 
-FloatingPanel::~FloatingPanel() = default;
+FloatingPanel::~FloatingPanel() {
+    // The panel's own button may be what removes it: the window goes now, its object once that click is
+    // handled.
+    view_->hide();
+    view_.release()->deleteLater();
+}
 
 void FloatingPanel::show() {
     view_->show();

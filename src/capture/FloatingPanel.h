@@ -5,7 +5,8 @@
 // one it is opaque and a window shape cuts its corners.
 //
 // The view gets the required properties `model` (the caller's object), `translucent` and `shadowMargin`.
-// Thread: main thread. Owns its window; the model must outlive it.
+// Thread: main thread. Owns its window (deleted once control is back in the event loop); the model must
+// outlive it there too.
 #pragma once
 
 #include "model/Geometry.h"

@@ -33,9 +33,10 @@ void RecordingHUD::makePanel(RecordingSession& session, ShortcutSettings* shortc
     if (panel_) return;
     panelModel_ =
         std::make_unique<RecordingPanelModel>(session, shortcuts, panelDesktop().keyLayout(), std::move(stop));
-    panel_ = std::make_unique<FloatingPanel>("capture/RecordingPanel.qml", panelModel_.get(),
-                                             placement(PanelSpot::bottomCentre, QCoreApplication::arguments()),
-                                             FloatingPanel::Outline::roundedRect, kPanelCornerRadius);
+    panel_ = std::make_unique<FloatingPanel>(
+        "capture/RecordingPanel.qml", panelModel_.get(),
+        placement(PanelSpot::bottomCentre, launchArguments_.value_or(QCoreApplication::arguments())),
+        FloatingPanel::Outline::roundedRect, kPanelCornerRadius);
     panel_->show();
 }
 
@@ -82,10 +83,14 @@ void RecordingHUD::showCameraPreview(CameraRecorder* runningCamera) {
 }
 
 void RecordingHUD::hide() {
+    // The windows go at once; the models follow them once control is back in the event loop.
     cameraPanel_.reset();
-    cameraModel_.reset();
+    if (cameraModel_) {
+        cameraModel_->stop();
+        cameraModel_.release()->deleteLater();
+    }
     panel_.reset();
-    panelModel_.reset();
+    if (panelModel_) panelModel_.release()->deleteLater();
     const std::vector<QPointer<QWindow>> windows = std::move(hidden_);
     hidden_.clear();
     for (const QPointer<QWindow>& window : windows) {

@@ -47,6 +47,10 @@ public:
     // running, or when the camera panel is already shown.
     void showCameraPreview(CameraRecorder* runningCamera);
 
+    // The launch arguments whose "--hud-demo" moves the panel to the top left: the process's unless the
+    // application hands in the ones it was started with.
+    void setLaunchArguments(QStringList arguments) { launchArguments_ = std::move(arguments); }
+
     bool isShown() const { return panel_ != nullptr; }
     bool isCameraShown() const { return cameraPanel_ != nullptr; }
     // The windows of the panels, for tests and the capture's checks; null when not shown.
@@ -72,6 +76,7 @@ private:
     std::unique_ptr<CameraPreviewModel> cameraModel_;
     std::unique_ptr<FloatingPanel> cameraPanel_;
     std::vector<QPointer<QWindow>> hidden_;
+    std::optional<QStringList> launchArguments_;
 };
 
 }  // namespace tavix

@@ -10,10 +10,10 @@ namespace tavix {
 
 RecordingPanelModel::RecordingPanelModel(RecordingSession& session, ShortcutSettings* shortcuts,
                                          const KeyLayout& layout, std::function<void()> stop, QObject* parent)
-    : QObject(parent), session_(session), shortcuts_(shortcuts), layout_(layout), stop_(std::move(stop)) {
-    connect(&session_, &RecordingSession::elapsedChanged, this, &RecordingPanelModel::changed);
-    connect(&session_, &RecordingSession::isZoomedInChanged, this, &RecordingPanelModel::changed);
-    connect(&session_, &RecordingSession::lastMarkChanged, this, &RecordingPanelModel::markChanged);
+    : QObject(parent), session_(&session), shortcuts_(shortcuts), layout_(layout), stop_(std::move(stop)) {
+    connect(session_, &RecordingSession::elapsedChanged, this, &RecordingPanelModel::changed);
+    connect(session_, &RecordingSession::isZoomedInChanged, this, &RecordingPanelModel::changed);
+    connect(session_, &RecordingSession::lastMarkChanged, this, [this] { takeMark(session_->lastMark()); });
     if (shortcuts_) {
         connect(shortcuts_, &ShortcutSettings::zoomInChanged, this, &RecordingPanelModel::changed);
         connect(shortcuts_, &ShortcutSettings::zoomOutChanged, this, &RecordingPanelModel::changed);
@@ -28,7 +28,9 @@ std::string RecordingPanelModel::elapsedText(double seconds) {
     return text;
 }
 
-QString RecordingPanelModel::timeText() const { return QString::fromStdString(elapsedText(session_.elapsed())); }
+QString RecordingPanelModel::timeText() const {
+    return QString::fromStdString(elapsedText(session_ ? session_->elapsed() : 0));
+}
 
 bool RecordingPanelModel::showsChips() const { return shortcuts_ && shortcuts_->manualMarksEnabled(); }
 
@@ -40,15 +42,14 @@ QString RecordingPanelModel::shortcutText(bool zoomIn) const {
 
 QString RecordingPanelModel::zoomInText() const { return shortcutText(true); }
 QString RecordingPanelModel::zoomOutText() const { return shortcutText(false); }
-bool RecordingPanelModel::zoomInActive() const { return !session_.isZoomedIn(); }
-bool RecordingPanelModel::zoomOutActive() const { return session_.isZoomedIn(); }
+bool RecordingPanelModel::zoomInActive() const { return !session_ || !session_->isZoomedIn(); }
+bool RecordingPanelModel::zoomOutActive() const { return session_ && session_->isZoomedIn(); }
 
 void RecordingPanelModel::stop() {
     if (stop_) stop_();
 }
 
-void RecordingPanelModel::markChanged() {
-    const std::optional<RecordingSession::MarkPulse>& mark = session_.lastMark();
+void RecordingPanelModel::takeMark(const std::optional<RecordingMarkPulse>& mark) {
     if (!mark) return;
     flash_ = MarkFlashState::lit(mark->kind, mark->seq);
     emit changed();

@@ -7,9 +7,11 @@
 #pragma once
 
 #include "capture/MarkFlashState.h"
+#include "capture/RecordingSessionState.h"
 #include "model/RecordedEvent.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QTimer>
 #include <chrono>
@@ -58,15 +60,18 @@ public:
 
     Q_INVOKABLE void stop();
 
+    // A new last mark of the session (connected to it; tests may hand marks in): lights its chip, which
+    // goes dark kFlashHold later unless a newer mark lit one meanwhile. Nothing for no mark.
+    void takeMark(const std::optional<RecordingMarkPulse>& mark);
+
 signals:
     void changed();
 
 private:
-    void markChanged();
     QString shortcutText(bool zoomIn) const;
 
-    RecordingSession& session_;
-    ShortcutSettings* shortcuts_;
+    QPointer<RecordingSession> session_;  // the panel may outlive it for a moment after hide
+    QPointer<ShortcutSettings> shortcuts_;
     const KeyLayout& layout_;
     std::function<void()> stop_;
     MarkFlashState flash_;

@@ -24,7 +24,7 @@ std::optional<CaptureScope> RegionSelector::resultFor(const std::optional<Rect>&
 void RegionSelector::begin(Completion completion) {
     if (isActive()) return;
     completion_ = completion ? std::move(completion) : [](std::optional<CaptureScope>) {};
-    screens_ = screensOf(panelDesktop().windows().layout());
+    screens_ = screensOf((windows_ ? *windows_ : panelDesktop().windows()).layout());
     if (screens_.empty()) {
         // Nothing to draw on: the caller's hidden window must come back, so the selection ends at once.
         TAVIX_LOG("capture", error, "region selection: no monitor to select on");

@@ -10,6 +10,7 @@
 #include "capture/RegionOverlay.h"
 #include "model/CaptureScope.h"
 #include "model/geometry/Screen.h"
+#include "model/geometry/WindowSystem.h"
 
 #include <QTimer>
 #include <chrono>
@@ -37,6 +38,10 @@ public:
     void begin(Completion completion);
     bool isActive() const { return static_cast<bool>(completion_); }
 
+    // The desktop whose monitors a selection covers: panelDesktop's unless a test gives another (which must
+    // outlive the selections).
+    void useWindowSystem(const WindowSystem* windows) { windows_ = windows; }
+
     // The overlays on screen, in screen order (for tests).
     std::vector<RegionOverlay*> overlays() const;
 
@@ -50,6 +55,7 @@ private:
     // Ends the selection: removes the overlays and calls the completion once.
     void finish(const std::optional<Rect>& rect, const Screen* screen);
 
+    const WindowSystem* windows_ = nullptr;
     Completion completion_;
     std::vector<std::unique_ptr<RegionOverlay>> overlays_;
     std::vector<Screen> screens_;

@@ -3,6 +3,7 @@
 #include "base/log/Log.h"
 #include "base/text/Numbers.h"
 #include "capture/PermissionManager.h"
+#include "capture/RecordingHUD.h"
 #include "capture/RecordingSession.h"
 #include "model/library/RecordingLibrary.h"
 #include "render/controller/PreviewController.h"
@@ -99,6 +100,12 @@ void RootView::selectMode(const QString& raw) {
 void RootView::reloadLatest() { objects_.preview->loadLatest(); }
 
 void RootView::shown() {
+    if (arguments_.contains(QString::fromLatin1(RecordingHUD::kDemoArgument))) {
+        // The panel for a look at it: no recording runs, and its stop button only puts it away.
+        RecordingHUD::shared().setLaunchArguments(arguments_);
+        RecordingHUD::shared().show(std::nullopt, *objects_.session, objects_.shortcuts,
+                                    [] { RecordingHUD::shared().hide(); });
+    }
     if (mode_ == Mode::edit && !objects_.preview->hasProject()) objects_.preview->loadLatest();
 }
 

@@ -2,7 +2,8 @@
 // the top bar's reload button, and the application-wide reactions while the window is open:
 //   - a finished recording opens in the editor, the library rescans and the edit page comes up (a failed
 //     one changes nothing here);
-//   - shown(): on the edit page without an open recording, the latest recording is loaded;
+//   - shown(): with "--hud-demo" the recording panel comes up without a recording (its stop only hides it);
+//     on the edit page without an open recording, the latest recording is loaded;
 //   - each time the application becomes active: the permission statuses are refreshed (at once and through
 //     the asynchronous screen probe) and, with "--seek <seconds>", the editor seeks there 0.6 s later.
 // Launch flags are searched anywhere in the arguments: "--edit" wins over "--library" for the first page.
