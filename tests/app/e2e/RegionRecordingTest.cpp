@@ -15,9 +15,9 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <gtest/gtest.h>
-#include <xcb/xcb.h>
 
 #include <chrono>
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -43,17 +43,13 @@ constexpr int kPanelWidth = 340, kPanelHeight = 48, kStopFromRight = 41;
 // The drag on the overlay, in root pixels: 640 x 360 from (100, 100).
 constexpr int kDragLeft = 100, kDragTop = 100, kDragWidth = 640, kDragHeight = 360;
 
-struct SeenWindow {
-    xcb_window_t id = 0;
-    int x = 0, y = 0, width = 0, height = 0;
-};
+using SeenWindow = X11HelperClient::MappedWindow;
 
 class RegionRecordingTest : public PrivateDisplayTest {
 protected:
     void SetUp() override {
         PrivateDisplayTest::SetUp();
-        connection = xcb_connect(server_->display().c_str(), nullptr);
-        ASSERT_EQ(xcb_connection_has_error(connection), 0);
+        if (HasFatalFailure()) return;
         fs::create_directories(scratch / "config" / "Tavix");
         std::ofstream(scratch / "config" / "Tavix" / "Tavix.conf")
             << "[General]\nrecordingLibraryPath=" << library.string() << "\n";
@@ -68,7 +64,6 @@ protected:
             app.terminate();
             if (!app.waitForFinished(20000)) app.kill();
         }
-        if (connection) xcb_disconnect(connection);
     }
 
     void launch() {
@@ -83,30 +78,8 @@ protected:
         ASSERT_TRUE(app.waitForStarted(10000));
     }
 
-    // The viewable top-level windows of the display, bottom to top.
-    std::vector<SeenWindow> windows() {
-        std::vector<SeenWindow> seen;
-        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-        auto* tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, root), nullptr);
-        if (!tree) return seen;
-        const xcb_window_t* children = xcb_query_tree_children(tree);
-        for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
-            auto* attributes = xcb_get_window_attributes_reply(
-                connection, xcb_get_window_attributes(connection, children[i]), nullptr);
-            const bool viewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
-            free(attributes);
-            if (!viewable) continue;
-            if (auto* geometry =
-                    xcb_get_geometry_reply(connection, xcb_get_geometry(connection, children[i]), nullptr)) {
-                seen.push_back({children[i], geometry->x, geometry->y, geometry->width, geometry->height});
-                free(geometry);
-            }
-        }
-        free(tree);
-        return seen;
-    }
     std::optional<SeenWindow> windowOfSize(int width, int height) {
-        for (const SeenWindow& window : windows())
+        for (const SeenWindow& window : helper_->mappedWindows())
             if (window.width == width && window.height == height) return window;
         return std::nullopt;
     }
@@ -146,24 +119,19 @@ protected:
         xdotool({"mouseup", "1"});
     }
 
-    // The whole display now, also written to app/e2e-region-<name>.png.
-    QImage screen(const std::string& name) {
+    // The whole display now, written to app/e2e-region-<name>.png.
+    void screen(const std::string& name) {
+        const std::vector<uint32_t> pixels = helper_->screenPixels(0, 0, widthPx_, heightPx_);
+        QImage image(widthPx_, heightPx_, QImage::Format_RGB32);
+        for (int row = 0; row < heightPx_; ++row)
+            std::copy_n(pixels.begin() + row * widthPx_, widthPx_, reinterpret_cast<uint32_t*>(image.scanLine(row)));
         const fs::path file = shots / ("e2e-region-" + name + ".png");
-        QProcess grab;
-        grab.start("ffmpeg",
-                   {"-loglevel", "error", "-y", "-f", "x11grab", "-video_size",
-                    QString("%1x%2").arg(widthPx_).arg(heightPx_), "-i", QString::fromStdString(server_->display()),
-                    "-frames:v", "1", QString::fromStdString(file.string())});
-        EXPECT_TRUE(grab.waitForFinished(30000));
-        QImage picture(QString::fromStdString(file.string()));
-        EXPECT_FALSE(picture.isNull()) << file;
-        return picture;
+        EXPECT_TRUE(image.save(QString::fromStdString(file.string()))) << file;
     }
+    // The grey level of one pixel of the display.
+    int greyAt(int x, int y) { return qGray(helper_->screenPixels(x, y, 1, 1).front()); }
     // Whether the root page's "编辑" tab is the current one (its pill is filled white).
-    bool editTabIsCurrent(const SeenWindow& main) {
-        const QImage picture = screen("probe");
-        return qGray(picture.pixel(main.x + kEditTabPillLeft, main.y + kTabsY)) > 200;
-    }
+    bool editTabIsCurrent(const SeenWindow& main) { return greyAt(main.x + kEditTabPillLeft, main.y + kTabsY) > 200; }
     std::optional<fs::path> onlyPackage() {
         std::vector<fs::path> found;
         std::error_code error;
@@ -177,7 +145,6 @@ protected:
     ScratchFolder scratch;
     fs::path library = scratch / "Library";
     fs::path shots;
-    xcb_connection_t* connection = nullptr;
     QProcess app;
 };
 
@@ -234,17 +201,15 @@ TEST_F(RegionRecordingTest, ARegionDraggedOutIsRecordedOpenedAndListed) {
     clickAt(main->x + kLibraryTabX, main->y + kTabsY);
     EXPECT_TRUE(waitFor([&] { return !editTabIsCurrent(*main); }));
     std::this_thread::sleep_for(1500ms);
-    const QImage libraryPage = screen("6-library");
+    screen("6-library");
     // The card stands out from the page around it.
-    const QRgb cardFooter = libraryPage.pixel(main->x + kFirstCardX, main->y + 300);
-    const QRgb emptyPage = libraryPage.pixel(main->x + kFirstCardX, main->y + 600);
-    EXPECT_NE(cardFooter, emptyPage) << "no card where the first card stands";
+    EXPECT_NE(greyAt(main->x + kFirstCardX, main->y + 300), greyAt(main->x + kFirstCardX, main->y + 600))
+        << "no card where the first card stands";
 
     clickAt(main->x + kFirstCardX, main->y + kFirstCardY, 2);
     EXPECT_TRUE(waitFor([&] { return editTabIsCurrent(*main); })) << "a double click on the card does not open it";
     std::this_thread::sleep_for(1s);
     screen("7-edit-page-again");
-    fs::remove(shots / "e2e-region-probe.png");
 }
 
 }  // namespace
