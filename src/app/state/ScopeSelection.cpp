@@ -1,17 +1,17 @@
 #include "app/state/ScopeSelection.h"
 
 #include "base/concurrency/MainThread.h"
-#include "capture/RegionSelector.h"
 #include "base/log/Log.h"
+#include "capture/RegionSelector.h"
 #include "model/geometry/ScreenSpaces.h"
 #include "model/geometry/WindowChoices.h"
 
 #include <QGuiApplication>
 #include <QPointer>
-#include <QWindow>
 #include <QRectF>
-#include <QVariantMap>
 #include <QThreadPool>
+#include <QVariantMap>
+#include <QWindow>
 #include <utility>
 
 namespace tavix::app {
@@ -144,6 +144,31 @@ QStringList ScopeSelection::kindTitles() {
     return titles;
 }
 
+QVariant ScopeSelection::pickedWindowValue() const {
+    return pickedWindow_ ? QVariant(windowValue(*pickedWindow_)) : QVariant::fromValue(nullptr);
+}
+
+QVariant ScopeSelection::pickedRegionValue() const {
+    return pickedRegion_ ? QVariant(rectValue(*pickedRegion_)) : QVariant::fromValue(nullptr);
+}
+
+QVariantList ScopeSelection::windowListValue() const {
+    QVariantList windows;
+    windows.reserve(qsizetype(windowList_.size()));
+    for (const auto& window : windowList_) windows << windowValue(window);
+    return windows;
+}
+
+bool ScopeSelection::pickWindow(uint id) {
+    for (const auto& window : windowList_) {
+        if (window.id != id) continue;
+        setPickedWindow(window);
+        return true;
+    }
+    TAVIX_LOG("app", error, "window %u is not in the list; nothing picked", id);
+    return false;
+}
+
 namespace {
 
 // The window to get out of the way of the overlays: the active one, else the first visible one.
@@ -184,31 +209,6 @@ void ScopeSelection::takeRegionResult(const std::optional<CaptureScope>& result)
         }
     }
     if (!pickedRegion_ && kind_ != Kind::display) setKind(Kind::display);
-}
-
-QVariant ScopeSelection::pickedWindowValue() const {
-    return pickedWindow_ ? QVariant(windowValue(*pickedWindow_)) : QVariant::fromValue(nullptr);
-}
-
-QVariant ScopeSelection::pickedRegionValue() const {
-    return pickedRegion_ ? QVariant(rectValue(*pickedRegion_)) : QVariant::fromValue(nullptr);
-}
-
-QVariantList ScopeSelection::windowListValue() const {
-    QVariantList windows;
-    windows.reserve(qsizetype(windowList_.size()));
-    for (const auto& window : windowList_) windows << windowValue(window);
-    return windows;
-}
-
-bool ScopeSelection::pickWindow(uint id) {
-    for (const auto& window : windowList_) {
-        if (window.id != id) continue;
-        setPickedWindow(window);
-        return true;
-    }
-    TAVIX_LOG("app", error, "window %u is not in the list; nothing picked", id);
-    return false;
 }
 
 }  // namespace tavix::app
