@@ -51,7 +51,7 @@ protected:
                                                                 .pixels = {100, 100, 1281.4, 960.4}}};
         model.setSelection(&selection);
         model.setDesktop(desktop);
-        model.setRegionPicker([this] { ++regionPicks; });
+        selection.setRegionPicker([this](auto) { ++regionPicks; });
     }
     // Lets the fetches that were started finish, and gives any further one the time to show.
     int fetchesAfterSettling() {

@@ -106,10 +106,6 @@ void ScopeSectionModel::pickWindow(qint64 windowID) {
 }
 
 void ScopeSectionModel::pickRegion() {
-    if (regionPicker_) {
-        regionPicker_();
-        return;
-    }
     if (selection_) selection_->pickRegion();
 }
 

@@ -6,8 +6,8 @@
 // it and picking a window) or at once (choosing the window tab).
 //
 // QML makes it inside the section and sets `selection` and `session` (the application's shared objects).
-// A region is picked through ScopeSelection::pickRegion unless a test has put its own picker in; the main
-// screen's scale for the region's size comes from the desktop that prepareRecordSections gave the engine.
+// A region is picked through ScopeSelection::pickRegion; the main screen's scale for the region's size
+// comes from the desktop that prepareRecordSections gave the engine.
 // Thread: main thread. Holds the shared objects by guarded pointers; owns neither.
 #pragma once
 
@@ -19,7 +19,6 @@
 #include <QPointer>
 #include <QString>
 #include <QVariantList>
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -55,9 +54,7 @@ public:
     RecordingSession* session() const { return recording_.session(); }
     void setSession(RecordingSession* session) { recording_.setSession(session); }
 
-    // For tests: what starts the region selection (ScopeSelection::pickRegion by default), and the desktop
-    // whose main screen scales a region's size (the engine's by default).
-    void setRegionPicker(std::function<void()> picker) { regionPicker_ = std::move(picker); }
+    // The desktop whose main screen scales a region's size; the engine's unless one is set here.
     void setDesktop(std::shared_ptr<const WindowSystem> desktop);
 
     static QVariantList tabs();
@@ -101,7 +98,6 @@ private:
     RecordingWatch recording_;
     bool showingWindowList_ = false;
     bool listAnimates_ = false;
-    std::function<void()> regionPicker_;
     std::shared_ptr<const WindowSystem> desktop_;
 };
 

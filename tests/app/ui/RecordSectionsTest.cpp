@@ -19,6 +19,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
+#include <utility>
 
 namespace tavix::app {
 namespace {
@@ -89,7 +91,6 @@ protected:
         ASSERT_TRUE(ui);
         scope = qobject_cast<ScopeSectionModel*>(ui->object(ui->root(), "scopeSectionModel"));
         ASSERT_TRUE(scope);
-        scope->setRegionPicker([this] { ++regionPicks; });
         ui->waitFrames(2);
     }
     QString text(const QString& objectName) { return ui->item(objectName)->property("text").toString(); }
@@ -104,7 +105,6 @@ protected:
     testing::ScriptedPermissions permissions;
     std::unique_ptr<UiWindow> ui;
     ScopeSectionModel* scope = nullptr;
-    int regionPicks = 0;
 };
 
 TEST_F(RecordSectionsTest, TheWindowTabListsThisDisplaysWindowsAndAClickedRowBecomesTheHeader) {
@@ -152,20 +152,32 @@ TEST_F(RecordSectionsTest, AnEmptyWindowListSaysSo) {
     ui->screenshot("recorder", "scope-window-list-empty");
 }
 
-TEST_F(RecordSectionsTest, TheRegionTabStartsTheSelectionAndThenShowsTheRegionsSize) {
+TEST_F(RecordSectionsTest, TheRegionTabAndButtonStartTheSelectionWhichBringsTheWindowBackWithTheRegion) {
     show();
+    // The selection a user would drag out: the window is away meanwhile; the test ends it.
+    std::function<void(std::optional<CaptureScope>)> finish;
+    selection.setRegionPicker([&](auto completion) { finish = std::move(completion); });
+    const uint32_t display = *desktop.windows().layout().monitors.front().displayID;
+
     ui->click(ui->item("scopeTab_选区"));
-    EXPECT_EQ(regionPicks, 1);
+    ASSERT_TRUE(finish) << "the region tab without a region starts the selection";
+    EXPECT_FALSE(ui->window().isVisible()) << "the window makes way for the overlay";
+    std::exchange(finish, nullptr)(std::nullopt);  // cancelled with no region before: back to the display
+    ASSERT_TRUE(ui->waitUntil([&] { return ui->window().isVisible(); }));
+    EXPECT_EQ(selection.kind(), ScopeSelection::Kind::display);
+
+    selection.setKind(ScopeSelection::Kind::region);  // as shown on return from a cancel with an earlier pick
+    ui->waitMs(250);
     EXPECT_EQ(text("regionSizeText"), "还没框选");
     EXPECT_EQ(ui->item("regionButton")->property("label").toString(), "框选…");
-    ui->waitMs(250);
     ui->screenshot("recorder", "scope-region-none");
-    ui->click(ui->item("regionButton"));
-    EXPECT_EQ(regionPicks, 2);
 
-    selection.setPickedRegionDisplay(desktop.windows().layout().monitors.front().displayID);
-    selection.setPickedRegion(Rect{100, 100, 640, 360});
+    ui->click(ui->item("regionButton"));
+    ASSERT_TRUE(finish) << "the button starts the selection";
+    std::exchange(finish, nullptr)(CaptureScope::region(display, Rect{100, 100, 640, 360}));
+    ASSERT_TRUE(ui->waitUntil([&] { return ui->window().isVisible(); }));
     ui->waitFrames(2);
+    EXPECT_EQ(selection.kind(), ScopeSelection::Kind::region);
     EXPECT_EQ(text("regionSizeText"), "640 × 360");  // this display's scale is 1
     EXPECT_EQ(ui->item("regionButton")->property("label").toString(), "重新框选");
     ui->leave();
