@@ -12,7 +12,6 @@
 #include "model/geometry/Screen.h"
 #include "model/geometry/WindowSystem.h"
 
-#include <QTimer>
 #include <chrono>
 #include <functional>
 #include <memory>

@@ -3,6 +3,7 @@
 // bringing the window back.
 #include "app/shell/RootView.h"
 #include "base/settings/SettingsStore.h"
+#include "capture/PermissionManager.h"
 #include "capture/RecordingHUD.h"
 #include "capture/RecordingSession.h"
 #include "model/library/RecordingLibrary.h"
@@ -32,7 +33,16 @@ TEST(HudDemoTest, ThePanelComesUpWithTheRootViewAndItsStopOnlyHidesIt) {
     RecordingSession::Environment environment;
     environment.library = &library;
     RecordingSession session(std::move(environment));
+    // The root view refreshes the permissions whenever the application becomes active.
+    PermissionManager::Probes probes;
+    probes.screenRecording = [] { return true; };
+    probes.accessibility = [] { return true; };
+    probes.camera = [] { return true; };
+    probes.microphone = [] { return true; };
+    probes.shareableDisplays = [] { return std::optional<size_t>(1); };
+    PermissionManager permissions(std::move(probes));
     AppObjects objects;
+    objects.permissions = &permissions;
     objects.session = &session;
     objects.shortcuts = &shortcuts;
     objects.library = &library;

@@ -4,6 +4,8 @@
 #include "platform/x11/XConnection.h"
 #include "platform/x11/XReply.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 
 namespace tavix::testing {
@@ -32,6 +34,15 @@ bool nearColour(QColor colour, QColor expected, int tolerance) {
     return std::abs(colour.red() - expected.red()) <= tolerance &&
            std::abs(colour.green() - expected.green()) <= tolerance &&
            std::abs(colour.blue() - expected.blue()) <= tolerance;
+}
+
+void setRootCardinals(const std::string& property, const std::vector<uint32_t>& values) {
+    auto connection = x11::XConnection::open(std::getenv("DISPLAY"));
+    ASSERT_TRUE(connection) << connection.error();
+    xcb_change_property((*connection)->get(), XCB_PROP_MODE_REPLACE, (*connection)->root(),
+                        (*connection)->atom(property), XCB_ATOM_CARDINAL, 32, uint32_t(values.size()), values.data());
+    xcb_connection_t* c = (*connection)->get();
+    x11::waitForReply(c, xcb_get_input_focus(c), xcb_get_input_focus_reply);  // the server has it
 }
 
 std::vector<std::string> atomNames(uint32_t window, const std::string& property) {

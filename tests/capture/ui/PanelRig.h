@@ -33,6 +33,9 @@ struct PanelRig {
 // Whether a colour is within `tolerance` of another in every channel.
 bool nearColour(QColor colour, QColor expected, int tolerance = 12);
 
+// Sets a CARDINAL property of the root window of $DISPLAY (e.g. a window manager's _NET_WORKAREA).
+void setRootCardinals(const std::string& property, const std::vector<uint32_t>& values);
+
 // The atom names of a 32-bit ATOM property of a window on $DISPLAY.
 std::vector<std::string> atomNames(uint32_t window, const std::string& property);
 

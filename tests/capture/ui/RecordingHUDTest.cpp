@@ -8,6 +8,7 @@
 #include "PanelRig.h"
 #include "support/EventLoopWaits.h"
 #include "support/TestWindowProcess.h"
+#include "support/X11HelperClient.h"
 #include "support/ui/RealInput.h"
 #include "support/ui/UiWindow.h"
 
@@ -110,6 +111,31 @@ TEST_F(RecordingHUDTest, ThePanelFloatsAtTheBottomCentreAndShowsTimeChipsAndStop
     input_.releaseButton(1);
     input_.settle(view);
     EXPECT_TRUE(processEventsUntil([&] { return stops == 1; }, 5000));
+}
+
+TEST_F(RecordingHUDTest, TheBackgroundDragsThePanelWithoutAWindowManager) {
+    showPanel();
+    QQuickView& view = panelView();
+    const QPoint before = view.position();
+    const QPoint start = view.mapToGlobal(QPoint(24, 40));  // the plate beside the dot, below the time
+    input_.movePointer(start);
+    input_.pressButton(1);
+    for (int step = 1; step <= 10; ++step) input_.movePointer(start + QPoint(-10 * step, -5 * step));
+    input_.releaseButton(1);
+    input_.settle(view);
+    EXPECT_TRUE(processEventsUntil([&] { return view.position() == before + QPoint(-100, -50); }, 5000))
+        << "at " << view.position().x() << "," << view.position().y();
+}
+
+TEST_F(RecordingHUDTest, AWindowManagersWorkAreaKeepsThePanelsOffItsBars) {
+    testing::X11HelperClient manager(std::getenv("DISPLAY"));
+    manager.actAsWindowManager({});
+    testing::setRootCardinals("_NET_CURRENT_DESKTOP", {0});
+    testing::setRootCardinals("_NET_WORKAREA", {0, 32, 1280, 640});  // a top bar of 32, a dock of 48
+    EXPECT_EQ(RecordingHUD::placement(PanelSpot::bottomCentre, {}), (Rect{470, 596, 340, 48}));
+    EXPECT_EQ(RecordingHUD::placement(PanelSpot::bottomCentre, {"tavix", "--hud-demo"}), (Rect{40, 72, 340, 48}));
+    EXPECT_EQ(RecordingHUD::placement(PanelSpot::cameraBottomLeft, {}), (Rect{32, 484, 156, 156}));
+    testing::setRootCardinals("_NET_WORKAREA", {});
 }
 
 TEST_F(RecordingHUDTest, TwoMarksApartLightTheSecondChipForItsOwnFullTime) {

@@ -131,6 +131,9 @@ TEST_F(RegionSelectorTest, EscapeAClickAndATinyDragCancel) {
         RegionOverlay* overlay = beginAndWait(outcome);
         ASSERT_TRUE(overlay);
         if (std::string(way) == "escape") {
+            const QImage idle = overlay->window().grabWindow();
+            idle.save(testing::screenshotPath("capture", "region-selector-hint"));
+            EXPECT_TRUE(near(idle.pixelColor(200, 170), dimmed(TestWindowProcess::kTopLeft))) << "all dimmed";
             input_.keys({"Escape"});
         } else {
             input_.movePointer({400, 300});
