@@ -55,16 +55,32 @@ Rectangle {
                 objectName: "scopeSectionSlot"
                 width: parent.width
                 height: childrenRect.height
+                RecordScopeSection {
+                    width: parent.width
+                    scopeSel: page.scopeSel
+                    session: page.session
+                }
             }
             Item {
                 objectName: "cameraModeSectionSlot"
                 width: parent.width
                 height: childrenRect.height
+                CameraModeSection {
+                    width: parent.width
+                    session: page.session
+                    cameraModeRaw: page.recorder.cameraMode.raw
+                    onCameraModeChosen: raw => page.recorder.cameraMode.raw = raw
+                }
             }
             Item {
                 objectName: "captureTogglesSectionSlot"
                 width: parent.width
                 height: childrenRect.height
+                CaptureTogglesSection {
+                    width: parent.width
+                    toggles: page.toggles
+                    permissions: page.permissions
+                }
             }
             Item {
                 objectName: "moreSettingsSectionSlot"

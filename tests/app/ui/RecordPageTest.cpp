@@ -3,6 +3,7 @@
 // recording panel by a stand-in that stays out of the way: the idle page with and without the banner, a
 // running recording's status row, a failed start's message, the dimmed button and the banner's buttons.
 // Screenshots go to recorder/.
+#include "app/recorder/RecordSectionsSetup.h"
 #include "app/recorder/RecordingPanel.h"
 #include "app/recorder/StartBar.h"
 #include "app/support/RecorderRig.h"
@@ -53,7 +54,11 @@ protected:
                              {"session", QVariant::fromValue<QObject*>(rig.session.get())},
                              {"shortcuts", QVariant::fromValue<QObject*>(rig.shortcuts.get())},
                              {"scopeSel", QVariant::fromValue<QObject*>(rig.scopeSel.get())},
-                             {"toggles", QVariant::fromValue<QObject*>(rig.toggles.get())}});
+                             {"toggles", QVariant::fromValue<QObject*>(rig.toggles.get())}},
+                            [this](QQmlEngine& engine) {
+                                prepareRecordSections(
+                                    engine, std::shared_ptr<const WindowSystem>(rig.desktop, &rig.desktop->windows()));
+                            });
         ASSERT_TRUE(ui);
     }
     // Clicks the start/stop button and waits for the session to reach `until`.
