@@ -1,6 +1,7 @@
 #include "app/shell/TavixApp.h"
 
 #include "app/library/LibraryPageSetup.h"
+#include "app/recorder/MoreSettingsSetup.h"
 #include "app/shell/RootView.h"
 #include "app/state/CaptureToggles.h"
 #include "app/state/ScopeSelection.h"
@@ -70,6 +71,7 @@ TavixApp::TavixApp(QStringList arguments, QObject* parent)
     engine_ = std::make_unique<QQmlEngine>();
     prepareInterfaceEngine(*engine_);
     prepareLibraryPage(*engine_);
+    registerMoreSettingsTypes();
     // Edits are saved however the event loop ends, also with no window open.
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { objects_->preview->save(); });
 }
