@@ -1,5 +1,5 @@
 // The "更多设置" section's logic over a real library in a scratch folder and real settings objects: the
-// disclosure, the save location's buttons, and the key-metadata switch read as wish and accessibility.
+// save location's buttons, and the key-metadata switch read as wish and accessibility.
 #include "app/recorder/MoreSettingsView.h"
 #include "app/support/LibraryRig.h"
 
@@ -38,16 +38,9 @@ struct SectionRig : testing::LibraryRig {
     MoreSettingsView view;
 };
 
-TEST(MoreSettingsViewTest, TheDisclosureStartsClosedAndTheHeaderTurnsIt) {
+TEST(MoreSettingsViewTest, WithoutASessionNothingIsRecordingAndThereIsNoWarning) {
     MoreSettingsView view;
-    QSignalSpy changed(&view, &MoreSettingsView::showAdvancedChanged);
-    EXPECT_FALSE(view.showAdvanced());
-    view.toggleAdvanced();
-    EXPECT_TRUE(view.showAdvanced());
-    view.toggleAdvanced();
-    EXPECT_FALSE(view.showAdvanced());
-    EXPECT_EQ(changed.count(), 2);
-    EXPECT_TRUE(view.saveLocationEnabled()) << "no session, no recording";
+    EXPECT_TRUE(view.saveLocationEnabled());
     EXPECT_EQ(view.hotkeyWarning(), "");
 }
 

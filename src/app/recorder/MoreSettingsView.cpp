@@ -45,10 +45,8 @@ void MoreSettingsView::setToggles(CaptureToggles* toggles) {
     emit keyMetadataChanged();
 }
 
-void MoreSettingsView::setShowAdvanced(bool open) {
-    if (open == showAdvanced_) return;
-    showAdvanced_ = open;
-    emit showAdvancedChanged();
+void MoreSettingsView::componentComplete() {
+    if (!library_) setLibrary(&RecordingLibrary::shared());
 }
 
 QString MoreSettingsView::rootPath() const { return library_ ? library_->rootPath() : QString(); }

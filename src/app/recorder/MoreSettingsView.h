@@ -1,12 +1,12 @@
-// The logic of the recording page's "更多设置" section, one per page: whether it is open (closed when the page
-// is made, never stored), the save location with its shortened path and its three buttons, the hot-key
-// warning of the last recording start, and the key-metadata switch. The mark shortcuts' switch, recorders
-// and reset button work on the shared ShortcutSettings directly.
+// The logic of the recording page's "更多设置" section, one per page: the save location with its shortened path and its
+// three buttons, the hot-key warning of the last recording start, and the key-metadata switch. The mark shortcuts'
+// switch, recorders and reset button work on the shared ShortcutSettings directly.
 //
-// QML makes it inside the section and sets the shared objects. Everything it shows follows them: the
-// library's root, the session's state and hot-key warning, the accessibility status and the keyboard wish.
-// The file viewer and the folder chooser are the desktop's unless a test has put its own in.
-// Thread: main thread. Holds the shared objects by guarded pointers; owns none.
+// QML makes it inside the section and sets the shared objects; without a library it takes the shared one
+// (RecordingLibrary::shared) once the section is complete. The disclosure's open flag is the page's. Everything it
+// shows follows them: the library's root, the session's state and hot-key warning, the accessibility status and the
+// keyboard wish. The file viewer and the folder chooser are the desktop's unless a test has put its own in. Thread:
+// main thread. Holds the shared objects by guarded pointers; owns none.
 #pragma once
 
 #include "app/library/LibraryRootActions.h"
@@ -17,18 +17,19 @@
 #include "model/shortcuts/ShortcutSettings.h"
 
 #include <QObject>
+#include <QQmlParserStatus>
 #include <QPointer>
 #include <QString>
 
 namespace tavix::app {
 
-class MoreSettingsView : public QObject {
+class MoreSettingsView : public QObject, public QQmlParserStatus {
     Q_OBJECT
+    Q_INTERFACES(QQmlParserStatus)
     Q_PROPERTY(tavix::RecordingLibrary* library READ library WRITE setLibrary NOTIFY rootChanged)
     Q_PROPERTY(tavix::RecordingSession* session READ session WRITE setSession NOTIFY sessionChanged)
     Q_PROPERTY(tavix::PermissionManager* permissions READ permissions WRITE setPermissions NOTIFY keyMetadataChanged)
     Q_PROPERTY(tavix::app::CaptureToggles* toggles READ toggles WRITE setToggles NOTIFY keyMetadataChanged)
-    Q_PROPERTY(bool showAdvanced READ showAdvanced WRITE setShowAdvanced NOTIFY showAdvancedChanged)
     // Save location.
     Q_PROPERTY(QString rootPath READ rootPath NOTIFY rootChanged)
     Q_PROPERTY(double rootPathWidth READ rootPathWidth WRITE setRootPathWidth NOTIFY rootChanged)
@@ -61,10 +62,8 @@ public:
     void setFileViewer(FileViewer* viewer) { rootActions_.setFileViewer(viewer); }
     void setFolderChooser(FolderChooser* chooser) { rootActions_.setFolderChooser(chooser); }
 
-    bool showAdvanced() const { return showAdvanced_; }
-    void setShowAdvanced(bool open);
-    // The header's action.
-    Q_INVOKABLE void toggleAdvanced() { setShowAdvanced(!showAdvanced_); }
+    void classBegin() override {}
+    void componentComplete() override;
 
     QString rootPath() const;
     double rootPathWidth() const { return rootPathWidth_; }
@@ -91,7 +90,6 @@ public:
     Q_INVOKABLE void setKeyMetadata(bool on);
 
 signals:
-    void showAdvancedChanged();
     void rootChanged();
     void sessionChanged();
     void keyMetadataChanged();
@@ -102,7 +100,6 @@ private:
     QPointer<PermissionManager> permissions_;
     QPointer<CaptureToggles> toggles_;
     LibraryRootActions rootActions_;
-    bool showAdvanced_ = false;
     double rootPathWidth_ = 0;
 };
 
