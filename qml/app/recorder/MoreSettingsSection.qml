@@ -30,6 +30,8 @@ Column {
         rootPathWidth: rootPath.width
     }
     readonly property bool marksOn: shortcuts.manualMarksEnabled
+    // Opening and closing move with the spring; lines coming and going inside the open content do not.
+    property bool springing: false
 
     width: parent ? parent.width : implicitWidth
     spacing: 7
@@ -37,7 +39,10 @@ Column {
     PlainButton {
         objectName: "moreSettingsHeader"
         width: parent.width
-        onClicked: section.pageState.showAdvanced = !section.pageState.showAdvanced
+        onClicked: {
+            section.springing = true;
+            section.pageState.showAdvanced = !section.pageState.showAdvanced;
+        }
 
         contentItem: RowLayout {
             spacing: 6
@@ -75,7 +80,10 @@ Column {
         clip: true
 
         Behavior on height {
-            LayoutAnimation {}
+            enabled: section.springing
+            LayoutAnimation {
+                onRunningChanged: if (!running) section.springing = false
+            }
         }
         Behavior on opacity {
             LayoutAnimation {}

@@ -13,8 +13,7 @@ namespace tavix::app {
 int wrappedLineCount(const QString& text, const QFont& font, double width);
 
 // `text` when it takes at most `maxLines` lines; else its start and its end joined by "…", with as few
-// characters left out of its middle as make it fit (the end gets the odd one). A width that holds no
-// character gives "…" alone.
+// characters left out of its middle as make it fit (the end gets the odd one); at worst "…" alone.
 QString elideMiddleToLines(const QString& text, const QFont& font, double width, int maxLines);
 
 }  // namespace tavix::app
