@@ -13,6 +13,12 @@ Item {
     required property QtObject exportController
     required property QtObject editorUI
     required property QtObject library
+    required property QtObject recorder
+    required property QtObject permissions
+    required property QtObject session
+    required property QtObject shortcuts
+    required property QtObject scopeSel
+    required property QtObject toggles
 
     readonly property color border: Qt.rgba(0.149, 0.149, 0.149, 1)
 
@@ -65,6 +71,17 @@ Item {
                 objectName: "recordPageSlot"
                 width: 380
                 height: parent.height
+
+                RecordPage {
+                    objectName: "recordPage"
+                    anchors.fill: parent
+                    recorder: page.recorder
+                    permissions: page.permissions
+                    session: page.session
+                    shortcuts: page.shortcuts
+                    scopeSel: page.scopeSel
+                    toggles: page.toggles
+                }
             }
             Rectangle {
                 width: 1

@@ -2,6 +2,8 @@
 
 #include "app/library/LibraryPageSetup.h"
 #include "app/recorder/MoreSettingsSetup.h"
+#include "app/recorder/RecorderView.h"
+#include "app/recorder/RecordingPanel.h"
 #include "app/shell/RootView.h"
 #include "app/state/CaptureToggles.h"
 #include "app/state/ScopeSelection.h"
@@ -43,6 +45,8 @@ struct TavixApp::Objects {
     std::unique_ptr<ScopeSelection> scopeSel;
     std::unique_ptr<CaptureToggles> toggles;
     std::unique_ptr<EditorUIState> editorUI;
+    HudRecordingPanel panel;
+    std::unique_ptr<RecorderView> recorder;  // the recording flow: lives as long as the application
 };
 
 TavixApp::TavixApp(QStringList arguments, QObject* parent)
@@ -50,6 +54,7 @@ TavixApp::TavixApp(QStringList arguments, QObject* parent)
     auto made = [this](const char* name) { constructionOrder_.emplace_back(name); };
     Objects& o = *objects_;
     o.permissions = std::make_unique<PermissionManager>();  // refreshes at once
+    o.permissions->setRelauncher([this] { relaunch(); });
     made("permissions");
     o.session = std::make_unique<RecordingSession>();
     made("session");
@@ -67,6 +72,7 @@ TavixApp::TavixApp(QStringList arguments, QObject* parent)
     made("toggles");
     o.editorUI = std::make_unique<EditorUIState>(arguments_);
     made("editorUI");
+    o.recorder = std::make_unique<RecorderView>(objects(), settings_, o.panel, arguments_, [this] { relaunch(); });
 
     engine_ = std::make_unique<QQmlEngine>();
     prepareInterfaceEngine(*engine_);
@@ -107,6 +113,7 @@ void TavixApp::showMainWindow() {
             {"toggles", QVariant::fromValue(static_cast<QObject*>(shared.toggles))},
             {"editorUI", QVariant::fromValue(static_cast<QObject*>(shared.editorUI))},
             {"library", QVariant::fromValue(static_cast<QObject*>(shared.library))},
+            {"recorder", QVariant::fromValue(static_cast<QObject*>(objects_->recorder.get()))},
         });
         window_ = qobject_cast<QQuickWindow*>(made);
         if (!window_) {
@@ -165,17 +172,26 @@ void TavixApp::quit() {
 }
 
 void TavixApp::relaunch() {
+    if (quitting_ || relaunching_) return;  // a second press while the first one is under way
     if (instance_) instance_->release();
-    const QString program = QCoreApplication::applicationFilePath();
+    const QString program = relaunchProgram_.isEmpty() ? QCoreApplication::applicationFilePath() : relaunchProgram_;
     if (!QProcess::startDetached(program, {})) {
         TAVIX_LOG("app", error, "could not start %s again; this instance stays", program.toUtf8().constData());
         // Take the socket back so later launches still find this instance.
-        desktop::SingleInstance::Role role{};
-        if (auto again = desktop::SingleInstance::claim(desktop::SingleInstance::defaultSocketPath(), &role);
-            again && *again)
-            adoptInstance(std::move(*again));
+        if (instance_) {
+            desktop::SingleInstance::Role role{};
+            auto again = desktop::SingleInstance::claim(instance_->socketPath(), &role);
+            if (again && *again) {
+                adoptInstance(std::move(*again));
+            } else {
+                TAVIX_LOG("app", error, "the instance socket could not be taken back: %s",
+                          again ? "another instance has it" : again.error().c_str());
+            }
+        }
         return;
     }
+    relaunching_ = true;
+    TAVIX_LOG("app", notice, "started %s again; this instance ends", program.toUtf8().constData());
     QTimer::singleShot(kRelaunchQuitDelay, this, &TavixApp::quit);
 }
 

@@ -72,9 +72,14 @@ public:
 
     // Ends the application (see above).
     Q_INVOKABLE void quit();
-    // Starts a new instance of the same executable (no arguments, no shell) and quits shortly after, only when
-    // it started.
+    // Starts a new instance of the same executable (no arguments, no shell) and quits kRelaunchQuitDelay later,
+    // only when it started; PermissionManager::relaunch comes here. The instance socket is released first, so
+    // the new instance becomes the primary one; it is taken back when the start failed.
     Q_INVOKABLE void relaunch();
+    // Whether quit() has begun.
+    bool isQuitting() const { return quitting_; }
+    // The executable relaunch starts instead of this one's (tests start a harmless one); empty: this one's.
+    void setRelaunchProgram(QString program) { relaunchProgram_ = std::move(program); }
 
 private:
     void stopRecordingAndWait();
@@ -88,6 +93,8 @@ private:
     std::unique_ptr<QQmlEngine> engine_;
     std::unique_ptr<desktop::SingleInstance> instance_;
     QPointer<QQuickWindow> window_;
+    QString relaunchProgram_;
+    bool relaunching_ = false;
     bool quitting_ = false;
 };
 

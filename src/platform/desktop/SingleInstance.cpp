@@ -51,10 +51,11 @@ std::expected<std::unique_ptr<SingleInstance>, std::string> SingleInstance::clai
         TAVIX_LOG("app", notice, "took over the instance socket %s left behind", socketPath.toUtf8().constData());
     }
     *role = Role::primary;
-    return std::unique_ptr<SingleInstance>(new SingleInstance(std::move(server)));
+    return std::unique_ptr<SingleInstance>(new SingleInstance(std::move(server), socketPath));
 }
 
-SingleInstance::SingleInstance(std::unique_ptr<QLocalServer> server) : server_(std::move(server)) {
+SingleInstance::SingleInstance(std::unique_ptr<QLocalServer> server, QString socketPath)
+    : server_(std::move(server)), socketPath_(std::move(socketPath)) {
     connect(server_.get(), &QLocalServer::newConnection, this, &SingleInstance::serveNextConnection);
 }
 

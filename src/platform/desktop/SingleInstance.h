@@ -37,15 +37,18 @@ public:
     ~SingleInstance() override;
     // Stops listening and frees the socket's path.
     void release();
+    // The path this instance claimed (kept after release, to claim it again).
+    const QString& socketPath() const { return socketPath_; }
 
 signals:
     void reopenRequested();
 
 private:
-    explicit SingleInstance(std::unique_ptr<QLocalServer> server);
+    SingleInstance(std::unique_ptr<QLocalServer> server, QString socketPath);
     void serveNextConnection();
 
     std::unique_ptr<QLocalServer> server_;
+    QString socketPath_;
 };
 
 }  // namespace tavix::desktop

@@ -7,7 +7,9 @@
 #include "editor/EditorUIState.h"
 #include "render/ExportController.h"
 #include "app/support/LibraryRig.h"
+#include "capture/PermissionManager.h"
 #include "model/library/RecordingLibrary.h"
+#include "platform/desktop/SingleInstance.h"
 #include "render/controller/PreviewController.h"
 #include "support/EventLoopWaits.h"
 #include "support/ScopedEnv.h"
@@ -19,6 +21,7 @@
 #include <QQuickWindow>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -171,6 +174,44 @@ TEST_F(MainWindowTest, UndoWorksOnTheLibraryPageOnceThereIsAnEdit) {
     EXPECT_FALSE(objects.preview->canUndo());
     input.keys({"ctrl+shift+z"});
     EXPECT_TRUE(testing::processEventsUntil([&] { return objects.preview->canUndo(); }, 10000));
+}
+
+TEST_F(MainWindowTest, RelaunchStartsTheProgramWithoutArgumentsAndQuitsOnlyWhenItStarted) {
+    using desktop::SingleInstance;
+    testing::ScratchFolder runtime;
+    const QString socket = QString::fromStdString((runtime.path() / "tavix.socket").string());
+    SingleInstance::Role role{};
+    auto instance = SingleInstance::claim(socket, &role);
+    ASSERT_TRUE(instance) << instance.error();
+    app->adoptInstance(std::move(*instance));
+    AppObjects objects = app->objects();
+
+    app->setRelaunchProgram(QString::fromStdString((runtime.path() / "missing-tavix").string()));
+    objects.permissions->relaunch();
+    testing::processEventsFor(int(TavixApp::kRelaunchQuitDelay.count()) * 3);
+    EXPECT_FALSE(app->isQuitting()) << "the new instance never started";
+    auto probe = SingleInstance::claim(socket, &role);
+    ASSERT_TRUE(probe) << probe.error();
+    EXPECT_EQ(role, SingleInstance::Role::secondary) << "this instance took its socket back";
+
+    // The stand-in notes how many arguments it got; it is started directly, not through a shell.
+    const std::filesystem::path program = runtime.path() / "tavix-again";
+    const std::filesystem::path noted = runtime.path() / "arguments";
+    std::ofstream(program) << "#!/bin/sh\necho $# > '" << noted.string() << "'\n";
+    std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+    app->setRelaunchProgram(QString::fromStdString(program.string()));
+    objects.permissions->relaunch();
+    EXPECT_FALSE(app->isQuitting()) << "the quit waits a moment for the new instance";
+    auto freed = SingleInstance::claim(socket, &role);
+    ASSERT_TRUE(freed) << freed.error();
+    EXPECT_EQ(role, SingleInstance::Role::primary) << "the new instance can become the primary one";
+    freed->reset();
+    EXPECT_TRUE(testing::processEventsUntil([&] { return app->isQuitting(); }, 10000));
+    ASSERT_TRUE(testing::processEventsUntil([&] { return std::filesystem::exists(noted); }, 10000));
+    std::ifstream count(noted);
+    std::string arguments;
+    count >> arguments;
+    EXPECT_EQ(arguments, "0");
 }
 
 }  // namespace
