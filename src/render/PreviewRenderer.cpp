@@ -76,6 +76,7 @@ void PreviewRenderer::loadProject(std::shared_ptr<const RecordingProject> projec
     if (project_) cursorTrack_.emplace(*project_);
     screenFrames_ = std::move(screenFrames);
     lastFrame_.clear();
+    if (screenFrames_) screenFrames_->handOutAgain();  // this renderer has none of its frames yet
     if (project_)
         TAVIX_LOG("render", info, "renderer loaded %s clicks=%ld", project_->url.filename().c_str(),
                   static_cast<long>(project_->clicks.size()));
@@ -104,14 +105,16 @@ std::expected<std::unique_ptr<PreviewRenderer>, RendererError> PreviewRenderer::
     // The caller's thread may hold the window's GLX context (Qt Quick draws on the main thread), beside which
     // libglvnd refuses to make an EGL context current: the copy is made on a thread of its own and handed over
     // with no context current.
-    return std::async(std::launch::async, [&settings, project = std::move(project)]() mutable {
-        auto copy = createHeadless();
-        if (!copy) return copy;
-        (*copy)->setSettings(settings);
-        (*copy)->loadForExport(std::move(project));
-        (*copy)->ownContext_->release();
-        return copy;
-    }).get();
+    return std::async(std::launch::async,
+                      [&settings, project = std::move(project)]() mutable {
+                          auto copy = createHeadless();
+                          if (!copy) return copy;
+                          (*copy)->setSettings(settings);
+                          (*copy)->loadForExport(std::move(project));
+                          (*copy)->ownContext_->release();
+                          return copy;
+                      })
+        .get();
 }
 
 ContentRect PreviewRenderer::contentRect(double outputWidth, double outputHeight) const {

@@ -6,6 +6,7 @@
 #include "support/EventLoopWaits.h"
 #include "support/ScratchFolder.h"
 
+#include <QRectF>
 #include <QSettings>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -123,6 +124,33 @@ TEST_F(ScopeSelectionTest, RefreshWindowsFillsTheListOnTheMainThread) {
     ASSERT_EQ(selection.windowList().size(), 1u);
     EXPECT_EQ(selection.windowList()[0].id, 7u);
     EXPECT_EQ(selection.windowList()[0].appName, "xterm");
+}
+
+TEST_F(ScopeSelectionTest, ViewsReadThePicksAndTheListAndPickARowById) {
+    EXPECT_TRUE(selection.property("pickedWindow").isNull());
+    EXPECT_TRUE(selection.property("pickedRegion").isNull());
+    EXPECT_TRUE(selection.property("windowList").toList().isEmpty());
+
+    selection.setWindowList({editorWindow});
+    const QVariantList listed = selection.property("windowList").toList();
+    ASSERT_EQ(listed.size(), 1);
+    const QVariantMap row = listed[0].toMap();
+    EXPECT_EQ(row["id"].toUInt(), 42u);
+    EXPECT_EQ(row["title"].toString(), "notes.txt");
+    EXPECT_EQ(row["appName"].toString(), "Editor");
+    EXPECT_EQ(row["frame"].toRectF(), QRectF(10, 10, 800, 600));
+    EXPECT_EQ(row["pid"].toInt(), 500);
+
+    QSignalSpy picked(&selection, &ScopeSelection::pickedWindowChanged);
+    EXPECT_FALSE(selection.pickWindow(7)) << "not listed";
+    EXPECT_EQ(picked.count(), 0);
+    EXPECT_TRUE(selection.pickWindow(42));
+    EXPECT_EQ(selection.pickedWindow(), editorWindow);
+    EXPECT_EQ(selection.property("pickedWindow").toMap(), row);
+    EXPECT_EQ(picked.count(), 1);
+
+    selection.setPickedRegion(Rect{100, 50, 400, 300});
+    EXPECT_EQ(selection.property("pickedRegion").toRectF(), QRectF(100, 50, 400, 300));
 }
 
 TEST(MarkFlashStateTest, TheFirstFlashEndingKeepsASecondMarksHighlight) {

@@ -6,7 +6,7 @@ import Tavix.Editor
 import Tavix.Look as Look
 
 Item {
-    id: page
+    id: shell
 
     required property QtObject rootView
     required property QtObject preview
@@ -32,13 +32,13 @@ Item {
             anchors { left: parent.left; leftMargin: 14; verticalCenter: parent.verticalCenter }
             spacing: 8
             Repeater {
-                model: page.rootView.tabs
+                model: shell.rootView.tabs
                 RootTab {
                     required property string modelData
                     objectName: "tab_" + modelData
                     text: modelData
-                    current: page.rootView.mode === modelData
-                    onClicked: page.rootView.selectMode(modelData)
+                    current: shell.rootView.mode === modelData
+                    onClicked: shell.rootView.selectMode(modelData)
                 }
             }
         }
@@ -46,16 +46,16 @@ Item {
         RootBarButton {
             objectName: "reloadLatestButton"
             anchors { right: parent.right; rightMargin: 14; verticalCenter: parent.verticalCenter }
-            visible: page.rootView.showsReloadLatest
-            text: page.rootView.reloadLatestText
-            border: page.border
-            onClicked: page.rootView.reloadLatest()
+            visible: shell.rootView.showsReloadLatest
+            text: shell.rootView.reloadLatestText
+            border: shell.border
+            onClicked: shell.rootView.reloadLatest()
         }
 
         Rectangle {
             anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
             height: 1
-            color: page.border
+            color: shell.border
         }
     }
 
@@ -65,7 +65,7 @@ Item {
         Row {
             objectName: "recordPageRow"
             anchors.fill: parent
-            visible: page.rootView.mode === "录制"
+            visible: shell.rootView.mode === "录制"
 
             Item {
                 objectName: "recordPageSlot"
@@ -86,14 +86,14 @@ Item {
             Rectangle {
                 width: 1
                 height: parent.height
-                color: page.border
+                color: shell.border
             }
             RecordHints {
                 objectName: "recordHints"
                 width: parent.width - 381
                 height: parent.height
-                title: page.rootView.hintTitle
-                body: page.rootView.hintBody
+                title: shell.rootView.hintTitle
+                body: shell.rootView.hintBody
             }
         }
 
@@ -101,12 +101,12 @@ Item {
             objectName: "libraryPageLoader"
             anchors.fill: parent
             active: visible || item !== null
-            visible: page.rootView.mode === "录制库"
+            visible: shell.rootView.mode === "录制库"
             sourceComponent: LibraryPage {
                 objectName: "libraryPage"
-                library: page.library
-                controller: page.preview
-                openEditor: function () { page.rootView.showEditPage() }
+                library: shell.library
+                controller: shell.preview
+                openEditor: function () { shell.rootView.showEditPage() }
             }
         }
 
@@ -114,15 +114,15 @@ Item {
             objectName: "editPageLoader"
             anchors.fill: parent
             active: visible || item !== null
-            visible: page.rootView.mode === "编辑"
+            visible: shell.rootView.mode === "编辑"
             sourceComponent: EditorView {
                 objectName: "editorView"
-                controller: page.preview
-                ui: page.editorUI
-                exportController: page.exportController
+                controller: shell.preview
+                ui: shell.editorUI
+                exportController: shell.exportController
                 bg: Qt.rgba(0.039, 0.039, 0.039, 1)
                 stage: Qt.rgba(0.078, 0.078, 0.078, 1)
-                border: page.border
+                border: shell.border
                 t1: Qt.rgba(0.961, 0.961, 0.961, 1)
                 t2: Qt.rgba(0.639, 0.639, 0.639, 1)
                 t3: Qt.rgba(0.451, 0.451, 0.451, 1)

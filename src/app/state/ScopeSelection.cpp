@@ -6,12 +6,25 @@
 #include "model/geometry/WindowChoices.h"
 
 #include <QPointer>
+#include <QRectF>
+#include <QVariantMap>
 #include <QThreadPool>
 #include <utility>
 
 namespace tavix::app {
 
 namespace {
+
+QRectF rectValue(const Rect& rect) { return QRectF(rect.x, rect.y, rect.width, rect.height); }
+
+QVariantMap windowValue(const CaptureScope::WindowChoice& window) {
+    return {{"id", window.id},
+            {"title", QString::fromStdString(window.title)},
+            {"appName", QString::fromStdString(window.appName)},
+            {"frame", rectValue(window.frame)},
+            {"pid", window.pid}};
+}
+
 constexpr std::pair<ScopeSelection::Kind, std::string_view> kKindRaw[] = {
     {ScopeSelection::Kind::display, "全屏"},
     {ScopeSelection::Kind::window, "窗口"},
@@ -126,6 +139,31 @@ QStringList ScopeSelection::kindTitles() {
     QStringList titles;
     for (const auto& [kind, raw] : kKindRaw) titles << QString::fromUtf8(raw.data(), qsizetype(raw.size()));
     return titles;
+}
+
+QVariant ScopeSelection::pickedWindowValue() const {
+    return pickedWindow_ ? QVariant(windowValue(*pickedWindow_)) : QVariant::fromValue(nullptr);
+}
+
+QVariant ScopeSelection::pickedRegionValue() const {
+    return pickedRegion_ ? QVariant(rectValue(*pickedRegion_)) : QVariant::fromValue(nullptr);
+}
+
+QVariantList ScopeSelection::windowListValue() const {
+    QVariantList windows;
+    windows.reserve(qsizetype(windowList_.size()));
+    for (const auto& window : windowList_) windows << windowValue(window);
+    return windows;
+}
+
+bool ScopeSelection::pickWindow(uint id) {
+    for (const auto& window : windowList_) {
+        if (window.id != id) continue;
+        setPickedWindow(window);
+        return true;
+    }
+    TAVIX_LOG("app", error, "window %u is not in the list; nothing picked", id);
+    return false;
 }
 
 }  // namespace tavix::app

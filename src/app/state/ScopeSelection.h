@@ -12,6 +12,8 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
+#include <QVariantList>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -24,6 +26,10 @@ class ScopeSelection : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString kind READ kindText WRITE setKindText NOTIFY kindChanged)
     Q_PROPERTY(bool isReady READ isReady NOTIFY readinessChanged)
+    // For views: a window is a map {id, title, appName, frame (a rect in points), pid}; none is null.
+    Q_PROPERTY(QVariant pickedWindow READ pickedWindowValue NOTIFY pickedWindowChanged)
+    Q_PROPERTY(QVariant pickedRegion READ pickedRegionValue NOTIFY pickedRegionChanged)  // a rect, or null
+    Q_PROPERTY(QVariantList windowList READ windowListValue NOTIFY windowListChanged)
 
 public:
     // The scopes offered, in the order the page shows them; the raw values are their labels.
@@ -58,6 +64,12 @@ public:
     QString kindText() const;
     void setKindText(const QString& raw);  // a text that is no raw value is ignored (logged)
     Q_INVOKABLE static QStringList kindTitles();
+    QVariant pickedWindowValue() const;
+    QVariant pickedRegionValue() const;
+    QVariantList windowListValue() const;
+    // A window row's action: picks the window of windowList with this id; false (nothing changes) when the
+    // list has none.
+    Q_INVOKABLE bool pickWindow(uint id);
 
 signals:
     void kindChanged();

@@ -11,12 +11,14 @@
 #include "model/library/RecordingLibrary.h"
 #include "platform/desktop/SingleInstance.h"
 #include "render/controller/PreviewController.h"
+#include "support/DemoPackage.h"
 #include "support/EventLoopWaits.h"
 #include "support/ScopedEnv.h"
 #include "support/ScratchFolder.h"
 #include "support/ui/RealInput.h"
 #include "support/ui/UiWindow.h"
 
+#include <QImage>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <gtest/gtest.h>
@@ -24,6 +26,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <mutex>
+#include <set>
 
 namespace tavix::app {
 namespace {
@@ -174,6 +178,67 @@ TEST_F(MainWindowTest, UndoWorksOnTheLibraryPageOnceThereIsAnEdit) {
     EXPECT_FALSE(objects.preview->canUndo());
     input.keys({"ctrl+shift+z"});
     EXPECT_TRUE(testing::processEventsUntil([&] { return objects.preview->canUndo(); }, 10000));
+}
+
+// The QML warnings (messages naming a qrc: file) printed while it lives.
+class QmlWarnings {
+public:
+    QmlWarnings() {
+        std::lock_guard lock(mutex);
+        seen.clear();
+        previous = qInstallMessageHandler(&QmlWarnings::handle);
+    }
+    ~QmlWarnings() { qInstallMessageHandler(previous); }
+    QStringList all() const {
+        std::lock_guard lock(mutex);
+        return seen;
+    }
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+        if (type != QtDebugMsg && type != QtInfoMsg && message.contains(QLatin1String("qrc:"))) {
+            std::lock_guard lock(mutex);
+            seen << message;
+        }
+        previous(type, context, message);
+    }
+    static inline std::mutex mutex;
+    static inline QStringList seen;
+    static inline QtMessageHandler previous = nullptr;
+};
+
+TEST_F(MainWindowTest, TheEditPageDrawsTheOpenRecordingAlsoInAReopenedWindow) {
+    QmlWarnings warnings;
+    AppObjects objects = app->objects();
+    const auto package = libraryRoot / "demo.recording";
+    std::filesystem::create_directories(libraryRoot);
+    std::filesystem::copy(testing::demoPackage(), package, std::filesystem::copy_options::recursive);
+    objects.preview->open(package);
+    ASSERT_TRUE(objects.preview->hasProject());
+
+    // Several colours over the stage: the compositor draws the recording into the main window.
+    auto showsPicture = [&] {
+        QQuickItem* stage = item("preview");
+        if (!stage || !stage->isVisible()) return false;
+        const QRectF area = stage->mapRectToScene(QRectF(0, 0, stage->width(), stage->height()));
+        const QImage shot = window().grabWindow();
+        std::set<QRgb> colours;
+        for (int y = int(area.top()) + 4; y < int(area.bottom()) - 4; y += 9)
+            for (int x = int(area.left()) + 4; x < int(area.right()) - 4; x += 9) colours.insert(shot.pixel(x, y));
+        return colours.size() > 8;
+    };
+    for (const char* shotName : {"edit-page-recording", "edit-page-reopened"}) {
+        ASSERT_TRUE(testing::processEventsUntil([&] { return window().isExposed(); }, 10000));
+        click(item("tab_编辑"));
+        ASSERT_TRUE(testing::processEventsUntil([&] { return rootView().mode() == RootView::Mode::edit; }, 10000));
+        EXPECT_EQ(item("editorView")->property("controller").value<QObject*>(), objects.preview);
+        EXPECT_TRUE(testing::processEventsUntil(showsPicture, 10000)) << shotName;
+        screenshot(shotName);
+        window().close();
+        ASSERT_TRUE(testing::processEventsUntil([&] { return app->mainWindow() == nullptr; }, 10000));
+        app->showMainWindow();
+    }
+    EXPECT_EQ(warnings.all(), QStringList()) << "the pages get their objects and keep them until they go";
 }
 
 TEST_F(MainWindowTest, RelaunchStartsTheProgramWithoutArgumentsAndQuitsOnlyWhenItStarted) {
