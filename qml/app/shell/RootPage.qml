@@ -75,12 +75,12 @@ Item {
                 RecordPage {
                     objectName: "recordPage"
                     anchors.fill: parent
-                    recorder: page.recorder
-                    permissions: page.permissions
-                    session: page.session
-                    shortcuts: page.shortcuts
-                    scopeSel: page.scopeSel
-                    toggles: page.toggles
+                    recorder: shell.recorder
+                    permissions: shell.permissions
+                    session: shell.session
+                    shortcuts: shell.shortcuts
+                    scopeSel: shell.scopeSel
+                    toggles: shell.toggles
                 }
             }
             Rectangle {

@@ -3,6 +3,7 @@
 // recording panel by a stand-in that stays out of the way: the idle page with and without the banner, a
 // running recording's status row, a failed start's message, the dimmed button and the banner's buttons.
 // Screenshots go to recorder/.
+#include "app/recorder/MoreSettingsSetup.h"
 #include "app/recorder/RecorderView.h"
 #include "app/recorder/RecordingPanel.h"
 #include "app/recorder/StartBar.h"
@@ -100,7 +101,8 @@ protected:
                              {"session", QVariant::fromValue<QObject*>(session.get())},
                              {"shortcuts", QVariant::fromValue<QObject*>(shortcuts.get())},
                              {"scopeSel", QVariant::fromValue<QObject*>(scopeSel.get())},
-                             {"toggles", QVariant::fromValue<QObject*>(toggles.get())}});
+                             {"toggles", QVariant::fromValue<QObject*>(toggles.get())}},
+                            [](QQmlEngine&) { registerMoreSettingsTypes(); });
         ASSERT_TRUE(ui);
     }
     // Clicks the start/stop button and waits until the flow's work is over.
