@@ -100,6 +100,7 @@ std::expected<void, CameraRecorder::CameraError> CameraRecorder::start(
         frameCount_ = 0;
     });
     source_ = source;
+    running_ = true;
     queue_.async([this, source] { source->startRunning([this](auto frame) { deliver(std::move(frame)); }); });
     TAVIX_LOG("camera", info, "camera started device=%s", chosen->name.c_str());
     return {};
@@ -186,6 +187,7 @@ std::expected<void, std::string> CameraRecorder::openWriter() {
 
 void CameraRecorder::stop() {
     // The camera first: after this no frame comes, and the queue holds the last ones.
+    running_ = false;
     if (std::shared_ptr<camera::CameraSource> source = std::move(source_)) {
         queue_.sync([] {});  // its start, queued by start(), has run
         source->stopRunning();
@@ -236,6 +238,8 @@ std::optional<double> CameraRecorder::firstFramePTS() const { return readOnQueue
 std::optional<double> CameraRecorder::firstLitFramePTS() const { return readOnQueue(firstLitFramePTS_); }
 std::optional<std::string> CameraRecorder::failure() const { return readOnQueue(failure_); }
 int64_t CameraRecorder::frameCount() const { return readOnQueue(frameCount_); }
+
+bool CameraRecorder::isRunning() const { return running_; }
 
 std::shared_ptr<const CameraFrame> CameraRecorder::latestFrame() const {
     std::lock_guard lock(latestMutex_);

@@ -92,6 +92,8 @@ public:
     std::optional<std::string> failure() const;
     int64_t frameCount() const;
 
+    // Whether a camera runs: from a successful start to the stop. Any thread.
+    bool isRunning() const;
     // The newest frame of the running camera; null when none runs.
     std::shared_ptr<const camera::CameraFrame> latestFrame() const;
 
@@ -127,6 +129,7 @@ private:
     int64_t frameCount_ = 0;
     std::vector<uint8_t> fitted_;  // a frame of another size, brought to 1280 x 720
 
+    std::atomic<bool> running_ = false;
     std::atomic<int> pendingFrames_ = 0;
     mutable std::mutex latestMutex_;
     std::shared_ptr<const camera::CameraFrame> latest_;

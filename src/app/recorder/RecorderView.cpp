@@ -5,13 +5,12 @@
 namespace tavix::app {
 
 RecorderView::RecorderView(AppObjects objects, settings::SettingsStore& store, RecordingPanel& panel,
-                           QStringList arguments, std::function<void()> relaunch, QObject* parent)
+                           QStringList arguments, QObject* parent)
     : QObject(parent),
       objects_(objects),
       cameraMode_(store),
       flow_(objects, cameraMode_, panel, std::move(arguments)),
-      bar_(objects),
-      relaunch_(std::move(relaunch)) {
+      bar_(objects) {
     connect(objects_.permissions, &PermissionManager::screenRecordingChanged, this,
             &RecorderView::showsPermissionBannerChanged);
 }
@@ -26,8 +25,6 @@ void RecorderView::requestScreenCapture() {
     objects_.permissions->refresh();
 }
 
-void RecorderView::relaunch() {
-    if (relaunch_) relaunch_();
-}
+void RecorderView::relaunch() { objects_.permissions->relaunch(); }
 
 }  // namespace tavix::app

@@ -19,7 +19,6 @@
 
 #include <QObject>
 #include <QStringList>
-#include <functional>
 
 namespace tavix::app {
 
@@ -32,9 +31,8 @@ class RecorderView : public QObject {
     Q_PROPERTY(bool showsPermissionBanner READ showsPermissionBanner NOTIFY showsPermissionBannerChanged)
 
 public:
-    // relaunch: the restart of the whole application.
     RecorderView(AppObjects objects, settings::SettingsStore& store, RecordingPanel& panel, QStringList arguments,
-                 std::function<void()> relaunch, QObject* parent = nullptr);
+                 QObject* parent = nullptr);
 
     RecordingFlow& flow() { return flow_; }
     StartBarModel* bar() { return &bar_; }
@@ -48,7 +46,7 @@ public:
     Q_INVOKABLE void startRecording() { flow_.startRecording(); }
     // The banner's "去授权".
     Q_INVOKABLE void requestScreenCapture();
-    // The banner's "已授权，重启".
+    // The banner's "已授权，重启" (the permission manager's relaunch).
     Q_INVOKABLE void relaunch();
 
 signals:
@@ -59,7 +57,6 @@ private:
     CameraModeSetting cameraMode_;
     RecordingFlow flow_;
     StartBarModel bar_;
-    std::function<void()> relaunch_;
 };
 
 }  // namespace tavix::app

@@ -9,6 +9,7 @@
 #include "capture/PermissionManager.h"
 #include "capture/RecordingSession.h"
 
+#include <QPointer>
 #include <QTimer>
 #include <memory>
 
@@ -63,7 +64,10 @@ void RecordingFlow::startRecording(std::function<void()> done) {
 
 void RecordingFlow::beginStart(std::function<void()> done) {
     RecordingSession& session = *objects_.session;
-    panel_.show(pickedWindowPID(), session, objects_.shortcuts, [this] { hudStopAction(); });
+    // The panel is the process's; the flow may be gone when its stop control is pressed.
+    panel_.show(pickedWindowPID(), session, objects_.shortcuts, [flow = QPointer<RecordingFlow>(this)] {
+        if (flow) flow->hudStopAction();
+    });
     const std::uint64_t ticket = ++nextTicket_;
     pendingStart_ = ticket;
     QTimer::singleShot(kPanelSettleDelay, this, [this, ticket, done = std::move(done)]() mutable {

@@ -72,7 +72,7 @@ TavixApp::TavixApp(QStringList arguments, QObject* parent)
     made("toggles");
     o.editorUI = std::make_unique<EditorUIState>(arguments_);
     made("editorUI");
-    o.recorder = std::make_unique<RecorderView>(objects(), settings_, o.panel, arguments_, [this] { relaunch(); });
+    o.recorder = std::make_unique<RecorderView>(objects(), settings_, o.panel, arguments_);
 
     engine_ = std::make_unique<QQmlEngine>();
     prepareInterfaceEngine(*engine_);

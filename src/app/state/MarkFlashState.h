@@ -1,26 +1,11 @@
-// Which mark chip the recording panel lights: the kind of the last zoom mark and the sequence number of the
-// pulse that lit it. A flash that ends clears the state only while it still holds that flash's number, so a
-// later mark keeps its own highlight.
-// Value type.
+// The recording panel's mark flash, as the application's state objects name it (the panel lives in the
+// capture layer, beneath the application).
 #pragma once
 
-#include "model/RecordedEvent.h"
-
-#include <cstdint>
-#include <optional>
+#include "capture/MarkFlashState.h"
 
 namespace tavix::app {
 
-struct MarkFlashState {
-    std::optional<RecordedEvent::Kind> kind;
-    std::optional<int64_t> litSeq;
-
-    bool operator==(const MarkFlashState&) const = default;
-
-    // Lit by the pulse (`markKind`, `seq`).
-    static MarkFlashState lit(RecordedEvent::Kind markKind, int64_t seq) { return {markKind, seq}; }
-    // The state after the flash of pulse `seq` ended: dark when that pulse still holds it, else unchanged.
-    MarkFlashState afterFlashOf(int64_t seq) const { return litSeq == seq ? MarkFlashState{} : *this; }
-};
+using tavix::MarkFlashState;
 
 }  // namespace tavix::app

@@ -1,11 +1,14 @@
 #include "app/state/ScopeSelection.h"
 
 #include "base/concurrency/MainThread.h"
+#include "capture/RegionSelector.h"
 #include "base/log/Log.h"
 #include "model/geometry/ScreenSpaces.h"
 #include "model/geometry/WindowChoices.h"
 
+#include <QGuiApplication>
 #include <QPointer>
+#include <QWindow>
 #include <QRectF>
 #include <QVariantMap>
 #include <QThreadPool>
@@ -139,6 +142,48 @@ QStringList ScopeSelection::kindTitles() {
     QStringList titles;
     for (const auto& [kind, raw] : kKindRaw) titles << QString::fromUtf8(raw.data(), qsizetype(raw.size()));
     return titles;
+}
+
+namespace {
+
+// The window to get out of the way of the overlays: the active one, else the first visible one.
+QWindow* windowToHide() {
+    QWindow* focus = QGuiApplication::focusWindow();
+    if (focus && focus->isVisible()) return focus;
+    for (QWindow* window : QGuiApplication::topLevelWindows())
+        if (window->isVisible()) return window;
+    return nullptr;
+}
+
+}  // namespace
+
+void ScopeSelection::pickRegion() {
+    QPointer<QWindow> hidden = windowToHide();
+    if (hidden) hidden->hide();
+    QPointer<ScopeSelection> self(this);
+    auto completion = [hidden, self](std::optional<CaptureScope> result) {
+        if (hidden) {
+            hidden->show();
+            hidden->raise();
+            hidden->requestActivate();
+        }
+        if (self) self->takeRegionResult(result);
+    };
+    if (regionPicker_)
+        regionPicker_(std::move(completion));
+    else
+        RegionSelector::shared().begin(std::move(completion));
+}
+
+void ScopeSelection::takeRegionResult(const std::optional<CaptureScope>& result) {
+    if (result) {
+        if (const auto* region = std::get_if<CaptureScope::Region>(&result->value)) {
+            setPickedRegionDisplay(region->displayID);
+            setPickedRegion(region->rect);
+            return;
+        }
+    }
+    if (!pickedRegion_ && kind_ != Kind::display) setKind(Kind::display);
 }
 
 QVariant ScopeSelection::pickedWindowValue() const {

@@ -15,6 +15,7 @@
 #include <QVariant>
 #include <QVariantList>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -58,6 +59,17 @@ public:
     // Reads the recordable windows off the main thread and stores them in windowList.
     Q_INVOKABLE void refreshWindows();
 
+    // Starts the interactive region selection and returns at once: the application's active window (else
+    // its first visible one) is hidden meanwhile; when the selection ends it comes back active, and a region
+    // becomes the picked region (display, then rectangle) while a cancel follows takeRegionResult.
+    Q_INVOKABLE void pickRegion();
+    // The outcome of a region selection: a region is picked, kind unchanged; nothing falls back to the
+    // display kind only when no region was picked before.
+    void takeRegionResult(const std::optional<CaptureScope>& result);
+    // What pickRegion starts; the shared RegionSelector unless a test gives another.
+    using RegionPicker = std::function<void(std::function<void(std::optional<CaptureScope>)>)>;
+    void setRegionPicker(RegionPicker picker) { regionPicker_ = std::move(picker); }
+
     // The main display's identifier: the primary screen's, else 0 when the desktop names none.
     uint32_t mainDisplayID() const;
 
@@ -86,6 +98,7 @@ private:
     std::optional<Rect> pickedRegion_;
     std::optional<uint32_t> pickedRegionDisplay_;
     std::vector<CaptureScope::WindowChoice> windowList_;
+    RegionPicker regionPicker_;
 };
 
 std::string_view rawValue(ScopeSelection::Kind kind);

@@ -4,24 +4,15 @@
 // running recording's status row, a failed start's message, the dimmed button and the banner's buttons.
 // Screenshots go to recorder/.
 #include "app/recorder/MoreSettingsSetup.h"
-#include "app/recorder/RecorderView.h"
 #include "app/recorder/RecordingPanel.h"
 #include "app/recorder/StartBar.h"
-#include "app/state/CaptureToggles.h"
-#include "app/state/ScopeSelection.h"
-#include "capture/PermissionManager.h"
-#include "capture/RecordingSession.h"
-#include "model/library/RecordingLibrary.h"
-#include "model/shortcuts/ShortcutSettings.h"
-#include "platform/camera/SyntheticCameraSource.h"
-#include "support/ScratchFolder.h"
+#include "app/support/RecorderRig.h"
 #include "support/ui/UiWindow.h"
 
 #include <QQuickItem>
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
 
 namespace tavix::app {
 namespace {
@@ -55,77 +46,27 @@ QColor blend(const QColor& over, const QColor& under, double opacity) {
 
 class RecordPageTest : public ::testing::Test {
 protected:
-    RecordPageTest() {
-        store = std::make_unique<settings::SettingsStore>(QString::fromStdString((scratch.path() / "s.ini").string()));
-        library = std::make_unique<RecordingLibrary>(
-            std::make_unique<settings::SettingsStore>(QString::fromStdString((scratch.path() / "l.ini").string())));
-        library->setRoot(scratch.path() / "Library");
-        desktop = std::make_shared<SessionDesktop>(std::string());
-        RecordingSession::Environment environment;
-        environment.library = library.get();
-        environment.cameras =
-            std::make_shared<camera::SyntheticCameraCatalog>(std::vector<camera::SyntheticCameraCatalog::Camera>{});
-        session = std::make_unique<RecordingSession>(std::move(environment));
-        PermissionManager::Probes probes;
-        probes.screenRecording = [screen = screenAccess] { return *screen; };
-        probes.accessibility = [] { return true; };
-        probes.camera = [] { return false; };
-        probes.microphone = [] { return false; };
-        probes.shareableDisplays = [screen = screenAccess] { return std::optional<size_t>(*screen ? 1 : 0); };
-        permissions = std::make_unique<PermissionManager>(std::move(probes));
-        shortcuts = std::make_unique<ShortcutSettings>(*store);
-        scopeSel = std::make_unique<ScopeSelection>(std::shared_ptr<const WindowSystem>(desktop, &desktop->windows()));
-        toggles = std::make_unique<CaptureToggles>(*store);
-        toggles->setKeyboard(false);
-        toggles->setMicrophone(false);
-        toggles->setSystemAudio(false);
-        AppObjects objects;
-        objects.permissions = permissions.get();
-        objects.session = session.get();
-        objects.shortcuts = shortcuts.get();
-        objects.scopeSel = scopeSel.get();
-        objects.toggles = toggles.get();
-        recorder =
-            std::make_unique<RecorderView>(objects, *store, panel, QStringList{"tavix"}, [this] { ++relaunches; });
-    }
-    ~RecordPageTest() override {
-        if (session->state().kind() == Case::recording) session->stop();
-        if (ui) ui->waitUntil([&] { return session->state().kind() != Case::finishing; }, 30000);
-        ui.reset();
-    }
-
     void showPage() {
+        rig.makeRecorder(panel);
         ui = UiWindow::load(QUrl("qrc:/qt/qml/Tavix/app/recorder/RecordPage.qml"), kPageSize,
-                            {{"recorder", QVariant::fromValue<QObject*>(recorder.get())},
-                             {"permissions", QVariant::fromValue<QObject*>(permissions.get())},
-                             {"session", QVariant::fromValue<QObject*>(session.get())},
-                             {"shortcuts", QVariant::fromValue<QObject*>(shortcuts.get())},
-                             {"scopeSel", QVariant::fromValue<QObject*>(scopeSel.get())},
-                             {"toggles", QVariant::fromValue<QObject*>(toggles.get())}},
+                            {{"recorder", QVariant::fromValue<QObject*>(rig.recorder.get())},
+                             {"permissions", QVariant::fromValue<QObject*>(rig.permissions.get())},
+                             {"session", QVariant::fromValue<QObject*>(rig.session.get())},
+                             {"shortcuts", QVariant::fromValue<QObject*>(rig.shortcuts.get())},
+                             {"scopeSel", QVariant::fromValue<QObject*>(rig.scopeSel.get())},
+                             {"toggles", QVariant::fromValue<QObject*>(rig.toggles.get())}},
                             [](QQmlEngine&) { registerMoreSettingsTypes(); });
         ASSERT_TRUE(ui);
     }
-    // Clicks the start/stop button and waits until the flow's work is over.
+    // Clicks the start/stop button and waits for the session to reach `until`.
     void pressStartStop(Case until) {
         ui->click(ui->item("startStopButton"));
-        ASSERT_TRUE(ui->waitUntil([&] { return session->state().kind() == until; }, 60000))
-            << session->state().debugText();
+        ASSERT_TRUE(ui->waitUntil([&] { return rig.state() == until; }, 60000)) << rig.session->state().debugText();
     }
     bool shown(const QString& name) { return ui->item(name)->isVisible(); }
 
-    testing::ScratchFolder scratch;
-    std::unique_ptr<settings::SettingsStore> store;
-    std::unique_ptr<RecordingLibrary> library;
-    std::shared_ptr<SessionDesktop> desktop;
-    std::unique_ptr<RecordingSession> session;
-    std::shared_ptr<bool> screenAccess = std::make_shared<bool>(true);
-    std::unique_ptr<PermissionManager> permissions;
-    std::unique_ptr<ShortcutSettings> shortcuts;
-    std::unique_ptr<ScopeSelection> scopeSel;
-    std::unique_ptr<CaptureToggles> toggles;
+    testing::RecorderRig rig{std::string()};
     QuietPanel panel;
-    std::unique_ptr<RecorderView> recorder;
-    int relaunches = 0;
     std::unique_ptr<UiWindow> ui;
 };
 
@@ -142,8 +83,8 @@ TEST_F(RecordPageTest, IdleWithScreenAccessTheColumnBeginsWithTheSectionsAndTheB
 }
 
 TEST_F(RecordPageTest, WithoutScreenAccessTheBannerShowsAndTheButtonIsDimmedToFortyPercent) {
-    *screenAccess = false;
-    permissions->refresh();
+    *rig.screenAccess = false;
+    rig.remakePermissions();
     showPage();
     ASSERT_TRUE(shown("permissionBanner"));
     QQuickItem* banner = ui->item("permissionBanner");
@@ -161,27 +102,27 @@ TEST_F(RecordPageTest, WithoutScreenAccessTheBannerShowsAndTheButtonIsDimmedToFo
     // "去授权" asks again; once access is there, the banner goes and the button brightens.
     ui->click(ui->item("requestScreenCaptureButton"));
     EXPECT_TRUE(shown("permissionBanner"));
-    *screenAccess = true;
+    *rig.screenAccess = true;
     ui->click(ui->item("requestScreenCaptureButton"));
     EXPECT_TRUE(ui->waitUntil([&] { return !shown("permissionBanner"); }));
     EXPECT_TRUE(button->isEnabled());
     ui->click(ui->item("relaunchButton"));  // gone with the banner: nothing
-    EXPECT_EQ(relaunches, 0);
+    EXPECT_EQ(rig.relaunches, 0);
 }
 
 TEST_F(RecordPageTest, TheRestartButtonRelaunches) {
-    *screenAccess = false;
-    permissions->refresh();
+    *rig.screenAccess = false;
+    rig.remakePermissions();
     showPage();
     ui->click(ui->item("relaunchButton"));
-    EXPECT_EQ(relaunches, 1);
+    EXPECT_EQ(rig.relaunches, 1);
 }
 
 TEST_F(RecordPageTest, ARunningRecordingShowsTheDotTheTimeAndTheScopeAndTheButtonStops) {
     showPage();
     pressStartStop(Case::recording);
     ASSERT_TRUE(panel.stopControl);
-    ASSERT_TRUE(ui->waitUntil([&] { return session->elapsed() >= 1.0; }));
+    ASSERT_TRUE(ui->waitUntil([&] { return rig.session->elapsed() >= 1.0; }));
     EXPECT_TRUE(shown("recordingStatusRow"));
     EXPECT_EQ(ui->item("scopeLabel")->property("text").toString(), "全屏");
     EXPECT_TRUE(ui->item("elapsedText")->property("text").toString().startsWith("00:0"));
@@ -196,13 +137,12 @@ TEST_F(RecordPageTest, ARunningRecordingShowsTheDotTheTimeAndTheScopeAndTheButto
 }
 
 TEST_F(RecordPageTest, AFailedStartShowsItsWholeMessageInRoseAndTheButtonStaysUsable) {
-    std::ofstream(scratch.path() / "file") << "not a folder";
-    library->setRoot(scratch.path() / "file" / "deeper" / "and deeper still" / "Library");
+    rig.breakLibrary();
     showPage();
     pressStartStop(Case::failed);
     ASSERT_TRUE(ui->waitUntil([&] { return shown("failureText"); }));
     QQuickItem* text = ui->item("failureText");
-    EXPECT_EQ(text->property("text").toString(), QString::fromStdString(session->state().message()));
+    EXPECT_EQ(text->property("text").toString(), QString::fromStdString(rig.session->state().message()));
     EXPECT_GT(text->property("lineCount").toInt(), 1);  // wrapped, never cut
     EXPECT_GE(text->height(), text->property("implicitHeight").toDouble());
     EXPECT_TRUE(ui->item("startStopButton")->isEnabled());
@@ -211,13 +151,13 @@ TEST_F(RecordPageTest, AFailedStartShowsItsWholeMessageInRoseAndTheButtonStaysUs
 }
 
 TEST_F(RecordPageTest, AnIncompleteSelectionNamesWhatIsMissing) {
-    scopeSel->setKind(ScopeSelection::Kind::window);
+    rig.scopeSel->setKind(ScopeSelection::Kind::window);
     showPage();
     EXPECT_TRUE(shown("readinessHint"));
     EXPECT_EQ(ui->item("readinessHint")->property("text").toString(), "先选一个窗口");
     EXPECT_FALSE(ui->item("startStopButton")->isEnabled());
     ui->screenshot("recorder", "window-not-picked");
-    scopeSel->setKind(ScopeSelection::Kind::region);
+    rig.scopeSel->setKind(ScopeSelection::Kind::region);
     EXPECT_EQ(ui->item("readinessHint")->property("text").toString(), "先框选一块区域");
 }
 

@@ -3,23 +3,16 @@
 #include "app/recorder/RecorderView.h"
 #include "app/recorder/RecordingPanel.h"
 #include "app/recorder/StartArguments.h"
-#include "app/state/CaptureToggles.h"
-#include "app/state/ScopeSelection.h"
-#include "capture/PermissionManager.h"
+#include "app/support/RecorderRig.h"
 #include "capture/RecordingHUD.h"
 #include "capture/RecordingSession.h"
-#include "model/library/RecordingLibrary.h"
-#include "model/shortcuts/ShortcutSettings.h"
-#include "platform/camera/SyntheticCameraSource.h"
 #include "support/CoreApplication.h"
 #include "support/EventLoopWaits.h"
 #include "support/PrivateDisplayTest.h"
-#include "support/ScratchFolder.h"
 
 #include <QElapsedTimer>
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -63,79 +56,22 @@ protected:
         testing::coreApplication();
         PrivateDisplayTest::SetUp();
         if (HasFatalFailure()) return;
-        store = std::make_unique<settings::SettingsStore>(QString::fromStdString((scratch.path() / "s.ini").string()));
-        library = std::make_unique<RecordingLibrary>(
-            std::make_unique<settings::SettingsStore>(QString::fromStdString((scratch.path() / "l.ini").string())));
-        library->setRoot(scratch.path() / "Library");
-        desktop = std::make_shared<SessionDesktop>(server_->display());
-        RecordingSession::Environment environment;
-        environment.xDisplay = server_->display();
-        environment.library = library.get();
-        environment.cameras =
-            std::make_shared<camera::SyntheticCameraCatalog>(std::vector<camera::SyntheticCameraCatalog::Camera>{});
-        session = std::make_unique<RecordingSession>(std::move(environment));
-        PermissionManager::Probes probes;
-        probes.screenRecording = [] { return true; };
-        probes.accessibility = [] { return true; };
-        probes.camera = [camera = cameraAccess] { return *camera; };
-        probes.microphone = [] { return false; };
-        probes.shareableDisplays = [] { return std::optional<size_t>(1); };
-        permissions = std::make_unique<PermissionManager>(std::move(probes));
-        shortcuts = std::make_unique<ShortcutSettings>(*store);
-        scopeSel = std::make_unique<ScopeSelection>(std::shared_ptr<const WindowSystem>(desktop, &desktop->windows()));
-        toggles = std::make_unique<CaptureToggles>(*store);
-        toggles->setKeyboard(false);
-        toggles->setMicrophone(false);
-        toggles->setSystemAudio(false);
-        toggles->setCamera(false);
+        rig = std::make_unique<testing::RecorderRig>(server_->display());
     }
-
     void TearDown() override {
-        if (session && session->state().kind() == Case::recording) session->stop();
-        if (session) waitUntil([&] { return session->state().kind() != Case::finishing; });
+        rig.reset();
         RecordingHUD::shared().hide();
-        recorder.reset();
-        session.reset();
     }
 
-    RecorderView& makeRecorder(QStringList arguments = {"tavix"}) {
-        AppObjects objects;
-        objects.permissions = permissions.get();
-        objects.session = session.get();
-        objects.shortcuts = shortcuts.get();
-        objects.scopeSel = scopeSel.get();
-        objects.toggles = toggles.get();
-        objects.library = library.get();
-        recorder =
-            std::make_unique<RecorderView>(objects, *store, panel, std::move(arguments), [this] { ++relaunches; });
-        return *recorder;
-    }
-    RecordingFlow& flow() { return recorder->flow(); }
-    Case state() const { return session->state().kind(); }
+    RecorderView& makeRecorder(QStringList arguments = {"tavix"}) { return rig->makeRecorder(panel, arguments); }
+    RecordingFlow& flow() { return rig->recorder->flow(); }
+    Case state() const { return rig->state(); }
     static bool waitUntil(const std::function<bool()>& condition, int ms = 60000) {
         return testing::processEventsUntil(condition, ms);
     }
-    std::vector<fs::path> packages() const {
-        std::vector<fs::path> found;
-        if (fs::is_directory(scratch.path() / "Library"))
-            for (const auto& entry : fs::directory_iterator(scratch.path() / "Library"))
-                if (entry.path().extension() == ".recording") found.push_back(entry.path());
-        return found;
-    }
 
-    testing::ScratchFolder scratch;
-    std::unique_ptr<settings::SettingsStore> store;
-    std::unique_ptr<RecordingLibrary> library;
-    std::shared_ptr<SessionDesktop> desktop;
-    std::unique_ptr<RecordingSession> session;
-    std::shared_ptr<bool> cameraAccess = std::make_shared<bool>(false);
-    std::unique_ptr<PermissionManager> permissions;
-    std::unique_ptr<ShortcutSettings> shortcuts;
-    std::unique_ptr<ScopeSelection> scopeSel;
-    std::unique_ptr<CaptureToggles> toggles;
     WatchedPanel panel;
-    std::unique_ptr<RecorderView> recorder;
-    int relaunches = 0;
+    std::unique_ptr<testing::RecorderRig> rig;
 };
 
 TEST_F(RecordingFlowTest, AStartShowsThePanelWaitsThenRecordsAndAStopFinishesThePackageAndHidesIt) {
@@ -149,33 +85,32 @@ TEST_F(RecordingFlowTest, AStartShowsThePanelWaitsThenRecordsAndAStopFinishesThe
     EXPECT_EQ(state(), Case::idle);  // the session waits for the panel
     ASSERT_TRUE(waitUntil([&] { return started; }));
     EXPECT_GE(clock.elapsed(), RecordingFlow::kPanelSettleDelay.count() - 20);
-    ASSERT_EQ(state(), Case::recording) << session->state().debugText();
+    ASSERT_EQ(state(), Case::recording) << rig->session->state().debugText();
     EXPECT_EQ(panel.calls, (std::vector<std::string>{"show", "camera"}));
     EXPECT_EQ(panel.pid, std::nullopt);
     EXPECT_TRUE(panel.shown());
-    EXPECT_EQ(recorder->bar()->buttonText(), "停止录制");
-    EXPECT_EQ(recorder->bar()->status(), "recording");
-    EXPECT_EQ(recorder->bar()->scopeLabel(), "全屏");
+    EXPECT_EQ(rig->recorder->bar()->buttonText(), "停止录制");
+    EXPECT_EQ(rig->recorder->bar()->status(), "recording");
+    EXPECT_EQ(rig->recorder->bar()->scopeLabel(), "全屏");
 
     testing::processEventsFor(500);
     bool stopped = false;
     flow().startRecording([&] { stopped = true; });  // the same button stops
     EXPECT_EQ(state(), Case::finishing);
-    EXPECT_FALSE(recorder->bar()->buttonEnabled());
-    EXPECT_EQ(recorder->bar()->buttonOpacity(), 1.0);
+    EXPECT_FALSE(rig->recorder->bar()->buttonEnabled());
+    EXPECT_EQ(rig->recorder->bar()->buttonOpacity(), 1.0);
     EXPECT_TRUE(panel.shown());  // until the package is written
     ASSERT_TRUE(waitUntil([&] { return stopped; }));
-    ASSERT_EQ(state(), Case::finished) << session->state().debugText();
+    ASSERT_EQ(state(), Case::finished) << rig->session->state().debugText();
     EXPECT_FALSE(panel.shown());
     EXPECT_EQ(panel.calls, (std::vector<std::string>{"show", "camera", "hide"}));
-    EXPECT_TRUE(fs::exists(session->state().package() / "meta.json"));
-    EXPECT_EQ(recorder->bar()->buttonText(), "开始录制");
-    EXPECT_TRUE(recorder->bar()->buttonEnabled());
+    EXPECT_TRUE(fs::exists(rig->session->state().package() / "meta.json"));
+    EXPECT_EQ(rig->recorder->bar()->buttonText(), "开始录制");
+    EXPECT_TRUE(rig->recorder->bar()->buttonEnabled());
 }
 
 TEST_F(RecordingFlowTest, AFailedStartHidesThePanelAgainAndTheBarShowsTheMessageWithTheButtonEnabled) {
-    std::ofstream(scratch.path() / "file") << "not a folder";
-    library->setRoot(scratch.path() / "file" / "Library");
+    rig->breakLibrary();
     makeRecorder();
     bool done = false;
     flow().startRecording([&] { done = true; });
@@ -183,18 +118,18 @@ TEST_F(RecordingFlowTest, AFailedStartHidesThePanelAgainAndTheBarShowsTheMessage
     ASSERT_EQ(state(), Case::failed);
     EXPECT_FALSE(panel.shown());
     EXPECT_EQ(panel.calls, (std::vector<std::string>{"show", "camera", "hide"}));
-    EXPECT_EQ(recorder->bar()->status(), "failed");
-    EXPECT_EQ(recorder->bar()->failureMessage(), QString::fromStdString(session->state().message()));
-    EXPECT_FALSE(recorder->bar()->failureMessage().isEmpty());
-    EXPECT_EQ(recorder->bar()->buttonText(), "开始录制");
-    EXPECT_TRUE(recorder->bar()->buttonEnabled());
+    EXPECT_EQ(rig->recorder->bar()->status(), "failed");
+    EXPECT_EQ(rig->recorder->bar()->failureMessage(), QString::fromStdString(rig->session->state().message()));
+    EXPECT_FALSE(rig->recorder->bar()->failureMessage().isEmpty());
+    EXPECT_EQ(rig->recorder->bar()->buttonText(), "开始录制");
+    EXPECT_TRUE(rig->recorder->bar()->buttonEnabled());
 
     // The next press is a new attempt.
-    library->setRoot(scratch.path() / "Library");
+    rig->mendLibrary();
     done = false;
     flow().startRecording([&] { done = true; });
     ASSERT_TRUE(waitUntil([&] { return done; }));
-    EXPECT_EQ(state(), Case::recording) << session->state().debugText();
+    EXPECT_EQ(state(), Case::recording) << rig->session->state().debugText();
 }
 
 TEST_F(RecordingFlowTest, AStopDuringThePanelsWaitCancelsTheStartAndHidesThePanel) {
@@ -209,7 +144,7 @@ TEST_F(RecordingFlowTest, AStopDuringThePanelsWaitCancelsTheStartAndHidesThePane
     testing::processEventsFor(500);
     EXPECT_EQ(state(), Case::idle);
     EXPECT_EQ(panel.calls, (std::vector<std::string>{"show", "hide"}));
-    EXPECT_TRUE(packages().empty());
+    EXPECT_TRUE(rig->packages().empty());
 }
 
 TEST_F(RecordingFlowTest, AStopWhileTheSessionPreparesStopsTheRecordingOnceItRuns) {
@@ -220,10 +155,10 @@ TEST_F(RecordingFlowTest, AStopWhileTheSessionPreparesStopsTheRecordingOnceItRun
     panel.stopControl();
     EXPECT_TRUE(panel.shown());  // the recording has to start before it can stop
     ASSERT_TRUE(waitUntil([&] { return done; }));
-    EXPECT_EQ(state(), Case::finished) << session->state().debugText();
+    EXPECT_EQ(state(), Case::finished) << rig->session->state().debugText();
     EXPECT_FALSE(panel.shown());
     EXPECT_EQ(panel.calls, (std::vector<std::string>{"show", "camera", "hide"}));
-    EXPECT_EQ(packages().size(), 1u);
+    EXPECT_EQ(rig->packages().size(), 1u);
 }
 
 TEST_F(RecordingFlowTest, AStartWhileOneIsUnderWayDoesNothing) {
@@ -241,7 +176,7 @@ TEST_F(RecordingFlowTest, AStartWhileOneIsUnderWayDoesNothing) {
     EXPECT_EQ(panel.calls, (std::vector<std::string>{"show", "camera"}));
     EXPECT_TRUE(panel.shown());
 
-    session->stop();
+    rig->session->stop();
     flow().startRecording();  // while finishing
     ASSERT_TRUE(waitUntil([&] { return state() == Case::finished; }));
     testing::processEventsFor(500);
@@ -250,7 +185,7 @@ TEST_F(RecordingFlowTest, AStartWhileOneIsUnderWayDoesNothing) {
 
 TEST_F(RecordingFlowTest, ThePanelsStopWithoutARecordingJustHidesIt) {
     makeRecorder();
-    panel.show(std::nullopt, *session, nullptr, [] {});
+    panel.show(std::nullopt, *rig->session, nullptr, [] {});
     flow().hudStopAction();
     EXPECT_FALSE(panel.shown());
     EXPECT_EQ(state(), Case::idle);
@@ -258,10 +193,10 @@ TEST_F(RecordingFlowTest, ThePanelsStopWithoutARecordingJustHidesIt) {
 
 TEST_F(RecordingFlowTest, TheStartArgumentsAreReadAfterTheWait) {
     RecorderView& view = makeRecorder();
-    toggles->setKeyboard(true);
-    toggles->setSystemAudio(true);
-    toggles->setMicrophone(true);  // no microphone access
-    toggles->setCamera(true);      // no camera access
+    rig->toggles->setKeyboard(true);
+    rig->toggles->setSystemAudio(true);
+    rig->toggles->setMicrophone(true);  // no microphone access
+    rig->toggles->setCamera(true);      // no camera access
     view.cameraMode().setRaw("3D 透视");
     StartArguments arguments = flow().startArguments();
     EXPECT_TRUE(arguments.keyboard);
@@ -269,45 +204,44 @@ TEST_F(RecordingFlowTest, TheStartArgumentsAreReadAfterTheWait) {
     EXPECT_FALSE(arguments.microphone);
     EXPECT_FALSE(arguments.camera);
     EXPECT_EQ(arguments.cameraMode, CameraMode::perspective);
-    EXPECT_EQ(arguments.scope, CaptureScope::display(scopeSel->mainDisplayID()));
+    EXPECT_EQ(arguments.scope, CaptureScope::display(rig->scopeSel->mainDisplayID()));
 
     // A change during the wait still counts: the meta of the recording says what was recorded.
-    toggles->setKeyboard(false);
-    toggles->setSystemAudio(false);
+    rig->toggles->setKeyboard(false);
+    rig->toggles->setSystemAudio(false);
     bool done = false;
     flow().startRecording([&] { done = true; });
     view.cameraMode().setRaw("Fisheye");
     ASSERT_TRUE(waitUntil([&] { return done; }));
-    ASSERT_EQ(state(), Case::recording) << session->state().debugText();
-    ASSERT_TRUE(session->meta());
-    EXPECT_EQ(session->meta()->cameraMode, CameraMode::zoom);
-    EXPECT_FALSE(session->meta()->hasSystemAudio);
-    EXPECT_FALSE(session->meta()->hasMicrophone);
+    ASSERT_EQ(state(), Case::recording) << rig->session->state().debugText();
+    ASSERT_TRUE(rig->session->meta());
+    EXPECT_EQ(rig->session->meta()->cameraMode, CameraMode::zoom);
+    EXPECT_FALSE(rig->session->meta()->hasSystemAudio);
+    EXPECT_FALSE(rig->session->meta()->hasMicrophone);
 }
 
 TEST_F(RecordingFlowTest, AutoRecordStartsAboutTwoSecondsAfterThePageShowsAndStopsAboutFourSecondsLater) {
     makeRecorder({"tavix", "--auto-record"});
     QElapsedTimer clock;
     clock.start();
-    recorder->pageAppeared();
+    rig->recorder->pageAppeared();
     ASSERT_TRUE(waitUntil([&] { return state() == Case::recording; }));
     const qint64 startedAt = clock.elapsed();
     EXPECT_GE(startedAt, 2000 + RecordingFlow::kPanelSettleDelay.count() - 50);
     ASSERT_TRUE(waitUntil([&] { return state() == Case::finished; }));
     EXPECT_GE(clock.elapsed() - startedAt, 4000 - 50);
     EXPECT_FALSE(panel.shown());
-    library->refresh();
-    ASSERT_EQ(library->items().size(), 1u);
-    EXPECT_EQ(library->items().front().url, session->state().package());
+    rig->library->refresh();
+    ASSERT_EQ(rig->library->items().size(), 1u);
+    EXPECT_EQ(rig->library->items().front().url, rig->session->state().package());
 }
 
 TEST_F(RecordingFlowTest, AutoRecordWhoseFirstStartFailsMakesASecondAttemptThatNothingStops) {
-    std::ofstream(scratch.path() / "file") << "not a folder";
-    library->setRoot(scratch.path() / "file" / "Library");
+    rig->breakLibrary();
     makeRecorder({"tavix", "--auto-record"});
-    recorder->pageAppeared();
+    rig->recorder->pageAppeared();
     ASSERT_TRUE(waitUntil([&] { return state() == Case::failed; }));
-    library->setRoot(scratch.path() / "Library");
+    rig->mendLibrary();
     ASSERT_TRUE(waitUntil([&] { return state() == Case::recording; }, 15000));
     testing::processEventsFor(1500);
     EXPECT_EQ(state(), Case::recording);
@@ -316,39 +250,33 @@ TEST_F(RecordingFlowTest, AutoRecordWhoseFirstStartFailsMakesASecondAttemptThatN
 
 TEST_F(RecordingFlowTest, WithCameraStoresTheCameraToggleFromTheCameraAccessBeforeRecording) {
     for (bool access : {true, false}) {
-        *cameraAccess = access;
-        toggles->setCamera(!access);
+        *rig->cameraAccess = access;
+        rig->toggles->setCamera(!access);
         makeRecorder({"tavix", "--with-camera", "--auto-record"});
-        recorder->pageAppeared();
-        EXPECT_EQ(toggles->camera(), access);
-        EXPECT_EQ(store->boolValue("capture.camera"), access);
+        rig->recorder->pageAppeared();
+        EXPECT_EQ(rig->toggles->camera(), access);
+        EXPECT_EQ(rig->store->boolValue("capture.camera"), access);
         EXPECT_EQ(state(), Case::idle);
-        recorder.reset();  // its timers go with it
+        rig->recorder.reset();  // its timers go with it
     }
 }
 
 TEST_F(RecordingFlowTest, TheBannerFollowsTheScreenAccessAndItsButtonsAskAgainAndRelaunch) {
-    auto screen = std::make_shared<bool>(false);
-    PermissionManager::Probes probes;
-    probes.screenRecording = [screen] { return *screen; };
-    probes.accessibility = [] { return true; };
-    probes.camera = [] { return false; };
-    probes.microphone = [] { return false; };
-    probes.shareableDisplays = [screen] { return std::optional<size_t>(*screen ? 1 : 0); };
-    permissions = std::make_unique<PermissionManager>(std::move(probes));
+    *rig->screenAccess = false;
+    rig->remakePermissions();
     RecorderView& view = makeRecorder();
     EXPECT_TRUE(view.showsPermissionBanner());
     EXPECT_FALSE(view.bar()->buttonEnabled());
     EXPECT_EQ(view.bar()->buttonOpacity(), 0.4);
     view.requestScreenCapture();
     EXPECT_TRUE(view.showsPermissionBanner());
-    *screen = true;
+    *rig->screenAccess = true;
     view.requestScreenCapture();
     EXPECT_FALSE(view.showsPermissionBanner());
     EXPECT_TRUE(view.bar()->buttonEnabled());
     EXPECT_EQ(view.bar()->buttonOpacity(), 1.0);
     view.relaunch();
-    EXPECT_EQ(relaunches, 1);
+    EXPECT_EQ(rig->relaunches, 1);
 }
 
 }  // namespace

@@ -1,0 +1,77 @@
+#include "capture/FloatingPanel.h"
+
+#include "base/log/Log.h"
+#include "capture/PanelEngine.h"
+#include "platform/x11/OwnPanels.h"
+
+#include <QQmlContext>
+#include <QRegion>
+#include <QSurfaceFormat>
+#include <cmath>
+
+namespace tavix {
+namespace {
+
+// The outline as a window shape, in the window's logical pixels.
+QRegion shapeOf(const QRect& area, FloatingPanel::Outline outline, double radius) {
+    if (outline == FloatingPanel::Outline::circle) return QRegion(area, QRegion::Ellipse);
+    const int r = int(std::round(radius));
+    const int d = 2 * r;
+    QRegion region(area.adjusted(r, 0, -r, 0));
+    region += QRegion(area.adjusted(0, r, 0, -r));
+    region += QRegion(QRect(area.left(), area.top(), d, d), QRegion::Ellipse);
+    region += QRegion(QRect(area.right() - d + 1, area.top(), d, d), QRegion::Ellipse);
+    region += QRegion(QRect(area.left(), area.bottom() - d + 1, d, d), QRegion::Ellipse);
+    region += QRegion(QRect(area.right() - d + 1, area.bottom() - d + 1, d, d), QRegion::Ellipse);
+    return region;
+}
+
+}  // namespace
+
+FloatingPanel::FloatingPanel(const char* view, QObject* model, const Rect& frame, Outline outline, double cornerRadius)
+    : view_(std::make_unique<QQuickView>(&panelEngine(), nullptr)) {
+    const bool translucent = x11::compositingManagerRuns();
+    const double ratio = view_->devicePixelRatio();
+    const int margin = translucent ? kShadowMarginPoints : 0;
+    view_->setFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus |
+                    Qt::NoDropShadowWindowHint);
+    if (translucent) {
+        QSurfaceFormat format = view_->format();
+        format.setAlphaBufferSize(8);
+        view_->setFormat(format);
+        view_->setColor(Qt::transparent);
+    } else {
+        view_->setColor(Qt::black);
+    }
+    view_->setResizeMode(QQuickView::SizeRootObjectToView);
+    view_->setInitialProperties(
+        {{"model", QVariant::fromValue(model)}, {"translucent", translucent}, {"shadowMargin", margin}});
+    view_->setSource(panelViewUrl(view));
+    if (view_->status() != QQuickView::Ready) {
+        for (const QQmlError& error : view_->errors())
+            TAVIX_LOG("capture", error, "panel view %s: %s", view, qPrintable(error.toString()));
+    }
+    const QRect logical(int(std::round(frame.x / ratio)) - margin, int(std::round(frame.y / ratio)) - margin,
+                        int(std::round(frame.width / ratio)) + 2 * margin,
+                        int(std::round(frame.height / ratio)) + 2 * margin);
+    view_->setGeometry(logical);
+    view_->setMinimumSize(logical.size());
+    view_->setMaximumSize(logical.size());
+    if (!translucent) view_->setMask(shapeOf(QRect(QPoint(0, 0), logical.size()), outline, cornerRadius));
+    view_->create();
+    x11::makeFloatingPanel(windowID(), false);
+}
+
+FloatingPanel::~FloatingPanel() = default;
+
+void FloatingPanel::show() {
+    view_->show();
+    x11::makeFloatingPanel(windowID(), true);
+    raise();
+}
+
+void FloatingPanel::raise() { x11::raiseWindow(windowID()); }
+
+uint32_t FloatingPanel::windowID() const { return uint32_t(view_->winId()); }
+
+}  // namespace tavix

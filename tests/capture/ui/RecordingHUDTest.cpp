@@ -1,0 +1,204 @@
+// The recording panel and the camera panel on a real display: where they stand, how they float, what they
+// show (screenshots of the idle panel, lit and active chips, marks off and the camera card), the stop
+// button under a real click, the chip flash of two quick marks, and the windows show hides and hide brings
+// back.
+#include "capture/CameraPreviewModel.h"
+#include "capture/RecordingHUD.h"
+#include "capture/RecordingPanelModel.h"
+#include "PanelRig.h"
+#include "support/EventLoopWaits.h"
+#include "support/TestWindowProcess.h"
+#include "support/ui/RealInput.h"
+#include "support/ui/UiWindow.h"
+
+#include <QElapsedTimer>
+#include <QQuickItem>
+#include <QQuickView>
+#include <gtest/gtest.h>
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace tavix {
+namespace {
+
+using testing::processEventsFor;
+using testing::processEventsUntil;
+using Kind = RecordedEvent::Kind;
+
+bool contains(const std::vector<std::string>& names, const std::string& name) {
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+class RecordingHUDTest : public ::testing::Test {
+protected:
+    void TearDown() override { RecordingHUD::shared().hide(); }
+
+    QQuickView& panelView() { return static_cast<QQuickView&>(*RecordingHUD::shared().panelWindow()); }
+    QQuickItem* panelItem(const char* name) {
+        return panelView().rootObject()->findChild<QQuickItem*>(QString::fromLatin1(name));
+    }
+    // Shows the panel and waits for its first frames.
+    void showPanel(std::function<void()> stop = [] {}) {
+        RecordingHUD::shared().show(std::nullopt, *rig_.session, rig_.shortcuts.get(), std::move(stop));
+        ASSERT_TRUE(processEventsUntil([&] { return panelView().isExposed(); }, 10000));
+        processEventsFor(150);
+    }
+    void screenshot(QWindow* window, const char* name) {
+        static_cast<QQuickWindow*>(window)->grabWindow().save(testing::screenshotPath("capture", name));
+    }
+
+    testing::PanelRig rig_;
+    testing::RealInput input_;
+};
+
+TEST_F(RecordingHUDTest, ThePanelFloatsAtTheBottomCentreAndShowsTimeChipsAndStop) {
+    int stops = 0;
+    showPanel([&] { ++stops; });
+    QQuickView& view = panelView();
+    // 1280 x 720 without a window manager: no work area, the whole monitor.
+    EXPECT_EQ(view.geometry(), QRect(470, 644, 340, 48));
+    EXPECT_TRUE(view.flags().testFlag(Qt::WindowDoesNotAcceptFocus));
+    EXPECT_TRUE(view.flags().testFlag(Qt::FramelessWindowHint));
+    const std::vector<std::string> states = testing::atomNames(uint32_t(view.winId()), "_NET_WM_STATE");
+    for (const char* state : {"_NET_WM_STATE_ABOVE", "_NET_WM_STATE_STICKY", "_NET_WM_STATE_SKIP_TASKBAR"})
+        EXPECT_TRUE(contains(states, state)) << state;
+    EXPECT_FALSE(view.mask().isEmpty()) << "without a compositor the corners are cut by a shape";
+    EXPECT_FALSE(view.mask().contains(QPoint(1, 1)));
+    EXPECT_TRUE(view.mask().contains(QPoint(170, 24)));
+    EXPECT_EQ(RecordingHUD::placement(PanelSpot::bottomCentre, {"tavix", "--hud-demo"}), (Rect{40, 40, 340, 48}));
+
+    RecordingPanelModel& model = *RecordingHUD::shared().panelModel();
+    EXPECT_EQ(model.timeText(), "00:00");
+    EXPECT_TRUE(model.showsChips());
+    EXPECT_EQ(model.zoomInText(), "⌥1");
+    EXPECT_EQ(model.zoomOutText(), "⌥2");
+    EXPECT_TRUE(model.zoomInActive()) << "zooming in is what makes sense first";
+    EXPECT_FALSE(model.zoomOutActive());
+    EXPECT_TRUE(panelItem("zoomInChip")->isVisible());
+    screenshot(&view, "recording-panel-idle");
+
+    // The idle plate: the panel's dark fill; the active chip lighter than the dim one.
+    const QImage idle = view.grabWindow();
+    EXPECT_TRUE(testing::nearColour(idle.pixelColor(20, 8), QColor(25, 25, 25), 8));
+    const auto chipCentre = [&](const char* name) {
+        QQuickItem* chip = panelItem(name);
+        return chip->mapToScene(QPointF(3, chip->height() / 2)).toPoint();
+    };
+    EXPECT_GT(idle.pixelColor(chipCentre("zoomInChip")).lightness(),
+              idle.pixelColor(chipCentre("zoomOutChip")).lightness());
+
+    model.takeMark(RecordingMarkPulse{Kind::zoomIn, 1});
+    EXPECT_TRUE(model.zoomInLit());
+    processEventsFor(60);
+    screenshot(&view, "recording-panel-chip-lit");
+    const QColor lit = view.grabWindow().pixelColor(chipCentre("zoomInChip"));
+    EXPECT_TRUE(testing::nearColour(lit, QColor(125, 211, 252), 30)) << "the lit chip is sky blue";
+    ASSERT_TRUE(processEventsUntil([&] { return !model.zoomInLit(); }, 5000));
+
+    rig_.shortcuts->setManualMarksEnabled(false);
+    processEventsFor(100);
+    EXPECT_FALSE(model.showsChips());
+    EXPECT_FALSE(panelItem("zoomInChip")->isVisible());
+    EXPECT_FALSE(panelItem("zoomOutChip")->isVisible());
+    screenshot(&view, "recording-panel-marks-off");
+
+    QQuickItem* stop = panelItem("stopButton");
+    input_.movePointer(view.mapToGlobal(stop->mapToScene(QPointF(stop->width() / 2, stop->height() / 2)).toPoint()));
+    input_.pressButton(1);
+    input_.releaseButton(1);
+    input_.settle(view);
+    EXPECT_TRUE(processEventsUntil([&] { return stops == 1; }, 5000));
+}
+
+TEST_F(RecordingHUDTest, TwoMarksApartLightTheSecondChipForItsOwnFullTime) {
+    showPanel();
+    RecordingPanelModel& model = *RecordingHUD::shared().panelModel();
+    std::vector<MarkFlashState> seen;
+    QObject::connect(&model, &RecordingPanelModel::changed, [&] {
+        if (seen.empty() || !(seen.back() == model.flash())) seen.push_back(model.flash());
+    });
+    model.takeMark(RecordingMarkPulse{Kind::zoomIn, 1});
+    processEventsFor(50);
+    model.takeMark(RecordingMarkPulse{Kind::zoomOut, 2});
+    QElapsedTimer sinceSecond;
+    sinceSecond.start();
+    EXPECT_TRUE(model.zoomOutLit());
+    EXPECT_FALSE(model.zoomInLit()) << "one flash at a time";
+    ASSERT_TRUE(processEventsUntil([&] { return !model.zoomOutLit(); }, 5000));
+    EXPECT_GE(sinceSecond.elapsed(), 135) << "the second chip stays lit for its own time";
+    processEventsFor(200);
+    const std::vector<MarkFlashState> expected{MarkFlashState::lit(Kind::zoomIn, 1),
+                                               MarkFlashState::lit(Kind::zoomOut, 2), MarkFlashState{}};
+    EXPECT_EQ(seen, expected) << "the first flash's end leaves the second one lit";
+}
+
+TEST_F(RecordingHUDTest, ShowingTwiceKeepsEveryHiddenWindowAndHideBringsThemBack) {
+    QWindow main;
+    main.setGeometry(100, 100, 300, 200);
+    main.show();
+    ASSERT_TRUE(processEventsUntil([&] { return main.isExposed(); }, 5000));
+    showPanel();
+    QWindow* panel = RecordingHUD::shared().panelWindow();
+    EXPECT_FALSE(main.isVisible());
+
+    // A window that came up during the recording, then a second show.
+    QWindow dialog;
+    dialog.setGeometry(200, 200, 200, 100);
+    dialog.show();
+    RecordingHUD::shared().show(std::nullopt, *rig_.session, rig_.shortcuts.get(), [] {});
+    EXPECT_EQ(RecordingHUD::shared().panelWindow(), panel) << "still the one panel";
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(RecordingHUD::shared().hiddenWindows(), (std::vector<QWindow*>{&main, &dialog}));
+
+    RecordingHUD::shared().hide();
+    EXPECT_FALSE(RecordingHUD::shared().isShown());
+    EXPECT_TRUE(main.isVisible()) << "the main window comes back after two shows";
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_TRUE(RecordingHUD::shared().hiddenWindows().empty());
+    RecordingHUD::shared().hide();  // nothing shown: nothing happens
+    EXPECT_TRUE(main.isVisible());
+}
+
+TEST_F(RecordingHUDTest, ShowHandsTheFocusToTheTargetProcesssWindow) {
+    testing::TestWindowProcess target(std::getenv("DISPLAY"), Rect{600, 100, 200, 150}, "Target", "TestWindow");
+    RecordingHUD::shared().show(int32_t(target.pid()), *rig_.session, rig_.shortcuts.get(), [] {});
+    processEventsFor(100);
+    auto connection = xcb_connect(std::getenv("DISPLAY"), nullptr);
+    const auto focus = xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr);
+    ASSERT_TRUE(focus);
+    EXPECT_EQ(focus->focus, target.window());
+    free(focus);
+    xcb_disconnect(connection);
+}
+
+TEST_F(RecordingHUDTest, TheCameraCardShowsARunningCameraOnce) {
+    showPanel();
+    RecordingHUD::shared().showCameraPreview(nullptr);
+    EXPECT_FALSE(RecordingHUD::shared().isCameraShown());
+    RecordingHUD::shared().showCameraPreview(&rig_.session->camera());
+    EXPECT_FALSE(RecordingHUD::shared().isCameraShown()) << "a camera that does not run";
+
+    const auto started = rig_.session->camera().start(testing::PanelRig::kCamera, rig_.folder.path() / "camera.mov");
+    ASSERT_TRUE(started) << started.error().description();
+    RecordingHUD::shared().showCameraPreview(&rig_.session->camera());
+    ASSERT_TRUE(RecordingHUD::shared().isCameraShown());
+    QWindow* card = RecordingHUD::shared().cameraPanelWindow();
+    RecordingHUD::shared().showCameraPreview(&rig_.session->camera());
+    EXPECT_EQ(RecordingHUD::shared().cameraPanelWindow(), card) << "still one camera panel";
+    EXPECT_EQ(card->geometry(), QRect(32, 532, 156, 156));
+    ASSERT_TRUE(processEventsUntil([&] { return card->isExposed(); }, 5000));
+    processEventsFor(400);  // a few frames of the camera
+    screenshot(card, "camera-card");
+    const QImage picture = static_cast<QQuickWindow*>(card)->grabWindow();
+    EXPECT_GT(picture.pixelColor(78, 78).lightness(), 30) << "the camera's bars, not black";
+    EXPECT_FALSE(card->mask().contains(QPoint(2, 2))) << "a round window";
+
+    RecordingHUD::shared().hide();
+    EXPECT_FALSE(RecordingHUD::shared().isCameraShown());
+    EXPECT_FALSE(RecordingHUD::shared().isShown());
+}
+
+}  // namespace
+}  // namespace tavix
