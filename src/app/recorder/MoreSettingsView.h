@@ -1,12 +1,14 @@
-// The logic of the recording page's "更多设置" section, one per page: the save location with its shortened path and its
-// three buttons, the hot-key warning of the last recording start, and the key-metadata switch. The mark shortcuts'
-// switch, recorders and reset button work on the shared ShortcutSettings directly.
+// The logic of the recording page's "更多设置" section, one per page: the save location with its shortened path
+// and its three buttons, the hot-key warning of the last recording start, and the key-metadata switch. The mark
+// shortcuts' switch, recorders and reset button work on the shared ShortcutSettings directly; whether the section
+// is open is the page's.
 //
 // QML makes it inside the section and sets the shared objects; without a library it takes the shared one
-// (RecordingLibrary::shared) once the section is complete. The disclosure's open flag is the page's. Everything it
-// shows follows them: the library's root, the session's state and hot-key warning, the accessibility status and the
-// keyboard wish. The file viewer and the folder chooser are the desktop's unless a test has put its own in. Thread:
-// main thread. Holds the shared objects by guarded pointers; owns none.
+// (RecordingLibrary::shared) once the section is complete. Everything it shows follows them: the library's root,
+// the session's state and hot-key warning, the accessibility status and the keyboard wish. The file viewer and the
+// folder chooser are the desktop's unless a test has put its own in.
+//
+// Thread: main thread. Holds the shared objects by guarded pointers; owns none.
 #pragma once
 
 #include "app/library/LibraryRootActions.h"
