@@ -141,7 +141,11 @@ void RecordingFlow::whenStateLeaves(Case busy, std::function<void()> then) {
 void RecordingFlow::pageAppeared() {
     objects_.permissions->refresh();
     objects_.permissions->refreshScreenRecordingViaShareableContent();
-    if (arguments_.contains(QStringLiteral("--auto-record"))) autoRecordTask();
+    if (arguments_.contains(QStringLiteral("--auto-record"))) {
+        TAVIX_LOG("recorder", info, "--auto-record: a recording starts in %lld ms",
+                  static_cast<long long>(kAutoRecordStartDelay.count()));
+        autoRecordTask();
+    }
 }
 
 void RecordingFlow::autoRecordTask() {

@@ -40,7 +40,7 @@ RecorderRig::~RecorderRig() {
 
 void RecorderRig::remakePermissions() {
     PermissionManager::Probes probes;
-    probes.screenRecording = [screen = screenAccess] { return *screen; };
+    probes.screenRecording = [screen = screenAccess, count = screenProbes] { return ++*count, *screen; };
     probes.accessibility = [] { return true; };
     probes.camera = [camera = cameraAccess] { return *camera; };
     probes.microphone = [] { return false; };

@@ -17,6 +17,7 @@
 #include "support/ScratchFolder.h"
 
 #include <QStringList>
+#include <atomic>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -47,6 +48,8 @@ struct RecorderRig {
     std::unique_ptr<RecordingSession> session;
     std::shared_ptr<bool> screenAccess = std::make_shared<bool>(true);
     std::shared_ptr<bool> cameraAccess = std::make_shared<bool>(false);
+    // How often the screen access was probed (the probes run on threads of their own).
+    std::shared_ptr<std::atomic<int>> screenProbes = std::make_shared<std::atomic<int>>(0);
     std::unique_ptr<PermissionManager> permissions;
     std::unique_ptr<ShortcutSettings> shortcuts;
     std::unique_ptr<app::ScopeSelection> scopeSel;

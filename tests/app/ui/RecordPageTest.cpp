@@ -72,6 +72,10 @@ protected:
 
 TEST_F(RecordPageTest, IdleWithScreenAccessTheColumnBeginsWithTheSectionsAndTheButtonIsBright) {
     showPage();
+    auto* pageState = ui->root()->property("pageState").value<QObject*>();
+    ASSERT_NE(pageState, nullptr);
+    EXPECT_FALSE(pageState->property("showingWindowList").toBool());
+    EXPECT_FALSE(pageState->property("showAdvanced").toBool());
     EXPECT_FALSE(shown("permissionBanner"));
     EXPECT_FALSE(shown("recordingStatusRow"));
     EXPECT_FALSE(shown("failureText"));
@@ -148,6 +152,16 @@ TEST_F(RecordPageTest, AFailedStartShowsItsWholeMessageInRoseAndTheButtonStaysUs
     EXPECT_TRUE(ui->item("startStopButton")->isEnabled());
     EXPECT_FALSE(panel.stopControl);
     ui->screenshot("recorder", "failed");
+}
+
+TEST_F(RecordPageTest, EachTimeThePageComesOnScreenThePermissionsAreReadAgainOnce) {
+    const int before = *rig.screenProbes;
+    showPage();
+    EXPECT_EQ(*rig.screenProbes, before + 1);
+    ui->root()->setVisible(false);
+    EXPECT_EQ(*rig.screenProbes, before + 1);
+    ui->root()->setVisible(true);
+    EXPECT_EQ(*rig.screenProbes, before + 2);
 }
 
 TEST_F(RecordPageTest, AnIncompleteSelectionNamesWhatIsMissing) {

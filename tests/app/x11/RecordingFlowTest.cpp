@@ -4,7 +4,6 @@
 #include "app/recorder/RecordingPanel.h"
 #include "app/recorder/StartArguments.h"
 #include "app/support/RecorderRig.h"
-#include "capture/RecordingHUD.h"
 #include "capture/RecordingSession.h"
 #include "support/CoreApplication.h"
 #include "support/EventLoopWaits.h"
@@ -22,30 +21,31 @@ namespace {
 namespace fs = std::filesystem;
 using Case = RecordingSessionState::Case;
 
-// The application's panel, with every call noted.
+// The recording panel, with every call noted (the real one is driven by the application's road tests).
 class WatchedPanel final : public RecordingPanel {
 public:
-    void show(std::optional<std::int32_t> targetPid, RecordingSession& session, ShortcutSettings* shortcuts,
+    void show(std::optional<std::int32_t> targetPid, RecordingSession&, ShortcutSettings*,
               std::function<void()> stop) override {
         calls.push_back("show");
         pid = targetPid;
-        stopControl = stop;
-        hud.show(targetPid, session, shortcuts, std::move(stop));
+        stopControl = std::move(stop);
+        isShown = true;
     }
     void hide() override {
         calls.push_back("hide");
-        hud.hide();
+        isShown = false;
     }
     void showCameraPreview(CameraRecorder* camera) override {
         calls.push_back("camera");
-        hud.showCameraPreview(camera);
+        offeredCamera = camera;
     }
-    bool shown() const { return RecordingHUD::shared().isShown(); }
+    bool shown() const { return isShown; }
 
-    HudRecordingPanel hud;
     std::vector<std::string> calls;
     std::optional<std::int32_t> pid;
     std::function<void()> stopControl;
+    CameraRecorder* offeredCamera = nullptr;
+    bool isShown = false;
 };
 
 class RecordingFlowTest : public testing::PrivateDisplayTest {
@@ -58,10 +58,7 @@ protected:
         if (HasFatalFailure()) return;
         rig = std::make_unique<testing::RecorderRig>(server_->display());
     }
-    void TearDown() override {
-        rig.reset();
-        RecordingHUD::shared().hide();
-    }
+    void TearDown() override { rig.reset(); }
 
     RecorderView& makeRecorder(QStringList arguments = {"tavix"}) { return rig->makeRecorder(panel, arguments); }
     RecordingFlow& flow() { return rig->recorder->flow(); }
@@ -189,6 +186,22 @@ TEST_F(RecordingFlowTest, ThePanelsStopWithoutARecordingJustHidesIt) {
     flow().hudStopAction();
     EXPECT_FALSE(panel.shown());
     EXPECT_EQ(state(), Case::idle);
+}
+
+TEST_F(RecordingFlowTest, ThePanelIsOfferedTheSessionsCameraAndThePickedWindowsProcess) {
+    makeRecorder();
+    EXPECT_EQ(flow().pickedWindowPID(), std::nullopt);
+    const CaptureScope::WindowChoice window{.id = 77, .title = "Editor", .appName = "editor", .pid = 4242};
+    rig->scopeSel->setPickedWindow(window);
+    EXPECT_EQ(flow().pickedWindowPID(), std::nullopt) << "the display scope targets no process";
+    rig->scopeSel->setKind(ScopeSelection::Kind::window);
+    EXPECT_EQ(flow().pickedWindowPID(), 4242);
+
+    rig->scopeSel->setKind(ScopeSelection::Kind::display);
+    bool done = false;
+    flow().startRecording([&] { done = true; });
+    ASSERT_TRUE(waitUntil([&] { return done; }));
+    EXPECT_EQ(panel.offeredCamera, &rig->session->camera());
 }
 
 TEST_F(RecordingFlowTest, TheStartArgumentsAreReadAfterTheWait) {
