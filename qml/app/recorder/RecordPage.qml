@@ -86,6 +86,13 @@ Rectangle {
                 objectName: "moreSettingsSectionSlot"
                 width: parent.width
                 height: childrenRect.height
+                MoreSettingsSection {
+                    pageState: page.pageState
+                    session: page.session
+                    shortcuts: page.shortcuts
+                    permissions: page.permissions
+                    toggles: page.toggles
+                }
             }
         }
     }

@@ -1,6 +1,7 @@
 #include "app/shell/TavixApp.h"
 
 #include "app/library/LibraryPageSetup.h"
+#include "app/recorder/MoreSettingsSetup.h"
 #include "app/recorder/RecordSectionsSetup.h"
 #include "app/recorder/RecorderView.h"
 #include "app/recorder/RecordingPanel.h"
@@ -78,6 +79,7 @@ TavixApp::TavixApp(QStringList arguments, QObject* parent)
     prepareInterfaceEngine(*engine_);
     prepareLibraryPage(*engine_);
     prepareRecordSections(*engine_, std::shared_ptr<const WindowSystem>(o.desktop, &o.desktop->windows()));
+    registerMoreSettingsTypes();
     // Edits are saved however the event loop ends, also with no window open.
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { objects_->preview->save(); });
 }

@@ -3,6 +3,7 @@
 // recording panel by a stand-in that stays out of the way: the idle page with and without the banner, a
 // running recording's status row, a failed start's message, the dimmed button and the banner's buttons.
 // Screenshots go to recorder/.
+#include "app/recorder/MoreSettingsSetup.h"
 #include "app/recorder/RecordSectionsSetup.h"
 #include "app/recorder/RecordingPanel.h"
 #include "app/recorder/StartBar.h"
@@ -58,6 +59,7 @@ protected:
                             [this](QQmlEngine& engine) {
                                 prepareRecordSections(
                                     engine, std::shared_ptr<const WindowSystem>(rig.desktop, &rig.desktop->windows()));
+                                registerMoreSettingsTypes();
                             });
         ASSERT_TRUE(ui);
     }
