@@ -19,6 +19,7 @@ Window {
     required property QtObject toggles
     required property QtObject editorUI
     required property QtObject library
+    required property QtObject recorder
 
     title: "Tavix"
     width: 1060
@@ -58,5 +59,11 @@ Window {
         exportController: window.exportController
         editorUI: window.editorUI
         library: window.library
+        recorder: window.recorder
+        permissions: window.permissions
+        session: window.session
+        shortcuts: window.shortcuts
+        scopeSel: window.scopeSel
+        toggles: window.toggles
     }
 }

@@ -184,4 +184,45 @@ uint16_t X11HelperClient::modifierState() {
 
 void X11HelperClient::sync() { x11::waitForReply(get(), xcb_get_input_focus(get()), xcb_get_input_focus_reply); }
 
+std::vector<X11HelperClient::MappedWindow> X11HelperClient::mappedWindows() {
+    std::vector<MappedWindow> found;
+    const auto tree = x11::waitForReply(get(), xcb_query_tree(get(), root()), xcb_query_tree_reply);
+    if (!tree) return found;
+    const xcb_window_t* children = xcb_query_tree_children(tree.get());
+    for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
+        const auto attributes =
+            x11::waitForReply(get(), xcb_get_window_attributes(get(), children[i]), xcb_get_window_attributes_reply);
+        if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE) continue;
+        MappedWindow window{.id = children[i]};
+        const auto name = x11::waitForReply(
+            get(), xcb_get_property(get(), 0, children[i], XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, 0, 256),
+            xcb_get_property_reply);
+        if (name)
+            window.name.assign(static_cast<const char*>(xcb_get_property_value(name.get())),
+                               size_t(xcb_get_property_value_length(name.get())));
+        if (const auto geometry =
+                x11::waitForReply(get(), xcb_get_geometry(get(), children[i]), xcb_get_geometry_reply)) {
+            window.x = geometry->x;
+            window.y = geometry->y;
+            window.width = geometry->width;
+            window.height = geometry->height;
+        }
+        found.push_back(std::move(window));
+    }
+    return found;
+}
+
+std::vector<uint32_t> X11HelperClient::screenPixels(int x, int y, int width, int height) {
+    const auto image = x11::waitForReply(get(),
+                                         xcb_get_image(get(), XCB_IMAGE_FORMAT_Z_PIXMAP, root(), int16_t(x), int16_t(y),
+                                                       uint16_t(width), uint16_t(height), ~0u),
+                                         xcb_get_image_reply);
+    if (!image || xcb_get_image_data_length(image.get()) < width * height * 4)
+        throw std::runtime_error("cannot read the screen's pixels");
+    const auto* data = reinterpret_cast<const uint32_t*>(xcb_get_image_data(image.get()));
+    std::vector<uint32_t> pixels(size_t(width) * size_t(height));
+    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = data[i] & 0xFFFFFF;
+    return pixels;
+}
+
 }  // namespace tavix::testing

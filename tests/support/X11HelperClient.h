@@ -79,6 +79,17 @@ public:
     // Waits until the server has handled every request sent so far.
     void sync();
 
+    // A window on screen as another program sees it.
+    struct MappedWindow {
+        xcb_window_t id = 0;
+        std::string name;  // WM_NAME
+        int x = 0, y = 0, width = 0, height = 0;
+    };
+    // The viewable children of the root, bottom to top.
+    std::vector<MappedWindow> mappedWindows();
+    // What the screen shows in a rectangle of root pixels, row by row as 0xRRGGBB (a 24- or 32-bit display).
+    std::vector<uint32_t> screenPixels(int x, int y, int width, int height);
+
     xcb_window_t root() const { return connection_->root(); }
     xcb_connection_t* get() const { return connection_->get(); }
 

@@ -13,6 +13,12 @@ Item {
     required property QtObject exportController
     required property QtObject editorUI
     required property QtObject library
+    required property QtObject recorder
+    required property QtObject permissions
+    required property QtObject session
+    required property QtObject shortcuts
+    required property QtObject scopeSel
+    required property QtObject toggles
 
     readonly property color border: Qt.rgba(0.149, 0.149, 0.149, 1)
 
@@ -65,6 +71,17 @@ Item {
                 objectName: "recordPageSlot"
                 width: 380
                 height: parent.height
+
+                RecordPage {
+                    objectName: "recordPage"
+                    anchors.fill: parent
+                    recorder: shell.recorder
+                    permissions: shell.permissions
+                    session: shell.session
+                    shortcuts: shell.shortcuts
+                    scopeSel: shell.scopeSel
+                    toggles: shell.toggles
+                }
             }
             Rectangle {
                 width: 1

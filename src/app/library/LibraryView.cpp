@@ -2,14 +2,8 @@
 
 #include "app/library/LibraryCardText.h"
 #include "model/library/LibraryRoot.h"
-#include "platform/desktop/DesktopFileViewer.h"
-#include "platform/desktop/QuickFolderChooser.h"
-#include "base/log/Log.h"
 
 #include <QFile>
-#include <QQmlEngine>
-#include <QQuickItem>
-#include <QQuickWindow>
 
 namespace tavix::app {
 namespace {
@@ -21,7 +15,7 @@ QString textOf(const std::optional<std::filesystem::path>& path) {
 
 }  // namespace
 
-LibraryView::LibraryView(QObject* parent) : QObject(parent) {}
+LibraryView::LibraryView(QObject* parent) : QObject(parent), rootActions_(*this) {}
 
 LibraryView::~LibraryView() = default;
 
@@ -96,15 +90,11 @@ void LibraryView::open(const std::filesystem::path& package) {
 
 void LibraryView::open(const QString& package) { open(pathOf(package)); }
 
-void LibraryView::reveal(const std::filesystem::path& package) { fileViewer().revealItem(package); }
+void LibraryView::reveal(const std::filesystem::path& package) { rootActions_.fileViewer().revealItem(package); }
 
 void LibraryView::reveal(const QString& package) { reveal(pathOf(package)); }
 
-void LibraryView::revealRoot() {
-    if (!library_) return;
-    library_->ensureRootExists();
-    fileViewer().revealFolder(library_->root());
-}
+void LibraryView::revealRoot() { rootActions_.revealRoot(library_); }
 
 void LibraryView::requestTrash(const std::filesystem::path& package) { setConfirmingDelete(package); }
 
@@ -150,39 +140,8 @@ void LibraryView::refresh() {
     if (library_) library_->refresh();
 }
 
-void LibraryView::chooseRoot() {
-    // The chooser runs an event loop until the user answers, and this page may be gone by then: only
-    // what the call holds itself is used afterwards.
-    const QPointer<RecordingLibrary> library = library_;
-    const std::shared_ptr<FolderChooser> chooser = this->chooser();
-    if (!library || !chooser) return;
-    library->chooseRoot(*chooser);
-}
+void LibraryView::chooseRoot() { rootActions_.chooseRoot(library_); }
 
-void LibraryView::resetRoot() {
-    if (library_) library_->resetRoot();
-}
-
-FileViewer& LibraryView::fileViewer() {
-    if (fileViewer_) return *fileViewer_;
-    if (!desktopFileViewer_) desktopFileViewer_ = std::make_unique<DesktopFileViewer>();
-    return *desktopFileViewer_;
-}
-
-std::shared_ptr<FolderChooser> LibraryView::chooser() {
-    if (folderChooser_) return std::shared_ptr<FolderChooser>(std::shared_ptr<void>(), folderChooser_);
-    if (!desktopFolderChooser_) {
-        QQmlEngine* engine = qmlEngine(this);
-        QQuickWindow* window = nullptr;
-        for (QObject* object = parent(); object && !window; object = object->parent())
-            if (auto* item = qobject_cast<QQuickItem*>(object)) window = item->window();
-        if (!engine || !window) {
-            TAVIX_LOG("library", error, "the folder chooser needs the page's window; none is known");
-            return nullptr;
-        }
-        desktopFolderChooser_ = std::make_shared<QuickFolderChooser>(*engine, *window);
-    }
-    return desktopFolderChooser_;
-}
+void LibraryView::resetRoot() { rootActions_.resetRoot(library_); }
 
 }  // namespace tavix::app

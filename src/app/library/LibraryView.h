@@ -12,6 +12,7 @@
 
 #include "app/library/LibraryCards.h"
 #include "app/library/LibraryGridLayout.h"
+#include "app/library/LibraryRootActions.h"
 #include "model/library/FolderChooser.h"
 #include "model/library/RecordingLibrary.h"
 #include "platform/desktop/FileViewer.h"
@@ -60,8 +61,8 @@ public:
 
     // Stand-ins for the desktop's; the caller keeps them alive while they are set. Null puts the
     // desktop's back.
-    void setFileViewer(FileViewer* viewer) { fileViewer_ = viewer; }
-    void setFolderChooser(FolderChooser* chooser) { folderChooser_ = chooser; }
+    void setFileViewer(FileViewer* viewer) { rootActions_.setFileViewer(viewer); }
+    void setFolderChooser(FolderChooser* chooser) { rootActions_.setFolderChooser(chooser); }
 
     QString rootPath() const;
     bool isDefaultRoot() const;
@@ -125,9 +126,6 @@ private:
     void libraryItemsChanged();
     void projectChanged();
     void setConfirmingDelete(std::optional<std::filesystem::path> package);
-    FileViewer& fileViewer();
-    // The chooser to use: a test's, else the desktop's for this view's window (null without one).
-    std::shared_ptr<FolderChooser> chooser();
 
     QPointer<RecordingLibrary> library_;
     QPointer<PreviewController> controller_;
@@ -136,11 +134,7 @@ private:
     std::optional<std::filesystem::path> confirmingDelete_;
     double pageWidth_ = 0;
     LibraryGridLayout grid_ = libraryGridLayout(0);
-
-    FileViewer* fileViewer_ = nullptr;
-    std::unique_ptr<FileViewer> desktopFileViewer_;
-    FolderChooser* folderChooser_ = nullptr;
-    std::shared_ptr<FolderChooser> desktopFolderChooser_;  // shared with a dialog that is open
+    LibraryRootActions rootActions_;  // the file viewer and folder chooser with them
 };
 
 }  // namespace tavix::app

@@ -1,6 +1,10 @@
 #include "app/shell/TavixApp.h"
 
 #include "app/library/LibraryPageSetup.h"
+#include "app/recorder/MoreSettingsSetup.h"
+#include "app/recorder/RecordSectionsSetup.h"
+#include "app/recorder/RecorderView.h"
+#include "app/recorder/RecordingPanel.h"
 #include "app/shell/RootView.h"
 #include "app/state/CaptureToggles.h"
 #include "app/state/ScopeSelection.h"
@@ -42,6 +46,8 @@ struct TavixApp::Objects {
     std::unique_ptr<ScopeSelection> scopeSel;
     std::unique_ptr<CaptureToggles> toggles;
     std::unique_ptr<EditorUIState> editorUI;
+    HudRecordingPanel panel;
+    std::unique_ptr<RecorderView> recorder;  // the recording flow: lives as long as the application
 };
 
 TavixApp::TavixApp(QStringList arguments, QObject* parent)
@@ -67,10 +73,13 @@ TavixApp::TavixApp(QStringList arguments, QObject* parent)
     made("toggles");
     o.editorUI = std::make_unique<EditorUIState>(arguments_);
     made("editorUI");
+    o.recorder = std::make_unique<RecorderView>(objects(), settings_, o.panel, arguments_);
 
     engine_ = std::make_unique<QQmlEngine>();
     prepareInterfaceEngine(*engine_);
     prepareLibraryPage(*engine_);
+    prepareRecordSections(*engine_, std::shared_ptr<const WindowSystem>(o.desktop, &o.desktop->windows()));
+    registerMoreSettingsTypes();
     // Edits are saved however the event loop ends, also with no window open.
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { objects_->preview->save(); });
 }
@@ -106,6 +115,7 @@ void TavixApp::showMainWindow() {
             {"toggles", QVariant::fromValue(static_cast<QObject*>(shared.toggles))},
             {"editorUI", QVariant::fromValue(static_cast<QObject*>(shared.editorUI))},
             {"library", QVariant::fromValue(static_cast<QObject*>(shared.library))},
+            {"recorder", QVariant::fromValue(static_cast<QObject*>(objects_->recorder.get()))},
         });
         window_ = qobject_cast<QQuickWindow*>(made);
         if (!window_) {

@@ -1,0 +1,97 @@
+// The "更多设置" section's logic over a real library in a scratch folder and real settings objects: the
+// save location's buttons, and the key-metadata switch read as wish and accessibility.
+#include "app/recorder/MoreSettingsView.h"
+#include "app/support/LibraryRig.h"
+
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+namespace tavix::app {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Permissions whose accessibility answer the test sets; the other accesses are there.
+struct AccessibilityDouble {
+    AccessibilityDouble()
+        : manager(PermissionManager::Probes{[] { return true; }, [this] { return granted.load(); }, [] { return true; },
+                                            [] { return true; }, [] { return std::optional<size_t>(1); }}) {}
+
+    std::atomic<bool> granted = false;
+    PermissionManager manager;
+};
+
+struct SectionRig : testing::LibraryRig {
+    SectionRig() {
+        view.setLibrary(&library);
+        view.setToggles(&toggles);
+        view.setPermissions(&permissions.manager);
+        view.setFileViewer(&viewer);
+        view.setFolderChooser(&chooser);
+    }
+
+    settings::SettingsStore store{QString::fromStdString((scratch / "toggles.ini").string())};
+    CaptureToggles toggles{store};
+    AccessibilityDouble permissions;
+    testing::RecordingFileViewer viewer;
+    testing::ScriptedFolderChooser chooser;
+    MoreSettingsView view;
+};
+
+TEST(MoreSettingsViewTest, WithoutASessionNothingIsRecordingAndThereIsNoWarning) {
+    MoreSettingsView view;
+    EXPECT_TRUE(view.saveLocationEnabled());
+    EXPECT_EQ(view.hotkeyWarning(), "");
+}
+
+TEST(MoreSettingsViewTest, SaveLocationButtonsChangeTheRootAndRevealMakesItFirst) {
+    SectionRig rig;
+    QSignalSpy rootChanges(&rig.view, &MoreSettingsView::rootChanged);
+    EXPECT_EQ(rig.view.rootPath(), QString::fromStdString(rig.root.string()));
+    EXPECT_FALSE(rig.view.isDefaultRoot());
+
+    rig.view.chooseRoot();  // cancelled
+    ASSERT_EQ(rig.chooser.requests.size(), 1u);
+    EXPECT_EQ(rig.chooser.requests[0].startIn, rig.root);
+    EXPECT_EQ(rootChanges.count(), 0);
+
+    const fs::path elsewhere = rig.scratch / "elsewhere";
+    fs::create_directories(elsewhere);
+    rig.chooser.answer = elsewhere;
+    rig.view.chooseRoot();
+    EXPECT_EQ(rig.view.rootPath(), QString::fromStdString(elsewhere.string()));
+    EXPECT_EQ(rootChanges.count(), 1);
+
+    rig.view.resetRoot();
+    EXPECT_TRUE(rig.view.isDefaultRoot()) << "恢复默认 is then hidden";
+    EXPECT_EQ(rig.view.rootPath(), QString::fromStdString(RecordingLibrary::defaultRoot().string()));
+
+    const fs::path missing = rig.scratch / "not" / "yet";
+    rig.library.setRoot(missing);
+    rig.view.revealRoot();
+    EXPECT_TRUE(fs::is_directory(missing));
+    EXPECT_EQ(rig.viewer.folders, std::vector<fs::path>{missing});
+}
+
+TEST(MoreSettingsViewTest, KeyMetadataShowsOnOnlyWithAccessibilityAndKeepsTheWishMeanwhile) {
+    SectionRig rig;
+    QSignalSpy changed(&rig.view, &MoreSettingsView::keyMetadataChanged);
+    ASSERT_TRUE(rig.toggles.keyboard());
+    EXPECT_FALSE(rig.view.keyMetadataAvailable());
+    EXPECT_FALSE(rig.view.keyMetadataOn()) << "off without accessibility, though wished";
+
+    rig.permissions.granted = true;
+    rig.permissions.manager.refresh();
+    EXPECT_TRUE(rig.view.keyMetadataAvailable());
+    EXPECT_TRUE(rig.view.keyMetadataOn()) << "the permission arriving shows it on without a click";
+    EXPECT_GE(changed.count(), 1);
+
+    rig.view.setKeyMetadata(false);
+    EXPECT_FALSE(rig.toggles.keyboard());
+    EXPECT_FALSE(rig.view.keyMetadataOn());
+    settings::SettingsStore reread(QString::fromStdString((rig.scratch / "toggles.ini").string()));
+    EXPECT_FALSE(CaptureToggles::readToggle("keyboard", true, reread)) << "stored under capture.keyboard";
+}
+
+}  // namespace
+}  // namespace tavix::app
