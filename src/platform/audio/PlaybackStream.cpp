@@ -24,10 +24,6 @@ constexpr size_t kFrameBytes = sizeof(float) * PlaybackStream::kChannels;
 
 bool isReady(pa_stream* stream) { return pa_stream_get_state(stream) == PA_STREAM_READY; }
 
-uint32_t bytesOf(double seconds, const pa_sample_spec& sampleFormat) {
-    return static_cast<uint32_t>(pa_usec_to_bytes(static_cast<pa_usec_t>(seconds * PA_USEC_PER_SEC), &sampleFormat));
-}
-
 pa_buffer_attr bufferWithLatency(double seconds, const pa_sample_spec& sampleFormat) {
     pa_buffer_attr attributes{};
     attributes.maxlength = static_cast<uint32_t>(-1);

@@ -11,6 +11,7 @@
 
 #include <pulse/pulseaudio.h>
 
+#include <cstdint>
 #include <expected>
 #include <functional>
 #include <string>
@@ -69,5 +70,10 @@ private:
     pa_threaded_mainloop* mainloop_;
     pa_context* context_;
 };
+
+// Bytes of `seconds` of sound in the given sample format (buffer sizes are asked for in bytes).
+inline uint32_t bytesOf(double seconds, const pa_sample_spec& sampleFormat) {
+    return static_cast<uint32_t>(pa_usec_to_bytes(static_cast<pa_usec_t>(seconds * PA_USEC_PER_SEC), &sampleFormat));
+}
 
 }  // namespace tavix::audio

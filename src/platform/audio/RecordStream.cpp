@@ -34,10 +34,6 @@ struct RecordStream::State {
 
 namespace {
 
-uint32_t bytesOf(double seconds, const pa_sample_spec& sampleFormat) {
-    return static_cast<uint32_t>(pa_usec_to_bytes(static_cast<pa_usec_t>(seconds * PA_USEC_PER_SEC), &sampleFormat));
-}
-
 // Host time at which the next frame to read was captured (for a monitor: is heard), read now: the
 // frames waiting to be read came before it, and before those the source held the sound for its own
 // latency; a monitor's sound is heard only after the sink's latency. The server's own stream clock
