@@ -1,12 +1,23 @@
 // The camera chain on a one-hour recording, as the editor rebuilds it on every segment or camera-setting
 // change: 216,002 poses, about 600 segments, 432,000 pointer moves and 3,000 clicks; and the follow-speed
-// slider's rebuild on its first half hour.
+// slider on its first half hour: one rebuild, and a whole drag through the slider's binding.
+#include "BenchFolder.h"
+#include "base/text/TextFormat.h"
+#include "editor/inspector/UndoableBinding.h"
+#include "editor/motion/FollowSpeedBinding.h"
+#include "model/document/EditDocument.h"
 #include "model/effects/CameraPath.h"
 #include "model/effects/CursorTrack.h"
 #include "model/effects/SegmentInference.h"
+#include "render/controller/OneShotTimer.h"
+#include "render/controller/PreviewController.h"
 
+#include <QCoreApplication>
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
 #include <random>
 
 namespace tavix {
@@ -120,6 +131,121 @@ void BM_FollowSpeedRebuild(benchmark::State& state) {
     state.counters["segments"] = static_cast<double>(timeline.size());
 }
 BENCHMARK(BM_FollowSpeedRebuild)->Unit(benchmark::kMillisecond);
+
+// The first half hour as a package: its pointer moves and clicks, and the 200 segments above in edit.json.
+std::filesystem::path writeHalfHourPackage(const std::filesystem::path& folder) {
+    constexpr double kHalfHour = 1800;
+    constexpr size_t kSegments = 200;
+    const std::filesystem::path package = folder / "half-hour.recording";
+    std::filesystem::create_directories(package);
+    std::ofstream(package / "meta.json") << text::formatText(
+        R"({"version":1,"captureWidth":1920,"captureHeight":1080,"fps":60,"scaleFactor":1,)"
+        R"("duration":%.3f,"cameraMode":"放大","createdAt":"2025-01-01T00:00:00Z"})",
+        kHalfHour);
+    std::ofstream events(package / "events.jsonl");
+    for (const RecordedEvent& e : input().project.events) {
+        if (e.t > kHalfHour) break;
+        if (e.type == RecordedEvent::Kind::move)
+            events << text::formatText(R"({"t":%.4f,"type":"move","x":%.5f,"y":%.5f})", e.t, e.x, e.y) << '\n';
+        else if (e.type == RecordedEvent::Kind::click)
+            events << text::formatText(R"({"t":%.4f,"type":"click","x":%.5f,"y":%.5f,"button":"left"})", e.t, e.x, e.y)
+                   << '\n';
+    }
+    EditDocument document;
+    auto& segments = document.segments.emplace();
+    for (const ZoomSegment& s : input().timeline)
+        if (s.end <= kHalfHour && segments.size() < kSegments) segments.push_back(EditDocument::makeSegmentDoc(s));
+    if (!events || !EditDocument::save(document, package)) std::abort();
+    return package;
+}
+
+// A timer on the drag's own clock, which the benchmark moves on: a timer that falls due on the way fires at
+// its deadline, as the event loop's would.
+class DragClockTimer final : public OneShotTimer {
+public:
+    explicit DragClockTimer(double& now) : now_(now) {}
+    void start(double seconds, std::function<void()> fired) override {
+        deadline_ = now_ + seconds;
+        fired_ = std::move(fired);
+    }
+    void stop() override { fired_ = nullptr; }
+    bool isActive() const override { return fired_ != nullptr; }
+    void runUntil(double until) {
+        while (fired_ && deadline_ <= until) {
+            now_ = deadline_;
+            std::function<void()> fired = std::move(fired_);
+            fired_ = nullptr;
+            fired();
+        }
+        now_ = until;
+    }
+
+private:
+    double& now_;
+    double deadline_ = 0;
+    std::function<void()> fired_;
+};
+
+// A never-running timer: every move rebuilds, as the slider did before its rebuilds were paced.
+class NoPacing final : public OneShotTimer {
+public:
+    void start(double, std::function<void()>) override {}
+    void stop() override {}
+    bool isActive() const override { return false; }
+};
+
+// One second of dragging "跟随速度" from 0.45 to 1.2 with a 125 Hz mouse, through the slider's undoable
+// binding on the real controller. The main thread's time per 60 Hz display frame is what decides whether
+// the drag stays smooth: it must stay under a frame (16.7 ms). Counters: rebuilds per drag and per frame.
+void BM_FollowSpeedDrag(benchmark::State& state, bool paced) {
+    constexpr double kMoveRate = 125;
+    constexpr double kFrameRate = 60;
+    constexpr int kMoves = 125;
+    static int argc = 1;
+    static char name[] = "bench_CameraPathBench";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication app(argc, argv);
+    bench::BenchFolder folder;
+    double now = 0;
+    PreviewController::Services services;
+    services.rendererAvailable = [] { return true; };
+    services.makeTimer = [&now] { return std::make_unique<DragClockTimer>(now); };  // the autosave waits
+    PreviewController controller(std::move(services));
+    controller.open(writeHalfHourPackage(folder.path()));
+    if (controller.timeline().segments.empty()) std::abort();
+
+    auto frameTimer = paced ? std::unique_ptr<OneShotTimer>(std::make_unique<DragClockTimer>(now))
+                            : std::unique_ptr<OneShotTimer>(std::make_unique<NoPacing>());
+    auto* pacing = dynamic_cast<DragClockTimer*>(frameTimer.get());
+    FollowSpeedBinding inner(std::move(frameTimer));
+    inner.setController(&controller);
+    UndoableBinding slider(inner);
+    int64_t rebuilds = 0;
+    QObject::connect(&controller, &PreviewController::timelineChanged, [&] { ++rebuilds; });
+
+    int64_t drags = 0;
+    const auto started = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        for (int k = 0; k < kMoves; ++k) {
+            const double next = now + 1 / kMoveRate;
+            if (pacing)
+                pacing->runUntil(next);
+            else
+                now = next;
+            slider.set(0.45 + 0.75 * (k + 1) / kMoves);
+        }
+        if (pacing) pacing->runUntil(now + 1);  // the drag has ended: the owed rebuild falls due
+        ++drags;
+    }
+    const double spentMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+    const double frames = double(drags) * kMoves / kMoveRate * kFrameRate;
+    state.counters["rebuilds/drag"] = double(rebuilds) / double(drags);
+    state.counters["rebuilds/frame"] = double(rebuilds) / frames;
+    state.counters["ms/frame"] = spentMs / frames;
+}
+BENCHMARK_CAPTURE(BM_FollowSpeedDrag, everyMove, false)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_FollowSpeedDrag, pacedPerFrame, true)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The whole chain from the recording: segment inference first, then the camera track.
 void BM_FullChain(benchmark::State& state) {

@@ -1,9 +1,38 @@
-// Entry of the tavix executable: a command-line mode when the arguments name one, else the window.
-#include "cli/CommandRunner.h"
+// Entry of the tavix executable: a command-line mode when the arguments name one (no display, no window),
+// else the windowed application with its single main window.
+#include "app/shell/TavixApp.h"
+#include "base/concurrency/QuitSignals.h"
 #include "base/log/Log.h"
+#include "cli/CommandRunner.h"
+#include "editor/InterfaceSetup.h"
+#include "platform/desktop/SingleInstance.h"
+
+#include <QGuiApplication>
 
 int main(int argc, char** argv) {
     tavix::cli::runIfRequested(argc, argv);  // returns only when no command option is given
-    TAVIX_LOG("app", notice, "the main window is not built yet; nothing to do");
-    return 0;
+
+    tavix::prepareInterfaceGraphics();
+    QGuiApplication application(argc, argv);
+    QGuiApplication::setApplicationName(QStringLiteral("Tavix"));
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Tavix"));
+    QGuiApplication::setQuitOnLastWindowClosed(false);  // a closed window leaves the application running
+    tavix::applyInterfaceFont();
+
+    using tavix::desktop::SingleInstance;
+    SingleInstance::Role role{};
+    auto instance = SingleInstance::claim(SingleInstance::defaultSocketPath(), &role);
+    if (instance && role == SingleInstance::Role::secondary) {
+        TAVIX_LOG("app", notice, "Tavix is running already; its window comes back");
+        return 0;
+    }
+    if (!instance) TAVIX_LOG("app", error, "no single-instance socket (%s); going on alone", instance.error().c_str());
+
+    tavix::app::TavixApp app(QGuiApplication::arguments());
+    if (instance) app.adoptInstance(std::move(*instance));
+    auto quitSignals = tavix::QuitSignals::install([&app](int) { app.quit(); });
+    if (!quitSignals) TAVIX_LOG("app", error, "quit signals are not handled: %s", quitSignals.error().c_str());
+
+    app.showMainWindow();
+    return application.exec();
 }

@@ -110,6 +110,14 @@ void PermissionManager::openSettings(Kind) {
     // settingsURL gives no pane to open on this desktop.
 }
 
+void PermissionManager::relaunch() {
+    if (relauncher_) {
+        relauncher_();
+        return;
+    }
+    TAVIX_LOG("permissions", error, "relaunch asked, but nothing here can start the application again");
+}
+
 void PermissionManager::store(Kind kind, Status value) {
     Status* field = nullptr;
     void (PermissionManager::*changed)() = nullptr;

@@ -78,6 +78,11 @@ public:
     static std::optional<std::string> settingsURL(Kind kind);
     Q_INVOKABLE void openSettings(Kind kind);
 
+    // Starts a new instance of the application and ends this one shortly after. How is the application's
+    // business (setRelauncher); with none set, nothing happens but a log line.
+    Q_INVOKABLE void relaunch();
+    void setRelauncher(std::function<void()> relauncher) { relauncher_ = std::move(relauncher); }
+
     static const char* caseName(Status status);
 
 signals:
@@ -90,6 +95,7 @@ private:
     void store(Kind kind, Status value);
 
     const Probes probes_;
+    std::function<void()> relauncher_;
     Status screenRecording_ = Status::notDetermined;
     Status accessibility_ = Status::notDetermined;
     Status microphone_ = Status::notDetermined;

@@ -174,6 +174,10 @@ void CompositorSettings::setFrameColorB(const QColor& color) {
 
 // --- 3D lens ---
 
+void CompositorSettings::setCamera3D(const Camera3DSettings& lens) {
+    write(&CompositorSettings::lensChanged, [&](RendererSettings& s) { s.camera3D = lens; });
+}
+
 void CompositorSettings::setLensEnabled(bool enabled) {
     write(&CompositorSettings::lensChanged, [&](RendererSettings& s) { s.camera3D.enabled = enabled; });
 }

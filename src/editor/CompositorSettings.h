@@ -124,6 +124,8 @@ public:
     QColor frameColorB() const;
     void setFrameColorB(const QColor& color);
 
+    // The whole lens in one write (a camera preset): one notification, one new picture for the preview.
+    void setCamera3D(const Camera3DSettings& lens);
     bool lensEnabled() const { return settings().camera3D.enabled; }
     void setLensEnabled(bool enabled);
     double lensFov() const { return settings().camera3D.fov; }

@@ -77,6 +77,7 @@ void PreviewRenderer::loadProject(std::shared_ptr<const RecordingProject> projec
     if (project_) cursorTrack_.emplace(*project_);
     screenFrames_ = std::move(screenFrames);
     lastFrame_.clear();
+    if (screenFrames_) screenFrames_->handOutAgain();  // this renderer has none of its frames yet
     if (project_)
         TAVIX_LOG("render", info, "renderer loaded %s clicks=%ld", project_->url.filename().c_str(),
                   static_cast<long>(project_->clicks.size()));

@@ -24,6 +24,9 @@ public:
     // The frame for item time `seconds` when it differs from the one handed out last; nothing when there
     // is nothing new (the renderer keeps showing its last frame).
     virtual std::optional<RgbaFrame> newFrame(double seconds) = 0;
+    // The next newFrame hands out the frame for its time even when it was handed out already: a renderer
+    // that binds this source anew has no frame yet (a preview item in a reopened window, say).
+    virtual void handOutAgain() {}
 };
 
 }  // namespace tavix

@@ -11,6 +11,7 @@
 #include "editor/motion/SegmentCardModel.h"
 #include "render/support/ControllerFixtures.h"
 
+#include <QSignalSpy>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -190,22 +191,44 @@ TEST(MotionPanelsTest, SensitivityAndInferenceAreUndoStepsThatInferAgainAndSave)
     EXPECT_EQ(saved.value("useAutoDetection", true), false);
 }
 
-TEST(MotionPanelsTest, AFollowSpeedDragIsOneUndoStepAndRebuildsOnEveryMove) {
+TEST(MotionPanelsTest, AFollowSpeedDragIsOneUndoStepAndRebuildsAtMostOncePerFrameEndingOnItsLastValue) {
     Panels panels;
     panels.openWith(10, {testing::documentSegment("a", 1, 4)});
     panels.controller().setFollowSpeedRaw(0.45);
-    FollowSpeedBinding inner;
+    const auto builtSpeed = [&] { return panels.controller().timeline().segments.at(0).followSpeed; };
+    FollowSpeedBinding inner(panels.rig.timing.makeTimer());
     inner.setController(&panels.controller());
     UndoableBinding slider(inner);
-    for (double v = 0.5; v <= 1.2001; v += 0.05) {
+    QSignalSpy rebuilds(&panels.controller(), &PreviewController::timelineChanged);
+    // 15 moves at 250 Hz: 0.06 s, under four frames.
+    constexpr double kMoveGap = 0.004;
+    int moves = 0;
+    for (double v = 0.5; v <= 1.2001; v += 0.05, ++moves) {
         slider.set(v);
-        panels.rig.timing.advance(0.02, false);
+        panels.rig.timing.advance(kMoveGap, false);
     }
-    EXPECT_DOUBLE_EQ(slider.value().toDouble(), 1.2);
+    EXPECT_DOUBLE_EQ(slider.value().toDouble(), 1.2) << "every move stores its value at once";
+    EXPECT_GE(rebuilds.count(), 2);
+    EXPECT_LE(rebuilds.count(), int(moves * kMoveGap / FollowSpeedBinding::kRebuildInterval) + 1);
+    panels.rig.timing.advance(FollowSpeedBinding::kRebuildInterval, false);
+    EXPECT_DOUBLE_EQ(builtSpeed(), 1.2) << "the last move is always built";
+    const qsizetype afterDrag = rebuilds.count();
+    panels.rig.timing.advance(1, false);
+    EXPECT_EQ(rebuilds.count(), afterDrag) << "nothing more once the drag is built";
+
     EXPECT_EQ(panels.undoSteps(), 1u);
     panels.controller().undo();
     EXPECT_DOUBLE_EQ(panels.controller().followSpeedRaw(), 0.45);
     EXPECT_DOUBLE_EQ(inner.value().toDouble(), 0.45) << "the binding follows the undo";
+
+    {
+        FollowSpeedBinding leaving(panels.rig.timing.makeTimer());
+        leaving.setController(&panels.controller());
+        leaving.set(0.6);
+        leaving.set(0.7);
+        EXPECT_DOUBLE_EQ(builtSpeed(), 0.6);
+    }
+    EXPECT_DOUBLE_EQ(builtSpeed(), 0.7) << "a binding that goes away builds what it owed";
 }
 
 TEST(MotionPanelsTest, TheEaseChoiceGoesToTheCompositorWithoutAnUndoStep) {

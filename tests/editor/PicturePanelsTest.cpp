@@ -2,6 +2,7 @@
 // editor controller: which tile, pill, swatch or preset shows selected, the lens's tilt check and preset
 // match, the miniature's perspective and transform, the grids' columns, and what each direct write does and
 // does not do (undo steps, autosave, cursor redraws, camera path).
+#include "editor/CompositorSettings.h"
 #include "editor/EditorPageModel.h"
 #include "editor/inspector/RendererBinding.h"
 #include "editor/inspector/UndoableBinding.h"
@@ -278,8 +279,12 @@ TEST(PicturePanelsTest, TheLensSwitchAndPresetsRebuildTheCameraPathWithoutAnUndo
     EXPECT_NE(page.controller().renderer()->settings().cameraTrack, track) << "rebuilt";
     EXPECT_TRUE(page.controller().hasPendingSave()) << "the rebuild schedules the autosave";
     const auto afterSwitch = page.controller().renderer()->settings().cameraTrack;
+    QSignalSpy lensWrites(page.page->renderer(), &CompositorSettings::lensChanged);
+    QSignalSpy rebuilds(&page.controller(), &PreviewController::timelineChanged);
     lens->applyPreset(4);  // 强透视
     EXPECT_EQ(page.settings().camera3D, (Camera3DSettings{true, 52, 20, 10, 4}));
+    EXPECT_EQ(lensWrites.count(), 1) << "the five fields are one change";
+    EXPECT_EQ(rebuilds.count(), 1) << "one rebuild, one autosave restart";
     EXPECT_NE(page.controller().renderer()->settings().cameraTrack, afterSwitch);
     EXPECT_EQ(selectedIndex(lens->presets()), 4);
     EXPECT_EQ(page.undoSteps(), 0u);

@@ -1,6 +1,7 @@
-// The "鼠标" panel: the cursor's style tiles, switch and sliders, then the click ripples' style pills,
-// sliders, colour swatches and switches. Sliders and switches edit through the inspector's bindings (undo
-// steps with an autosave); tiles, pills and swatches write the compositor directly (CursorPanelModel).
+// The "鼠标" panel: the cursor's style tiles (the selection moves between them with Motion.hover), switch and
+// sliders, then the click ripples' style pills, sliders, colour swatches and switches. Sliders and switches
+// edit through the inspector's bindings (undo steps with an autosave); tiles, pills and swatches write the
+// compositor directly (CursorPanelModel).
 import QtQuick
 import QtQuick.Layouts
 import Tavix
@@ -38,6 +39,7 @@ InspectorPanel {
                 text: modelData.label
                 help: modelData.help
                 selected: modelData.selected
+                animatesSelection: true
                 onClicked: choices.chooseCursorStyle(index)
                 Layout.preferredWidth: 1
             }

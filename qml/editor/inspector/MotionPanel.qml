@@ -87,7 +87,7 @@ InspectorPanel {
         color: panel.view.t3
     }
     PlainSwitchRow {
-        objectName: "motionBlurRow"
+        objectName: "blurSwitchRow"
         label: qsTr("运动模糊")
         checked: blurEnabled.value
         onToggled: on => blurEnabled.set(on)

@@ -130,7 +130,7 @@ Rectangle {
             }
         }
         SegmentSliderRow {
-            objectName: "motionBlurRow"
+            objectName: "segmentBlurRow"
             view: frame.view
             card: frame.card
             label: qsTr("运动模糊")

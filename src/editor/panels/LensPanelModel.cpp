@@ -52,14 +52,7 @@ QString LensPanelModel::tiltMessage() const {
 void LensPanelModel::applyPreset(int index) {
     const CameraPreset* preset = entryAt(cameraPresets(), index);
     if (!preset) return;
-    if (CompositorSettings* settings = renderer()) {
-        const Camera3DSettings& lens = preset->settings;
-        settings->setLensEnabled(lens.enabled);
-        settings->setLensFov(lens.fov);
-        settings->setLensYaw(lens.yaw);
-        settings->setLensPitch(lens.pitch);
-        settings->setLensRoll(lens.roll);
-    }
+    if (CompositorSettings* settings = renderer()) settings->setCamera3D(preset->settings);
     rebuild();
 }
 

@@ -1,8 +1,8 @@
 // What the "视角" panel decides: the "启用" switch, whether rows 2 on show (a compositor and the lens on),
 // the five camera presets (name, tint, angles, selected by the match test), the tilt message, and the
-// switch's and the presets' actions. Both write the compositor directly (no undo step) and then rebuild the
-// camera path, which schedules the autosave; without a compositor they only rebuild. The degree rows use
-// the inspector's DegreeRow.
+// switch's and the presets' actions. Both write the compositor directly (no undo step; a preset writes the
+// whole lens as one change) and then rebuild the camera path once, which schedules the autosave; without a
+// compositor they only rebuild. The degree rows use the inspector's DegreeRow.
 //
 // Thread: main thread. QML makes it as "LensPanelModel" of "Tavix.Editor" and sets `page`.
 #pragma once

@@ -189,6 +189,11 @@ std::optional<RgbaFrame> PlayerVideoOutput::newFrame(double itemSeconds) {
     return RgbaFrame{image.width, image.height, image.stride(), image.pixels.data(), slot};
 }
 
+void PlayerVideoOutput::handOutAgain() {
+    std::lock_guard lock(mutex_);
+    handedSerial_ = 0;  // serials start at 1
+}
+
 bool PlayerVideoOutput::hasNewFrame(double itemSeconds) const {
     std::lock_guard lock(mutex_);
     if (pendingSeek_ || seeking_) return false;

@@ -62,6 +62,7 @@ public:
     // The frame on display at the time when it differs from the one handed out last; nothing when
     // there is nothing new, while a seek is in progress or before the first frame is decoded.
     std::optional<RgbaFrame> newFrame(double itemSeconds) override;
+    void handOutAgain() override;
     // Whether newFrame would give a frame now; hands nothing out.
     bool hasNewFrame(double itemSeconds) const;
 

@@ -2,11 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 
 namespace tavix::testing {
 
-EditorPageHarness::EditorPageHarness() = default;
+EditorPageHarness::EditorPageHarness(bool rendererAvailable) : rig(rendererAvailable) {}
 
 QVariantMap EditorPageHarness::requiredProperties() {
     return {{"controller", QVariant::fromValue(rig.controller.get())},
@@ -22,6 +23,24 @@ bool EditorPageHarness::load(const QUrl& view, QSize size) {
 bool EditorPageHarness::loadText(const QByteArray& qml, QSize size) {
     ui = UiWindow::loadText(qml, size, requiredProperties());
     return ui != nullptr;
+}
+
+bool EditorPageHarness::waitUntilCategoryOpen(const QString& title, int deadlineMs) {
+    ui->waitFrames();  // rows that just came or went are laid out in the next frame
+    QQuickItem* block = ui->item("category:" + title);
+    QQuickItem* box = block ? block->findChild<QQuickItem*>("panelBox") : nullptr;
+    QQuickItem* panel = box ? box->findChild<QQuickItem*>("panel") : nullptr;
+    if (!panel) {
+        ADD_FAILURE() << "no panel in the block " << title.toStdString();
+        return false;
+    }
+    return ui->waitUntil(
+        [&] {
+            auto* rows = panel->property("item").value<QQuickItem*>();
+            return rows && rows->implicitHeight() > 0 && !box->property("growing").toBool() &&
+                   std::abs(box->height() - rows->implicitHeight() - kPanelInset) < 0.01;
+        },
+        deadlineMs);
 }
 
 std::filesystem::path EditorPageHarness::record(const std::string& name, const std::string& createdAt) {

@@ -37,8 +37,10 @@ class EditorPageHarness {
 public:
     static constexpr QSize kPageSize{1060, 680};
     static inline const QUrl kEditorView{"qrc:/qt/qml/Tavix/editor/EditorView.qml"};
+    static constexpr double kPanelInset = 11;  // between an inspector block's edge and its panel
 
-    EditorPageHarness();
+    // Without `rendererAvailable` the controller has no compositor, as on a machine where it cannot run.
+    explicit EditorPageHarness(bool rendererAvailable = true);
 
     // Shows the view (the page by default) with the controller, the interface state and the export
     // controller as its required properties; false (and a test failure) when it does not load.
@@ -55,6 +57,10 @@ public:
     std::filesystem::path recordWithMedia(const std::string& name, int seconds);
 
     QVariantMap requiredProperties();
+
+    // Waits until the inspector block `title` stands open at the full height of its panel's rows (the panel
+    // exists and the accordion's spring has come to rest); false when that takes longer than `deadlineMs`.
+    bool waitUntilCategoryOpen(const QString& title, int deadlineMs);
 
     ControllerRig rig;
     EditorUIState state;

@@ -50,19 +50,7 @@ protected:
         page.window().waitFrames();
         page.window().drag(item, offset);
     }
-    // The block's panel has grown to the full height of its rows (it exists and the spring has come to rest).
-    bool settledOpen(const QString& title) {
-        page.window().waitFrames();  // rows that just came or went are laid out in the next frame
-        QQuickItem* box = panelBox(title);
-        QQuickItem* panel = inside(box, "panel");
-        return page.window().waitUntil(
-            [&] {
-                auto* rows = panel->property("item").value<QQuickItem*>();
-                return rows && rows->implicitHeight() > 0 &&
-                       std::abs(box->height() - rows->implicitHeight() - 11) < 0.01;
-            },
-            kSpringSettledMs);
-    }
+    bool settledOpen(const QString& title) { return page.waitUntilCategoryOpen(title, kSpringSettledMs); }
     bool settledClosed(const QString& title) {
         QQuickItem* box = panelBox(title);
         return page.window().waitUntil([&] { return box->height() == 0; }, kSpringSettledMs);

@@ -28,20 +28,31 @@ protected:
 
     QQuickItem* block(const QString& title) { return page.window().item("category:" + title); }
     QQuickItem* inBlock(const QString& title, const char* name) { return inside(block(title), name); }
-    // Opens the category and waits until its rows are laid out.
+    // Opens the category and waits until its rows are laid out and the accordion's spring has settled.
     void open(const QString& title) {
         page.state.setOpenCategoryText(title);
-        page.window().waitFrames(4);
-        page.window().waitMs(700);  // the spring of the accordion settles
+        ASSERT_TRUE(page.waitUntilCategoryOpen(title, kDeadlineMs)) << title.toStdString();
     }
-    // Scrolls the inspector so that the item stands inside it, then lets it lay out.
+    // Scrolls the inspector until the item stands inside it: again after each frame while rows that just
+    // came still change the content's height.
     void reveal(QQuickItem* item) {
         QQuickItem* scroller = page.item("inspectorScroll");
         auto* content = scroller->property("contentItem").value<QQuickItem*>();
-        const double y = item->mapToItem(content, QPointF(0, 0)).y();
-        const double most = std::max(0.0, scroller->property("contentHeight").toDouble() - scroller->height());
-        scroller->setProperty("contentY", std::clamp(y - scroller->height() / 3, 0.0, most));
-        page.window().waitFrames();
+        const auto inside = [&] {
+            const double top = item->mapToItem(scroller, QPointF(0, 0)).y();
+            // A row stands whole in the view; a card taller than the rest of it, at a third from the top.
+            return top >= 0 && (top + item->height() <= scroller->height() || top <= scroller->height() / 3 + 1);
+        };
+        const bool shown = page.window().waitUntil(
+            [&] {
+                const double y = item->mapToItem(content, QPointF(0, 0)).y();
+                const double most = std::max(0.0, scroller->property("contentHeight").toDouble() - scroller->height());
+                scroller->setProperty("contentY", std::clamp(y - scroller->height() / 3, 0.0, most));
+                page.window().waitFrames();
+                return inside();
+            },
+            kDeadlineMs);
+        EXPECT_TRUE(shown) << item->objectName().toStdString() << " stays outside the inspector";
     }
     void click(QQuickItem* item) {
         reveal(item);
@@ -73,8 +84,9 @@ protected:
     bool confirmingReset() {
         return page.window().root()->property("page").value<EditorPageModel*>()->confirmingReset();
     }
+    // The inspector once the open block has grown or shrunk to its rows as they stand now.
     void shoot(const QString& name) {
-        page.window().waitFrames();
+        EXPECT_TRUE(page.waitUntilCategoryOpen(page.state.openCategoryText(), kDeadlineMs)) << name.toStdString();
         page.window().screenshot("editor", name, page.item("inspector"));
     }
 
@@ -117,7 +129,7 @@ TEST_F(MotionPanelsViewTest, TheMotionPanelsRowsFollowTheirSwitchesAndTheResetAs
     open("运镜");
     QQuickItem* strength = page.item("blurStrengthRow");
     ASSERT_TRUE(strength && strength->isVisible());
-    click(inside(page.item("motionBlurRow"), "switch"));
+    click(inside(page.item("blurSwitchRow"), "switch"));
     EXPECT_TRUE(page.window().waitUntil([&] { return !strength->isVisible(); }, kDeadlineMs));
     EXPECT_FALSE(page.item("blurHint")->isVisible());
     shoot("motion-blur-off");
@@ -152,6 +164,22 @@ TEST_F(MotionPanelsViewTest, TheMotionPanelsRowsFollowTheirSwitchesAndTheResetAs
     EXPECT_EQ(controller.timeline().segments.size(), segments) << "取消 changes nothing";
 }
 
+TEST_F(MotionPanelsViewTest, AFollowSpeedDragIsOneUndoStepAndItsLastValueIsBuilt) {
+    openRecording({documentSegment("a", 1, 4)});
+    open("运镜");
+    PreviewController& controller = page.controller();
+    const double before = controller.followSpeedRaw();
+    QQuickItem* slider = inside(page.item("followSpeedRow"), "slider");
+    reveal(slider);
+    page.window().drag(slider, {60, 0});
+    const double after = controller.followSpeedRaw();
+    EXPECT_GT(after, before);
+    EXPECT_TRUE(
+        page.window().waitUntil([&] { return controller.timeline().segments.at(0).followSpeed == after; }, kDeadlineMs))
+        << "the camera path is built for the drag's last value";
+    EXPECT_EQ(controller.undoStack().size(), 1u);
+}
+
 TEST_F(MotionPanelsViewTest, TheSegmentsPanelShowsTheHintTheListAndTheSelectedCard) {
     open("片段");
     EXPECT_TRUE(page.item("noSegments")->isVisible());
@@ -169,15 +197,12 @@ TEST_F(MotionPanelsViewTest, TheSegmentsPanelShowsTheHintTheListAndTheSelectedCa
     EXPECT_FALSE(page.item("allHeader")->isVisible()) << "no selection: no header of its own";
     shoot("segments-list");
 
-    // A row click keeps the selection (it seeks to the start, which needs a player: not in this recording).
     page.state.setSelectedSegmentIDText(first);
     page.window().waitFrames();
     QQuickItem* card = page.item("segmentCard");
     EXPECT_TRUE(page.window().waitUntil([&] { return card->isVisible(); }, kDeadlineMs));
     EXPECT_TRUE(page.item("allHeader")->isVisible());
-    click(page.item(("segmentRow_" + second).toUtf8().constData()));
-    page.window().waitFrames();
-    EXPECT_EQ(page.state.selectedSegmentIDText(), first);
+    EXPECT_TRUE(inside(card, "segmentBlurRow")->isVisible());
     reveal(card);
     shoot("segments-selected");
 
@@ -214,6 +239,26 @@ TEST_F(MotionPanelsViewTest, TheSegmentsPanelShowsTheHintTheListAndTheSelectedCa
     EXPECT_TRUE(page.window().waitUntil([&] { return !card->isVisible(); }, kDeadlineMs));
     EXPECT_FALSE(page.item("selectedHeader")->isVisible());
     EXPECT_FALSE(page.item("allHeader")->isVisible());
+}
+
+TEST_F(MotionPanelsViewTest, ARowClickSeeksThePlayerToTheSegmentsStartAndKeepsTheSelection) {
+    const auto package = page.recordWithMedia("20250314-093015.recording", 4);
+    EditDocument document;
+    document.segments = {documentSegment("first", 0.5, 1.5), documentSegment("second", 2.25, 3.5)};
+    writeEditFile(package, document);
+    PreviewController& controller = page.controller();
+    controller.open(package);
+    ASSERT_TRUE(controller.player()) << "a recording with media has a player";
+    page.state.setSelectedSegmentIDText("first");
+    open("片段");
+    ASSERT_EQ(controller.currentTime(), 0);
+
+    click(page.item("segmentRow_second"));
+    EXPECT_TRUE(page.window().waitUntil([&] { return controller.currentTime() == 2.25; }, kDeadlineMs))
+        << "at " << controller.currentTime();
+    EXPECT_EQ(page.state.selectedSegmentIDText(), "first") << "the selection stays";
+    EXPECT_FALSE(controller.isPlaying());
+    EXPECT_TRUE(controller.undoStack().empty()) << "a seek is no edit";
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
 // The picture panels of the inspector under real input, each hosted alone at the inspector's width: the
 // cursor and ripple panel (its grid wraps with the width, tiles and pills write at once without an undo
 // step), the frame panel on and off, the lens panel with its presets and messages, the camera preset tiles'
-// breathing loop and turn, and the picture-in-picture panel with and without a camera; with screenshots.
+// breathing loop and turn, the picture-in-picture panel with and without a camera, and the fallbacks of the
+// cursor, frame and lens panels without a compositor; with screenshots.
 #include "editor/EditorPageModel.h"
 #include "editor/panels/PictureChoices.h"
 #include "editor/ui/EditorPageHarness.h"
+#include "support/ui/PropertyWatch.h"
 
 #include <gtest/gtest.h>
 
@@ -51,6 +53,8 @@ Rectangle {
 
 class PicturePanelsTest : public ::testing::Test {
 protected:
+    explicit PicturePanelsTest(bool rendererAvailable = true) : page(rendererAvailable) {}
+
     void load(const char* panel, int width = kInspectorWidth, int height = 900) {
         ASSERT_TRUE(page.loadText(panelScene(panel), {width, height}));
     }
@@ -74,6 +78,9 @@ protected:
         page.window().waitFrames(3);
         page.window().screenshot("editor", name);
     }
+    QString valueText(const QString& row) {
+        return item(row)->findChild<QQuickItem*>("valueText")->property("text").toString();
+    }
     const RendererSettings& settings() { return page.controller().renderer()->settings(); }
     CompositorSettings& adapter() {
         return *page.window().root()->property("page").value<EditorPageModel*>()->renderer();
@@ -94,8 +101,12 @@ TEST_F(PicturePanelsTest, TheCursorGridWrapsWithTheWidthAndTilesPillsAndSwatches
     EXPECT_GE(first->width(), 76);
     shoot("cursor-panel");
 
+    PropertyWatch fourthFades(fourth, "fading");
+    PropertyWatch firstFades(first, "fading");
     click(fourth);
     EXPECT_EQ(settings().cursorSettings.style, CursorStyle::ring);
+    EXPECT_GE(fourthFades.count(true), 1) << "the chosen tile takes its colours with Motion.hover";
+    EXPECT_GE(firstFades.count(true), 1) << "and the one it replaces gives them back the same way";
     EXPECT_TRUE(fourth->property("selected").toBool());
     EXPECT_FALSE(first->property("selected").toBool());
     click(item("rippleStyle:ring"));
@@ -230,8 +241,10 @@ TEST_F(PicturePanelsTest, ThePictureInPicturePanelNeedsACameraAndShowsTheCornerR
     EXPECT_TRUE(item("pipSizeRow")->isVisible());
     EXPECT_FALSE(item("pipCornerRadiusRow")->isVisible());
     shoot("pip-circle");
+    PropertyWatch roundedFades(item("shape:圆角"), "fading");
     click(item("shape:圆角"));
     EXPECT_TRUE(item("pipCornerRadiusRow")->isVisible()) << "at once";
+    EXPECT_EQ(roundedFades.count(true), 0) << "a shape tile takes its selected look without an animation";
     EXPECT_EQ(settings().pip.shape, PiPSettings::Shape::rounded);
     QQuickItem* border = item("pipBorderRow")->findChild<QQuickItem*>("valueText");
     EXPECT_EQ(border->property("text").toString(), "0.018");
@@ -243,6 +256,66 @@ TEST_F(PicturePanelsTest, ThePictureInPicturePanelNeedsACameraAndShowsTheCornerR
     EXPECT_TRUE(page.window().waitUntil([&] { return page.state.pipCenter() == QPointF(0.155f, 0.2f); }, 2000))
         << "springs to the corner";
     EXPECT_EQ(settings().pip.center.x, 0.155f);
+    EXPECT_TRUE(page.controller().undoStack().empty());
+}
+
+// A machine where the compositor cannot run: each panel shows its fallbacks and its controls change nothing.
+class PicturePanelsWithoutACompositorTest : public PicturePanelsTest {
+protected:
+    PicturePanelsWithoutACompositorTest() : PicturePanelsTest(false) {}
+
+    bool switchIsOn(const QString& row) {
+        return item(row)->findChild<QQuickItem*>("switch")->property("checked").toBool();
+    }
+    void clickSwitch(const QString& row) { click(item(row)->findChild<QQuickItem*>("switch")); }
+    bool swatchSelected(const QString& name) {
+        auto* background = item("swatch:" + name)->property("background").value<QQuickItem*>();
+        return background->property("border").value<QObject*>()->property("width").toInt() > 0;
+    }
+};
+
+TEST_F(PicturePanelsWithoutACompositorTest, ThePanelsShowTheirFallbacksAndTheirControlsChangeNothing) {
+    ASSERT_FALSE(page.controller().hasRenderer());
+    load("CursorPanel");
+    openRecording();
+    page.window().waitFrames();
+    for (const char* style : {"箭头", "描边环"})
+        EXPECT_FALSE(item(QString("cursorStyle:") + style)->property("selected").toBool()) << style;
+    for (const char* style : {"ripple", "ring", "dot"})
+        EXPECT_FALSE(item(QString("rippleStyle:") + style)->property("selected").toBool()) << style;
+    EXPECT_EQ(valueText("cursorScaleRow"), "0.00×");
+    EXPECT_EQ(valueText("rippleSizeRow"), "0.000");
+    EXPECT_EQ(valueText("rippleDurationRow"), "0.00s");
+    EXPECT_FALSE(switchIsOn("cursorVisibleRow"));
+    EXPECT_FALSE(switchIsOn("rippleEnabledRow"));
+    EXPECT_TRUE(swatchSelected("白")) << "the colour falls back to white";
+    EXPECT_FALSE(swatchSelected("红"));
+    click(item("cursorStyle:描边环"));
+    click(item("rippleStyle:ring"));
+    click(item("swatch:绿"));
+    page.window().waitFrames();
+    EXPECT_FALSE(item("cursorStyle:描边环")->property("selected").toBool());
+    EXPECT_EQ(valueText("rippleDurationRow"), "0.00s");
+    EXPECT_TRUE(swatchSelected("白"));
+    shoot("cursor-panel-no-compositor");
+
+    // The frame and the lens: a click on "启用" leaves it off and the rows under it hidden.
+    struct Switched {
+        const char* panel;
+        const char* row;
+        const char* details;
+        const char* screenshot;
+    };
+    for (const Switched& panel : {Switched{"FramePanel", "frameEnableRow", "paletteGrid", "frame-panel-no-compositor"},
+                                  Switched{"LensPanel", "lensEnableRow", "presetGrid", "lens-panel-no-compositor"}}) {
+        SCOPED_TRACE(panel.panel);
+        load(panel.panel);
+        clickSwitch(panel.row);
+        page.window().waitFrames();
+        EXPECT_FALSE(switchIsOn(panel.row)) << "the switch shows off again";
+        EXPECT_FALSE(item(panel.details)->isVisible());
+        shoot(panel.screenshot);
+    }
     EXPECT_TRUE(page.controller().undoStack().empty());
 }
 

@@ -1,0 +1,190 @@
+#include "app/shell/TavixApp.h"
+
+#include "app/library/LibraryPageSetup.h"
+#include "app/shell/RootView.h"
+#include "app/state/CaptureToggles.h"
+#include "app/state/ScopeSelection.h"
+#include "base/log/Log.h"
+#include "capture/PermissionManager.h"
+#include "capture/RecordingSession.h"
+#include "capture/SessionDesktop.h"
+#include "editor/EditorUIState.h"
+#include "editor/InterfaceSetup.h"
+#include "model/library/RecordingLibrary.h"
+#include "model/shortcuts/ShortcutSettings.h"
+#include "platform/desktop/SingleInstance.h"
+#include "render/ExportController.h"
+#include "render/controller/PreviewController.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickWindow>
+#include <QScreen>
+#include <QTimer>
+
+namespace tavix::app {
+
+namespace {
+constexpr char kMainWindowUrl[] = "qrc:/qt/qml/Tavix/app/Main.qml";
+}  // namespace
+
+struct TavixApp::Objects {
+    std::unique_ptr<PermissionManager> permissions;
+    std::unique_ptr<RecordingSession> session;
+    std::unique_ptr<PreviewController> preview;
+    std::unique_ptr<ShortcutSettings> shortcuts;
+    std::unique_ptr<ExportController> exportController;
+    std::shared_ptr<SessionDesktop> desktop;  // the screens and windows the scope section lists
+    std::unique_ptr<ScopeSelection> scopeSel;
+    std::unique_ptr<CaptureToggles> toggles;
+    std::unique_ptr<EditorUIState> editorUI;
+};
+
+TavixApp::TavixApp(QStringList arguments, QObject* parent)
+    : QObject(parent), arguments_(std::move(arguments)), objects_(std::make_unique<Objects>()) {
+    auto made = [this](const char* name) { constructionOrder_.emplace_back(name); };
+    Objects& o = *objects_;
+    o.permissions = std::make_unique<PermissionManager>();  // refreshes at once
+    o.permissions->setRelauncher([this] { relaunch(); });
+    made("permissions");
+    o.session = std::make_unique<RecordingSession>();
+    made("session");
+    o.preview = std::make_unique<PreviewController>();
+    made("preview");
+    o.shortcuts = std::make_unique<ShortcutSettings>(settings_);
+    made("shortcuts");
+    o.exportController = std::make_unique<ExportController>(saveChooser_);
+    made("export");
+    o.desktop = std::make_shared<SessionDesktop>(std::string());
+    o.scopeSel =
+        std::make_unique<ScopeSelection>(std::shared_ptr<const WindowSystem>(o.desktop, &o.desktop->windows()));
+    made("scopeSel");
+    o.toggles = std::make_unique<CaptureToggles>(settings_);
+    made("toggles");
+    o.editorUI = std::make_unique<EditorUIState>(arguments_);
+    made("editorUI");
+
+    engine_ = std::make_unique<QQmlEngine>();
+    prepareInterfaceEngine(*engine_);
+    prepareLibraryPage(*engine_);
+    // Edits are saved however the event loop ends, also with no window open.
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { objects_->preview->save(); });
+}
+
+TavixApp::~TavixApp() { delete window_.data(); }
+
+AppObjects TavixApp::objects() {
+    Objects& o = *objects_;
+    return {o.permissions.get(), o.session.get(),          o.preview.get(),
+            o.shortcuts.get(),   o.exportController.get(), o.scopeSel.get(),
+            o.toggles.get(),     o.editorUI.get(),         &RecordingLibrary::shared()};
+}
+
+void TavixApp::adoptInstance(std::unique_ptr<desktop::SingleInstance> instance) {
+    instance_ = std::move(instance);
+    if (instance_) connect(instance_.get(), &desktop::SingleInstance::reopenRequested, this, &TavixApp::showMainWindow);
+}
+
+void TavixApp::showMainWindow() {
+    if (!window_) {
+        const AppObjects shared = objects();
+        auto* root = new RootView(shared, arguments_);
+        QQmlComponent component(engine_.get(), QUrl(QString::fromLatin1(kMainWindowUrl)));
+        QObject* made = component.createWithInitialProperties({
+            {"app", QVariant::fromValue(static_cast<QObject*>(this))},
+            {"rootView", QVariant::fromValue(static_cast<QObject*>(root))},
+            {"permissions", QVariant::fromValue(static_cast<QObject*>(shared.permissions))},
+            {"session", QVariant::fromValue(static_cast<QObject*>(shared.session))},
+            {"preview", QVariant::fromValue(static_cast<QObject*>(shared.preview))},
+            {"shortcuts", QVariant::fromValue(static_cast<QObject*>(shared.shortcuts))},
+            {"exportController", QVariant::fromValue(static_cast<QObject*>(shared.exportController))},
+            {"scopeSel", QVariant::fromValue(static_cast<QObject*>(shared.scopeSel))},
+            {"toggles", QVariant::fromValue(static_cast<QObject*>(shared.toggles))},
+            {"editorUI", QVariant::fromValue(static_cast<QObject*>(shared.editorUI))},
+            {"library", QVariant::fromValue(static_cast<QObject*>(shared.library))},
+        });
+        window_ = qobject_cast<QQuickWindow*>(made);
+        if (!window_) {
+            TAVIX_LOG("app", fault, "the main window did not load: %s", component.errorString().toUtf8().constData());
+            delete made;
+            delete root;
+            return;
+        }
+        root->setParent(window_);
+        QQmlEngine::setObjectOwnership(window_, QQmlEngine::CppOwnership);
+        saveChooser_.setHost(*engine_, *window_);
+        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+            const QRect area = screen->availableGeometry();
+            window_->setGeometry(area.x() + (area.width() - kWindowWidth) / 2,
+                                 area.y() + (area.height() - kWindowHeight) / 2, kWindowWidth, kWindowHeight);
+        }
+        window_->show();
+        root->shown();
+    } else {
+        window_->show();
+        window_->raise();
+    }
+    // Without a window manager nothing else makes the application active.
+    window_->requestActivate();
+}
+
+void TavixApp::mainWindowClosed() {
+    if (window_) window_->deleteLater();
+}
+
+void TavixApp::stopRecordingAndWait() {
+    RecordingSession& session = *objects_->session;
+    using Case = RecordingSessionState::Case;
+    auto busy = [&session] {
+        const Case c = session.state().kind();
+        return c == Case::preparing || c == Case::recording || c == Case::finishing;
+    };
+    if (!busy()) return;
+    TAVIX_LOG("app", notice, "quitting: the recording is stopped first");
+    const QDeadlineTimer deadline(std::chrono::duration_cast<std::chrono::milliseconds>(kRecordingStopWait));
+    while (busy() && !deadline.hasExpired()) {
+        if (session.state().kind() == Case::recording) session.stop();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    if (busy())
+        TAVIX_LOG("app", error, "the recording did not finish within %lld s", qlonglong(kRecordingStopWait.count()));
+}
+
+void TavixApp::quit() {
+    if (quitting_) return;
+    quitting_ = true;
+    stopRecordingAndWait();
+    objects_->preview->save();
+    if (instance_) instance_->release();
+    QCoreApplication::quit();
+}
+
+void TavixApp::relaunch() {
+    if (quitting_ || relaunching_) return;  // a second press while the first one is under way
+    if (instance_) instance_->release();
+    const QString program = relaunchProgram_.isEmpty() ? QCoreApplication::applicationFilePath() : relaunchProgram_;
+    if (!QProcess::startDetached(program, {})) {
+        TAVIX_LOG("app", error, "could not start %s again; this instance stays", program.toUtf8().constData());
+        // Take the socket back so later launches still find this instance.
+        if (instance_) {
+            desktop::SingleInstance::Role role{};
+            auto again = desktop::SingleInstance::claim(instance_->socketPath(), &role);
+            if (again && *again) {
+                adoptInstance(std::move(*again));
+            } else {
+                TAVIX_LOG("app", error, "the instance socket could not be taken back: %s",
+                          again ? "another instance has it" : again.error().c_str());
+            }
+        }
+        return;
+    }
+    relaunching_ = true;
+    TAVIX_LOG("app", notice, "started %s again; this instance ends", program.toUtf8().constData());
+    QTimer::singleShot(kRelaunchQuitDelay, this, &TavixApp::quit);
+}
+
+}  // namespace tavix::app

@@ -1,0 +1,101 @@
+// The windowed application: owns the long-lived shared objects, the QML engine and the single main window.
+//
+// Construction builds the objects strictly in this order (each with its starting values): the permission
+// statuses (refreshed at once), the recording session, the editor controller, the mark shortcuts, the export
+// controller (MP4, source size, 60 fps, coefficient 0.08, idle), the scope selection (whole display), the
+// capture toggles (from the user's settings) and the editor's interface state (reading "--open"). They live
+// for the whole process; every window gets these same instances.
+//
+// The main window ("Tavix", 1060x720 centred on the primary screen's work area, at least 860x640, dark)
+// shows qml/app/Main.qml around a fresh RootView. Closing it keeps the process and drops the window with its
+// root view; showMainWindow makes a new one (a second launch asks for that through SingleInstance).
+//
+// quit() is the one way out (Ctrl+Q, SIGTERM/SIGINT/SIGHUP, relaunch): a recording that is starting or running
+// is stopped first and waited for (at most kRecordingStopWait), so its package is complete; the open
+// recording's edits are saved; then the event loop ends.
+//
+// Thread: main thread; a QGuiApplication must exist.
+#pragma once
+
+#include "app/shell/AppObjects.h"
+#include "base/settings/SettingsStore.h"
+#include "editor/QuickSaveFileChooser.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QQuickWindow>
+#include <QStringList>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QQmlEngine;
+class QSize;
+
+namespace tavix::desktop {
+class SingleInstance;
+}
+
+namespace tavix::app {
+
+class TavixApp : public QObject {
+    Q_OBJECT
+
+public:
+    // The main window's first size and its smallest, in logical pixels.
+    static constexpr int kWindowWidth = 1060, kWindowHeight = 720;
+    static constexpr int kMinimumWidth = 860, kMinimumHeight = 640;
+    // How long quitting waits for a running recording to finish its package.
+    static constexpr std::chrono::seconds kRecordingStopWait{10};
+    // How long after the new instance started a relaunch ends this one.
+    static constexpr std::chrono::milliseconds kRelaunchQuitDelay{300};
+
+    // `arguments` are the process arguments (launch flags are read from them).
+    explicit TavixApp(QStringList arguments, QObject* parent = nullptr);
+    ~TavixApp() override;
+
+    AppObjects objects();
+    // The names of the shared objects in the order they were made.
+    const std::vector<std::string>& constructionOrder() const { return constructionOrder_; }
+
+    // Takes part in the single instance (the primary keeps `instance` and reopens on request).
+    void adoptInstance(std::unique_ptr<desktop::SingleInstance> instance);
+
+    // Shows the main window, making it (and its root view) when there is none; raises and activates it.
+    void showMainWindow();
+    QQuickWindow* mainWindow() const { return window_; }
+    QQmlEngine& engine() { return *engine_; }
+
+    // The main window was closed: it goes with its root view; the application and its objects stay.
+    Q_INVOKABLE void mainWindowClosed();
+
+    // Ends the application (see above).
+    Q_INVOKABLE void quit();
+    // Starts a new instance of the same executable (no arguments, no shell) and quits kRelaunchQuitDelay later,
+    // only when it started; PermissionManager::relaunch comes here. The instance socket is released first, so
+    // the new instance becomes the primary one; it is taken back when the start failed.
+    Q_INVOKABLE void relaunch();
+    // Whether quit() has begun.
+    bool isQuitting() const { return quitting_; }
+    // The executable relaunch starts instead of this one's (tests start a harmless one); empty: this one's.
+    void setRelaunchProgram(QString program) { relaunchProgram_ = std::move(program); }
+
+private:
+    void stopRecordingAndWait();
+
+    QStringList arguments_;
+    std::vector<std::string> constructionOrder_;
+    settings::SettingsStore settings_;
+    QuickSaveFileChooser saveChooser_;
+    struct Objects;
+    std::unique_ptr<Objects> objects_;
+    std::unique_ptr<QQmlEngine> engine_;
+    std::unique_ptr<desktop::SingleInstance> instance_;
+    QPointer<QQuickWindow> window_;
+    QString relaunchProgram_;
+    bool relaunching_ = false;
+    bool quitting_ = false;
+};
+
+}  // namespace tavix::app

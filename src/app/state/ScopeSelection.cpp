@@ -1,0 +1,169 @@
+#include "app/state/ScopeSelection.h"
+
+#include "base/concurrency/MainThread.h"
+#include "base/log/Log.h"
+#include "model/geometry/ScreenSpaces.h"
+#include "model/geometry/WindowChoices.h"
+
+#include <QPointer>
+#include <QRectF>
+#include <QVariantMap>
+#include <QThreadPool>
+#include <utility>
+
+namespace tavix::app {
+
+namespace {
+
+QRectF rectValue(const Rect& rect) { return QRectF(rect.x, rect.y, rect.width, rect.height); }
+
+QVariantMap windowValue(const CaptureScope::WindowChoice& window) {
+    return {{"id", window.id},
+            {"title", QString::fromStdString(window.title)},
+            {"appName", QString::fromStdString(window.appName)},
+            {"frame", rectValue(window.frame)},
+            {"pid", window.pid}};
+}
+
+constexpr std::pair<ScopeSelection::Kind, std::string_view> kKindRaw[] = {
+    {ScopeSelection::Kind::display, "全屏"},
+    {ScopeSelection::Kind::window, "窗口"},
+    {ScopeSelection::Kind::region, "选区"},
+};
+}  // namespace
+
+std::string_view rawValue(ScopeSelection::Kind kind) {
+    for (const auto& [k, raw] : kKindRaw)
+        if (k == kind) return raw;
+    return {};
+}
+
+std::optional<ScopeSelection::Kind> scopeKindFromRaw(std::string_view raw) {
+    for (const auto& [k, text] : kKindRaw)
+        if (text == raw) return k;
+    return std::nullopt;
+}
+
+ScopeSelection::ScopeSelection(std::shared_ptr<const WindowSystem> system, QObject* parent)
+    : QObject(parent), system_(std::move(system)) {
+    for (auto signal :
+         {&ScopeSelection::kindChanged, &ScopeSelection::pickedWindowChanged, &ScopeSelection::pickedRegionChanged})
+        connect(this, signal, this, &ScopeSelection::readinessChanged);
+}
+
+void ScopeSelection::setKind(Kind kind) {
+    if (kind_ == kind) return;
+    kind_ = kind;
+    emit kindChanged();
+}
+
+void ScopeSelection::setPickedWindow(std::optional<CaptureScope::WindowChoice> window) {
+    if (pickedWindow_ == window) return;
+    pickedWindow_ = std::move(window);
+    emit pickedWindowChanged();
+}
+
+void ScopeSelection::setPickedRegion(std::optional<Rect> region) {
+    if (pickedRegion_ == region) return;
+    pickedRegion_ = region;
+    emit pickedRegionChanged();
+}
+
+void ScopeSelection::setPickedRegionDisplay(std::optional<uint32_t> displayID) {
+    if (pickedRegionDisplay_ == displayID) return;
+    pickedRegionDisplay_ = displayID;
+    emit pickedRegionDisplayChanged();
+}
+
+void ScopeSelection::setWindowList(std::vector<CaptureScope::WindowChoice> windows) {
+    if (windowList_ == windows) return;
+    windowList_ = std::move(windows);
+    emit windowListChanged();
+}
+
+uint32_t ScopeSelection::mainDisplayID() const {
+    const std::vector<Screen> all = screens(*system_);
+    if (!all.empty() && all.front().displayID) return *all.front().displayID;
+    TAVIX_LOG("app", error, "the main screen has no display identifier; display 0 stands in");
+    return 0;
+}
+
+CaptureScope ScopeSelection::resolvedScope() const {
+    switch (kind_) {
+        case Kind::display:
+            break;
+        case Kind::window:
+            if (pickedWindow_) return CaptureScope::window(pickedWindow_->id);
+            break;
+        case Kind::region:
+            if (pickedRegionDisplay_ && pickedRegion_)
+                return CaptureScope::region(*pickedRegionDisplay_, *pickedRegion_);
+            break;
+    }
+    return CaptureScope::display(mainDisplayID());
+}
+
+bool ScopeSelection::isReady() const {
+    switch (kind_) {
+        case Kind::display:
+            return true;
+        case Kind::window:
+            return pickedWindow_.has_value();
+        case Kind::region:
+            return pickedRegion_.has_value();
+    }
+    return false;
+}
+
+void ScopeSelection::refreshWindows() {
+    QThreadPool::globalInstance()->start([system = system_, self = QPointer<ScopeSelection>(this)] {
+        auto windows = availableWindows(*system);
+        postToMain([self, windows = std::move(windows)]() mutable {
+            if (self) self->setWindowList(std::move(windows));
+        });
+    });
+}
+
+QString ScopeSelection::kindText() const { return QString::fromUtf8(rawValue(kind_)); }
+
+void ScopeSelection::setKindText(const QString& raw) {
+    const QByteArray utf8 = raw.toUtf8();
+    if (const auto kind = scopeKindFromRaw(std::string_view(utf8.constData(), utf8.size()))) {
+        setKind(*kind);
+        return;
+    }
+    TAVIX_LOG("app", error, "no capture scope is called '%s'", utf8.constData());
+}
+
+QStringList ScopeSelection::kindTitles() {
+    QStringList titles;
+    for (const auto& [kind, raw] : kKindRaw) titles << QString::fromUtf8(raw.data(), qsizetype(raw.size()));
+    return titles;
+}
+
+QVariant ScopeSelection::pickedWindowValue() const {
+    return pickedWindow_ ? QVariant(windowValue(*pickedWindow_)) : QVariant::fromValue(nullptr);
+}
+
+QVariant ScopeSelection::pickedRegionValue() const {
+    return pickedRegion_ ? QVariant(rectValue(*pickedRegion_)) : QVariant::fromValue(nullptr);
+}
+
+QVariantList ScopeSelection::windowListValue() const {
+    QVariantList windows;
+    windows.reserve(qsizetype(windowList_.size()));
+    for (const auto& window : windowList_) windows << windowValue(window);
+    return windows;
+}
+
+bool ScopeSelection::pickWindow(uint id) {
+    for (const auto& window : windowList_) {
+        if (window.id != id) continue;
+        setPickedWindow(window);
+        return true;
+    }
+    TAVIX_LOG("app", error, "window %u is not in the list; nothing picked", id);
+    return false;
+}
+
+}  // namespace tavix::app

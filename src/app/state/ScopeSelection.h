@@ -1,0 +1,94 @@
+// What the next recording captures: the whole main display, a picked window or a dragged-out region. The
+// recording page's scope section sets the kind and the picks; the window list is filled by refreshWindows.
+//
+// Thread: main thread. refreshWindows reads the window list on a pool thread and stores it back on the
+// main thread (dropped when the object is gone by then).
+// Notifies: each setter only when the value differs (windows and regions field by field).
+#pragma once
+
+#include "model/CaptureScope.h"
+#include "model/geometry/WindowSystem.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace tavix::app {
+
+class ScopeSelection : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString kind READ kindText WRITE setKindText NOTIFY kindChanged)
+    Q_PROPERTY(bool isReady READ isReady NOTIFY readinessChanged)
+    // For views: a window is a map {id, title, appName, frame (a rect in points), pid}; none is null.
+    Q_PROPERTY(QVariant pickedWindow READ pickedWindowValue NOTIFY pickedWindowChanged)
+    Q_PROPERTY(QVariant pickedRegion READ pickedRegionValue NOTIFY pickedRegionChanged)  // a rect, or null
+    Q_PROPERTY(QVariantList windowList READ windowListValue NOTIFY windowListChanged)
+
+public:
+    // The scopes offered, in the order the page shows them; the raw values are their labels.
+    enum class Kind { display, window, region };
+    static constexpr Kind kAllKinds[] = {Kind::display, Kind::window, Kind::region};
+
+    // `system` answers for the screens and windows of the desktop; shared with the pool thread.
+    explicit ScopeSelection(std::shared_ptr<const WindowSystem> system, QObject* parent = nullptr);
+
+    Kind kind() const { return kind_; }
+    void setKind(Kind kind);
+    const std::optional<CaptureScope::WindowChoice>& pickedWindow() const { return pickedWindow_; }
+    void setPickedWindow(std::optional<CaptureScope::WindowChoice> window);
+    const std::optional<Rect>& pickedRegion() const { return pickedRegion_; }  // global screen points
+    void setPickedRegion(std::optional<Rect> region);
+    std::optional<uint32_t> pickedRegionDisplay() const { return pickedRegionDisplay_; }
+    void setPickedRegionDisplay(std::optional<uint32_t> displayID);
+    const std::vector<CaptureScope::WindowChoice>& windowList() const { return windowList_; }
+    void setWindowList(std::vector<CaptureScope::WindowChoice> windows);
+
+    // The scope a recording started now would capture: the pick of the kind when it is complete, else the
+    // main display.
+    CaptureScope resolvedScope() const;
+    // Whether the selection is complete enough to start a recording.
+    bool isReady() const;
+    // Reads the recordable windows off the main thread and stores them in windowList.
+    Q_INVOKABLE void refreshWindows();
+
+    // The main display's identifier: the primary screen's, else 0 when the desktop names none.
+    uint32_t mainDisplayID() const;
+
+    QString kindText() const;
+    void setKindText(const QString& raw);  // a text that is no raw value is ignored (logged)
+    Q_INVOKABLE static QStringList kindTitles();
+    QVariant pickedWindowValue() const;
+    QVariant pickedRegionValue() const;
+    QVariantList windowListValue() const;
+    // A window row's action: picks the window of windowList with this id; false (nothing changes) when the
+    // list has none.
+    Q_INVOKABLE bool pickWindow(uint id);
+
+signals:
+    void kindChanged();
+    void pickedWindowChanged();
+    void pickedRegionChanged();
+    void pickedRegionDisplayChanged();
+    void windowListChanged();
+    void readinessChanged();  // with kindChanged, pickedWindowChanged and pickedRegionChanged
+
+private:
+    std::shared_ptr<const WindowSystem> system_;
+    Kind kind_ = Kind::display;
+    std::optional<CaptureScope::WindowChoice> pickedWindow_;
+    std::optional<Rect> pickedRegion_;
+    std::optional<uint32_t> pickedRegionDisplay_;
+    std::vector<CaptureScope::WindowChoice> windowList_;
+};
+
+std::string_view rawValue(ScopeSelection::Kind kind);
+std::optional<ScopeSelection::Kind> scopeKindFromRaw(std::string_view raw);
+
+}  // namespace tavix::app

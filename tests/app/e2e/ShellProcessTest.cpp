@@ -1,0 +1,191 @@
+// The tavix executable as a user starts it: on a private display, with a scratch home and runtime folder.
+#include "support/PrivateDisplayTest.h"
+#include "support/PrivateXServer.h"
+#include "support/ScratchFolder.h"
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <gtest/gtest.h>
+#include <xcb/xcb.h>
+
+#include <chrono>
+#include <cstring>
+#include <optional>
+#include <thread>
+
+namespace tavix::testing {
+namespace {
+
+// A top-level window of the display as the test sees it.
+struct SeenWindow {
+    xcb_window_t id = 0;
+    int x = 0, y = 0, width = 0, height = 0;
+    int minWidth = 0, minHeight = 0;  // WM_NORMAL_HINTS' minimum size (0 when it sets none)
+};
+
+class ShellProcessTest : public PrivateDisplayTest {
+protected:
+    void SetUp() override {
+        PrivateDisplayTest::SetUp();
+        connection = xcb_connect(server_->display().c_str(), nullptr);
+        ASSERT_EQ(xcb_connection_has_error(connection), 0);
+    }
+    void TearDown() override {
+        for (QProcess* process : {&first}) {
+            if (process->state() != QProcess::NotRunning) {
+                process->terminate();
+                if (!process->waitForFinished(15000)) process->kill();
+            }
+        }
+        if (connection) xcb_disconnect(connection);
+    }
+
+    QProcessEnvironment environment() const {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DISPLAY", QString::fromStdString(server_->display()));
+        env.insert("HOME", QString::fromStdString(scratch.path().string()));
+        env.insert("XDG_CONFIG_HOME", QString::fromStdString((scratch / "config").string()));
+        env.insert("XDG_RUNTIME_DIR", QString::fromStdString(scratch.path().string()));
+        return env;
+    }
+    void launch(QProcess& process, const QStringList& arguments = {}) {
+        process.setProcessEnvironment(environment());
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process.start(QStringLiteral(TAVIX_BINARY), arguments);
+        ASSERT_TRUE(process.waitForStarted(10000));
+    }
+
+    // The mapped top-level window titled "Tavix", when there is one.
+    std::optional<SeenWindow> tavixWindow() {
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+        auto* tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, root), nullptr);
+        if (!tree) return std::nullopt;
+        std::optional<SeenWindow> found;
+        const xcb_window_t* children = xcb_query_tree_children(tree);
+        for (int i = 0; i < xcb_query_tree_children_length(tree) && !found; ++i) {
+            const xcb_window_t window = children[i];
+            auto* attributes =
+                xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, window), nullptr);
+            const bool mapped = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+            free(attributes);
+            if (!mapped) continue;
+            auto* name = xcb_get_property_reply(
+                connection, xcb_get_property(connection, 0, window, XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, 0, 64),
+                nullptr);
+            const bool isTavix = name && std::string(static_cast<const char*>(xcb_get_property_value(name)),
+                                                     size_t(xcb_get_property_value_length(name))) == "Tavix";
+            free(name);
+            if (!isTavix) continue;
+            SeenWindow seen{.id = window};
+            if (auto* geometry = xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr)) {
+                seen.x = geometry->x;
+                seen.y = geometry->y;
+                seen.width = geometry->width;
+                seen.height = geometry->height;
+                free(geometry);
+            }
+            auto* hints = xcb_get_property_reply(
+                connection,
+                xcb_get_property(connection, 0, window, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 0, 18),
+                nullptr);
+            if (hints && xcb_get_property_value_length(hints) >= int(7 * sizeof(uint32_t))) {
+                const auto* fields = static_cast<const uint32_t*>(xcb_get_property_value(hints));
+                constexpr uint32_t kMinSizeFlag = 1u << 4;  // PMinSize
+                if (fields[0] & kMinSizeFlag) {
+                    seen.minWidth = int(fields[5]);
+                    seen.minHeight = int(fields[6]);
+                }
+            }
+            free(hints);
+            found = seen;
+        }
+        free(tree);
+        return found;
+    }
+    std::optional<SeenWindow> waitForWindow(std::chrono::seconds timeout = std::chrono::seconds(30)) {
+        const auto deadline = std::chrono::steady_clock::now() + timeout;
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (auto window = tavixWindow()) return window;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return std::nullopt;
+    }
+    bool waitForNoWindow(std::chrono::seconds timeout = std::chrono::seconds(30)) {
+        const auto deadline = std::chrono::steady_clock::now() + timeout;
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (!tavixWindow()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return false;
+    }
+    // Asks the window to close the way a window manager does (WM_DELETE_WINDOW).
+    void closeWindow(xcb_window_t window) {
+        auto atom = [this](const char* name) {
+            auto* reply = xcb_intern_atom_reply(connection,
+                                                xcb_intern_atom(connection, 0, uint16_t(strlen(name)), name), nullptr);
+            const xcb_atom_t value = reply ? reply->atom : XCB_ATOM_NONE;
+            free(reply);
+            return value;
+        };
+        xcb_client_message_event_t event{};
+        event.response_type = XCB_CLIENT_MESSAGE;
+        event.format = 32;
+        event.window = window;
+        event.type = atom("WM_PROTOCOLS");
+        event.data.data32[0] = atom("WM_DELETE_WINDOW");
+        event.data.data32[1] = XCB_CURRENT_TIME;
+        xcb_send_event(connection, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&event));
+        xcb_flush(connection);
+    }
+
+    ScratchFolder scratch;
+    xcb_connection_t* connection = nullptr;
+    QProcess first;
+};
+
+TEST_F(ShellProcessTest, TheWindowOpensCentredAtItsSizeWithItsMinimumInTheHints) {
+    launch(first);
+    const auto window = waitForWindow();
+    ASSERT_TRUE(window) << "no window titled Tavix";
+    EXPECT_EQ(window->width, 1060);
+    EXPECT_EQ(window->height, 720);
+    EXPECT_EQ(window->x, (widthPx_ - 1060) / 2);
+    EXPECT_EQ(window->y, (heightPx_ - 720) / 2);
+    EXPECT_EQ(window->minWidth, 860);
+    EXPECT_EQ(window->minHeight, 640);
+}
+
+TEST_F(ShellProcessTest, AfterACloseASecondLaunchEndsAndTheWindowReturns) {
+    launch(first);
+    const auto window = waitForWindow();
+    ASSERT_TRUE(window);
+    closeWindow(window->id);
+    ASSERT_TRUE(waitForNoWindow()) << "the window stays open";
+    EXPECT_EQ(first.state(), QProcess::Running) << "closing the window ends the application";
+
+    QProcess second;
+    launch(second);
+    ASSERT_TRUE(second.waitForFinished(30000));
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_TRUE(waitForWindow()) << "the running instance shows its window again";
+}
+
+TEST_F(ShellProcessTest, ACommandRunsWithoutAWindowAndSigtermEndsTheApplication) {
+    QProcess command;
+    launch(command, {"--test-pairing"});
+    bool windowSeen = false;
+    while (!command.waitForFinished(50)) windowSeen = windowSeen || tavixWindow().has_value();
+    EXPECT_FALSE(windowSeen);
+    EXPECT_EQ(command.exitCode(), 0);
+
+    launch(first);
+    ASSERT_TRUE(waitForWindow());
+    first.terminate();
+    ASSERT_TRUE(first.waitForFinished(30000));
+    EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(first.exitCode(), 0);
+}
+
+}  // namespace
+}  // namespace tavix::testing

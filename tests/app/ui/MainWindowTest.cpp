@@ -1,0 +1,283 @@
+// The whole windowed application over a scratch home: the real object graph, qml/app/Main.qml, real clicks
+// and keys.
+#include "app/shell/RootView.h"
+#include "app/shell/TavixApp.h"
+#include "app/state/ScopeSelection.h"
+#include "capture/RecordingSession.h"
+#include "editor/EditorUIState.h"
+#include "render/ExportController.h"
+#include "app/support/LibraryRig.h"
+#include "capture/PermissionManager.h"
+#include "model/library/RecordingLibrary.h"
+#include "platform/desktop/SingleInstance.h"
+#include "render/controller/PreviewController.h"
+#include "support/DemoPackage.h"
+#include "support/EventLoopWaits.h"
+#include "support/ScopedEnv.h"
+#include "support/ScratchFolder.h"
+#include "support/ui/RealInput.h"
+#include "support/ui/UiWindow.h"
+
+#include <QImage>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+#include <set>
+
+namespace tavix::app {
+namespace {
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    // One scratch home for the suite: the user's settings and the shared library are made once per process.
+    static void SetUpTestSuite() {
+        home = new testing::ScratchFolder;
+        homeVariable = new testing::ScopedEnv("HOME", home->path().string());
+        configVariable = new testing::ScopedEnv("XDG_CONFIG_HOME", (home->path() / ".config").string());
+        // The library lives in the scratch home too: the user's settings there name it.
+        settings::SettingsStore(QString::fromStdString((home->path() / ".config/Tavix/Tavix.conf").string()))
+            .setString(RecordingLibrary::kRootKey, QString::fromStdString((home->path() / "library").string()));
+    }
+    static void TearDownTestSuite() {
+        delete configVariable;
+        delete homeVariable;
+        delete home;
+    }
+
+    MainWindowTest() {
+        app = std::make_unique<TavixApp>(QStringList{"tavix"});
+        app->showMainWindow();
+    }
+    ~MainWindowTest() override { app.reset(); }
+
+    QQuickWindow& window() { return *app->mainWindow(); }
+    static QQuickItem* find(QQuickItem* under, const QString& name) {
+        if (under->objectName() == name) return under;
+        for (QQuickItem* child : under->childItems())
+            if (QQuickItem* found = find(child, name)) return found;
+        return nullptr;
+    }
+    QQuickItem* item(const QString& name) {
+        QQuickItem* found = find(window().contentItem(), name);
+        if (!found) ADD_FAILURE() << "no item " << name.toStdString();
+        return found;
+    }
+    RootView& rootView() { return *window().findChild<RootView*>(); }
+    void click(QQuickItem* target) {
+        input.movePointer(target->mapToGlobal(QPointF(target->width() / 2, target->height() / 2)).toPoint());
+        input.pressButton(1);
+        input.releaseButton(1);
+        input.settle(window());
+    }
+    void screenshot(const QString& name) {
+        testing::processEventsFor(300);
+        EXPECT_TRUE(window().grabWindow().save(testing::screenshotPath("app", name)));
+    }
+
+    static inline testing::ScratchFolder* home = nullptr;
+    static inline testing::ScopedEnv* homeVariable = nullptr;
+    static inline testing::ScopedEnv* configVariable = nullptr;
+    std::filesystem::path libraryRoot = home->path() / "library";
+    testing::RealInput input;
+    std::unique_ptr<TavixApp> app;
+};
+
+TEST_F(MainWindowTest, TheWindowIsTavixAtItsSizeAndTabsSwitchPagesByClick) {
+    ASSERT_TRUE(testing::processEventsUntil([&] { return window().isExposed(); }, 10000));
+    EXPECT_EQ(window().title(), "Tavix");
+    EXPECT_EQ(window().size(), QSize(1060, 720));
+    EXPECT_EQ(window().minimumSize(), QSize(860, 640));
+    EXPECT_EQ(rootView().mode(), RootView::Mode::record);
+    ASSERT_NE(item("recordHints"), nullptr);
+    EXPECT_TRUE(item("recordHints")->isVisible());
+    EXPECT_FALSE(item("reloadLatestButton")->isVisible());
+    screenshot("record-page");
+
+    click(item("tab_录制库"));
+    ASSERT_TRUE(testing::processEventsUntil([&] { return rootView().mode() == RootView::Mode::library; }, 10000));
+    EXPECT_TRUE(item("libraryPageLoader")->isVisible());
+    EXPECT_FALSE(item("recordHints")->isVisible());
+    screenshot("library-page");
+
+    click(item("tab_编辑"));
+    ASSERT_TRUE(testing::processEventsUntil([&] { return rootView().mode() == RootView::Mode::edit; }, 10000));
+    EXPECT_TRUE(item("reloadLatestButton")->isVisible());
+    screenshot("edit-page");
+}
+
+TEST_F(MainWindowTest, TheSharedObjectsAreMadeInOrderWithTheirStartingValues) {
+    EXPECT_EQ(app->constructionOrder(), (std::vector<std::string>{"permissions", "session", "preview", "shortcuts",
+                                                                  "export", "scopeSel", "toggles", "editorUI"}));
+    const AppObjects objects = app->objects();
+    const ExportSettings& settings = objects.exportController->settings();
+    EXPECT_EQ(settings.format, ExportSettings::Format::mp4);
+    EXPECT_EQ(settings.fps, 60);
+    EXPECT_EQ(settings.bppCoefficient, 0.08);
+    EXPECT_EQ(objects.exportController->stateKind(), int(ExportController::State::Kind::idle));
+    EXPECT_EQ(objects.scopeSel->kind(), ScopeSelection::Kind::display);
+    EXPECT_EQ(objects.session->state(), RecordingSessionState::idle());
+    EXPECT_FALSE(objects.editorUI->openCategory());
+}
+
+TEST_F(MainWindowTest, QuittingDuringARecordingFinishesItsPackageFirst) {
+    AppObjects objects = app->objects();
+    objects.session->start(std::nullopt, false, nullptr, false, false, CameraMode::zoom,
+                           objects.scopeSel->resolvedScope(), false, std::nullopt);
+    ASSERT_TRUE(testing::processEventsUntil(
+        [&] { return objects.session->state().kind() != RecordingSessionState::Case::preparing; }, 30000));
+    ASSERT_EQ(objects.session->state(), RecordingSessionState::recording());
+    testing::processEventsFor(500);
+    app->quit();
+    ASSERT_EQ(objects.session->state().kind(), RecordingSessionState::Case::finished);
+    const std::filesystem::path package = objects.session->state().package();
+    EXPECT_TRUE(std::filesystem::exists(package / "meta.json"));
+    objects.library->refresh();
+    bool listed = false;
+    for (const auto& item : objects.library->items()) listed = listed || item.url == package;
+    EXPECT_TRUE(listed) << "the library lists " << package;
+}
+
+TEST_F(MainWindowTest, QuittingSavesTheOpenRecordingsEditsAlsoWithTheWindowClosed) {
+    AppObjects objects = app->objects();
+    const auto package = testing::writeLibraryPackage(libraryRoot, "quit-save.recording", {.duration = 10});
+    objects.preview->open(package);
+    ASSERT_TRUE(objects.preview->hasProject());
+    window().close();
+    ASSERT_TRUE(testing::processEventsUntil([&] { return app->mainWindow() == nullptr; }, 10000));
+
+    objects.preview->setFollowSpeedRaw(0.37);
+    objects.preview->rebuildCameraTrack();  // schedules the autosave, which the quit must not wait for
+    app->quit();
+    std::ifstream edit(package / "edit.json");
+    const std::string saved((std::istreambuf_iterator<char>(edit)), std::istreambuf_iterator<char>());
+    EXPECT_NE(saved.find("0.37"), std::string::npos) << saved;
+}
+
+TEST_F(MainWindowTest, UndoWorksOnTheLibraryPageOnceThereIsAnEdit) {
+    AppObjects objects = app->objects();
+    ASSERT_EQ(objects.library->root(), libraryRoot) << "the test writes only into its scratch home";
+    const auto package = testing::writeLibraryPackage(libraryRoot, "edited.recording", {.duration = 10});
+    objects.preview->open(package);
+    ASSERT_TRUE(objects.preview->hasProject());
+    rootView().selectMode(RootView::Mode::library);
+    ASSERT_TRUE(testing::processEventsUntil([&] { return window().isActive(); }, 10000));
+
+    input.keys({"ctrl+z"});
+    input.settle(window());
+    EXPECT_FALSE(objects.preview->canRedo()) << "nothing to undo yet";
+
+    objects.preview->recordUndoSnapshot(0);
+    ASSERT_TRUE(objects.preview->canUndo());
+    input.keys({"ctrl+z"});
+    EXPECT_TRUE(testing::processEventsUntil([&] { return objects.preview->canRedo(); }, 10000));
+    EXPECT_FALSE(objects.preview->canUndo());
+    input.keys({"ctrl+shift+z"});
+    EXPECT_TRUE(testing::processEventsUntil([&] { return objects.preview->canUndo(); }, 10000));
+}
+
+// The QML warnings (messages naming a qrc: file) printed while it lives.
+class QmlWarnings {
+public:
+    QmlWarnings() {
+        std::lock_guard lock(mutex);
+        seen.clear();
+        previous = qInstallMessageHandler(&QmlWarnings::handle);
+    }
+    ~QmlWarnings() { qInstallMessageHandler(previous); }
+    QStringList all() const {
+        std::lock_guard lock(mutex);
+        return seen;
+    }
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+        if (type != QtDebugMsg && type != QtInfoMsg && message.contains(QLatin1String("qrc:"))) {
+            std::lock_guard lock(mutex);
+            seen << message;
+        }
+        previous(type, context, message);
+    }
+    static inline std::mutex mutex;
+    static inline QStringList seen;
+    static inline QtMessageHandler previous = nullptr;
+};
+
+TEST_F(MainWindowTest, TheEditPageDrawsTheOpenRecordingAlsoInAReopenedWindow) {
+    QmlWarnings warnings;
+    AppObjects objects = app->objects();
+    const auto package = libraryRoot / "demo.recording";
+    std::filesystem::create_directories(libraryRoot);
+    std::filesystem::copy(testing::demoPackage(), package, std::filesystem::copy_options::recursive);
+    objects.preview->open(package);
+    ASSERT_TRUE(objects.preview->hasProject());
+
+    // Several colours over the stage: the compositor draws the recording into the main window.
+    auto showsPicture = [&] {
+        QQuickItem* stage = item("preview");
+        if (!stage || !stage->isVisible()) return false;
+        const QRectF area = stage->mapRectToScene(QRectF(0, 0, stage->width(), stage->height()));
+        const QImage shot = window().grabWindow();
+        std::set<QRgb> colours;
+        for (int y = int(area.top()) + 4; y < int(area.bottom()) - 4; y += 9)
+            for (int x = int(area.left()) + 4; x < int(area.right()) - 4; x += 9) colours.insert(shot.pixel(x, y));
+        return colours.size() > 8;
+    };
+    for (const char* shotName : {"edit-page-recording", "edit-page-reopened"}) {
+        ASSERT_TRUE(testing::processEventsUntil([&] { return window().isExposed(); }, 10000));
+        click(item("tab_编辑"));
+        ASSERT_TRUE(testing::processEventsUntil([&] { return rootView().mode() == RootView::Mode::edit; }, 10000));
+        EXPECT_EQ(item("editorView")->property("controller").value<QObject*>(), objects.preview);
+        EXPECT_TRUE(testing::processEventsUntil(showsPicture, 10000)) << shotName;
+        screenshot(shotName);
+        window().close();
+        ASSERT_TRUE(testing::processEventsUntil([&] { return app->mainWindow() == nullptr; }, 10000));
+        app->showMainWindow();
+    }
+    EXPECT_EQ(warnings.all(), QStringList()) << "the pages get their objects and keep them until they go";
+}
+
+TEST_F(MainWindowTest, RelaunchStartsTheProgramWithoutArgumentsAndQuitsOnlyWhenItStarted) {
+    using desktop::SingleInstance;
+    testing::ScratchFolder runtime;
+    const QString socket = QString::fromStdString((runtime.path() / "tavix.socket").string());
+    SingleInstance::Role role{};
+    auto instance = SingleInstance::claim(socket, &role);
+    ASSERT_TRUE(instance) << instance.error();
+    app->adoptInstance(std::move(*instance));
+    AppObjects objects = app->objects();
+
+    app->setRelaunchProgram(QString::fromStdString((runtime.path() / "missing-tavix").string()));
+    objects.permissions->relaunch();
+    testing::processEventsFor(int(TavixApp::kRelaunchQuitDelay.count()) * 3);
+    EXPECT_FALSE(app->isQuitting()) << "the new instance never started";
+    auto probe = SingleInstance::claim(socket, &role);
+    ASSERT_TRUE(probe) << probe.error();
+    EXPECT_EQ(role, SingleInstance::Role::secondary) << "this instance took its socket back";
+
+    // The stand-in notes how many arguments it got; it is started directly, not through a shell.
+    const std::filesystem::path program = runtime.path() / "tavix-again";
+    const std::filesystem::path noted = runtime.path() / "arguments";
+    std::ofstream(program) << "#!/bin/sh\necho $# > '" << noted.string() << "'\n";
+    std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+    app->setRelaunchProgram(QString::fromStdString(program.string()));
+    objects.permissions->relaunch();
+    EXPECT_FALSE(app->isQuitting()) << "the quit waits a moment for the new instance";
+    auto freed = SingleInstance::claim(socket, &role);
+    ASSERT_TRUE(freed) << freed.error();
+    EXPECT_EQ(role, SingleInstance::Role::primary) << "the new instance can become the primary one";
+    freed->reset();
+    EXPECT_TRUE(testing::processEventsUntil([&] { return app->isQuitting(); }, 10000));
+    ASSERT_TRUE(testing::processEventsUntil([&] { return std::filesystem::exists(noted); }, 10000));
+    std::ifstream count(noted);
+    std::string arguments;
+    count >> arguments;
+    EXPECT_EQ(arguments, "0");
+}
+
+}  // namespace
+}  // namespace tavix::app
