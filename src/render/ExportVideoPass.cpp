@@ -1,6 +1,7 @@
 #include "render/ExportVideoPass.h"
 
 #include "base/log/Log.h"
+#include "render/ExportFrameDraw.h"
 
 #include <epoxy/gl.h>
 
@@ -70,6 +71,7 @@ std::expected<std::unique_ptr<ExportVideoPass>, ExportError> ExportVideoPass::st
         }
         target.emplace(std::move(*made));
     }
+    renderer.keepBackdropDrawn();
     auto writer = media::VideoWriter::start(writerSettings(settings, videoFile, width, height));
     if (!writer) return std::unexpected(ExportError::writerFailed(writer.error().message));
     TAVIX_LOG("export", info, "export start %ldx%ld@%ld bitrate=%ld", long(width), long(height), long(settings.fps),
@@ -128,29 +130,23 @@ std::expected<void, ExportError> ExportVideoPass::drawFrame(int64_t index, doubl
     const CameraPose previous =
         renderer_.settings().motionBlurEnabled ? renderer_.exportPose(std::max(0.0, t - 1 / fps_)) : pose;
     const size_t target = drawn_.empty() ? 0 : 1 - drawn_.back().target;
-    const media::RgbaImage& picture = current_->image;
-    // When the camera shows the picture unchanged it goes straight into the target, which spares the
-    // rasteriser the whole-output pass.
-    if (renderer_.drawsPictureAsIs(pose, previous, rect_, picture.width, picture.height, width_, height_) &&
-        renderer_.writePictureAsIs(*targets_[target], asFrame(picture))) {
-        ++writtenAsIs_;
-        times_.add(times_.upload);
-        targets_[target]->bind();
-        renderer_.encodeOverlays(pose, rect_, t, width_, height_);
-    } else {
+    const media::RgbaImage& image = current_->image;
+    const RgbaFrame picture = asFrame(image);
+    const FramePathChoice choice =
+        chooseFramePath(renderer_, pose, previous, rect_, image.width, image.height, width_, height_);
+    ++framesByPath_[choice.why];
+    // Uploaded once per source picture, into the texture the frame still being drawn does not sample.
+    const auto pictureTexture = [&]() -> gl::GlTexture* {
         if (!uploaded_) {
-            sourceSlot_ = 1 - sourceSlot_;  // not the texture the frame still being drawn samples
-            if (!sources_[sourceSlot_].upload(asFrame(picture)))
-                return std::unexpected(ExportError::gpuFailed("写入失败：创建 OpenGL 纹理失败"));
+            sourceSlot_ = 1 - sourceSlot_;
+            if (!sources_[sourceSlot_].upload(picture)) return nullptr;
             uploaded_ = true;
         }
         times_.add(times_.upload);
-        targets_[target]->bind();
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
-        const RgbaFrame pixels = asFrame(picture);
-        renderer_.encodeFrame(sources_[sourceSlot_].texture(), pose, previous, t, rect_, width_, height_, &pixels);
-    }
+        return sources_[sourceSlot_].texture();
+    };
+    if (!drawExportFrame(renderer_, *targets_[target], choice, picture, pictureTexture, pose, previous, t, rect_))
+        return std::unexpected(ExportError::gpuFailed("写入失败：创建 OpenGL 纹理失败"));
     drawn_.push_back(Drawn{target, index, gl::GlFence::insert()});
     times_.add(times_.draw);
     return {};
@@ -182,11 +178,10 @@ std::expected<void, ExportError> ExportVideoPass::finish(const Progress& progres
         waitForEncoderRoom();
         if (auto added = appendOldestDrawn(progress); !added) return added;
     }
-    TAVIX_LOG("export", debug,
-              "export thread: source %.2fs upload %.2fs draw %.2fs read-back %.2fs encoder %.2fs; %ld of %ld frames "
-              "written as they are",
-              times_.source, times_.upload, times_.draw, times_.readBack, times_.encoderWait, long(writtenAsIs_),
-              long(appended_));
+    TAVIX_LOG("export", debug, "export thread: source %.2fs upload %.2fs draw %.2fs read-back %.2fs encoder %.2fs",
+              times_.source, times_.upload, times_.draw, times_.readBack, times_.encoderWait);
+    for (const auto& [why, frames] : framesByPath_)
+        TAVIX_LOG("export", debug, "export frames: %ld, %.*s", long(frames), int(why.size()), why.data());
     if (readFailure_) {
         writer_->cancel();
         return std::unexpected(ExportError::readerFailed(messageOr(*readFailure_, "读取中断")));

@@ -28,8 +28,10 @@
 #include <expected>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
+#include <string_view>
 
 namespace tavix {
 
@@ -112,7 +114,7 @@ private:
     bool uploaded_ = false;
     std::deque<Drawn> drawn_;  // at most two: the frame being drawn and the one before it
     int64_t appended_ = 0;
-    int64_t writtenAsIs_ = 0;  // frames whose screen picture went into the target unchanged
+    std::map<std::string_view, int64_t> framesByPath_;  // frames drawn for each reason of chooseFramePath
     StageTimes times_;
 };
 

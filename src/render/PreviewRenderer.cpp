@@ -53,6 +53,7 @@ PreviewRenderer::~PreviewRenderer() {
     if (ownContext_) current.emplace(*ownContext_);
     lastFrame_.clear();
     cursor_.clear();
+    backdrop_.clear();
     for (FrameTexture& texture : cameraTextures_) texture.clear();
     pipelines_.reset();
 }
@@ -192,17 +193,19 @@ void PreviewRenderer::drawOverlays(const CameraPose& pose, const FrameView& view
     drawPiP(view, t);
 }
 
-bool PreviewRenderer::drawsPictureAsIs(const CameraPose& pose, const CameraPose& previous, const ContentRect& rect,
-                                       int pictureWidth, int pictureHeight, double outputWidth,
-                                       double outputHeight) const {
-    if (settings_.frameStyle.enabled) return false;  // a backdrop and rounded corners to draw
-    if (!coversEveryPixelCentre(rect, outputWidth, outputHeight)) return false;  // bars to leave clear
+const char* PreviewRenderer::whyNotPictureAsIs(const CameraPose& pose, const CameraPose& previous,
+                                               const ContentRect& rect, int pictureWidth, int pictureHeight,
+                                               double outputWidth, double outputHeight) const {
+    if (settings_.frameStyle.enabled) return "framed: a backdrop and corners to draw";
+    if (!coversEveryPixelCentre(rect, outputWidth, outputHeight)) return "bars beside the picture to leave clear";
     const FrameView view = frameView(pose, rect, outputWidth, outputHeight);
     const std::optional<Matrix4f>& mvp = view.mvp;
-    if (!mvp || !isDrawnTexelOnPixel(*mvp, pictureWidth, pictureHeight, outputWidth, outputHeight)) return false;
-    if (frameBlur(pose) == 0) return true;
+    if (!mvp || !isDrawnTexelOnPixel(*mvp, pictureWidth, pictureHeight, outputWidth, outputHeight))
+        return "the camera zooms, pans or turns";
+    if (frameBlur(pose) == 0) return nullptr;
     const std::optional<Matrix4f> previousMvp = makeMVP(previous, rect.origin, rect.size, view.outputAspect);
-    return !previousMvp || previousMvp->m == mvp->m;  // as the frame pass decides it is still
+    // As the frame pass decides it is still.
+    return !previousMvp || previousMvp->m == mvp->m ? nullptr : "motion blur";
 }
 
 bool PreviewRenderer::writePictureAsIs(gl::GlFramebuffer& target, const RgbaFrame& picture) {
@@ -225,8 +228,11 @@ double PreviewRenderer::frameBlur(const CameraPose& pose) const {
 void PreviewRenderer::drawBackdrop(const ContentRect& rect, double outputWidth, double outputHeight,
                                    const std::optional<PixelBox>& hole) {
     const BackdropUniforms uniforms = backdropUniforms(settings_.frameStyle, rect, outputWidth, outputHeight);
-    if (!hole) return pipelines_->backdropPSO.draw(uniforms, nullptr);
     const PixelBox output{0, 0, static_cast<int>(outputWidth), static_cast<int>(outputHeight)};
+    if (keepsBackdrop_ &&
+        backdrop_.copyInto(uniforms, output, hole, [&] { pipelines_->backdropPSO.draw(uniforms, nullptr); }))
+        return;
+    if (!hole) return pipelines_->backdropPSO.draw(uniforms, nullptr);
     drawAroundHole(*hole, output, output.bottom, [&] { pipelines_->backdropPSO.draw(uniforms, nullptr); });
 }
 

@@ -17,6 +17,7 @@
 #include "model/effects/Matrix4.h"
 #include "platform/gl/GlContext.h"
 #include "platform/gl/GlFramebuffer.h"
+#include "render/BackdropCache.h"
 #include "render/CameraFrameReader.h"
 #include "render/ContentRect.h"
 #include "render/CursorTexture.h"
@@ -109,6 +110,10 @@ public:
     // Draws one preview frame into `framebuffer` (W x H pixels): clear, backdrop, and with a screen frame every
     // other pass. Does not wait for the GPU.
     void drawPreview(GLuint framebuffer, double outputWidth, double outputHeight);
+    // From now on the backdrop is drawn once and copied into each frame (see BackdropCache): for the export,
+    // whose frames share one size and style. The preview draws it every frame: its target changes size and
+    // may be multisampled, which a copy cannot write.
+    void keepBackdropDrawn(bool keep = true) { keepsBackdrop_ = keep; }
     // Every pass after the clear, into the framebuffer bound by the caller (viewport already set).
     // `frame` may be nullptr (no screen picture yet); mip levels are made only when it is drawn minified,
     // from `framePixels` (the picture `frame` holds) on the CPU when given, else by the GPU.
@@ -120,7 +125,12 @@ public:
     // has not moved since `previous` (no blur). An opaque picture (every video frame is) can then be written
     // straight into the target, with encodeOverlays drawing the rest.
     bool drawsPictureAsIs(const CameraPose& pose, const CameraPose& previous, const ContentRect& rect, int pictureWidth,
-                          int pictureHeight, double outputWidth, double outputHeight) const;
+                          int pictureHeight, double outputWidth, double outputHeight) const {
+        return !whyNotPictureAsIs(pose, previous, rect, pictureWidth, pictureHeight, outputWidth, outputHeight);
+    }
+    // The condition of drawsPictureAsIs that fails, for the log; nullptr when none does.
+    const char* whyNotPictureAsIs(const CameraPose& pose, const CameraPose& previous, const ContentRect& rect,
+                                  int pictureWidth, int pictureHeight, double outputWidth, double outputHeight) const;
     // Writes the picture into the target as clearing and drawing it texel on pixel would (see
     // drawsPictureAsIs); false when it does not have the target's size.
     bool writePictureAsIs(gl::GlFramebuffer& target, const RgbaFrame& picture);
@@ -191,6 +201,8 @@ private:
     FrameTexture lastFrame_;
 
     CursorTexture cursor_;
+    bool keepsBackdrop_ = false;
+    BackdropCache backdrop_;
 
     double cameraOffset_ = 0;                          // camera time = timeline time - cameraOffset
     double cameraVisibleFrom_ = 0;                     // timeline time from which the picture-in-picture is drawn

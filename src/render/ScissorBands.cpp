@@ -23,19 +23,26 @@ void drawInside(const PixelBox& box, int outputHeight, const std::function<void(
     glDisable(GL_SCISSOR_TEST);
 }
 
-void drawAroundHole(const PixelBox& hole, const PixelBox& bounds, int outputHeight, const std::function<void()>& draw) {
+std::vector<PixelBox> bandsAroundHole(const PixelBox& hole, const PixelBox& bounds) {
     // The hole as far as it lies within bounds; the bands are what is left of bounds.
-    const PixelBox inner{std::clamp(hole.left, bounds.left, bounds.right), std::clamp(hole.top, bounds.top, bounds.bottom),
-                         std::clamp(hole.right, bounds.left, bounds.right),
-                         std::clamp(hole.bottom, bounds.top, bounds.bottom)};
-    if (isEmpty(inner)) return drawInside(bounds, outputHeight, draw);
-    const PixelBox bands[] = {{bounds.left, bounds.top, bounds.right, inner.top},
-                              {bounds.left, inner.bottom, bounds.right, bounds.bottom},
-                              {bounds.left, inner.top, inner.left, inner.bottom},
-                              {inner.right, inner.top, bounds.right, inner.bottom}};
+    const PixelBox inner{
+        std::clamp(hole.left, bounds.left, bounds.right), std::clamp(hole.top, bounds.top, bounds.bottom),
+        std::clamp(hole.right, bounds.left, bounds.right), std::clamp(hole.bottom, bounds.top, bounds.bottom)};
+    if (isEmpty(inner)) return isEmpty(bounds) ? std::vector<PixelBox>{} : std::vector<PixelBox>{bounds};
+    std::vector<PixelBox> bands;
+    for (const PixelBox& band : {PixelBox{bounds.left, bounds.top, bounds.right, inner.top},
+                                 PixelBox{bounds.left, inner.bottom, bounds.right, bounds.bottom},
+                                 PixelBox{bounds.left, inner.top, inner.left, inner.bottom},
+                                 PixelBox{inner.right, inner.top, bounds.right, inner.bottom}})
+        if (!isEmpty(band)) bands.push_back(band);
+    return bands;
+}
+
+void drawAroundHole(const PixelBox& hole, const PixelBox& bounds, int outputHeight, const std::function<void()>& draw) {
+    const std::vector<PixelBox> bands = bandsAroundHole(hole, bounds);
+    if (bands.empty()) return;
     glEnable(GL_SCISSOR_TEST);
     for (const PixelBox& band : bands) {
-        if (isEmpty(band)) continue;
         scissorTo(band, outputHeight);
         draw();
     }

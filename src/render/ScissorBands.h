@@ -6,6 +6,7 @@
 #include "render/PictureCover.h"
 
 #include <functional>
+#include <vector>
 
 namespace tavix {
 
@@ -13,6 +14,9 @@ void drawInside(const PixelBox& box, int outputHeight, const std::function<void(
 
 // Calls draw once for each band of `bounds` around `hole` (above, below, left, right of it) with the
 // scissor set to that band, so that together they draw every pixel of bounds but the hole's.
+// The bands of `bounds` around `hole` (above, below, left, right of it; empty ones left out): together
+// every pixel of bounds but the hole's.
+std::vector<PixelBox> bandsAroundHole(const PixelBox& hole, const PixelBox& bounds);
 void drawAroundHole(const PixelBox& hole, const PixelBox& bounds, int outputHeight, const std::function<void()>& draw);
 
 }  // namespace tavix

@@ -1,5 +1,7 @@
 #include "platform/media/YuvToRgba.h"
 
+#include "platform/media/RangeExpansion.h"
+
 extern "C" {
 #include <libavutil/frame.h>
 #include <libavutil/pixfmt.h>
@@ -7,21 +9,9 @@ extern "C" {
 #include <libyuv/convert_argb.h>
 
 #include <algorithm>
-#include <array>
-#include <cmath>
 
 namespace tavix::media {
 namespace {
-
-// Limited range to full: luma 16..235 onto 0..255, chroma 16..240 around 128 onto 0..255.
-std::array<uint8_t, 256> expansionTable(double centre, double from, double steps) {
-    std::array<uint8_t, 256> table{};
-    for (int i = 0; i < 256; ++i)
-        table[size_t(i)] = static_cast<uint8_t>(std::clamp(std::lround(centre + (i - from) * 255.0 / steps), 0L, 255L));
-    return table;
-}
-const std::array<uint8_t, 256> kLumaTable = expansionTable(0, 16, 219);
-const std::array<uint8_t, 256> kChromaTable = expansionTable(128, 128, 224);
 
 // libyuv names pixels by their 32-bit value: its "ABGR" is R, G, B, A in memory, our RGBA. Its ARGB
 // converters write ABGR when handed V for U and the matching "Yvu" full-range constants.
@@ -40,15 +30,13 @@ const libyuv::YuvConstants* fullRangeSwappedConstants(const AVFrame& frame) {
     }
 }
 
-// Copies a plane of width x height bytes through the table into a packed buffer; returns its start.
-const uint8_t* expand(const uint8_t* plane, int stride, int width, int height, const std::array<uint8_t, 256>& table,
-                      std::vector<uint8_t>& buffer) {
+// Copies a plane of width x height samples, expanded to full range, into a packed buffer; returns its start.
+const uint8_t* expand(const uint8_t* plane, int stride, int width, int height,
+                      void (*expandRange)(const uint8_t*, uint8_t*, int), std::vector<uint8_t>& buffer) {
     buffer.resize(static_cast<size_t>(width) * height);
-    for (int row = 0; row < height; ++row) {
-        const uint8_t* in = plane + static_cast<ptrdiff_t>(row) * stride;
-        uint8_t* out = buffer.data() + static_cast<size_t>(row) * width;
-        for (int x = 0; x < width; ++x) out[x] = table[in[x]];
-    }
+    for (int row = 0; row < height; ++row)
+        expandRange(plane + static_cast<ptrdiff_t>(row) * stride, buffer.data() + static_cast<size_t>(row) * width,
+                    width);
     return buffer.data();
 }
 
@@ -100,13 +88,13 @@ bool YuvToRgba::convert(const AVFrame& frame, RgbaImage& image) {
     const uint8_t* v = frame.data[2];
     int yStride = frame.linesize[0], uStride = frame.linesize[1], vStride = frame.linesize[2];
     if (!fullRange) {
-        y = expand(y, yStride, w, h, kLumaTable, luma_);
+        y = expand(y, yStride, w, h, expandLumaRange, luma_);
         yStride = w;
         // NV12 keeps U and V side by side in one plane: twice as wide, one table for both.
-        u = expand(u, uStride, planar ? chromaW : 2 * chromaW, chromaH, kChromaTable, chromaU_);
+        u = expand(u, uStride, planar ? chromaW : 2 * chromaW, chromaH, expandChromaRange, chromaU_);
         uStride = planar ? chromaW : 2 * chromaW;
         if (planar) {
-            v = expand(v, vStride, chromaW, chromaH, kChromaTable, chromaV_);
+            v = expand(v, vStride, chromaW, chromaH, expandChromaRange, chromaV_);
             vStride = chromaW;
         }
     }

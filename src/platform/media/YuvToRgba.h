@@ -5,7 +5,7 @@
 //
 // libyuv's limited-range BT.709 matrix clips the blue coefficient to what its vector code holds
 // (2.0 for 2.11), which leaves saturated blues up to 12 levels short. Limited-range
-// pictures are therefore first expanded to full range (a table per plane), then converted with the
+// pictures are therefore first expanded to full range (RangeExpansion.h), then converted with the
 // full-range matrix, whose coefficients fit.
 // Thread: one thread at a time. Owns: the expanded planes, reused from picture to picture.
 #pragma once

@@ -1,0 +1,144 @@
+// The export's faster ways of drawing a frame (the picture written as it is, the backdrop kept drawn, mip
+// levels made on the CPU) against the compositor drawing the same frame on its own, over a table of poses
+// and looks: every pixel within the compositor tests' tolerance.
+#include "platform/gl/GlReadback.h"
+#include "render/ExportFrameDraw.h"
+#include "render/support/PassFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace tavix {
+namespace {
+
+using Kind = RecordedEvent::Kind;
+
+constexpr int kWidth = 320;
+constexpr int kHeight = 180;
+constexpr int kTolerance = 3;  // as the compositor's pixel tests
+
+struct Look {
+    const char* name;
+    FramePath path;  // the path the export takes for it
+    Float2 target{0.5f, 0.5f};
+    double framing = 1;
+    double previousFraming = 1;  // another framing than `framing` smears the picture with motion blur
+    bool framed = false;
+    double cornerRadius = 0;
+    bool cursor = false;
+    bool ripples = false;
+    bool pip = false;
+};
+
+const Look kLooks[] = {
+    {"full frame", FramePath::pictureAsIs},
+    {"zoomed", FramePath::compositor, {0.5f, 0.5f}, 2, 2},
+    {"panned", FramePath::compositor, {0.3f, 0.7f}, 1.6, 1.6},
+    {"zooming with motion blur", FramePath::compositor, {0.4f, 0.5f}, 1.5, 1.4},
+    {"padded", FramePath::compositor, {0.5f, 0.5f}, 1, 1, true},
+    {"rounded corners", FramePath::compositor, {0.5f, 0.5f}, 1, 1, true, 0.08},
+    {"rounded corners zoomed", FramePath::compositor, {0.6f, 0.4f}, 1.8, 1.8, true, 0.08},
+    {"cursor", FramePath::pictureAsIs, {0.5f, 0.5f}, 1, 1, false, 0, true},
+    {"ripples", FramePath::pictureAsIs, {0.5f, 0.5f}, 1, 1, false, 0, false, true},
+    {"picture-in-picture", FramePath::pictureAsIs, {0.5f, 0.5f}, 1, 1, false, 0, false, false, true},
+    {"framed, zoomed, cursor, ripples and picture-in-picture",
+     FramePath::compositor,
+     {0.35f, 0.6f},
+     1.4,
+     1.4,
+     true,
+     0.05,
+     true,
+     true,
+     true},
+};
+
+class ExportFramePathTest : public testing::PassPixelTest {
+protected:
+    void SetUp() override {
+        PassPixelTest::SetUp();
+        if (HasFatalFailure()) return;
+        project = testing::makeProject(kWidth, kHeight);
+        project->meta.scaleFactor = 1;
+        // The pointer rests at one point with a click just before the frames' time.
+        testing::addPointerEvent(*project, Kind::move, 0, 0.45, 0.55);
+        testing::addPointerEvent(*project, Kind::click, kTime - 0.05, 0.45, 0.55);
+        testing::addPointerEvent(*project, Kind::move, 10, 0.45, 0.55);
+    }
+    void TearDown() override {
+        target.reset();
+        pictureTexture.clear();
+        PassPixelTest::TearDown();
+    }
+
+    void apply(const Look& look) {
+        setSettings([&](RendererSettings& s) {
+            s.frameStyle.enabled = look.framed;
+            s.frameStyle.cornerRadius = look.cornerRadius;
+            s.cursorSettings.visible = look.cursor;
+            s.rippleSettings.enabled = look.ripples;
+            s.pip.enabled = look.pip;
+            s.motionBlurEnabled = true;
+            s.manualZoom = false;
+        });
+        renderer->loadProject(project, nullptr);
+        renderer->setCameraFrames(std::make_shared<testing::StillFrameSource>(testing::quadrantPicture(
+            160, 90, {255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 0, 255})));
+    }
+
+    static constexpr double kTime = 1.0;
+    std::shared_ptr<RecordingProject> project;
+    std::optional<gl::GlFramebuffer> target;
+    FrameTexture pictureTexture;
+};
+
+TEST_F(ExportFramePathTest, EveryPathDrawsWhatTheCompositorDraws) {
+    const testing::Picture screen = testing::noisePicture(kWidth, kHeight);
+    for (const Look& look : kLooks) {
+        SCOPED_TRACE(look.name);
+        apply(look);
+        const CameraPose pose = testing::poseAt(look.target, look.framing);
+        const CameraPose previous = testing::poseAt(look.target, look.previousFraming);
+        const ContentRect rect = renderer->contentRect(kWidth, kHeight);
+
+        // The reference: the compositor alone, its mip levels made by the GPU, the backdrop drawn for the frame.
+        renderer->keepBackdropDrawn(false);
+        ASSERT_TRUE(frame.upload(screen.frame()));
+        framebuffer.emplace(std::move(*gl::GlFramebuffer::create(kWidth, kHeight)));
+        framebuffer->bind();
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        renderer->encodeFrame(frame.texture(), pose, previous, kTime, rect, kWidth, kHeight);
+        const gl::PixelImage reference = gl::readPixels(*framebuffer);
+
+        // The export's way, into a target holding an earlier frame.
+        renderer->keepBackdropDrawn(true);
+        if (!target) target.emplace(std::move(*gl::GlFramebuffer::create(kWidth, kHeight)));
+        const FramePathChoice choice =
+            chooseFramePath(*renderer, pose, previous, rect, kWidth, kHeight, kWidth, kHeight);
+        EXPECT_EQ(choice.path, look.path) << choice.why;
+        ASSERT_TRUE(drawExportFrame(
+            *renderer, *target, choice, screen.frame(),
+            [&]() -> gl::GlTexture* {
+                return pictureTexture.upload(screen.frame()) ? pictureTexture.texture() : nullptr;
+            },
+            pose, previous, kTime, rect));
+        const gl::PixelImage fast = gl::readPixels(*target);
+
+        int worst = 0, worstX = 0, worstY = 0;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                for (int c = 0; c < 3; ++c)
+                    if (const int d = std::abs(fast.at(x, y)[c] - reference.at(x, y)[c]); d > worst) {
+                        worst = d;
+                        worstX = x;
+                        worstY = y;
+                    }
+        EXPECT_LE(worst, kTolerance) << "at (" << worstX << ", " << worstY << ")";
+    }
+}
+
+}  // namespace
+}  // namespace tavix
