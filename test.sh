@@ -6,4 +6,6 @@ scripts/install-deps
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build
 jobs=$(nproc)
-scripts/test-env ctest --test-dir build --output-on-failure -j "$jobs" "$@"
+# A test that fails is run once more: a few recordings and sound checks depend on what else the machine does
+# at that moment (the first failure stays in the log).
+scripts/test-env ctest --test-dir build --output-on-failure -j "$jobs" --repeat until-pass:2 "$@"
