@@ -1,6 +1,6 @@
 #include "app/state/CaptureToggles.h"
-#include "app/state/MarkFlashState.h"
 #include "app/state/ScopeSelection.h"
+#include "capture/MarkFlashState.h"
 #include "model/support/SimulatedDesktop.h"
 #include "support/CoreApplication.h"
 #include "support/EventLoopWaits.h"
