@@ -5,15 +5,23 @@
 #include <algorithm>
 
 namespace tavix {
+namespace {
 
-void MipLevels::build(const RgbaFrame& picture, const gl::GlTexture& texture, int maxLevel) {
+// GL's size of level `level` of a texture `size` pixels across: halved per level, rounding down, at least 1.
+int levelSize(int size, int level) { return std::max(1, size >> std::clamp(level, 0, 30)); }
+
+}  // namespace
+
+void MipLevels::build(const RgbaFrame& picture, int maxLevel) {
     levels_.resize(static_cast<size_t>(std::max(maxLevel, 0)));
+    pictureWidth_ = picture.width;
+    pictureHeight_ = picture.height;
     const uint8_t* above = picture.pixels;
     int aboveWidth = picture.width, aboveHeight = picture.height, aboveStride = picture.strideBytes;
     for (size_t i = 0; i < levels_.size(); ++i) {
         Level& level = levels_[i];
-        level.width = texture.levelWidth(static_cast<int>(i) + 1);
-        level.height = texture.levelHeight(static_cast<int>(i) + 1);
+        level.width = levelSize(picture.width, static_cast<int>(i) + 1);
+        level.height = levelSize(picture.height, static_cast<int>(i) + 1);
         level.rgba.resize(static_cast<size_t>(level.width) * static_cast<size_t>(level.height) * 4);
         media::scaleDownBox(above, aboveStride, aboveWidth, aboveHeight, level.rgba.data(), level.width * 4,
                             level.width, level.height);
@@ -22,6 +30,12 @@ void MipLevels::build(const RgbaFrame& picture, const gl::GlTexture& texture, in
         aboveHeight = level.height;
         aboveStride = level.width * 4;
     }
+}
+
+void MipLevels::buildFullChain(const RgbaFrame& picture) {
+    int levels = 0;
+    while ((std::max(picture.width, picture.height) >> levels) > 1) ++levels;
+    build(picture, levels);
 }
 
 void MipLevels::uploadInto(gl::GlTexture& texture) const {

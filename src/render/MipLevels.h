@@ -1,7 +1,8 @@
 // The smaller mip levels of a picture, made on the CPU: level k halves level k - 1 with a 2x2 box filter,
 // at the sizes GL gives its levels. Uploading them spares the GL queue glGenerateMipmap, which Mesa's
 // software rasteriser runs as one pass per level, each waiting for all drawing queued before it.
-// Thread: any; uploadInto with the texture's GL context current. Owns: the level pixels (reused).
+// Thread: any (the player builds them on its decoding thread, beside the picture); uploadInto with the
+// texture's GL context current. Owns: the level pixels (reused).
 #pragma once
 
 #include "platform/gl/GlTexture.h"
@@ -14,11 +15,15 @@ namespace tavix {
 
 class MipLevels {
 public:
-    // Levels 1..maxLevel of `picture`, which `texture` holds as level 0 (the sizes come from it).
-    void build(const RgbaFrame& picture, const gl::GlTexture& texture, int maxLevel);
+    // Levels 1..maxLevel of `picture`, at the sizes GL gives the levels of a texture of its size.
+    void build(const RgbaFrame& picture, int maxLevel);
+    // Every level below the picture, down to 1 x 1 (GL's full chain).
+    void buildFullChain(const RgbaFrame& picture);
     // Uploads the built levels and samples the texture through them.
     void uploadInto(gl::GlTexture& texture) const;
     int maxLevel() const { return static_cast<int>(levels_.size()); }
+    // Whether these are the levels of a picture of this size.
+    bool fit(int width, int height) const { return width == pictureWidth_ && height == pictureHeight_; }
 
 private:
     struct Level {
@@ -27,6 +32,8 @@ private:
         std::vector<uint8_t> rgba;  // rows width * 4 bytes apart
     };
     std::vector<Level> levels_;
+    int pictureWidth_ = 0;
+    int pictureHeight_ = 0;
 };
 
 }  // namespace tavix

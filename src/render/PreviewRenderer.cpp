@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <future>
 #include <iterator>
+#include <utility>
 
 namespace tavix {
 
@@ -142,11 +143,14 @@ PreviewRenderer::FrameView PreviewRenderer::frameView(const CameraPose& pose, co
 
 void PreviewRenderer::pullVideoFrame() {
     if (!screenFrames_) return;
-    if (std::optional<RgbaFrame> frame = screenFrames_->newFrame(currentTime_)) lastFrame_.upload(*frame);
+    std::optional<RgbaFrame> frame = screenFrames_->newFrame(currentTime_);
+    if (frame && lastFrame_.upload(*frame)) pulledFrame_ = std::move(frame);
 }
 
 void PreviewRenderer::drawPreview(GLuint framebuffer, double outputWidth, double outputHeight) {
     pullVideoFrame();
+    // Its pixels (and the levels made beside them) serve this frame only: the source reuses them later.
+    const std::optional<RgbaFrame> pulled = std::exchange(pulledFrame_, std::nullopt);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glViewport(0, 0, static_cast<GLsizei>(std::max(outputWidth, 0.0)),
                static_cast<GLsizei>(std::max(outputHeight, 0.0)));
@@ -162,7 +166,8 @@ void PreviewRenderer::drawPreview(GLuint framebuffer, double outputWidth, double
         return;
     }
     const CameraPose pose = currentPose();
-    encodeFrame(frame, pose, previousPose(pose), currentTime_, rect, outputWidth, outputHeight);
+    encodeFrame(frame, pose, previousPose(pose), currentTime_, rect, outputWidth, outputHeight,
+                pulled ? &*pulled : nullptr);
 }
 
 void PreviewRenderer::encodeFrame(gl::GlTexture* frame, const CameraPose& pose, const CameraPose& previous, double t,
@@ -252,9 +257,14 @@ void PreviewRenderer::drawFrame(gl::GlTexture& frame, const CameraPose& pose, co
     if (!frame.hasMipmaps() &&
         isDrawnSmallerThanSource(*mvp, frame.width(), frame.height(), outputWidth, outputHeight)) {
         if (framePixels && framePixels->width == frame.width() && framePixels->height == frame.height()) {
-            // The whole chain, as the GPU would make it, without stalling its queue (see MipLevels).
-            frameLevels_.build(*framePixels, frame, frame.fullChainLevels());
-            frameLevels_.uploadInto(frame);
+            // The whole chain, as the GPU would make it, without stalling its queue (see MipLevels): made
+            // beside the picture by its source (the player's decoding thread) when it did, else here.
+            const MipLevels* made = framePixels->levels;
+            if (!made || !made->fit(frame.width(), frame.height()) || made->maxLevel() != frame.fullChainLevels()) {
+                frameLevels_.build(*framePixels, frame.fullChainLevels());
+                made = &frameLevels_;
+            }
+            made->uploadInto(frame);
         } else {
             frame.generateMipmaps();
         }
@@ -343,7 +353,7 @@ bool PreviewRenderer::uploadCameraPicture(const RgbaFrame& picture, double outpu
     gl::GlTexture& texture = *cameraTextures_[next].texture();
     const PiPUniforms uniforms = pipUniforms(settings_.pip, outputWidth, outputHeight, picture.width, picture.height);
     if (const int levels = pipLevelsNeeded(uniforms, picture.width, picture.height, outputHeight); levels > 0) {
-        cameraLevels_.build(picture, texture, levels);
+        cameraLevels_.build(picture, levels);
         cameraLevels_.uploadInto(texture);
     }
     return true;

@@ -145,7 +145,8 @@ public:
     std::optional<Matrix4f> makeMVP(const CameraPose& pose, Float2 rectOrigin, Float2 rectSize,
                                     double outputAspect) const;
 
-    // Preview only: uploads the source's frame for currentTime when there is a new one.
+    // Preview only: uploads the source's frame for currentTime when there is a new one; the next
+    // drawPreview makes its mip levels from it (or uploads those the source made) when it draws it minified.
     void pullVideoFrame();
     // The latest screen picture pulled in the preview, or nullptr.
     gl::GlTexture* lastFrameTexture() { return lastFrame_.texture(); }
@@ -199,6 +200,7 @@ private:
     std::optional<CursorTrack> cursorTrack_;
     std::shared_ptr<VideoFrameSource> screenFrames_;
     FrameTexture lastFrame_;
+    std::optional<RgbaFrame> pulledFrame_;  // the picture lastFrame_ took last, until the next drawPreview
 
     CursorTexture cursor_;
     bool keepsBackdrop_ = false;

@@ -1,6 +1,7 @@
 // Where the compositor gets screen frames from: the preview player's video output, or a decoder.
 // A frame is RGBA 8-bit, top row first; `owner` keeps its pixels alive (a decoder's frame buffer, say)
-// until the renderer has uploaded it.
+// until the renderer has uploaded it, and with them the picture's mip levels when the source made them
+// (on its own thread, so that the drawing thread only uploads them).
 // Thread: asked on the thread that draws.
 #pragma once
 
@@ -10,12 +11,15 @@
 
 namespace tavix {
 
+class MipLevels;
+
 struct RgbaFrame {
     int width = 0;
     int height = 0;
     int strideBytes = 0;  // distance between rows; a multiple of 4, at least width * 4
     const uint8_t* pixels = nullptr;
     std::shared_ptr<const void> owner;
+    const MipLevels* levels = nullptr;  // levels 1.. of this picture (see MipLevels), kept alive by owner
 };
 
 class VideoFrameSource {

@@ -1,5 +1,6 @@
 // The player's pictures, time, followers, end and failures, on numbered movies (no sound: the steady
 // clock; the sound and its clock are tests/render/audio).
+#include "render/MipLevels.h"
 #include "render/player/MediaPlayer.h"
 #include "support/CoreApplication.h"
 #include "support/MediaFixtures.h"
@@ -9,6 +10,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <fstream>
@@ -38,13 +40,23 @@ int numberOf(const RgbaFrame& frame) {
     return frameNumberOf(frame.pixels + (frame.height / 2) * frame.strideBytes + (frame.width / 2) * 4);
 }
 
+// Every picture comes with its full chain of mip levels, made on the decoding thread.
+bool hasItsLevels(const RgbaFrame& frame) {
+    int chain = 0;
+    while ((std::max(frame.width, frame.height) >> chain) > 1) ++chain;
+    return frame.levels && frame.levels->fit(frame.width, frame.height) && frame.levels->maxLevel() == chain;
+}
+
 // What a compositor pulling from the output shows: the frame handed out last.
 struct Screen {
     int shown = -1;
     // The frame shown at the time once the output has settled there.
     int at(PlayerVideoOutput& output, double t) {
         if (!output.waitUntilSettled(kSettleSeconds)) return -1;
-        if (std::optional<RgbaFrame> frame = output.newFrame(t)) shown = numberOf(*frame);
+        if (std::optional<RgbaFrame> frame = output.newFrame(t)) {
+            shown = numberOf(*frame);
+            EXPECT_TRUE(hasItsLevels(*frame)) << "frame " << shown;
+        }
         return shown;
     }
 };
@@ -119,6 +131,7 @@ TEST_F(MediaPlayerTest, PlayingShowsTheFramesInOrderAndStopsWherePaused) {
             const int n = numberOf(*frame);
             EXPECT_GT(n, last) << "frames come in order";
             EXPECT_LE(n, int(std::floor(t * 60 + 1e-6))) << "never a frame before its time";
+            EXPECT_TRUE(hasItsLevels(*frame)) << "frame " << n;
             last = n;
             ++distinct;
         }

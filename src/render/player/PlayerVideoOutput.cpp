@@ -60,9 +60,10 @@ PlayerVideoOutput::SeekCounts PlayerVideoOutput::seekCounts() const {
 
 void PlayerVideoOutput::run() {
     auto reader = media::VideoFrameReader::open(movie_);
-    media::VideoFrame first;
+    Picture first;
     std::expected<bool, media::MediaError> decoded = false;
-    if (reader) decoded = reader->next(first);
+    if (reader) decoded = reader->next(first.frame);
+    if (decoded && *decoded) makeLevels(first);
     {
         std::lock_guard lock(mutex_);
         if (!reader || !decoded || !*decoded) {
@@ -77,7 +78,7 @@ void PlayerVideoOutput::run() {
         const media::VideoTrackInfo& info = reader->info();
         duration_ = info.durationSeconds;
         if (info.frameRate > 0) frameInterval_ = 1 / info.frameRate;
-        origin_ = first.ptsSeconds;
+        origin_ = first.frame.ptsSeconds;
         status_ = Status::ready;
         if (!pendingSeek_) {
             push(std::move(first));
@@ -95,7 +96,8 @@ void PlayerVideoOutput::decodeLoop(media::VideoFrameReader& reader) {
         if (stopping_) return;
         const uint64_t generation = seekGeneration_;
         const auto abandoned = [&] { return stopFlag_ || seekGeneration_ != generation; };
-        media::VideoFrame frame = takeSpare();
+        Picture picture = takeSpare();
+        media::VideoFrame& frame = picture.frame;
         std::expected<bool, media::MediaError> got = false;
         if (pendingSeek_) {
             const double target = *pendingSeek_;
@@ -103,6 +105,7 @@ void PlayerVideoOutput::decodeLoop(media::VideoFrameReader& reader) {
             seeking_ = true;
             lock.unlock();
             got = reader.frameOnDisplayAt(origin_ + target, frame, abandoned);
+            if (got && *got) makeLevels(picture);
             lock.lock();
             seeking_ = false;
             if (got && !*got && abandoned()) ++counts_.abandoned;
@@ -112,7 +115,7 @@ void PlayerVideoOutput::decodeLoop(media::VideoFrameReader& reader) {
                 ended_ = !*got;
                 if (*got) {
                     ringStartsTheMovie_ = frame.ptsSeconds <= origin_ + kTimeTolerance;
-                    push(std::move(frame));
+                    push(std::move(picture));
                 }
                 changed_.notify_all();
                 continue;
@@ -129,11 +132,13 @@ void PlayerVideoOutput::decodeLoop(media::VideoFrameReader& reader) {
             // one still, and the next one is what comes.
             if (catchUp && got && *got && frame.ptsSeconds - origin_ <= newest + kTimeTolerance)
                 got = reader.next(frame);
+            const bool fresh = got && *got && frame.ptsSeconds - origin_ > newest + kTimeTolerance;
+            if (fresh) makeLevels(picture);
             lock.lock();
             decodingAhead_ = false;
             if (seekGeneration_ == generation && got) {
-                if (*got && frame.ptsSeconds - origin_ > newest + kTimeTolerance) {
-                    push(std::move(frame));
+                if (fresh) {
+                    push(std::move(picture));
                     changed_.notify_all();
                     continue;
                 }
@@ -149,7 +154,7 @@ void PlayerVideoOutput::decodeLoop(media::VideoFrameReader& reader) {
             ended_ = true;
             changed_.notify_all();
         }
-        if (!frame.image.pixels.empty()) spare_.push_back(std::move(frame.image));
+        if (!frame.image.pixels.empty()) spare_.push_back(std::move(picture));
     }
 }
 
@@ -185,8 +190,8 @@ std::optional<RgbaFrame> PlayerVideoOutput::newFrame(double itemSeconds) {
     if (slot->serial == handedSerial_) return std::nullopt;
     handedSerial_ = slot->serial;
     handedSeconds_ = slot->seconds;
-    const media::RgbaImage& image = slot->frame.image;
-    return RgbaFrame{image.width, image.height, image.stride(), image.pixels.data(), slot};
+    const media::RgbaImage& image = slot->picture.frame.image;
+    return RgbaFrame{image.width, image.height, image.stride(), image.pixels.data(), slot, &slot->picture.levels};
 }
 
 void PlayerVideoOutput::handOutAgain() {
@@ -240,26 +245,31 @@ void PlayerVideoOutput::dropFront(size_t count) {
     if (count > 0) ringStartsTheMovie_ = false;
 }
 
-void PlayerVideoOutput::push(media::VideoFrame&& frame) {
+void PlayerVideoOutput::makeLevels(Picture& picture) {
+    const media::RgbaImage& image = picture.frame.image;
+    picture.levels.buildFullChain(RgbaFrame{image.width, image.height, image.stride(), image.pixels.data(), nullptr});
+}
+
+void PlayerVideoOutput::push(Picture&& picture) {
     auto slot = std::make_shared<Slot>();
-    slot->seconds = frame.ptsSeconds - origin_;
-    slot->frame = std::move(frame);
+    slot->seconds = picture.frame.ptsSeconds - origin_;
+    slot->picture = std::move(picture);
     slot->serial = nextSerial_++;
     ring_.push_back(std::move(slot));
 }
 
-media::VideoFrame PlayerVideoOutput::takeSpare() {
-    media::VideoFrame frame;
+PlayerVideoOutput::Picture PlayerVideoOutput::takeSpare() {
+    Picture picture;
     if (!spare_.empty()) {
-        frame.image = std::move(spare_.back());
+        picture = std::move(spare_.back());
         spare_.pop_back();
     }
-    return frame;
+    return picture;
 }
 
 void PlayerVideoOutput::recycle(std::shared_ptr<Slot>&& slot) {
     // Only this output can hand out new references, under the lock: a count of one is for certain.
-    if (slot.use_count() == 1 && spare_.size() < 2) spare_.push_back(std::move(slot->frame.image));
+    if (slot.use_count() == 1 && spare_.size() < 2) spare_.push_back(std::move(slot->picture));
 }
 
 }  // namespace tavix

@@ -8,13 +8,17 @@
 // frames already decoded ahead); a newer seek abandons the one in progress, so a scrub settles on
 // its last request without finishing the ones in between. While time moves on, frames already due
 // when their turn to be decoded comes are decoded but not converted, so a slow machine catches up.
+// Each converted picture comes with its mip levels (MipLevels, the full chain), made on the decoding
+// thread: a compositor that draws it minified only uploads them.
 //
 // Thread: seek, newFrame, hasNewFrame and the queries from one thread (the main thread); decoding on
-// the output's own thread. Owns: the reader, the thread and up to kAheadFrames + 2 RGBA pictures.
+// the output's own thread. Owns: the reader, the thread and up to kAheadFrames + 2 RGBA pictures
+// with their levels.
 // Dropping it stops the thread (after the frame in hand) and joins it.
 #pragma once
 
 #include "platform/media/VideoFrameReader.h"
+#include "render/MipLevels.h"
 #include "render/VideoFrameSource.h"
 
 #include <atomic>
@@ -80,9 +84,14 @@ public:
     SeekCounts seekCounts() const;
 
 private:
-    // A decoded picture and its time from the movie's first frame; serial tells pictures apart.
-    struct Slot {
+    // A decoded picture and its mip levels.
+    struct Picture {
         media::VideoFrame frame;
+        MipLevels levels;
+    };
+    // A picture in the ring and its time from the movie's first frame; serial tells pictures apart.
+    struct Slot {
+        Picture picture;
         double seconds = 0;
         uint64_t serial = 0;
     };
@@ -98,8 +107,10 @@ private:
     bool settlesAt(double seconds) const;  // the ring already holds the frame on display there, for certain
     bool wantsMore() const;
     void dropFront(size_t count);
-    void push(media::VideoFrame&& frame);
-    media::VideoFrame takeSpare();
+    void push(Picture&& picture);
+    Picture takeSpare();
+    // Without mutex_, on the decoding thread: the levels of the picture just converted.
+    static void makeLevels(Picture& picture);
     void recycle(std::shared_ptr<Slot>&& slot);
 
     const std::filesystem::path movie_;
@@ -115,7 +126,7 @@ private:
     std::deque<std::shared_ptr<Slot>> ring_;  // consecutive frames in presentation order
     bool ringStartsTheMovie_ = false;         // ring_.front() is the movie's first frame
     bool ended_ = false;                      // no frame follows ring_.back()
-    std::vector<media::RgbaImage> spare_;
+    std::vector<Picture> spare_;
     uint64_t nextSerial_ = 1;
     uint64_t handedSerial_ = 0;            // of the picture newFrame handed out last
     std::optional<double> handedSeconds_;  // and its source time
