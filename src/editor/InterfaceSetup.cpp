@@ -49,6 +49,10 @@ void prepareInterfaceGraphics() {
     // The basic render loop draws on the main thread, where the preview ticks the editor controller and its
     // players, and reads the controller's renderer state, between the interface's own changes.
     qputenv("QSG_RENDER_LOOP", "basic");
+    // A window asked for a frame draws it at once instead of after Qt's idle wait (5 ms by default): the
+    // preview paces its frames itself (FramePacer), and that wait would come on top of each frame's work.
+    // Animations stay paced by the render loop's own timer.
+    if (!qEnvironmentVariableIsSet("QT_QPA_UPDATE_IDLE_TIME")) qputenv("QT_QPA_UPDATE_IDLE_TIME", "0");
     QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
     QSurfaceFormat format;
     format.setRenderableType(QSurfaceFormat::OpenGL);

@@ -2,7 +2,7 @@
 // tests alike:
 //   1. prepareInterfaceGraphics() before the QGuiApplication exists: Qt Quick draws through OpenGL with a
 //      3.3 core default surface format, the context the preview's compositor draws into, on the main thread
-//      (the basic render loop);
+//      (the basic render loop), and a frame a window asks for is drawn at once (no idle wait first);
 //   2. applyInterfaceFont() once it exists: the interface font (look/InterfaceFont.h) becomes the
 //      application's font;
 //   3. prepareInterfaceEngine(engine) for every engine that shows Tavix views: the import path of the
