@@ -11,4 +11,11 @@ namespace tavix {
 bool isDrawnSmallerThanSource(const Matrix4f& mvp, int sourceWidth, int sourceHeight, double outputWidth,
                               double outputHeight);
 
+// Whether every pixel of the picture drawn through the MVP samples it at a level of detail of 1 or more
+// (two source pixels or more per output pixel step, across and down, by the least any GL implementation
+// may count), so that its mip level 0 is never read. Decided for a flat placement only, where the scale is
+// the same everywhere (no perspective); false for any other, and for a corner behind the camera.
+bool neverSamplesLevelZero(const Matrix4f& mvp, int sourceWidth, int sourceHeight, double outputWidth,
+                           double outputHeight);
+
 }  // namespace tavix

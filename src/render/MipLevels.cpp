@@ -10,6 +10,13 @@ namespace {
 // GL's size of level `level` of a texture `size` pixels across: halved per level, rounding down, at least 1.
 int levelSize(int size, int level) { return std::max(1, size >> std::clamp(level, 0, 30)); }
 
+// The number of levels below level 0 in a full chain, down to 1 x 1.
+int fullChainLevels(int width, int height) {
+    int levels = 0;
+    while ((std::max(width, height) >> levels) > 1) ++levels;
+    return levels;
+}
+
 }  // namespace
 
 void MipLevels::build(const RgbaFrame& picture, int maxLevel) {
@@ -33,15 +40,26 @@ void MipLevels::build(const RgbaFrame& picture, int maxLevel) {
 }
 
 void MipLevels::buildFullChain(const RgbaFrame& picture) {
-    int levels = 0;
-    while ((std::max(picture.width, picture.height) >> levels) > 1) ++levels;
-    build(picture, levels);
+    build(picture, fullChainLevels(picture.width, picture.height));
+}
+
+bool MipLevels::isFullChainOf(int width, int height) const {
+    return width == pictureWidth_ && height == pictureHeight_ && maxLevel() == fullChainLevels(width, height);
+}
+
+void MipLevels::uploadLevels(gl::GlTexture& texture) const {
+    for (size_t i = 0; i < levels_.size(); ++i)
+        texture.uploadLevel(static_cast<int>(i) + 1, levels_[i].rgba.data(), levels_[i].width * 4);
 }
 
 void MipLevels::uploadInto(gl::GlTexture& texture) const {
-    for (size_t i = 0; i < levels_.size(); ++i)
-        texture.uploadLevel(static_cast<int>(i) + 1, levels_[i].rgba.data(), levels_[i].width * 4);
+    uploadLevels(texture);
     texture.useLevelsThrough(maxLevel());
+}
+
+void MipLevels::uploadBelowLevelZeroInto(gl::GlTexture& texture) const {
+    uploadLevels(texture);
+    texture.useLevelsBelowZero(maxLevel());
 }
 
 }  // namespace tavix

@@ -21,11 +21,16 @@ public:
     void buildFullChain(const RgbaFrame& picture);
     // Uploads the built levels and samples the texture through them.
     void uploadInto(gl::GlTexture& texture) const;
+    // Uploads the built levels and samples the texture through them alone, never its level 0 (which need
+    // not hold the picture then): see GlTexture::useLevelsBelowZero.
+    void uploadBelowLevelZeroInto(gl::GlTexture& texture) const;
     int maxLevel() const { return static_cast<int>(levels_.size()); }
-    // Whether these are the levels of a picture of this size.
-    bool fit(int width, int height) const { return width == pictureWidth_ && height == pictureHeight_; }
+    // Whether these are all the levels below a picture of this size, down to 1 x 1.
+    bool isFullChainOf(int width, int height) const;
 
 private:
+    void uploadLevels(gl::GlTexture& texture) const;
+
     struct Level {
         int width = 0;
         int height = 0;

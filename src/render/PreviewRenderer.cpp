@@ -147,8 +147,30 @@ void PreviewRenderer::pullVideoFrame() {
     if (frame && lastFrame_.upload(*frame)) pulledFrame_ = std::move(frame);
 }
 
+void PreviewRenderer::pullVideoFrame(const CameraPose& pose, const ContentRect& rect, double outputWidth,
+                                     double outputHeight) {
+    if (!screenFrames_) return;
+    const std::optional<Matrix4f> mvp =
+        makeMVP(pose, rect.origin, rect.size, outputWidth / std::max(outputHeight, 1.0));
+    const auto levelZeroUnread = [&](int width, int height) {
+        return mvp && neverSamplesLevelZero(*mvp, width, height, outputWidth, outputHeight);
+    };
+    // A picture that went up without level 0 and is now drawn larger is asked for again, whole.
+    const gl::GlTexture* shown = lastFrame_.texture();
+    if (shown && !shown->samplesLevelZero() && !levelZeroUnread(shown->width(), shown->height()))
+        screenFrames_->handOutAgain();
+    std::optional<RgbaFrame> frame = screenFrames_->newFrame(currentTime_);
+    if (!frame) return;
+    // Drawn at half its size or less, the picture is its levels: a quarter of the bytes to upload.
+    const bool uploaded = (levelZeroUnread(frame->width, frame->height) && lastFrame_.uploadLevelsOnly(*frame)) ||
+                          lastFrame_.upload(*frame);
+    if (uploaded) pulledFrame_ = std::move(frame);
+}
+
 void PreviewRenderer::drawPreview(GLuint framebuffer, double outputWidth, double outputHeight) {
-    pullVideoFrame();
+    const ContentRect rect = contentRect(outputWidth, outputHeight);
+    const CameraPose pose = currentPose();
+    pullVideoFrame(pose, rect, outputWidth, outputHeight);
     // Its pixels (and the levels made beside them) serve this frame only: the source reuses them later.
     const std::optional<RgbaFrame> pulled = std::exchange(pulledFrame_, std::nullopt);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
@@ -158,14 +180,12 @@ void PreviewRenderer::drawPreview(GLuint framebuffer, double outputWidth, double
     glClearColor(kClearColor[0], kClearColor[1], kClearColor[2], kClearColor[3]);
     glClear(GL_COLOR_BUFFER_BIT);
 
-    const ContentRect rect = contentRect(outputWidth, outputHeight);
     gl::GlTexture* frame = lastFrame_.texture();
     if (!frame) {
         // No screen frame yet: the backdrop alone (encodeFrame would draw it first, to the same pixels).
         if (settings_.frameStyle.enabled) drawBackdrop(rect, outputWidth, outputHeight);
         return;
     }
-    const CameraPose pose = currentPose();
     encodeFrame(frame, pose, previousPose(pose), currentTime_, rect, outputWidth, outputHeight,
                 pulled ? &*pulled : nullptr);
 }
@@ -260,7 +280,7 @@ void PreviewRenderer::drawFrame(gl::GlTexture& frame, const CameraPose& pose, co
             // The whole chain, as the GPU would make it, without stalling its queue (see MipLevels): made
             // beside the picture by its source (the player's decoding thread) when it did, else here.
             const MipLevels* made = framePixels->levels;
-            if (!made || !made->fit(frame.width(), frame.height()) || made->maxLevel() != frame.fullChainLevels()) {
+            if (!made || !made->isFullChainOf(frame.width(), frame.height())) {
                 frameLevels_.build(*framePixels, frame.fullChainLevels());
                 made = &frameLevels_;
             }

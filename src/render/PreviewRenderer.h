@@ -167,6 +167,10 @@ private:
         std::unique_ptr<gl::GlContext> ownContext);
 
     FrameView frameView(const CameraPose& pose, const ContentRect& rect, double outputWidth, double outputHeight) const;
+    // pullVideoFrame for a frame drawn at the pose: a picture whose level 0 it never samples goes up as the
+    // levels its source made alone (FrameTexture::uploadLevelsOnly), and one that went up so and is now
+    // drawn larger is asked for again (VideoFrameSource::handOutAgain) and goes up whole.
+    void pullVideoFrame(const CameraPose& pose, const ContentRect& rect, double outputWidth, double outputHeight);
 
     // Leaves out the pixels in `hole` (which the screen picture will paint over).
     void drawBackdrop(const ContentRect& rect, double outputWidth, double outputHeight,

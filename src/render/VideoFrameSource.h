@@ -29,7 +29,8 @@ public:
     // is nothing new (the renderer keeps showing its last frame).
     virtual std::optional<RgbaFrame> newFrame(double seconds) = 0;
     // The next newFrame hands out the frame for its time even when it was handed out already: a renderer
-    // that binds this source anew has no frame yet (a preview item in a reopened window, say).
+    // that binds this source anew has no frame yet (a preview item in a reopened window, say), or took
+    // only the levels of a picture now drawn larger (a source that makes levels hands out again).
     virtual void handOutAgain() {}
 };
 

@@ -101,5 +101,29 @@ TEST(CameraMVPTest, MinifiedOnlyWhenDrawnSmallerThanTheSource) {
     }
 }
 
+TEST(CameraMVPTest, LevelZeroNeverSampledOnlyWhenFlatAtHalfTheSizeOrLess) {
+    struct Case {
+        const char* name;
+        double framing;
+        double yaw;
+        int outputWidth, outputHeight;
+        bool levelZeroUnread;
+    };
+    const std::array<Case, 5> cases{{
+        {"the stage at 45 %", 1, 0, 864, 486, true},
+        {"zoomed in twice on that stage", 2, 0, 864, 486, false},
+        {"just over half", 1, 0, 970, 546, false},
+        {"turned through the lens, however small", 1, 15, 320, 180, false},
+        {"the picture's own size", 1, 0, 1920, 1080, false},
+    }};
+    for (const Case& c : cases) {
+        CameraPose pose = flatPose({0.5f, 0.5f}, c.framing);
+        pose.yaw = c.yaw;
+        const auto mvp = makeMVP(pose, {0, 0}, {1, 1}, double(c.outputWidth) / c.outputHeight, k16By9);
+        ASSERT_TRUE(mvp);
+        EXPECT_EQ(neverSamplesLevelZero(*mvp, 1920, 1080, c.outputWidth, c.outputHeight), c.levelZeroUnread) << c.name;
+    }
+}
+
 }  // namespace
 }  // namespace tavix

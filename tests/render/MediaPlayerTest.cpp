@@ -10,7 +10,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
-#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <fstream>
@@ -42,9 +41,7 @@ int numberOf(const RgbaFrame& frame) {
 
 // Every picture comes with its full chain of mip levels, made on the decoding thread.
 bool hasItsLevels(const RgbaFrame& frame) {
-    int chain = 0;
-    while ((std::max(frame.width, frame.height) >> chain) > 1) ++chain;
-    return frame.levels && frame.levels->fit(frame.width, frame.height) && frame.levels->maxLevel() == chain;
+    return frame.levels && frame.levels->isFullChainOf(frame.width, frame.height);
 }
 
 // What a compositor pulling from the output shows: the frame handed out last.

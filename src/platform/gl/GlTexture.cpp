@@ -22,8 +22,15 @@ std::expected<GlTexture, GlError> GlTexture::create(int width, int height) {
     return result;
 }
 
+void GlTexture::setBaseLevel(int level) {
+    if (baseLevel_ == level) return;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, level);
+    baseLevel_ = level;
+}
+
 void GlTexture::useLevelZeroOnly() {
     glBindTexture(GL_TEXTURE_2D, texture_.id());
+    setBaseLevel(0);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
     mipMaxLevel_ = 0;
@@ -69,7 +76,17 @@ void GlTexture::uploadLevel(int level, const uint8_t* rgba, int strideBytes) {
 void GlTexture::useLevelsThrough(int maxLevel) {
     if (maxLevel < 1) return useLevelZeroOnly();
     glBindTexture(GL_TEXTURE_2D, texture_.id());
+    setBaseLevel(0);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, maxLevel);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    mipMaxLevel_ = maxLevel;
+}
+
+void GlTexture::useLevelsBelowZero(int maxLevel) {
+    if (maxLevel < 1) return;
+    glBindTexture(GL_TEXTURE_2D, texture_.id());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, maxLevel);
+    setBaseLevel(1);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     mipMaxLevel_ = maxLevel;
 }
@@ -78,6 +95,7 @@ void GlTexture::generateMipmaps(int maxLevel) {
     // Levels past the 1x1 one do not exist.
     maxLevel = std::clamp(maxLevel, 1, std::max(fullChainLevels(), 1));
     glBindTexture(GL_TEXTURE_2D, texture_.id());
+    setBaseLevel(0);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, maxLevel);
     glGenerateMipmap(GL_TEXTURE_2D);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);

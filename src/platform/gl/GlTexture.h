@@ -1,7 +1,8 @@
 // A 2D RGBA 8-bit texture whose texture row 0 (t = 0) is the top row of the picture, so that texture
 // coordinates share the output's top-left origin and nothing is flipped on the way in.
-// Mip levels exist only after generateMipmaps() or uploadLevel() + useLevelsThrough(); a new upload drops
-// them again, so stale levels are never sampled. Sampling is linear, edges clamp.
+// Mip levels exist only after generateMipmaps() or uploadLevel() + useLevelsThrough() (or
+// useLevelsBelowZero()); a new upload drops them again, so stale levels are never sampled. Sampling is
+// linear, edges clamp.
 // Thread: used with its context current on the calling thread.
 #pragma once
 
@@ -43,18 +44,27 @@ public:
     // Samples through levels 0..maxLevel (trilinear) until the next upload; every one of them must have
     // been uploaded since.
     void useLevelsThrough(int maxLevel);
+    // Samples through levels 1..maxLevel only (GL's base level 1), level 0 left as it is, until the next
+    // upload: for a picture that is never sampled at level 0 where it is drawn, whose level 0 need not be
+    // uploaded then. Every one of levels 1..maxLevel must have been uploaded since the last upload. GL takes
+    // the level of detail from the base level's size: it samples the same levels as through level 0.
+    void useLevelsBelowZero(int maxLevel);
+    // Whether level 0 is sampled (false after useLevelsBelowZero).
+    bool samplesLevelZero() const { return baseLevel_ == 0; }
     void bind(GLuint unit) const;
 
 private:
     GlTexture(TextureHandle texture, int width, int height)
         : texture_(std::move(texture)), width_(width), height_(height) {}
     void useLevelZeroOnly();
+    void setBaseLevel(int level);
 
     TextureHandle texture_;
     int width_;
     int height_;
     int mipMaxLevel_ = 0;
     int allocatedMaxLevel_ = 0;  // levels 1.. that have storage: later writes replace, not define, them
+    int baseLevel_ = 0;
 };
 
 }  // namespace tavix::gl

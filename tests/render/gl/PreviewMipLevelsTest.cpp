@@ -1,6 +1,7 @@
 // The preview's screen pictures drawn minified: through mip levels made on the CPU, by the frame source
 // beside its picture (the player, on its decoding thread) or by the renderer from the picture's pixels,
-// which must look like the GPU's own levels.
+// which must look like the GPU's own levels; and a picture whose level 0 is never read goes up as its
+// levels alone, to the same pixels.
 #include "platform/gl/GlFramebuffer.h"
 #include "platform/gl/GlReadback.h"
 #include "render/FrameTexture.h"
@@ -21,7 +22,7 @@ constexpr int kPictureHeight = 270;
 constexpr int kOutputWidth = 160;  // the picture at about a third of its size: several levels sampled
 constexpr int kOutputHeight = 90;
 
-// Hands out its picture once, with the levels it was given.
+// Hands out its picture once (again when asked to), with the levels it was given.
 class PictureWithLevels : public VideoFrameSource {
 public:
     PictureWithLevels(testing::Picture picture, const MipLevels* levels)
@@ -33,6 +34,7 @@ public:
         frame.levels = levels_;
         return frame;
     }
+    void handOutAgain() override { handedOut_ = false; }
 
 private:
     testing::Picture picture_;
@@ -49,40 +51,58 @@ protected:
         RendererSettings settings = renderer->settings();
         settings.frameStyle.enabled = true;  // rounded corners and a backdrop around the picture
         renderer->setSettings(settings);
-        auto target = gl::GlFramebuffer::create(kOutputWidth, kOutputHeight);
+        useTarget(kOutputWidth, kOutputHeight);
+    }
+    void useTarget(int width, int height) {
+        auto target = gl::GlFramebuffer::create(width, height);
         ASSERT_TRUE(target) << target.error().message;
         framebuffer.emplace(std::move(*target));
     }
+    void setFramed(bool framed) {
+        RendererSettings settings = renderer->settings();
+        settings.frameStyle.enabled = framed;
+        renderer->setSettings(settings);
+    }
+    int width() const { return framebuffer->width(); }
+    int height() const { return framebuffer->height(); }
     void TearDown() override {
         framebuffer.reset();
-        gpuFrame.clear();
+        wholeFrame.clear();
         renderer.reset();
     }
 
     gl::PixelImage drawPreview(const testing::Picture& picture, const MipLevels* levels) {
-        renderer->loadProject(testing::makeProject(kPictureWidth, kPictureHeight),
+        renderer->loadProject(testing::makeProject(picture.width, picture.height),
                               std::make_shared<PictureWithLevels>(picture, levels));
-        renderer->drawPreview(framebuffer->id(), kOutputWidth, kOutputHeight);
+        return drawAgain();
+    }
+    // The next preview frame from the source bound last.
+    gl::PixelImage drawAgain() {
+        renderer->drawPreview(framebuffer->id(), width(), height());
         return gl::readPixels(*framebuffer);
     }
+    bool levelZeroUploaded() { return renderer->lastFrameTexture()->samplesLevelZero(); }
 
-    // The same frame with the levels made by the GPU (glGenerateMipmap), as the preview made them before.
-    gl::PixelImage drawWithTheGpusLevels(const testing::Picture& picture) {
-        renderer->loadProject(testing::makeProject(kPictureWidth, kPictureHeight), nullptr);
-        EXPECT_TRUE(gpuFrame.upload(picture.frame()));
+    // The same frame from the picture uploaded whole, its levels made by the GPU (glGenerateMipmap, as the
+    // preview made them before), or with `levels`, from those.
+    gl::PixelImage drawWholePicture(const testing::Picture& picture, const MipLevels* levels = nullptr) {
+        renderer->loadProject(testing::makeProject(picture.width, picture.height), nullptr);
+        EXPECT_TRUE(wholeFrame.upload(picture.frame()));
         framebuffer->bind();
         const float* c = PreviewRenderer::kClearColor;
         glClearColor(c[0], c[1], c[2], c[3]);
         glClear(GL_COLOR_BUFFER_BIT);
         const CameraPose pose = renderer->currentPose();
-        renderer->encodeFrame(gpuFrame.texture(), pose, renderer->previousPose(pose), 0,
-                              renderer->contentRect(kOutputWidth, kOutputHeight), kOutputWidth, kOutputHeight);
+        RgbaFrame pixels = picture.frame();
+        pixels.levels = levels;
+        renderer->encodeFrame(wholeFrame.texture(), pose, renderer->previousPose(pose), 0,
+                              renderer->contentRect(width(), height()), width(), height(), levels ? &pixels : nullptr);
         return gl::readPixels(*framebuffer);
     }
 
     std::unique_ptr<PreviewRenderer> renderer;
     std::optional<gl::GlFramebuffer> framebuffer;
-    FrameTexture gpuFrame;
+    FrameTexture wholeFrame;
 };
 
 int largestDifference(const gl::PixelImage& a, const gl::PixelImage& b) {
@@ -95,7 +115,7 @@ int largestDifference(const gl::PixelImage& a, const gl::PixelImage& b) {
 
 TEST_F(PreviewMipLevelsTest, APictureDrawnMinifiedLooksLikeItDidThroughTheGpusLevels) {
     const testing::Picture picture = testing::noisePicture(kPictureWidth, kPictureHeight);
-    const gl::PixelImage byGpu = drawWithTheGpusLevels(picture);
+    const gl::PixelImage byGpu = drawWholePicture(picture);
     MipLevels madeBySource;
     madeBySource.buildFullChain(picture.frame());
     const gl::PixelImage bySource = drawPreview(picture, &madeBySource);
@@ -121,6 +141,45 @@ TEST_F(PreviewMipLevelsTest, TheLevelsTheSourceMadeAreTheOnesSampled) {
     const gl::PixelImage white =
         drawPreview(testing::solidPicture(kPictureWidth, kPictureHeight, {255, 255, 255, 255}), &small);
     EXPECT_GE(white.at(kOutputWidth / 2, kOutputHeight / 2)[0], 252);
+}
+
+TEST_F(PreviewMipLevelsTest, APictureNeverSampledAtLevelZeroGoesUpAsItsLevelsToTheSamePixels) {
+    const testing::Picture picture = testing::noisePicture(kPictureWidth, kPictureHeight);
+    MipLevels levels;
+    levels.buildFullChain(picture.frame());
+    struct Case {
+        const char* name;
+        bool framed;
+        int width, height;
+        bool levelZero;  // uploaded
+    };
+    for (const Case& c : {Case{"framed, about a third of its size", true, 160, 90, false},
+                          Case{"plain, a little under half its size", false, 232, 130, false},
+                          Case{"plain, a little over half its size", false, 250, 141, true},
+                          Case{"plain, its own size", false, kPictureWidth, kPictureHeight, true}}) {
+        SCOPED_TRACE(c.name);
+        setFramed(c.framed);
+        useTarget(c.width, c.height);
+        const gl::PixelImage drawn = drawPreview(picture, &levels);
+        EXPECT_EQ(levelZeroUploaded(), c.levelZero);
+        // The very pixels of the picture uploaded whole and sampled through the same levels.
+        EXPECT_EQ(drawn.pixels, drawWholePicture(picture, &levels).pixels);
+    }
+}
+
+TEST_F(PreviewMipLevelsTest, APictureUploadedAsItsLevelsIsTakenAgainWholeWhenDrawnLarger) {
+    const testing::Picture picture = testing::noisePicture(kPictureWidth, kPictureHeight);
+    MipLevels levels;
+    levels.buildFullChain(picture.frame());
+    setFramed(false);
+    useTarget(kPictureWidth / 3, kPictureHeight / 3);
+    drawPreview(picture, &levels);
+    ASSERT_FALSE(levelZeroUploaded());
+    // The window grows with the same picture on show (paused, say): the next frame shows it whole.
+    useTarget(kPictureWidth, kPictureHeight);
+    const gl::PixelImage grown = drawAgain();
+    EXPECT_TRUE(levelZeroUploaded());
+    EXPECT_EQ(grown.pixels, drawWholePicture(picture).pixels);
 }
 
 }  // namespace
