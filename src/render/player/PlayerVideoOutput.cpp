@@ -268,8 +268,11 @@ PlayerVideoOutput::Picture PlayerVideoOutput::takeSpare() {
 }
 
 void PlayerVideoOutput::recycle(std::shared_ptr<Slot>&& slot) {
-    // Only this output can hand out new references, under the lock: a count of one is for certain.
-    if (slot.use_count() == 1 && spare_.size() < 2) spare_.push_back(std::move(slot->picture));
+    // Only this output can hand out new references, under the lock: a count of one is for certain. Every
+    // picture is kept, so that a run of frames dropped at once (after a stall) is decoded again into them
+    // rather than into new buffers, which the conversion would have to clear first just when it is late;
+    // pictures are only made while none is spare, so their number never grows past what the ring held.
+    if (slot.use_count() == 1 && spare_.size() < kAheadFrames + 2) spare_.push_back(std::move(slot->picture));
 }
 
 }  // namespace tavix
