@@ -312,6 +312,36 @@ void PreviewRenderer::drawFrame(gl::GlTexture& frame, const CameraPose& pose, co
                    [&] { clipped.draw(uniforms, &frame); });
 }
 
+void PreviewRenderer::compileShadersAhead() {
+    constexpr int kWidth = 64, kHeight = 36;  // output and picture sizes: nothing of them is kept
+    auto target = gl::GlFramebuffer::create(kWidth, kHeight);
+    auto minified = gl::GlTexture::create(kWidth * 2 + 2, kHeight * 2 + 2);
+    auto magnified = gl::GlTexture::create(kWidth / 2 + 2, kHeight / 2 + 2);
+    if (!target || !minified || !magnified) return;
+    minified->generateMipmaps();
+    const RendererSettings kept = settings_;
+    settings_.frameStyle.enabled = true;
+    settings_.motionBlurEnabled = true;
+    target->bind();
+    glViewport(0, 0, kWidth, kHeight);
+    CameraPose still;
+    CameraPose moving = still;
+    moving.motionBlur = 1;
+    moving.target = {0.6f, 0.6f};
+    const ContentRect rect{{0.1f, 0.1f}, {0.8f, 0.8f}};
+    for (gl::GlTexture* picture : {&*minified, &*magnified}) {
+        // The backdrop and the frame pass still and moving, unclipped and clipped by the rounded corners.
+        encodeFrame(picture, still, still, 0, rect, kWidth, kHeight);
+        encodeFrame(picture, moving, still, 0, rect, kWidth, kHeight);
+        pipelines_->pipPSO.draw(pipUniforms(settings_.pip, kWidth, kHeight, picture->width(), picture->height()),
+                                picture);
+    }
+    const RippleInstance ripple{};
+    pipelines_->ripplePSO.draw(&ripple, sizeof ripple, nullptr, 1);
+    if (cursor_.texture()) pipelines_->cursorPSO.draw(CursorUniforms{}, cursor_.texture());
+    settings_ = kept;
+}
+
 void PreviewRenderer::rebuildCursorTexture() { cursor_.rebuild(settings_.cursorSettings.style); }
 
 void PreviewRenderer::openCameraReader(const std::optional<std::filesystem::path>& cameraMovie) {

@@ -145,6 +145,10 @@ public:
     std::optional<Matrix4f> makeMVP(const CameraPose& pose, Float2 rectOrigin, Float2 rectSize,
                                     double outputAspect) const;
 
+    // Draws every build of the frame pass once, off screen, so that a rasteriser that compiles a shader the
+    // first time it draws with it (Mesa's llvmpipe: a tenth of a second or more each) does so now rather
+    // than in the middle of playback. Leaves the GL state as drawing does.
+    void compileShadersAhead();
     // Preview only: uploads the source's frame for currentTime when there is a new one; the next
     // drawPreview makes its mip levels from it (or uploads those the source made) when it draws it minified.
     void pullVideoFrame();

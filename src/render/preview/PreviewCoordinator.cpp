@@ -79,6 +79,7 @@ PreviewRenderer* PreviewCoordinator::renderer() {
         auto made = PreviewRenderer::createInCurrentContext();
         if (made) {
             renderer_ = std::move(*made);
+            renderer_->compileShadersAhead();
         } else {
             rendererFailed_ = true;
             TAVIX_LOG("preview", error, "the preview cannot composite: %s (%s)", made.error().description.c_str(),

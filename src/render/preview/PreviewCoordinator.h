@@ -1,8 +1,9 @@
 // The preview item's drawing side: its scene-graph node, showing a framebuffer of the item's size in device
 // pixels as an opaque texture. It owns a PreviewRenderer of its own, made in the scene graph's OpenGL
-// context on its first frame. synchronize (the item's paint-node update) takes the item's controller and
-// size, making a framebuffer of a new size there; just before the window's frame is rendered, the frame is
-// drawn into it: the item's tick for it, then the controller's renderer state copied into the renderer
+// context on its first frame, which compiles the passes' shaders then (compileShadersAhead): a slower first
+// frame rather than a stall at the first zoom or click of a playback. synchronize (the item's paint-node update) takes
+// the item's controller and size, making a framebuffer of a new size there; just before the window's frame is rendered,
+// the frame is drawn into it: the item's tick for it, then the controller's renderer state copied into the renderer
 // (RendererSync) and drawPreview, or, without a controller, with a controller without a compositor or a
 // PreviewRenderer that could not be made, a clear to PreviewRenderer::kClearColor (the framebuffer keeps its
 // old pixels otherwise). Qt's GL state is restored after every frame. Nothing is allocated per frame.

@@ -99,6 +99,25 @@ TEST(RendererLifecycleTest, RebindingDropsTheLastFrame) {
     EXPECT_EQ(renderer.cameraOffset(), 0);
 }
 
+TEST(RendererLifecycleTest, CompilingTheShadersAheadLeavesTheRendererAndItsFramesAsTheyWere) {
+    auto created = PreviewRenderer::createHeadless();
+    ASSERT_TRUE(created) << created.error().detail;
+    PreviewRenderer& renderer = **created;
+    renderer.setSettings(editedSettings());
+    renderer.loadProject(testing::makeProject(128, 72),
+                         std::make_shared<testing::StillFrameSource>(testing::noisePicture(128, 72)));
+    auto target = gl::GlFramebuffer::create(96, 54);
+    ASSERT_TRUE(target);
+    renderer.drawPreview(target->id(), 96, 54);
+    const gl::PixelImage before = gl::readPixels(*target);
+
+    renderer.compileShadersAhead();
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_TRUE(renderer.settings() == editedSettings());
+    renderer.drawPreview(target->id(), 96, 54);
+    EXPECT_EQ(gl::readPixels(*target).pixels, before.pixels);
+}
+
 TEST(RendererLifecycleTest, AMalformedFrameKeepsTheEarlierPicture) {
     auto created = PreviewRenderer::createHeadless();
     ASSERT_TRUE(created) << created.error().detail;
