@@ -4,10 +4,12 @@
 // - zoomed 2x: a quarter of the picture magnified over the whole output;
 // - panned: zoomed 1.37x off centre (fractional offsets);
 // - framed on 1280x720: the 1080p picture minified between mip levels 1 and 2.
-// The placement comes from picturePlacement on a headless compositor, as the export derives it.
+// The placement comes from picturePlacement on a headless compositor, as the export derives it. The argument is
+// the number of worker threads besides the calling one (wall time per frame is what the export waits for).
 #include "model/RecordingProject.h"
 #include "platform/media/Bt709Converter.h"
 #include "render/PicturePlacement.h"
+#include "render/PlacementWorkers.h"
 #include "render/PreviewRenderer.h"
 
 #include <benchmark/benchmark.h>
@@ -70,13 +72,14 @@ void place(benchmark::State& state, bool framed, Float2 target, double framing, 
         state.SkipWithError("not a plain placement");
         return;
     }
+    PlacementWorkers workers(static_cast<int>(state.range(0)));
     media::I420Image output;
     output.resize(outputWidth, outputHeight);
     std::fill(output.y.begin(), output.y.end(), 40);
     std::fill(output.u.begin(), output.u.end(), 130);
     std::fill(output.v.begin(), output.v.end(), 126);
     for (auto _ : state) {
-        placePicture(picture, *placement, output);
+        placePicture(picture, *placement, output, &workers);
         benchmark::DoNotOptimize(output.y.data());
     }
     state.counters["level"] = placement->level + placement->nextLevelWeight / 256.0;
@@ -87,10 +90,10 @@ void BM_PlaceZoomed2x(benchmark::State& state) { place(state, false, {0.5f, 0.5f
 void BM_PlacePanned(benchmark::State& state) { place(state, false, {0.37f, 0.61f}, 1.37, kWidth, kHeight); }
 void BM_PlaceFramedOn720p(benchmark::State& state) { place(state, true, {0.5f, 0.5f}, 1, 1280, 720); }
 
-BENCHMARK(BM_PlaceFramed)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_PlaceZoomed2x)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_PlacePanned)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_PlaceFramedOn720p)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PlaceFramed)->Unit(benchmark::kMillisecond)->UseRealTime()->Arg(0)->Arg(1)->Arg(3);
+BENCHMARK(BM_PlaceZoomed2x)->Unit(benchmark::kMillisecond)->UseRealTime()->Arg(0)->Arg(1)->Arg(3);
+BENCHMARK(BM_PlacePanned)->Unit(benchmark::kMillisecond)->UseRealTime()->Arg(0)->Arg(1)->Arg(3);
+BENCHMARK(BM_PlaceFramedOn720p)->Unit(benchmark::kMillisecond)->UseRealTime()->Arg(0)->Arg(1)->Arg(3);
 
 }  // namespace
 }  // namespace tavix

@@ -35,8 +35,6 @@ const Expanded& expandedValues() {
     return table;
 }
 
-uint8_t toByte(double value) { return static_cast<uint8_t>(std::clamp(std::lround(value), 0L, 255L)); }
-
 }  // namespace
 
 const PictureGamut& PictureGamut::instance() {
@@ -46,6 +44,18 @@ const PictureGamut& PictureGamut::instance() {
 
 PictureGamut::PictureGamut() {
     const Expanded& e = expandedValues();
+    const double unit = 1 << kFixedBits;
+    const auto fixed = [&](double value) { return static_cast<int>(std::lround(value * unit)); };
+    for (size_t i = 0; i < 256; ++i) {
+        luma_[i] = e.luma[i];
+        const double c = e.chroma[i] - 128.0;
+        uOffsets_[i] = {0, fixed(kUToG * c), fixed(kUToB * c)};
+        vOffsets_[i] = {fixed(kVToR * c), fixed(kVToG * c), 0};
+    }
+    toLuma_ = {fixed(kLumaScale * kR), fixed(kLumaScale * kG), fixed(kLumaScale * kB), fixed(16.5)};
+    const double toU = kChromaScale / kUToB, toV = kChromaScale / kVToR;
+    toU_ = {fixed(-toU * kR), fixed(-toU * kG), fixed(toU * (1 - kB)), fixed(128.5)};
+    toV_ = {fixed(toV * (1 - kR)), fixed(-toV * kG), fixed(-toV * kB), fixed(128.5)};
     for (int u = 0; u < 256; ++u)
         for (int v = 0; v < 256; ++v) {
             const double cu = e.chroma[static_cast<size_t>(u)] - 128.0, cv = e.chroma[static_cast<size_t>(v)] - 128.0;
@@ -66,14 +76,16 @@ PictureGamut::PictureGamut() {
         }
 }
 
-YuvSample PictureGamut::roundTrip(uint8_t y, uint8_t u, uint8_t v) {
-    const Expanded& e = expandedValues();
-    const double luma = e.luma[y], cu = e.chroma[u] - 128.0, cv = e.chroma[v] - 128.0;
-    const double r = toByte(luma + kVToR * cv), g = toByte(luma + kUToG * cu + kVToG * cv),
-                 b = toByte(luma + kUToB * cu);
-    const double fullLuma = kR * r + kG * g + kB * b;
-    return YuvSample{toByte(16 + kLumaScale * fullLuma), toByte(128 + kChromaScale * (b - fullLuma) / kUToB),
-                     toByte(128 + kChromaScale * (r - fullLuma) / kVToR)};
+YuvSample PictureGamut::roundTrip(uint8_t y, uint8_t u, uint8_t v) const {
+    const int luma = static_cast<int>(luma_[y]) << kFixedBits;
+    const auto channel = [&](int offset) { return std::clamp((luma + offset + kFixedHalf) >> kFixedBits, 0, 255); };
+    const ChromaOffsets& cu = uOffsets_[u];
+    const ChromaOffsets& cv = vOffsets_[v];
+    const int r = channel(cv.red), g = channel(cu.green + cv.green), b = channel(cu.blue);
+    const auto limited = [&](const std::array<int, 4>& k) {
+        return static_cast<uint8_t>(std::clamp((k[0] * r + k[1] * g + k[2] * b + k[3]) >> kFixedBits, 0, 255));
+    };
+    return YuvSample{limited(toLuma_), limited(toU_), limited(toV_)};
 }
 
 }  // namespace tavix

@@ -28,8 +28,9 @@ public:
         const LumaRange& range = kept_[static_cast<size_t>(u) << 8 | v];
         return lumaMin >= range.low && lumaMax <= range.high;
     }
-    // The pixel after the round trip through clipped RGB.
-    static YuvSample roundTrip(uint8_t y, uint8_t u, uint8_t v);
+    // The pixel after the round trip through clipped RGB, in 20-bit fixed point: the bytes of the exact formula
+    // but for 2k of the 16.7M inputs, a level apart (their exact values lie that close to a rounding half).
+    YuvSample roundTrip(uint8_t y, uint8_t u, uint8_t v) const;
 
 private:
     PictureGamut();
@@ -38,6 +39,19 @@ private:
         uint8_t high = 0;  // low > high: no luma keeps this chroma sample
     };
     std::array<LumaRange, 65536> kept_;
+
+    static constexpr int kFixedBits = 20;
+    static constexpr int kFixedHalf = 1 << (kFixedBits - 1);
+    // What a chroma sample adds to each RGB channel (fixed point); U gives no red, V no blue.
+    struct ChromaOffsets {
+        int red = 0;
+        int green = 0;
+        int blue = 0;
+    };
+    std::array<uint8_t, 256> luma_{};  // full-range luma of each limited-range one
+    std::array<ChromaOffsets, 256> uOffsets_{}, vOffsets_{};
+    // RGB to limited-range Y, U, V: the weights of R, G, B and the offset with the rounding half (fixed point).
+    std::array<int, 4> toLuma_{}, toU_{}, toV_{};
 };
 
 }  // namespace tavix

@@ -3,8 +3,9 @@
 #include "base/log/Log.h"
 #include "render/FramePass.h"
 #include "render/Minification.h"
-#include "render/PictureGamut.h"
+#include "render/PictureLevels.h"
 #include "render/PictureSampling.h"
+#include "render/PlacementWorkers.h"
 #include "render/PreviewRenderer.h"
 
 #include <algorithm>
@@ -210,6 +211,16 @@ LevelTaps levelTaps(const PicturePlacement& p, int level, bool halvedChroma) {
     return taps;
 }
 
+// The level-0 pixels that `taps` (on a plane 2^scaleShift level-0 pixels a sample) reach from outputs
+// begin..end-1, added to `region`.
+void widenToReach(const AxisTaps& taps, int begin, int end, int scaleShift, int& low, int& high) {
+    begin = std::max(begin, 0);
+    end = std::min(end, taps.size());
+    if (begin >= end) return;
+    low = std::min(low, taps.first[static_cast<size_t>(begin)] << scaleShift);
+    high = std::max(high, (taps.first[static_cast<size_t>(end - 1)] + taps.count) << scaleShift);
+}
+
 // What depends only on the placement: made once, used for every frame placed the same way.
 struct PlacementPlan {
     PicturePlacement placement;
@@ -218,6 +229,10 @@ struct PlacementPlan {
     // full size (planes whose clipped colours were worked out pixel by pixel).
     std::vector<LevelTaps> levels;
     std::optional<LevelTaps> fullChromaLevel0;
+    int deepest = 0;
+    // The part of the picture the drawn pixels read, in whole blocks of the deepest level; empty when nothing
+    // of the picture is drawn.
+    PictureRegion region;
 
     explicit PlacementPlan(const PicturePlacement& p) : placement(p) {
         rows.reserve(static_cast<size_t>(p.outputHeight));
@@ -225,84 +240,53 @@ struct PlacementPlan {
         const int levelCount = p.nextLevelWeight > 0 ? 2 : 1;
         for (int k = 0; k < levelCount; ++k) levels.push_back(levelTaps(p, p.level + k, p.level + k == 0));
         if (p.level == 0) fullChromaLevel0 = levelTaps(p, 0, false);
+        deepest = p.level + levelCount - 1;
+        region = readRegion();
     }
-};
 
-// The planes of one mip level; level 0's chroma is either the picture's own (halved) or full size.
-struct LevelPlanes {
-    Plane y, u, v;
-    bool halvedChroma = false;
-};
-
-// Buffers reused from frame to frame.
-struct Workspace {
-    std::unique_ptr<PlacementPlan> plan;
-    std::vector<uint8_t> clippedY, clippedU, clippedV;
-    std::vector<std::array<std::vector<uint8_t>, 3>> levelPixels;
-    std::vector<uint16_t> scratch, finer, coarser;
-};
-
-Plane planeOf(const std::vector<uint8_t>& pixels, int width, int height) {
-    return Plane{pixels.data(), width, width, height};
-}
-
-// Level 0: the decoded planes, or where any 2x2 block would clip in RGB, full-size planes holding every pixel as
-// it comes back from clipped RGB.
-LevelPlanes levelZero(const media::I420Image& picture, Workspace& work) {
-    const int width = picture.width, height = picture.height, chromaWidth = picture.chromaWidth();
-    const PictureGamut& gamut = PictureGamut::instance();
-    bool clips = false;
-    for (int by = 0; by < height / 2 && !clips; ++by) {
-        const uint8_t* top = picture.y.data() + static_cast<size_t>(2 * by) * static_cast<size_t>(width);
-        const uint8_t* bottom = top + width;
-        const uint8_t* u = picture.u.data() + static_cast<size_t>(by) * static_cast<size_t>(chromaWidth);
-        const uint8_t* v = picture.v.data() + static_cast<size_t>(by) * static_cast<size_t>(chromaWidth);
-        for (int bx = 0; bx < chromaWidth; ++bx) {
-            const uint8_t lumas[4] = {top[2 * bx], top[2 * bx + 1], bottom[2 * bx], bottom[2 * bx + 1]};
-            const auto [low, high] = std::minmax_element(std::begin(lumas), std::end(lumas));
-            if (!gamut.keeps(u[bx], v[bx], *low, *high)) {
-                clips = true;
-                break;
-            }
+private:
+    PictureRegion readRegion() const {
+        const PicturePlacement& p = placement;
+        int columnBegin = p.outputWidth, columnEnd = 0, rowBegin = p.outputHeight, rowEnd = 0;
+        for (int row = 0; row < p.outputHeight; ++row) {
+            const RowCoverage& coverage = rows[static_cast<size_t>(row)];
+            if (coverage.drawnBegin >= coverage.drawnEnd) continue;
+            columnBegin = std::min(columnBegin, coverage.drawnBegin);
+            columnEnd = std::max(columnEnd, coverage.drawnEnd);
+            rowBegin = std::min(rowBegin, row);
+            rowEnd = std::max(rowEnd, row + 1);
         }
-    }
-    if (!clips)
-        return LevelPlanes{Plane{picture.y.data(), width, width, height},
-                           Plane{picture.u.data(), chromaWidth, chromaWidth, height / 2},
-                           Plane{picture.v.data(), chromaWidth, chromaWidth, height / 2}, true};
-    const size_t size = static_cast<size_t>(width) * static_cast<size_t>(height);
-    work.clippedY.resize(size);
-    work.clippedU.resize(size);
-    work.clippedV.resize(size);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            const size_t at = static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x);
-            const size_t chromaAt =
-                static_cast<size_t>(y / 2) * static_cast<size_t>(chromaWidth) + static_cast<size_t>(x / 2);
-            const YuvSample s = PictureGamut::roundTrip(picture.y[at], picture.u[chromaAt], picture.v[chromaAt]);
-            work.clippedY[at] = s.y;
-            work.clippedU[at] = s.u;
-            work.clippedV[at] = s.v;
+        if (columnBegin >= columnEnd) return {};
+        int left = p.pictureWidth, right = 0, top = p.pictureHeight, bottom = 0;
+        const auto reach = [&](const LevelTaps& taps, int level, bool halvedChroma) {
+            const int chromaShift = halvedChroma ? 1 : level;
+            widenToReach(taps.lumaX, columnBegin, columnEnd, level, left, right);
+            widenToReach(taps.lumaY, rowBegin, rowEnd, level, top, bottom);
+            widenToReach(taps.chromaX, columnBegin / 2, (columnEnd + 1) / 2, chromaShift, left, right);
+            widenToReach(taps.chromaY, rowBegin / 2, (rowEnd + 1) / 2, chromaShift, top, bottom);
+            widenToReach(taps.chromaPixelX, columnBegin, columnEnd, chromaShift, left, right);
+            widenToReach(taps.chromaPixelY, rowBegin, rowEnd, chromaShift, top, bottom);
+        };
+        for (size_t k = 0; k < levels.size(); ++k) {
+            const int level = p.level + static_cast<int>(k);
+            reach(levels[k], level, level == 0);
         }
-    return LevelPlanes{planeOf(work.clippedY, width, height), planeOf(work.clippedU, width, height),
-                       planeOf(work.clippedV, width, height), false};
-}
-
-// Levels 0..deepest, each below 0 the 2x2 box of the one above (level 1's chroma is level 0's halved chroma).
-std::vector<LevelPlanes> sourceLevels(const media::I420Image& picture, int deepest, Workspace& work) {
-    std::vector<LevelPlanes> levels{levelZero(picture, work)};
-    if (work.levelPixels.size() < static_cast<size_t>(deepest)) work.levelPixels.resize(static_cast<size_t>(deepest));
-    for (int k = 1; k <= deepest; ++k) {
-        const LevelPlanes& above = levels.back();
-        auto& pixels = work.levelPixels[static_cast<size_t>(k - 1)];
-        LevelPlanes level;
-        level.y = halve(above.y, pixels[0]);
-        level.u = above.halvedChroma ? above.u : halve(above.u, pixels[1]);
-        level.v = above.halvedChroma ? above.v : halve(above.v, pixels[2]);
-        levels.push_back(level);
+        if (fullChromaLevel0) reach(*fullChromaLevel0, 0, false);
+        const int unit = 1 << std::max(deepest, 1);
+        const auto down = [&](int v, int size) { return std::clamp(v / unit * unit, 0, size); };
+        const auto up = [&](int v, int size) { return std::clamp((v + unit - 1) / unit * unit, 0, size); };
+        return PictureRegion{down(left, p.pictureWidth), down(top, p.pictureHeight), up(right, p.pictureWidth),
+                             up(bottom, p.pictureHeight)};
     }
-    return levels;
-}
+};
+
+// Output chroma rows per band of work (twice as many luma rows).
+constexpr int kChromaBandRows = 8;
+
+// Buffers of one thread, reused from frame to frame.
+struct RowScratch {
+    std::vector<uint16_t> vertical, finer, coarser;
+};
 
 uint8_t blend(int colour, int backdrop, int alpha) {
     return static_cast<uint8_t>((colour * alpha + backdrop * (255 - alpha) + 127) / 255);
@@ -314,51 +298,43 @@ inline int mixLevels(int finer, int coarser, int weight) {
     return (mixed + 128) >> 8;
 }
 
-}  // namespace
+// One frame's placement: what every band of rows reads.
+struct FrameRows {
+    const PlacementPlan& plan;
+    const LevelPlanes* levels[2];
+    const LevelTaps* taps[2];
+    int weight;
+    media::I420Image& output;
 
-void placePicture(const media::I420Image& picture, const PicturePlacement& placement, media::I420Image& output) {
-    if (picture.width != placement.pictureWidth || picture.height != placement.pictureHeight ||
-        output.width != placement.outputWidth || output.height != placement.outputHeight) {
-        TAVIX_LOG("render", error, "picture placement for %dx%d on %dx%d given %dx%d on %dx%d", placement.pictureWidth,
-                  placement.pictureHeight, placement.outputWidth, placement.outputHeight, picture.width, picture.height,
-                  output.width, output.height);
-        return;
-    }
-    thread_local Workspace work;
-    if (!work.plan || work.plan->placement != placement) work.plan = std::make_unique<PlacementPlan>(placement);
-    const PlacementPlan& plan = *work.plan;
-    const int weight = placement.nextLevelWeight;
-    const std::vector<LevelPlanes> all = sourceLevels(picture, placement.level + (weight > 0 ? 1 : 0), work);
-    const LevelPlanes* levels[2] = {&all[static_cast<size_t>(placement.level)], weight > 0 ? &all.back() : nullptr};
-    const LevelTaps* taps[2] = {&plan.levels[0], weight > 0 ? &plan.levels[1] : nullptr};
-    if (placement.level == 0 && !levels[0]->halvedChroma) taps[0] = &*plan.fullChromaLevel0;
-    const int width = placement.outputWidth;
-    work.finer.resize(static_cast<size_t>(width));
-    work.coarser.resize(static_cast<size_t>(width));
-
-    for (int row = 0; row < placement.outputHeight; ++row) {
+    void placeLumaRow(int row, RowScratch& scratch) const {
         const RowCoverage& coverage = plan.rows[static_cast<size_t>(row)];
-        if (coverage.drawnBegin >= coverage.drawnEnd) continue;
+        if (coverage.drawnBegin >= coverage.drawnEnd) return;
         const int begin = coverage.drawnBegin, end = coverage.drawnEnd;
-        resampleRow(levels[0]->y, taps[0]->lumaX, begin, end, taps[0]->lumaY, row, work.finer.data(), work.scratch);
+        scratch.finer.resize(static_cast<size_t>(output.width));
+        scratch.coarser.resize(static_cast<size_t>(output.width));
+        resampleRow(levels[0]->y, taps[0]->lumaX, begin, end, taps[0]->lumaY, row, scratch.finer.data(),
+                    scratch.vertical);
         if (weight > 0)
-            resampleRow(levels[1]->y, taps[1]->lumaX, begin, end, taps[1]->lumaY, row, work.coarser.data(),
-                        work.scratch);
-        uint8_t* out = output.y.data() + static_cast<size_t>(row) * static_cast<size_t>(width);
-        for (int x = begin; x < end; ++x) {
-            const int value = mixLevels(work.finer[static_cast<size_t>(x - begin)],
-                                        weight > 0 ? work.coarser[static_cast<size_t>(x - begin)] : 0, weight);
-            const uint8_t alpha = coverage.alphaAt(x);
-            out[x] = alpha == 255 ? static_cast<uint8_t>(value) : blend(value, out[x], alpha);
-        }
+            resampleRow(levels[1]->y, taps[1]->lumaX, begin, end, taps[1]->lumaY, row, scratch.coarser.data(),
+                        scratch.vertical);
+        uint8_t* out = output.y.data() + static_cast<size_t>(row) * static_cast<size_t>(output.width);
+        const uint16_t* finer = scratch.finer.data() - begin;
+        const uint16_t* coarser = scratch.coarser.data() - begin;
+        const auto value = [&](int x) {
+            return weight > 0 ? mixLevels(finer[x], coarser[x], weight) : (finer[x] + 128) >> 8;
+        };
+        for (int x = begin; x < coverage.fullBegin; ++x) out[x] = blend(value(x), out[x], coverage.alphaAt(x));
+        for (int x = coverage.fullBegin; x < coverage.fullEnd; ++x) out[x] = static_cast<uint8_t>(value(x));
+        for (int x = std::max(coverage.fullEnd, coverage.fullBegin); x < end; ++x)
+            out[x] = blend(value(x), out[x], coverage.alphaAt(x));
     }
 
-    const int chromaWidth = output.chromaWidth();
-    for (int chromaRow = 0; chromaRow < output.chromaHeight(); ++chromaRow) {
+    void placeChromaRow(int chromaRow, RowScratch& scratch) const {
+        const int width = output.width;
         const RowCoverage& top = plan.rows[static_cast<size_t>(2 * chromaRow)];
         const RowCoverage& bottom = plan.rows[static_cast<size_t>(2 * chromaRow + 1)];
         const bool topDrawn = top.drawnBegin < top.drawnEnd, bottomDrawn = bottom.drawnBegin < bottom.drawnEnd;
-        if (!topDrawn && !bottomDrawn) continue;
+        if (!topDrawn && !bottomDrawn) return;
         const int drawnBegin = std::min(topDrawn ? top.drawnBegin : width, bottomDrawn ? bottom.drawnBegin : width) / 2;
         const int drawnEnd = (std::max(topDrawn ? top.drawnEnd : 0, bottomDrawn ? bottom.drawnEnd : 0) + 1) / 2;
         // Samples whose four pixels are all drawn opaquely take the pair taps; the others are blended pixel by pixel.
@@ -367,20 +343,26 @@ void placePicture(const media::I420Image& picture, const PicturePlacement& place
         if (!topDrawn || !bottomDrawn || top.fullBegin >= top.fullEnd || bottom.fullBegin >= bottom.fullEnd ||
             fullBegin >= fullEnd)
             fullBegin = fullEnd = drawnBegin;
+        scratch.finer.resize(static_cast<size_t>(width));
+        scratch.coarser.resize(static_cast<size_t>(width));
         for (int plane = 0; plane < 2; ++plane) {
             const auto source = [&](int k) { return plane == 0 ? levels[k]->u : levels[k]->v; };
             uint8_t* out = (plane == 0 ? output.u.data() : output.v.data()) +
-                           static_cast<size_t>(chromaRow) * static_cast<size_t>(chromaWidth);
+                           static_cast<size_t>(chromaRow) * static_cast<size_t>(output.chromaWidth());
             if (fullBegin < fullEnd) {
                 resampleRow(source(0), taps[0]->chromaX, fullBegin, fullEnd, taps[0]->chromaY, chromaRow,
-                            work.finer.data(), work.scratch);
+                            scratch.finer.data(), scratch.vertical);
                 if (weight > 0)
                     resampleRow(source(1), taps[1]->chromaX, fullBegin, fullEnd, taps[1]->chromaY, chromaRow,
-                                work.coarser.data(), work.scratch);
-                for (int x = fullBegin; x < fullEnd; ++x)
-                    out[x] = static_cast<uint8_t>(
-                        mixLevels(work.finer[static_cast<size_t>(x - fullBegin)],
-                                  weight > 0 ? work.coarser[static_cast<size_t>(x - fullBegin)] : 0, weight));
+                                scratch.coarser.data(), scratch.vertical);
+                const uint16_t* finer = scratch.finer.data() - fullBegin;
+                const uint16_t* coarser = scratch.coarser.data() - fullBegin;
+                if (weight > 0) {
+                    for (int x = fullBegin; x < fullEnd; ++x)
+                        out[x] = static_cast<uint8_t>(mixLevels(finer[x], coarser[x], weight));
+                } else {
+                    for (int x = fullBegin; x < fullEnd; ++x) out[x] = static_cast<uint8_t>((finer[x] + 128) >> 8);
+                }
             }
             const auto blendSample = [&](int x) {
                 int sum = 0, alphas = 0;
@@ -402,6 +384,48 @@ void placePicture(const media::I420Image& picture, const PicturePlacement& place
             for (int x = fullEnd; x < drawnEnd; ++x) blendSample(x);
         }
     }
+};
+
+// Buffers and caches of the calling thread.
+struct Workspace {
+    std::unique_ptr<PlacementPlan> plan;
+    PictureLevels levels;
+};
+
+}  // namespace
+
+void placePicture(const media::I420Image& picture, const PicturePlacement& placement, media::I420Image& output,
+                  PlacementWorkers* workers) {
+    if (picture.width != placement.pictureWidth || picture.height != placement.pictureHeight ||
+        output.width != placement.outputWidth || output.height != placement.outputHeight) {
+        TAVIX_LOG("render", error, "picture placement for %dx%d on %dx%d given %dx%d on %dx%d", placement.pictureWidth,
+                  placement.pictureHeight, placement.outputWidth, placement.outputHeight, picture.width, picture.height,
+                  output.width, output.height);
+        return;
+    }
+    thread_local Workspace work;
+    if (!work.plan || work.plan->placement != placement) work.plan = std::make_unique<PlacementPlan>(placement);
+    const PlacementPlan& plan = *work.plan;
+    if (plan.region.left >= plan.region.right || plan.region.top >= plan.region.bottom) return;
+    work.levels.build(picture, plan.region, plan.deepest, workers);
+
+    const int weight = placement.nextLevelWeight;
+    FrameRows frame{plan,
+                    {&work.levels.level(placement.level), weight > 0 ? &work.levels.level(plan.deepest) : nullptr},
+                    {&plan.levels[0], weight > 0 ? &plan.levels[1] : nullptr},
+                    weight,
+                    output};
+    if (placement.level == 0 && !frame.levels[0]->halvedChroma) frame.taps[0] = &*plan.fullChromaLevel0;
+    const int chromaRows = output.chromaHeight();
+    runParts(workers, (chromaRows + kChromaBandRows - 1) / kChromaBandRows, [&](int band) {
+        thread_local RowScratch scratch;
+        const int first = band * kChromaBandRows, last = std::min(chromaRows, first + kChromaBandRows);
+        for (int chromaRow = first; chromaRow < last; ++chromaRow) {
+            frame.placeLumaRow(2 * chromaRow, scratch);
+            frame.placeLumaRow(2 * chromaRow + 1, scratch);
+            frame.placeChromaRow(chromaRow, scratch);
+        }
+    });
 }
 
 }  // namespace tavix

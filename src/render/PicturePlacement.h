@@ -7,8 +7,8 @@
 // colours the picture takes through clipped RGB (see PictureGamut).
 //
 // Thread: picturePlacement on the compositor's thread (it reads the renderer's settings); placePicture on any
-// thread, one call at a time per thread (it keeps the tap tables of the last placement and scratch planes of
-// its own, per thread).
+// thread, one call at a time per thread (it keeps the tap tables of the last placement and the picture's mip
+// levels of its own, per thread), its bands of rows spread over the workers given to it.
 // Units: output and picture pixels, origin top-left.
 #pragma once
 
@@ -20,6 +20,7 @@
 
 namespace tavix {
 
+class PlacementWorkers;
 class PreviewRenderer;
 
 struct PicturePlacement {
@@ -60,7 +61,9 @@ std::optional<PicturePlacement> picturePlacement(const PreviewRenderer& renderer
 
 // Draws the picture into `output` as the frame pass would: clipped to the content rectangle, its rounded
 // corners blended over what `output` already holds (the backdrop, or black for the plain look). The picture
-// and output sizes must be the placement's.
-void placePicture(const media::I420Image& picture, const PicturePlacement& placement, media::I420Image& output);
+// and output sizes must be the placement's. Only the part of the picture the drawn pixels read is looked at.
+// With `workers`, the work is spread over them and the calling thread (the same bytes as without).
+void placePicture(const media::I420Image& picture, const PicturePlacement& placement, media::I420Image& output,
+                  PlacementWorkers* workers = nullptr);
 
 }  // namespace tavix

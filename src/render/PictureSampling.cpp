@@ -4,6 +4,8 @@
 #include <array>
 #include <cmath>
 
+#include <emmintrin.h>
+
 namespace tavix {
 namespace {
 
@@ -91,30 +93,96 @@ AxisTaps pairTaps(const AxisMap& map, int outputSize, int levelSize, bool halved
     return pack(lists, halved ? levelSize / 2 : levelSize, 2);
 }
 
+namespace {
+
+// The vertical passes of bilinear and pair taps take a few rows; more go the plain way.
+constexpr int kMaxVerticalTaps = 16;
+
+// vertical[c] = the sum over the taps of weight x source sample, columns low..low+n-1: at most 255 x 256 each,
+// exact in 16 bits. Sixteen columns at a time with SSE2.
+void verticalPass(const Plane& plane, const uint16_t* rowWeights, int count, int firstRow, int low, int n,
+                  uint16_t* vertical) {
+    if (count > kMaxVerticalTaps) {
+        std::fill(vertical, vertical + n, 0);
+        for (int t = 0; t < count; ++t) {
+            const uint8_t* source = plane.row(firstRow + t) + low;
+            for (int c = 0; c < n; ++c) vertical[c] = static_cast<uint16_t>(vertical[c] + rowWeights[t] * source[c]);
+        }
+        return;
+    }
+    const uint8_t* sources[kMaxVerticalTaps];
+    uint16_t weights[kMaxVerticalTaps];
+    int taps = 0;
+    for (int t = 0; t < count; ++t)
+        if (rowWeights[t] != 0) {
+            sources[taps] = plane.row(firstRow + t) + low;
+            weights[taps++] = rowWeights[t];
+        }
+    if (taps == 0) {
+        std::fill(vertical, vertical + n, 0);
+        return;
+    }
+    int c = 0;
+    const __m128i zero = _mm_setzero_si128();
+    for (; c + 16 <= n; c += 16) {
+        __m128i low8 = zero, high8 = zero;
+        for (int t = 0; t < taps; ++t) {
+            const __m128i weight = _mm_set1_epi16(static_cast<short>(weights[t]));
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sources[t] + c));
+            low8 = _mm_add_epi16(low8, _mm_mullo_epi16(_mm_unpacklo_epi8(bytes, zero), weight));
+            high8 = _mm_add_epi16(high8, _mm_mullo_epi16(_mm_unpackhi_epi8(bytes, zero), weight));
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(vertical + c), low8);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(vertical + c + 8), high8);
+    }
+    for (; c < n; ++c) {
+        unsigned sum = 0;
+        for (int t = 0; t < taps; ++t) sum += static_cast<unsigned>(weights[t]) * sources[t][c];
+        vertical[c] = static_cast<uint16_t>(sum);
+    }
+}
+
+// out[i - begin] = the columns' taps over `vertical` (which starts at column `low`), rounded to 8.8.
+template <int kCount>
+void horizontalPass(const AxisTaps& columns, int begin, int end, const uint16_t* vertical, int low, uint16_t* out) {
+    const int count = kCount > 0 ? kCount : columns.count;
+    const int* first = columns.first.data();
+    const uint16_t* weights = columns.weights.data() + static_cast<size_t>(begin) * static_cast<size_t>(count);
+    for (int i = begin; i < end; ++i, weights += count) {
+        const uint16_t* taps = vertical + (first[i] - low);
+        uint32_t sum = 128;
+        for (int t = 0; t < count; ++t) sum += static_cast<uint32_t>(weights[t]) * taps[t];
+        out[i - begin] = static_cast<uint16_t>(sum >> 8);
+    }
+}
+
+}  // namespace
+
 void resampleRow(const Plane& plane, const AxisTaps& columns, int begin, int end, const AxisTaps& rows, int row,
                  uint16_t* out, std::vector<uint16_t>& scratch) {
     if (begin >= end) return;
     // Vertical pass over the columns the row's taps reach, then the horizontal one.
     const int low = columns.first[static_cast<size_t>(begin)];
     const int high = columns.first[static_cast<size_t>(end - 1)] + columns.count;
-    scratch.resize(static_cast<size_t>(high - low));
-    uint16_t* vertical = scratch.data();
+    if (scratch.size() < static_cast<size_t>(high - low)) scratch.resize(static_cast<size_t>(high - low));
     const uint16_t* rowWeights = rows.weights.data() + static_cast<size_t>(row) * static_cast<size_t>(rows.count);
-    const int firstRow = rows.first[static_cast<size_t>(row)];
-    std::fill(vertical, vertical + (high - low), 0);
-    for (int t = 0; t < rows.count; ++t) {
-        const uint16_t weight = rowWeights[t];
-        if (weight == 0) continue;
-        const uint8_t* source = plane.row(firstRow + t) + low;
-        for (int c = 0; c < high - low; ++c) vertical[c] = static_cast<uint16_t>(vertical[c] + weight * source[c]);
-    }
-    const int count = columns.count;
-    for (int i = begin; i < end; ++i) {
-        const uint16_t* weights = columns.weights.data() + static_cast<size_t>(i) * static_cast<size_t>(count);
-        const uint16_t* taps = vertical + (columns.first[static_cast<size_t>(i)] - low);
-        uint32_t sum = 0;
-        for (int t = 0; t < count; ++t) sum += static_cast<uint32_t>(weights[t]) * taps[t];
-        out[i - begin] = static_cast<uint16_t>((sum + 128) >> 8);
+    verticalPass(plane, rowWeights, rows.count, rows.first[static_cast<size_t>(row)], low, high - low, scratch.data());
+    switch (columns.count) {
+        case 1:
+            horizontalPass<1>(columns, begin, end, scratch.data(), low, out);
+            break;
+        case 2:
+            horizontalPass<2>(columns, begin, end, scratch.data(), low, out);
+            break;
+        case 3:
+            horizontalPass<3>(columns, begin, end, scratch.data(), low, out);
+            break;
+        case 4:
+            horizontalPass<4>(columns, begin, end, scratch.data(), low, out);
+            break;
+        default:
+            horizontalPass<0>(columns, begin, end, scratch.data(), low, out);
+            break;
     }
 }
 
@@ -134,17 +202,25 @@ uint16_t resampleAt(const Plane& plane, const AxisTaps& columns, int column, con
     return static_cast<uint16_t>((sum + 128) >> 8);
 }
 
-Plane halve(const Plane& source, std::vector<uint8_t>& destination) {
-    const int width = source.width / 2, height = source.height / 2;
-    destination.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
-    for (int y = 0; y < height; ++y) {
+void halveRegion(const Plane& source, uint8_t* destination, int destinationStride, int rowBegin, int rowEnd,
+                 int columnBegin, int columnEnd) {
+    const __m128i evenBytes = _mm_set1_epi16(0x00ff), two = _mm_set1_epi16(2);
+    for (int y = rowBegin; y < rowEnd; ++y) {
         const uint8_t* top = source.row(2 * y);
         const uint8_t* bottom = source.row(2 * y + 1);
-        uint8_t* out = destination.data() + static_cast<size_t>(y) * static_cast<size_t>(width);
-        for (int x = 0; x < width; ++x)
+        uint8_t* out = destination + static_cast<ptrdiff_t>(y) * destinationStride;
+        int x = columnBegin;
+        for (; x + 8 <= columnEnd; x += 8) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(top + 2 * x));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bottom + 2 * x));
+            __m128i sum = _mm_add_epi16(_mm_and_si128(a, evenBytes), _mm_srli_epi16(a, 8));
+            sum = _mm_add_epi16(sum, _mm_add_epi16(_mm_and_si128(b, evenBytes), _mm_srli_epi16(b, 8)));
+            sum = _mm_srli_epi16(_mm_add_epi16(sum, two), 2);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(out + x), _mm_packus_epi16(sum, sum));
+        }
+        for (; x < columnEnd; ++x)
             out[x] = static_cast<uint8_t>((top[2 * x] + top[2 * x + 1] + bottom[2 * x] + bottom[2 * x + 1] + 2) >> 2);
     }
-    return Plane{destination.data(), width, width, height};
 }
 
 }  // namespace tavix

@@ -45,14 +45,15 @@ AxisTaps pixelTaps(const AxisMap& map, int outputSize, int levelSize, bool halve
 AxisTaps pairTaps(const AxisMap& map, int outputSize, int levelSize, bool halved);
 
 // Output positions begin..end-1 of row `row` (an entry of `rows`) of `plane`, 8.8 fixed point. `scratch` holds
-// the vertical pass.
+// the vertical pass (grown as needed). Reads only the samples the taps reach.
 void resampleRow(const Plane& plane, const AxisTaps& columns, int begin, int end, const AxisTaps& rows, int row,
                  uint16_t* out, std::vector<uint16_t>& scratch);
 // One output sample of the same filter, 8.8 fixed point.
 uint16_t resampleAt(const Plane& plane, const AxisTaps& columns, int column, const AxisTaps& rows, int row);
 
-// Halves `source` (even width and height) with a 2x2 box, rounding as the mip levels do, into `destination`
-// (resized); returns it as a plane.
-Plane halve(const Plane& source, std::vector<uint8_t>& destination);
+// Samples rowBegin..rowEnd-1 x columnBegin..columnEnd-1 of `source` halved with a 2x2 box, rounding as the mip
+// levels do, into `destination` (same coordinates, rows `destinationStride` apart).
+void halveRegion(const Plane& source, uint8_t* destination, int destinationStride, int rowBegin, int rowEnd,
+                 int columnBegin, int columnEnd);
 
 }  // namespace tavix

@@ -5,6 +5,7 @@
 #include "platform/gl/GlReadback.h"
 #include "platform/media/YuvToRgba.h"
 #include "render/PicturePlacement.h"
+#include "render/PlacementWorkers.h"
 #include "render/support/PassFixtures.h"
 
 #include <gtest/gtest.h>
@@ -160,6 +161,7 @@ Difference compare(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b,
 }
 
 TEST_F(PicturePlacementTest, PlacesThePictureAsTheCompositorDrawsIt) {
+    PlacementWorkers workers(3);
     int worstSeen = 0;
     for (const Look& look : kLooks) {
         SCOPED_TRACE(look.name);
@@ -182,7 +184,11 @@ TEST_F(PicturePlacementTest, PlacesThePictureAsTheCompositorDrawsIt) {
 
         const media::I420Image reference = compositorFrame(&rgba, pose, look);
         media::I420Image placed = compositorFrame(nullptr, pose, look);
+        media::I420Image spread = placed;
         placePicture(picture, *placement, placed);
+        placePicture(picture, *placement, spread, &workers);
+        EXPECT_TRUE(spread.y == placed.y && spread.u == placed.u && spread.v == placed.v)
+            << "the same bytes with worker threads";
 
         const int chromaWidth = look.outputWidth / 2;
         const Difference y = compare(placed.y, reference.y, look.outputWidth);
