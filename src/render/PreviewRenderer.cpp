@@ -19,7 +19,6 @@
 #include <algorithm>
 #include <future>
 #include <iterator>
-#include <utility>
 
 namespace tavix {
 
@@ -143,13 +142,12 @@ PreviewRenderer::FrameView PreviewRenderer::frameView(const CameraPose& pose, co
 
 void PreviewRenderer::pullVideoFrame() {
     if (!screenFrames_) return;
-    std::optional<RgbaFrame> frame = screenFrames_->newFrame(currentTime_);
-    if (frame && lastFrame_.upload(*frame)) pulledFrame_ = std::move(frame);
+    if (std::optional<RgbaFrame> frame = screenFrames_->newFrame(currentTime_)) lastFrame_.upload(*frame);
 }
 
-void PreviewRenderer::pullVideoFrame(const CameraPose& pose, const ContentRect& rect, double outputWidth,
-                                     double outputHeight) {
-    if (!screenFrames_) return;
+std::optional<RgbaFrame> PreviewRenderer::pullVideoFrame(const CameraPose& pose, const ContentRect& rect,
+                                                         double outputWidth, double outputHeight) {
+    if (!screenFrames_) return std::nullopt;
     const std::optional<Matrix4f> mvp =
         makeMVP(pose, rect.origin, rect.size, outputWidth / std::max(outputHeight, 1.0));
     const auto levelZeroUnread = [&](int width, int height) {
@@ -160,19 +158,18 @@ void PreviewRenderer::pullVideoFrame(const CameraPose& pose, const ContentRect& 
     if (shown && !shown->samplesLevelZero() && !levelZeroUnread(shown->width(), shown->height()))
         screenFrames_->handOutAgain();
     std::optional<RgbaFrame> frame = screenFrames_->newFrame(currentTime_);
-    if (!frame) return;
+    if (!frame) return std::nullopt;
     // Drawn at half its size or less, the picture is its levels: a quarter of the bytes to upload.
     const bool uploaded = (levelZeroUnread(frame->width, frame->height) && lastFrame_.uploadLevelsOnly(*frame)) ||
                           lastFrame_.upload(*frame);
-    if (uploaded) pulledFrame_ = std::move(frame);
+    return uploaded ? frame : std::nullopt;
 }
 
 void PreviewRenderer::drawPreview(GLuint framebuffer, double outputWidth, double outputHeight) {
     const ContentRect rect = contentRect(outputWidth, outputHeight);
     const CameraPose pose = currentPose();
-    pullVideoFrame(pose, rect, outputWidth, outputHeight);
     // Its pixels (and the levels made beside them) serve this frame only: the source reuses them later.
-    const std::optional<RgbaFrame> pulled = std::exchange(pulledFrame_, std::nullopt);
+    const std::optional<RgbaFrame> pulled = pullVideoFrame(pose, rect, outputWidth, outputHeight);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glViewport(0, 0, static_cast<GLsizei>(std::max(outputWidth, 0.0)),
                static_cast<GLsizei>(std::max(outputHeight, 0.0)));

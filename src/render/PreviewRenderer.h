@@ -149,8 +149,7 @@ public:
     // first time it draws with it (Mesa's llvmpipe: a tenth of a second or more each) does so now rather
     // than in the middle of playback. Leaves the GL state as drawing does.
     void compileShadersAhead();
-    // Preview only: uploads the source's frame for currentTime when there is a new one; the next
-    // drawPreview makes its mip levels from it (or uploads those the source made) when it draws it minified.
+    // Preview only: uploads the source's frame for currentTime when there is a new one.
     void pullVideoFrame();
     // The latest screen picture pulled in the preview, or nullptr.
     gl::GlTexture* lastFrameTexture() { return lastFrame_.texture(); }
@@ -171,10 +170,12 @@ private:
         std::unique_ptr<gl::GlContext> ownContext);
 
     FrameView frameView(const CameraPose& pose, const ContentRect& rect, double outputWidth, double outputHeight) const;
-    // pullVideoFrame for a frame drawn at the pose: a picture whose level 0 it never samples goes up as the
-    // levels its source made alone (FrameTexture::uploadLevelsOnly), and one that went up so and is now
-    // drawn larger is asked for again (VideoFrameSource::handOutAgain) and goes up whole.
-    void pullVideoFrame(const CameraPose& pose, const ContentRect& rect, double outputWidth, double outputHeight);
+    // pullVideoFrame for a frame drawn at the pose, giving the picture uploaded (nothing when none was): a
+    // picture whose level 0 it never samples goes up as the levels its source made alone
+    // (FrameTexture::uploadLevelsOnly), and one that went up so and is now drawn larger is asked for again
+    // (VideoFrameSource::handOutAgain) and goes up whole.
+    std::optional<RgbaFrame> pullVideoFrame(const CameraPose& pose, const ContentRect& rect, double outputWidth,
+                                            double outputHeight);
 
     // Leaves out the pixels in `hole` (which the screen picture will paint over).
     void drawBackdrop(const ContentRect& rect, double outputWidth, double outputHeight,
@@ -208,7 +209,6 @@ private:
     std::optional<CursorTrack> cursorTrack_;
     std::shared_ptr<VideoFrameSource> screenFrames_;
     FrameTexture lastFrame_;
-    std::optional<RgbaFrame> pulledFrame_;  // the picture lastFrame_ took last, until the next drawPreview
 
     CursorTexture cursor_;
     bool keepsBackdrop_ = false;
