@@ -2,15 +2,28 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
+
 namespace tavix {
 
 FramePathChoice chooseFramePath(const PreviewRenderer& renderer, const CameraPose& pose, const CameraPose& previous,
                                 const ContentRect& rect, int pictureWidth, int pictureHeight, int outputWidth,
-                                int outputHeight) {
+                                int outputHeight, bool hasPlanes) {
     if (const char* why =
             renderer.whyNotPictureAsIs(pose, previous, rect, pictureWidth, pictureHeight, outputWidth, outputHeight))
         return {FramePath::compositor, why};
+    if (hasPlanes) return {FramePath::planes, "the whole picture, unmoved, texel on pixel: its decoded planes"};
     return {FramePath::pictureAsIs, "the whole picture, unmoved, texel on pixel"};
+}
+
+bool drawExportPlanes(PreviewRenderer& renderer, OverlayPatchDrawer& patches, gl::GlFramebuffer& target,
+                      const media::I420Image& picture, media::I420Image& output, const CameraPose& pose,
+                      const ContentRect& rect, double t) {
+    output.resize(picture.width, picture.height);
+    std::copy(picture.y.begin(), picture.y.end(), output.y.begin());
+    std::copy(picture.u.begin(), picture.u.end(), output.u.begin());
+    std::copy(picture.v.begin(), picture.v.end(), output.v.begin());
+    return patches.draw(renderer, target, output, pose, rect, t);
 }
 
 bool drawExportFrame(PreviewRenderer& renderer, gl::GlFramebuffer& target, const FramePathChoice& choice,

@@ -132,9 +132,19 @@ std::expected<void, ExportError> ExportVideoPass::drawFrame(int64_t index, doubl
     const size_t target = drawn_.empty() ? 0 : 1 - drawn_.back().target;
     const media::RgbaImage& image = current_->image;
     const RgbaFrame picture = asFrame(image);
+    const media::I420Image& planes = current_->planes;
+    const bool hasPlanes = planes.width == image.width && planes.height == image.height;
     const FramePathChoice choice =
-        chooseFramePath(renderer_, pose, previous, rect_, image.width, image.height, width_, height_);
+        chooseFramePath(renderer_, pose, previous, rect_, image.width, image.height, width_, height_, hasPlanes);
     ++framesByPath_[choice.why];
+    if (choice.path == FramePath::planes) {
+        media::I420Image output = writer_->makePlanes();
+        if (!drawExportPlanes(renderer_, overlayPatches_, *targets_[target], planes, output, pose, rect_, t))
+            return std::unexpected(ExportError::gpuFailed("写入失败：画面尺寸与输出不符"));
+        drawn_.push_back(Drawn{target, index, gl::GlFence::insert(), std::move(output)});
+        times_.add(times_.draw);
+        return {};
+    }
     // Uploaded once per source picture, into the texture the frame still being drawn does not sample.
     const auto pictureTexture = [&]() -> gl::GlTexture* {
         if (!uploaded_) {
@@ -147,7 +157,7 @@ std::expected<void, ExportError> ExportVideoPass::drawFrame(int64_t index, doubl
     };
     if (!drawExportFrame(renderer_, *targets_[target], choice, picture, pictureTexture, pose, previous, t, rect_))
         return std::unexpected(ExportError::gpuFailed("写入失败：创建 OpenGL 纹理失败"));
-    drawn_.push_back(Drawn{target, index, gl::GlFence::insert()});
+    drawn_.push_back(Drawn{target, index, gl::GlFence::insert(), std::nullopt});
     times_.add(times_.draw);
     return {};
 }
@@ -159,12 +169,17 @@ std::expected<void, ExportError> ExportVideoPass::appendPreviousFrame(const Prog
 
 std::expected<void, ExportError> ExportVideoPass::appendOldestDrawn(const Progress& progress) {
     Drawn& oldest = drawn_.front();
-    media::RgbaImage picture = writer_->makePicture();
-    oldest.done.wait();
-    readBottomUp(*targets_[oldest.target], picture);
-    times_.add(times_.readBack);
-    if (auto added = writer_->append(std::move(picture), appended_); !added)
-        return std::unexpected(ExportError::writerFailed(messageOr(added.error(), "append 失败")));
+    std::expected<void, media::MediaError> added;
+    if (oldest.planes) {
+        added = writer_->append(std::move(*oldest.planes), appended_);
+    } else {
+        media::RgbaImage picture = writer_->makePicture();
+        oldest.done.wait();
+        readBottomUp(*targets_[oldest.target], picture);
+        times_.add(times_.readBack);
+        added = writer_->append(std::move(picture), appended_);
+    }
+    if (!added) return std::unexpected(ExportError::writerFailed(messageOr(added.error(), "append 失败")));
     ++appended_;
     times_.add(times_.encoderWait);
     if (appended_ % kProgressEveryFrames == 0 && progress)

@@ -18,6 +18,7 @@
 #include "platform/media/PrefetchingFrameReader.h"
 #include "platform/media/VideoWriter.h"
 #include "render/ExportError.h"
+#include "render/ExportOverlayPatches.h"
 #include "render/FrameTexture.h"
 #include "render/PreviewRenderer.h"
 
@@ -87,6 +88,7 @@ private:
         size_t target;
         int64_t index;
         gl::GlFence done;  // signalled once the frame is drawn: its read-back need not wait for the next one
+        std::optional<media::I420Image> planes;  // the finished frame of the planes path: nothing to read back
     };
 
     ExportVideoPass(PreviewRenderer& renderer, std::unique_ptr<media::PrefetchingFrameReader> reader,
@@ -100,6 +102,7 @@ private:
     std::unique_ptr<media::VideoWriter> writer_;
     std::array<std::optional<gl::GlFramebuffer>, 2> targets_;
     std::array<FrameTexture, 2> sources_;  // made and dropped while the context is current
+    OverlayPatchDrawer overlayPatches_;
     const int width_;
     const int height_;
     const double fps_;

@@ -20,6 +20,7 @@
 #include "render/BackdropCache.h"
 #include "render/CameraFrameReader.h"
 #include "render/ContentRect.h"
+#include "render/CursorUniforms.h"
 #include "render/CursorTexture.h"
 #include "render/FrameTexture.h"
 #include "render/MipLevels.h"
@@ -27,6 +28,7 @@
 #include "render/RenderPipelines.h"
 #include "render/RendererError.h"
 #include "render/RendererSettings.h"
+#include "render/RipplePass.h"
 #include "render/VideoFrameSource.h"
 
 #include <expected>
@@ -138,6 +140,14 @@ public:
     // bound by the caller.
     void encodeOverlays(const CameraPose& pose, const ContentRect& rect, double t, double outputWidth,
                         double outputHeight);
+    // Where encodeOverlays would draw at this frame, one box per ripple, cursor and picture-in-picture (output
+    // pixels, origin top-left, a little generous, possibly reaching past the output), computed from the very
+    // uniforms the passes draw with; empty when nothing would be drawn. May upload the camera's next picture.
+    std::vector<PixelBox> overlayBounds(const CameraPose& pose, const ContentRect& rect, double t, double outputWidth,
+                                        double outputHeight);
+    // encodeOverlays, drawn only inside the boxes (output pixels, origin top-left; the scissor is off after).
+    void encodeOverlaysInside(const std::vector<PixelBox>& boxes, const CameraPose& pose, const ContentRect& rect,
+                              double t, double outputWidth, double outputHeight);
     ContentRect contentRect(double outputWidth, double outputHeight) const;
     CameraPose exportPose(double t) const;
     CameraPose currentPose() const { return exportPose(currentTime_); }
@@ -178,6 +188,11 @@ private:
     void drawFrame(gl::GlTexture& frame, const CameraPose& pose, const CameraPose& previous, const FrameView& view,
                    const RgbaFrame* framePixels);
     void drawOverlays(const CameraPose& pose, const FrameView& view, double t);
+    // What the overlay passes draw at this frame (the same values for drawing and for overlayBounds): no
+    // ripples, no cursor, or no camera texture when the pass draws nothing.
+    RippleBatch ripplesAt(const CameraPose& pose, const FrameView& view, double t) const;
+    std::optional<CursorUniforms> cursorAt(const CameraPose& pose, const FrameView& view, double t) const;
+    gl::GlTexture* pipCameraAt(const FrameView& view, double t);
     void drawRipples(const CameraPose& pose, const FrameView& view, double t);
     void drawCursor(const CameraPose& pose, const FrameView& view, double t);
     void drawPiP(const FrameView& view, double t);

@@ -42,6 +42,17 @@ const uint8_t* expand(const uint8_t* plane, int stride, int width, int height,
 
 }  // namespace
 
+void YuvToRgba::convertBt709Limited(const uint8_t* y, int yStride, const uint8_t* u, int uStride, const uint8_t* v,
+                                    int vStride, int width, int height, uint8_t* rgba, int rgbaStride) {
+    const int chromaW = width / 2, chromaH = height / 2;
+    y = expand(y, yStride, width, height, expandLumaRange, luma_);
+    u = expand(u, uStride, chromaW, chromaH, expandChromaRange, chromaU_);
+    v = expand(v, vStride, chromaW, chromaH, expandChromaRange, chromaV_);
+    // V in U's place, see fullRangeSwappedConstants
+    libyuv::I420ToARGBMatrix(y, width, v, chromaW, u, chromaW, rgba, rgbaStride, &libyuv::kYvuF709Constants, width,
+                             height);
+}
+
 bool YuvToRgba::convert(const AVFrame& frame, RgbaImage& image) {
     using PlanarConverter = int (*)(const uint8_t*, int, const uint8_t*, int, const uint8_t*, int, uint8_t*, int,
                                     const libyuv::YuvConstants*, int, int);

@@ -25,6 +25,12 @@ public:
     // with image untouched, for a pixel format or colour matrix that is left to swscale.
     bool convert(const AVFrame& frame, RgbaImage& image);
 
+    // The same conversion for BT.709 limited-range 4:2:0 planes (a whole picture or an even-aligned part
+    // of one: width and height even), into width x height RGBA pixels at `rgba`, rows `rgbaStride` bytes
+    // apart (negative: upwards in memory). Gives the very bytes convert gives for such a frame.
+    void convertBt709Limited(const uint8_t* y, int yStride, const uint8_t* u, int uStride, const uint8_t* v,
+                             int vStride, int width, int height, uint8_t* rgba, int rgbaStride);
+
 private:
     std::vector<uint8_t> luma_, chromaU_, chromaV_;
 };

@@ -1,7 +1,11 @@
-// The export's faster ways of drawing a frame (the picture written as it is, the backdrop kept drawn, mip
-// levels made on the CPU) against the compositor drawing the same frame on its own, over a table of poses
-// and looks: every pixel within the compositor tests' tolerance.
+// The export's faster ways of drawing a frame (the picture written as it is, its decoded planes with the
+// overlays drawn in patches, the backdrop kept drawn, mip levels made on the CPU) against the compositor
+// drawing the same frame on its own, over a table of poses and looks: every pixel (every YUV sample for the
+// planes) within the compositor tests' tolerance.
 #include "platform/gl/GlReadback.h"
+#include "platform/media/Bt709Converter.h"
+#include "platform/media/I420Image.h"
+#include "platform/media/YuvToRgba.h"
 #include "render/ExportFrameDraw.h"
 #include "render/support/PassFixtures.h"
 
@@ -43,6 +47,7 @@ const Look kLooks[] = {
     {"cursor", FramePath::pictureAsIs, {0.5f, 0.5f}, 1, 1, false, 0, true},
     {"ripples", FramePath::pictureAsIs, {0.5f, 0.5f}, 1, 1, false, 0, false, true},
     {"picture-in-picture", FramePath::pictureAsIs, {0.5f, 0.5f}, 1, 1, false, 0, false, false, true},
+    {"cursor, ripples and picture-in-picture", FramePath::pictureAsIs, {0.5f, 0.5f}, 1, 1, false, 0, true, true, true},
     {"framed, zoomed, cursor, ripples and picture-in-picture",
      FramePath::compositor,
      {0.35f, 0.6f},
@@ -137,6 +142,88 @@ TEST_F(ExportFramePathTest, EveryPathDrawsWhatTheCompositorDraws) {
                         worstY = y;
                     }
         EXPECT_LE(worst, kTolerance) << "at (" << worstX << ", " << worstY << ")";
+    }
+}
+
+// An RGBA picture (top row first) as BT.709 limited-range planes, as the export's writer converts it.
+media::I420Image toPlanes(const uint8_t* rgba, int width, int height) {
+    media::I420Image planes;
+    planes.resize(width, height);
+    media::convertToYuv420Bt709(rgba, width * 4, media::PixelOrder::rgba, width, height, planes.planes());
+    return planes;
+}
+
+// Planes as RGBA by the reader's conversion.
+testing::Picture toPicture(const media::I420Image& planes) {
+    testing::Picture picture{planes.width, planes.height, {}};
+    picture.rgba.resize(static_cast<size_t>(planes.width) * planes.height * 4);
+    media::YuvToRgba().convertBt709Limited(planes.y.data(), planes.width, planes.u.data(), planes.chromaWidth(),
+                                           planes.v.data(), planes.chromaWidth(), planes.width, planes.height,
+                                           picture.rgba.data(), planes.width * 4);
+    return picture;
+}
+
+// The largest difference of two plane samples, and where (in the plane's own samples).
+struct PlaneDifference {
+    int worst = 0;
+    const char* plane = "";
+    int x = 0, y = 0;
+};
+
+PlaneDifference worstDifference(const media::I420Image& a, const media::I420Image& b) {
+    PlaneDifference found;
+    const auto compare = [&](const std::vector<uint8_t>& pa, const std::vector<uint8_t>& pb, int width,
+                             const char* name) {
+        for (size_t i = 0; i < pa.size(); ++i)
+            if (const int d = std::abs(pa[i] - pb[i]); d > found.worst)
+                found = {d, name, static_cast<int>(i % width), static_cast<int>(i / width)};
+    };
+    compare(a.y, b.y, a.width, "Y");
+    compare(a.u, b.u, a.chromaWidth(), "U");
+    compare(a.v, b.v, a.chromaWidth(), "V");
+    return found;
+}
+
+TEST_F(ExportFramePathTest, ThePlanesPathGivesTheCompositorsFrames) {
+    // A decoded screen picture: noise in blocks of 2x2 pixels as the encoder's planes, and as RGBA by the
+    // reader's conversion. Pixel noise would not do: a 2x2 block of unrelated colours shares one chroma
+    // sample, which leaves colours RGB cannot show, and the compositor's round trip through RGBA clips them.
+    const testing::Picture noise = testing::noisePicture(kWidth / 2, kHeight / 2);
+    testing::Picture blocks{kWidth, kHeight, std::vector<uint8_t>(static_cast<size_t>(kWidth) * kHeight * 4)};
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            std::copy_n(&noise.rgba[(static_cast<size_t>(y / 2) * noise.width + x / 2) * 4], 4,
+                        &blocks.rgba[(static_cast<size_t>(y) * kWidth + x) * 4]);
+    const media::I420Image screen = toPlanes(blocks.rgba.data(), kWidth, kHeight);
+    const testing::Picture screenRgba = toPicture(screen);
+    OverlayPatchDrawer patches;
+    media::I420Image output;
+    for (const Look& look : kLooks) {
+        if (look.path != FramePath::pictureAsIs) continue;
+        SCOPED_TRACE(look.name);
+        apply(look);
+        const CameraPose pose = testing::poseAt(look.target, look.framing);
+        const ContentRect rect = renderer->contentRect(kWidth, kHeight);
+
+        // The reference: the compositor draws the RGBA picture; the writer converts what it reads back.
+        ASSERT_TRUE(frame.upload(screenRgba.frame()));
+        framebuffer.emplace(std::move(*gl::GlFramebuffer::create(kWidth, kHeight)));
+        framebuffer->bind();
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        renderer->encodeFrame(frame.texture(), pose, pose, kTime, rect, kWidth, kHeight);
+        const media::I420Image reference = toPlanes(gl::readPixels(*framebuffer).pixels.data(), kWidth, kHeight);
+
+        // The planes path, into a target holding an earlier frame.
+        if (!target) target.emplace(std::move(*gl::GlFramebuffer::create(kWidth, kHeight)));
+        const FramePathChoice choice =
+            chooseFramePath(*renderer, pose, pose, rect, kWidth, kHeight, kWidth, kHeight, true);
+        EXPECT_EQ(choice.path, FramePath::planes) << choice.why;
+        ASSERT_TRUE(drawExportPlanes(*renderer, patches, *target, screen, output, pose, rect, kTime));
+
+        const PlaneDifference difference = worstDifference(output, reference);
+        EXPECT_LE(difference.worst, kTolerance)
+            << "in " << difference.plane << " at (" << difference.x << ", " << difference.y << ")";
     }
 }
 

@@ -1,0 +1,104 @@
+#include "render/ExportOverlayPatches.h"
+
+#include "platform/media/Bt709Converter.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+
+namespace tavix {
+namespace {
+
+bool overlaps(const PixelBox& a, const PixelBox& b) {
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+PixelBox unite(const PixelBox& a, const PixelBox& b) {
+    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
+}
+
+// The planes' samples of a patch (even coordinates): where its rows start.
+struct PatchPlanes {
+    uint8_t* y;
+    uint8_t* u;
+    uint8_t* v;
+};
+
+PatchPlanes patchPlanes(media::I420Image& planes, const PixelBox& patch) {
+    const size_t chromaOffset = static_cast<size_t>(patch.top / 2) * static_cast<size_t>(planes.chromaWidth()) +
+                                static_cast<size_t>(patch.left / 2);
+    return {planes.y.data() + static_cast<size_t>(patch.top) * static_cast<size_t>(planes.width) + patch.left,
+            planes.u.data() + chromaOffset, planes.v.data() + chromaOffset};
+}
+
+}  // namespace
+
+std::vector<PixelBox> overlayPatches(const std::vector<PixelBox>& bounds, int width, int height) {
+    std::vector<PixelBox> patches;
+    for (const PixelBox& box : bounds) {
+        PixelBox patch{std::max(box.left, 0) & ~1, std::max(box.top, 0) & ~1, std::min(box.right, width),
+                       std::min(box.bottom, height)};
+        patch.right = std::min(patch.right + (patch.right & 1), width);
+        patch.bottom = std::min(patch.bottom + (patch.bottom & 1), height);
+        if (patch.right <= patch.left || patch.bottom <= patch.top) continue;
+        patches.push_back(patch);
+    }
+    // Merging may make a box overlap one already looked at: repeat until no two overlap.
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (size_t i = 0; i < patches.size() && !merged; ++i)
+            for (size_t j = i + 1; j < patches.size() && !merged; ++j)
+                if (overlaps(patches[i], patches[j])) {
+                    patches[i] = unite(patches[i], patches[j]);
+                    patches.erase(patches.begin() + static_cast<std::ptrdiff_t>(j));
+                    merged = true;
+                }
+    }
+    return patches;
+}
+
+bool OverlayPatchDrawer::draw(PreviewRenderer& renderer, gl::GlFramebuffer& target, media::I420Image& planes,
+                              const CameraPose& pose, const ContentRect& rect, double t) {
+    const int width = target.width(), height = target.height();
+    if (planes.width != width || planes.height != height) return false;
+    const std::vector<PixelBox> patches =
+        overlayPatches(renderer.overlayBounds(pose, rect, t, width, height), width, height);
+    if (patches.empty()) return true;
+
+    // The framebuffer's row 0 is the bottom of the output: patches go in and come out bottom row first.
+    glBindTexture(GL_TEXTURE_2D, target.colour().id());
+    glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    for (const PixelBox& patch : patches) {
+        const int w = patch.right - patch.left, h = patch.bottom - patch.top;
+        rgba_.resize(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+        const PatchPlanes source = patchPlanes(planes, patch);
+        toRgba_.convertBt709Limited(source.y, planes.width, source.u, planes.chromaWidth(), source.v,
+                                    planes.chromaWidth(), w, h, rgba_.data() + static_cast<size_t>(h - 1) * w * 4,
+                                    -w * 4);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, patch.left, height - patch.bottom, w, h, GL_RGBA, GL_UNSIGNED_BYTE,
+                        rgba_.data());
+    }
+
+    target.bind();
+    renderer.encodeOverlaysInside(patches, pose, rect, t, width, height);
+
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, target.id());
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+    for (const PixelBox& patch : patches) {
+        const int w = patch.right - patch.left, h = patch.bottom - patch.top;
+        rgba_.resize(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+        glReadPixels(patch.left, height - patch.bottom, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba_.data());
+        const PatchPlanes destination = patchPlanes(planes, patch);
+        media::convertToYuv420Bt709(rgba_.data() + static_cast<size_t>(h - 1) * w * 4, -w * 4, media::PixelOrder::rgba,
+                                    w, h,
+                                    media::Yuv420Planes{destination.y, destination.u, destination.v, planes.width,
+                                                        planes.chromaWidth(), planes.chromaWidth()});
+    }
+    return true;
+}
+
+}  // namespace tavix

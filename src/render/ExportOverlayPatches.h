@@ -1,0 +1,38 @@
+// The overlays (click ripples, cursor, picture-in-picture) of a frame whose picture is already in YUV planes
+// (the decoded picture as it is, or one placed over the backdrop), drawn through GL only inside small
+// patches around them: per patch the planes are turned to RGBA with the reader's conversion and uploaded
+// into the target at that place, the overlays are drawn scissored to the patches, and the patches are read
+// back and converted into the planes. Pixels outside the patches are never touched; a frame without
+// overlays touches no GL at all.
+//
+// Thread: the export's, with the compositor's GL context current. Owns: its conversion buffers.
+#pragma once
+
+#include "platform/gl/GlFramebuffer.h"
+#include "platform/media/I420Image.h"
+#include "platform/media/YuvToRgba.h"
+#include "render/PictureCover.h"
+#include "render/PreviewRenderer.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace tavix {
+
+// The patches for overlay bounds on a width x height output (both even): each box clipped to the output and
+// widened to even coordinates (whole chroma samples), overlapping ones merged; empty boxes left out.
+std::vector<PixelBox> overlayPatches(const std::vector<PixelBox>& bounds, int width, int height);
+
+class OverlayPatchDrawer {
+public:
+    // Draws the overlays at time t over `planes` (the target's size) using `target` (its content is
+    // replaced inside the patches). False, with the planes as they were, when their size is not the target's.
+    bool draw(PreviewRenderer& renderer, gl::GlFramebuffer& target, media::I420Image& planes, const CameraPose& pose,
+              const ContentRect& rect, double t);
+
+private:
+    media::YuvToRgba toRgba_;
+    std::vector<uint8_t> rgba_;  // one patch, bottom row first
+};
+
+}  // namespace tavix
