@@ -2,8 +2,6 @@
 
 #include <epoxy/gl.h>
 
-#include <algorithm>
-
 namespace tavix {
 
 FramePathChoice chooseFramePath(const PreviewRenderer& renderer, const CameraPose& pose, const CameraPose& previous,
@@ -17,13 +15,8 @@ FramePathChoice chooseFramePath(const PreviewRenderer& renderer, const CameraPos
 }
 
 bool drawExportPlanes(PreviewRenderer& renderer, OverlayPatchDrawer& patches, gl::GlFramebuffer& target,
-                      const media::I420Image& picture, media::I420Image& output, const CameraPose& pose,
-                      const ContentRect& rect, double t) {
-    output.resize(picture.width, picture.height);
-    std::copy(picture.y.begin(), picture.y.end(), output.y.begin());
-    std::copy(picture.u.begin(), picture.u.end(), output.u.begin());
-    std::copy(picture.v.begin(), picture.v.end(), output.v.begin());
-    return patches.draw(renderer, target, output, pose, rect, t);
+                      media::I420Image& frame, const CameraPose& pose, const ContentRect& rect, double t) {
+    return patches.draw(renderer, target, frame, pose, rect, t);
 }
 
 bool drawExportFrame(PreviewRenderer& renderer, gl::GlFramebuffer& target, const FramePathChoice& choice,

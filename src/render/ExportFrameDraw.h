@@ -42,11 +42,10 @@ bool drawExportFrame(PreviewRenderer& renderer, gl::GlFramebuffer& target, const
                      const RgbaFrame& picture, const std::function<gl::GlTexture*()>& pictureTexture,
                      const CameraPose& pose, const CameraPose& previous, double t, const ContentRect& rect);
 
-// Draws a frame of the planes path: `picture` (the output's size) into `output` (resized to it), the
-// overlays at time t over it through `patches`, which uses `target` for them. False when the picture does
-// not have the target's size (the overlays are then missing).
+// Draws a frame of the planes path: `frame` holds the picture (the target's size) and gets the overlays at
+// time t drawn over it through `patches`, which uses `target` for them. False when the picture does not have
+// the target's size (the overlays are then missing).
 bool drawExportPlanes(PreviewRenderer& renderer, OverlayPatchDrawer& patches, gl::GlFramebuffer& target,
-                      const media::I420Image& picture, media::I420Image& output, const CameraPose& pose,
-                      const ContentRect& rect, double t);
+                      media::I420Image& frame, const CameraPose& pose, const ContentRect& rect, double t);
 
 }  // namespace tavix

@@ -132,14 +132,18 @@ std::expected<void, ExportError> ExportVideoPass::drawFrame(int64_t index, doubl
     const size_t target = drawn_.empty() ? 0 : 1 - drawn_.back().target;
     const media::RgbaImage& image = current_->image;
     const RgbaFrame picture = asFrame(image);
-    const media::I420Image& planes = current_->planes;
+    media::I420Image& planes = current_->planes;
     const bool hasPlanes = planes.width == image.width && planes.height == image.height;
     const FramePathChoice choice =
         chooseFramePath(renderer_, pose, previous, rect_, image.width, image.height, width_, height_, hasPlanes);
     ++framesByPath_[choice.why];
     if (choice.path == FramePath::planes) {
+        // The decoded planes go to the encoder (no copy on this thread); the source frame keeps an empty
+        // buffer of the writer's, so a frame shown again takes the RGBA path.
         media::I420Image output = writer_->makePlanes();
-        if (!drawExportPlanes(renderer_, overlayPatches_, *targets_[target], planes, output, pose, rect_, t))
+        std::swap(output, planes);
+        planes.resize(0, 0);
+        if (!drawExportPlanes(renderer_, overlayPatches_, *targets_[target], output, pose, rect_, t))
             return std::unexpected(ExportError::gpuFailed("写入失败：画面尺寸与输出不符"));
         drawn_.push_back(Drawn{target, index, gl::GlFence::insert(), std::move(output)});
         times_.add(times_.draw);

@@ -182,6 +182,11 @@ void PreviewRenderer::encodeFrame(gl::GlTexture* frame, const CameraPose& pose, 
     drawOverlays(pose, view, t);
 }
 
+void PreviewRenderer::encodeBackdrop(const ContentRect& rect, double outputWidth, double outputHeight) {
+    pipelines_->beginFrame();
+    if (settings_.frameStyle.enabled) drawBackdrop(rect, outputWidth, outputHeight);
+}
+
 void PreviewRenderer::encodeOverlays(const CameraPose& pose, const ContentRect& rect, double t, double outputWidth,
                                      double outputHeight) {
     pipelines_->beginFrame();

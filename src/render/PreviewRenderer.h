@@ -122,6 +122,8 @@ public:
     void encodeFrame(gl::GlTexture* frame, const CameraPose& pose, const CameraPose& previous, double t,
                      const ContentRect& rect, double outputWidth, double outputHeight,
                      const RgbaFrame* framePixels = nullptr);
+    // The backdrop alone (the frame style's; nothing without it), into the framebuffer bound by the caller.
+    void encodeBackdrop(const ContentRect& rect, double outputWidth, double outputHeight);
     // True when clearing and drawing the screen picture would give the picture itself: no frame style, an
     // output of the picture's size, a camera that shows exactly the whole picture flat (texel on pixel) and
     // has not moved since `previous` (no blur). An opaque picture (every video frame is) can then be written

@@ -219,7 +219,8 @@ TEST_F(ExportFramePathTest, ThePlanesPathGivesTheCompositorsFrames) {
         const FramePathChoice choice =
             chooseFramePath(*renderer, pose, pose, rect, kWidth, kHeight, kWidth, kHeight, true);
         EXPECT_EQ(choice.path, FramePath::planes) << choice.why;
-        ASSERT_TRUE(drawExportPlanes(*renderer, patches, *target, screen, output, pose, rect, kTime));
+        output = screen;
+        ASSERT_TRUE(drawExportPlanes(*renderer, patches, *target, output, pose, rect, kTime));
 
         const PlaneDifference difference = worstDifference(output, reference);
         EXPECT_LE(difference.worst, kTolerance)
