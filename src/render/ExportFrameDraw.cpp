@@ -14,9 +14,9 @@ FramePathChoice chooseFramePath(const PreviewRenderer& renderer, const CameraPos
     return {FramePath::pictureAsIs, "the whole picture, unmoved, texel on pixel"};
 }
 
-bool drawExportPlanes(PreviewRenderer& renderer, OverlayPatchDrawer& patches, gl::GlFramebuffer& target,
-                      media::I420Image& frame, const CameraPose& pose, const ContentRect& rect, double t) {
-    return patches.draw(renderer, target, frame, pose, rect, t);
+void fillExportPlanes(const FramePathChoice& choice, const media::I420Image& picture, media::I420Image& output) {
+    (void)choice;  // one path fills planes so far
+    output = picture;
 }
 
 bool drawExportFrame(PreviewRenderer& renderer, gl::GlFramebuffer& target, const FramePathChoice& choice,

@@ -15,7 +15,6 @@
 #include "platform/gl/GlFramebuffer.h"
 #include "platform/media/I420Image.h"
 #include "render/ContentRect.h"
-#include "render/ExportOverlayPatches.h"
 #include "render/PreviewRenderer.h"
 
 #include <functional>
@@ -42,10 +41,9 @@ bool drawExportFrame(PreviewRenderer& renderer, gl::GlFramebuffer& target, const
                      const RgbaFrame& picture, const std::function<gl::GlTexture*()>& pictureTexture,
                      const CameraPose& pose, const CameraPose& previous, double t, const ContentRect& rect);
 
-// Draws a frame of the planes path: `frame` holds the picture (the target's size) and gets the overlays at
-// time t drawn over it through `patches`, which uses `target` for them. False when the picture does not have
-// the target's size (the overlays are then missing).
-bool drawExportPlanes(PreviewRenderer& renderer, OverlayPatchDrawer& patches, gl::GlFramebuffer& target,
-                      media::I420Image& frame, const CameraPose& pose, const ContentRect& rect, double t);
+// Fills `output` (resized to the picture's size) with what a frame of the planes path holds before its
+// overlays: the decoded picture itself. The overlays are drawn over it afterwards (OverlayPatchDrawer).
+// Any thread: it touches nothing but its arguments.
+void fillExportPlanes(const FramePathChoice& choice, const media::I420Image& picture, media::I420Image& output);
 
 }  // namespace tavix

@@ -121,7 +121,7 @@ std::expected<void, ExportError> ExportRenderer::exportVideo(const RecordingProj
         if (!(*pass)->takeSourceFramesDueAt(t)) continue;  // nothing to show yet: this output frame is left out
         (*pass)->waitForEncoderRoom();
         if (isCancelled()) return stopped(ExportError::cancelled());
-        if (auto drawn = (*pass)->drawFrame(i, t); !drawn) return stopped(drawn.error());
+        if (auto drawn = (*pass)->drawFrame(i, t, progress); !drawn) return stopped(drawn.error());
         if (auto appended = (*pass)->appendPreviousFrame(progress); !appended) return stopped(appended.error());
     }
     if (auto finished = (*pass)->finish(progress); !finished) return stopped(finished.error());

@@ -96,6 +96,8 @@ ExportVideoPass::ExportVideoPass(PreviewRenderer& renderer, std::unique_ptr<medi
       rect_(renderer.contentRect(width, height)) {
     pending_ = nextSample();
     sourceOrigin_ = pending_ ? pending_->ptsSeconds : 0;
+    for (int i = 0; i < kPlanesWorkers; ++i)
+        planesWorkers_.push_back(std::make_unique<SerialQueue>("export-planes-" + std::to_string(i)));
 }
 
 std::optional<media::VideoFrame> ExportVideoPass::nextSample() {
@@ -114,6 +116,10 @@ bool ExportVideoPass::takeSourceFramesDueAt(double t) {
         if (current_) reader_->recycle(std::move(*current_));
         current_ = std::move(pending_);
         uploaded_ = false;
+        // Shared with the workers filling frames from them, which may outlive the frame on show.
+        currentPlanes_.reset();
+        if (current_->planes.width > 0)
+            currentPlanes_ = std::make_shared<const media::I420Image>(std::move(current_->planes));
         pending_ = nextSample();
     }
     times_.add(times_.source);
@@ -125,30 +131,26 @@ void ExportVideoPass::waitForEncoderRoom() {
     times_.add(times_.encoderWait);
 }
 
-std::expected<void, ExportError> ExportVideoPass::drawFrame(int64_t index, double t) {
+std::expected<void, ExportError> ExportVideoPass::drawFrame(int64_t index, double t, const Progress& progress) {
     const CameraPose pose = renderer_.exportPose(t);
     const CameraPose previous =
         renderer_.settings().motionBlurEnabled ? renderer_.exportPose(std::max(0.0, t - 1 / fps_)) : pose;
-    const size_t target = drawn_.empty() ? 0 : 1 - drawn_.back().target;
     const media::RgbaImage& image = current_->image;
     const RgbaFrame picture = asFrame(image);
-    media::I420Image& planes = current_->planes;
-    const bool hasPlanes = planes.width == image.width && planes.height == image.height;
+    const bool hasPlanes =
+        currentPlanes_ && currentPlanes_->width == image.width && currentPlanes_->height == image.height;
     const FramePathChoice choice =
         chooseFramePath(renderer_, pose, previous, rect_, image.width, image.height, width_, height_, hasPlanes);
     ++framesByPath_[choice.why];
     if (choice.path == FramePath::planes) {
-        // The decoded planes go to the encoder (no copy on this thread); the source frame keeps an empty
-        // buffer of the writer's, so a frame shown again takes the RGBA path.
-        media::I420Image output = writer_->makePlanes();
-        std::swap(output, planes);
-        planes.resize(0, 0);
-        if (!drawExportPlanes(renderer_, overlayPatches_, *targets_[target], output, pose, rect_, t))
-            return std::unexpected(ExportError::gpuFailed("写入失败：画面尺寸与输出不符"));
-        drawn_.push_back(Drawn{target, index, gl::GlFence::insert(), std::move(output)});
+        startPlanesFrame(choice, index, pose, t);
         times_.add(times_.draw);
         return {};
     }
+    // The overlays of the planes frames in hand come before this frame's.
+    while (!drawn_.empty() && std::any_of(drawn_.begin(), drawn_.end(), [](const Drawn& d) { return !!d.planes; }))
+        if (auto appended = appendOldestDrawn(progress); !appended) return appended;
+    const size_t target = drawn_.empty() ? 0 : 1 - drawn_.back().target;
     // Uploaded once per source picture, into the texture the frame still being drawn does not sample.
     const auto pictureTexture = [&]() -> gl::GlTexture* {
         if (!uploaded_) {
@@ -161,21 +163,52 @@ std::expected<void, ExportError> ExportVideoPass::drawFrame(int64_t index, doubl
     };
     if (!drawExportFrame(renderer_, *targets_[target], choice, picture, pictureTexture, pose, previous, t, rect_))
         return std::unexpected(ExportError::gpuFailed("写入失败：创建 OpenGL 纹理失败"));
-    drawn_.push_back(Drawn{target, index, gl::GlFence::insert(), std::nullopt});
+    drawn_.push_back(Drawn{target, index, gl::GlFence::insert(), nullptr});
     times_.add(times_.draw);
     return {};
 }
 
+void ExportVideoPass::startPlanesFrame(const FramePathChoice& choice, int64_t index, const CameraPose& pose, double t) {
+    auto frame = std::make_unique<PlanesFrame>();
+    frame->picture = currentPlanes_;
+    frame->output = writer_->makePlanes();
+    frame->pose = pose;
+    frame->t = t;
+    auto filled = std::make_shared<std::promise<void>>();
+    frame->filled = filled->get_future();
+    // Consecutive frames go to different workers, so they are filled at once.
+    planesWorkers_[static_cast<size_t>(index) % planesWorkers_.size()]->async([choice, frame = frame.get(), filled] {
+        fillExportPlanes(choice, *frame->picture, frame->output);
+        filled->set_value();
+    });
+    drawn_.push_back(Drawn{0, index, gl::GlFence(), std::move(frame)});
+}
+
+bool ExportVideoPass::oldestIsDue() const {
+    const Drawn& oldest = drawn_.front();
+    if (!oldest.planes) return drawn_.size() >= 2;
+    return drawn_.size() > static_cast<size_t>(kPlanesWorkers) ||
+           oldest.planes->filled.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
 std::expected<void, ExportError> ExportVideoPass::appendPreviousFrame(const Progress& progress) {
-    if (drawn_.size() < 2) return {};
-    return appendOldestDrawn(progress);
+    while (!drawn_.empty() && oldestIsDue())
+        if (auto appended = appendOldestDrawn(progress); !appended) return appended;
+    return {};
 }
 
 std::expected<void, ExportError> ExportVideoPass::appendOldestDrawn(const Progress& progress) {
     Drawn& oldest = drawn_.front();
     std::expected<void, media::MediaError> added;
     if (oldest.planes) {
-        added = writer_->append(std::move(*oldest.planes), appended_);
+        PlanesFrame& frame = *oldest.planes;
+        frame.filled.wait();
+        times_.add(times_.planesWait);
+        // Every frame before this one is handed over: the framebuffers are free.
+        if (!overlayPatches_.draw(renderer_, *targets_[0], frame.output, frame.pose, rect_, frame.t))
+            return std::unexpected(ExportError::gpuFailed("写入失败：画面尺寸与输出不符"));
+        times_.add(times_.overlays);
+        added = writer_->append(std::move(frame.output), appended_);
     } else {
         media::RgbaImage picture = writer_->makePicture();
         oldest.done.wait();
@@ -193,12 +226,15 @@ std::expected<void, ExportError> ExportVideoPass::appendOldestDrawn(const Progre
 }
 
 std::expected<void, ExportError> ExportVideoPass::finish(const Progress& progress) {
-    if (!drawn_.empty()) {
+    while (!drawn_.empty()) {
         waitForEncoderRoom();
         if (auto added = appendOldestDrawn(progress); !added) return added;
     }
-    TAVIX_LOG("export", debug, "export thread: source %.2fs upload %.2fs draw %.2fs read-back %.2fs encoder %.2fs",
-              times_.source, times_.upload, times_.draw, times_.readBack, times_.encoderWait);
+    TAVIX_LOG("export", debug,
+              "export thread: source %.2fs upload %.2fs draw %.2fs read-back %.2fs planes wait %.2fs overlays %.2fs "
+              "encoder %.2fs",
+              times_.source, times_.upload, times_.draw, times_.readBack, times_.planesWait, times_.overlays,
+              times_.encoderWait);
     for (const auto& [why, frames] : framesByPath_)
         TAVIX_LOG("export", debug, "export frames: %ld, %.*s", long(frames), int(why.size()), why.data());
     if (readFailure_) {

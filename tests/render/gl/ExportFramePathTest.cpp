@@ -7,6 +7,7 @@
 #include "platform/media/I420Image.h"
 #include "platform/media/YuvToRgba.h"
 #include "render/ExportFrameDraw.h"
+#include "render/ExportOverlayPatches.h"
 #include "render/support/PassFixtures.h"
 
 #include <gtest/gtest.h>
@@ -219,8 +220,8 @@ TEST_F(ExportFramePathTest, ThePlanesPathGivesTheCompositorsFrames) {
         const FramePathChoice choice =
             chooseFramePath(*renderer, pose, pose, rect, kWidth, kHeight, kWidth, kHeight, true);
         EXPECT_EQ(choice.path, FramePath::planes) << choice.why;
-        output = screen;
-        ASSERT_TRUE(drawExportPlanes(*renderer, patches, *target, output, pose, rect, kTime));
+        fillExportPlanes(choice, screen, output);
+        ASSERT_TRUE(patches.draw(*renderer, *target, output, pose, rect, kTime));
 
         const PlaneDifference difference = worstDifference(output, reference);
         EXPECT_LE(difference.worst, kTolerance)
