@@ -32,6 +32,20 @@ void stop(pid_t pid) {
 
 bool exited(pid_t pid) { return waitpid(pid, nullptr, WNOHANG) == pid; }
 
+// A real microphone delivers its sound as it comes, but a null sink that plays nothing renders two
+// seconds ahead, so a recording that starts on its monitor may get nothing for up to two seconds. The
+// silence looped into the feed keeps that sink at a short latency once the loop has settled, a second
+// or two after the server starts: waits for that (at least 0.15 s of sound in 0.25 s), for up to about
+// five seconds.
+void waitForSteadyMicrophone(const std::string& address) {
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        const std::string bytes = media::testing::runCommand("PULSE_SERVER='" + address +
+                                                             "' timeout 0.25 parec -d tavix_mic --raw --format=s16le "
+                                                             "--rate=48000 --channels=1 --latency-msec=10 | wc -c");
+        if (std::atol(bytes.c_str()) >= 14400) return;
+    }
+}
+
 }  // namespace
 
 PrivateAudioServer::PrivateAudioServer(pid_t pid, std::filesystem::path folder, std::string address)
@@ -51,6 +65,10 @@ std::expected<std::unique_ptr<PrivateAudioServer>, std::string> PrivateAudioServ
         << "load-module module-null-sink sink_name=tavix_mic_in sink_properties=device.description=MicrophoneFeed\n"
         << "load-module module-remap-source source_name=tavix_mic master=tavix_mic_in.monitor "
            "source_properties=device.description=Microphone\n"
+        // Silence looped into the microphone's feed keeps it steady (see waitForSteadyMicrophone).
+        << "load-module module-null-source source_name=tavix_silence description=Silence\n"
+        << "load-module module-loopback source=tavix_silence sink=tavix_mic_in latency_msec=20 "
+           "source_dont_move=true sink_dont_move=true\n"
         << "set-default-sink tavix_speakers\n"
         << "set-default-source tavix_mic\n"
         << "load-module module-native-protocol-unix auth-anonymous=1 socket=" << socket.string() << "\n";
@@ -106,7 +124,9 @@ std::expected<std::unique_ptr<PrivateAudioServer>, std::string> PrivateAudioServ
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    return std::unique_ptr<PrivateAudioServer>(new PrivateAudioServer(pid, folder, "unix:" + socket.string()));
+    const std::string address = "unix:" + socket.string();
+    waitForSteadyMicrophone(address);
+    return std::unique_ptr<PrivateAudioServer>(new PrivateAudioServer(pid, folder, address));
 }
 
 PrivateAudioServer::~PrivateAudioServer() {

@@ -1,8 +1,9 @@
 // A private PulseAudio server for tests that change the sound server (its defaults, what plays into
 // its sinks), laid out like the test environment's: "tavix_speakers" the default sink, and the
-// virtual microphone "tavix_mic" (remapped from the monitor of the sink "tavix_mic_in") the default
-// source. While the object lives PULSE_SERVER names it, so that this process and the programs it
-// starts (pactl, paplay) use it; nothing else hears it.
+// virtual microphone "tavix_mic" (remapped from the monitor of the sink "tavix_mic_in", into which
+// silence is looped so that it delivers steadily) the default source. While the object lives
+// PULSE_SERVER names it, so that this process and the programs it starts (pactl, paplay) use it;
+// nothing else hears it.
 // Thread: the test's main thread (it changes the environment). Owns the server process and its
 // folder; both go when the object is dropped.
 #pragma once
