@@ -5,6 +5,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cstring>
 
 namespace tavix {
 namespace {
@@ -70,15 +71,18 @@ bool OverlayPatchDrawer::draw(PreviewRenderer& renderer, gl::GlFramebuffer& targ
     glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-    for (const PixelBox& patch : patches) {
+    if (uploaded_.size() < patches.size()) uploaded_.resize(patches.size());
+    for (size_t p = 0; p < patches.size(); ++p) {
+        const PixelBox& patch = patches[p];
         const int w = patch.right - patch.left, h = patch.bottom - patch.top;
-        rgba_.resize(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+        std::vector<uint8_t>& rgba = uploaded_[p];
+        rgba.resize(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
         const PatchPlanes source = patchPlanes(planes, patch);
         toRgba_.convertBt709Limited(source.y, planes.width, source.u, planes.chromaWidth(), source.v,
-                                    planes.chromaWidth(), w, h, rgba_.data() + static_cast<size_t>(h - 1) * w * 4,
+                                    planes.chromaWidth(), w, h, rgba.data() + static_cast<size_t>(h - 1) * w * 4,
                                     -w * 4);
         glTexSubImage2D(GL_TEXTURE_2D, 0, patch.left, height - patch.bottom, w, h, GL_RGBA, GL_UNSIGNED_BYTE,
-                        rgba_.data());
+                        rgba.data());
     }
 
     target.bind();
@@ -88,17 +92,40 @@ bool OverlayPatchDrawer::draw(PreviewRenderer& renderer, gl::GlFramebuffer& targ
     glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     glPixelStorei(GL_PACK_ROW_LENGTH, 0);
-    for (const PixelBox& patch : patches) {
+    for (size_t p = 0; p < patches.size(); ++p) {
+        const PixelBox& patch = patches[p];
         const int w = patch.right - patch.left, h = patch.bottom - patch.top;
-        rgba_.resize(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
-        glReadPixels(patch.left, height - patch.bottom, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba_.data());
-        const PatchPlanes destination = patchPlanes(planes, patch);
-        media::convertToYuv420Bt709(rgba_.data() + static_cast<size_t>(h - 1) * w * 4, -w * 4, media::PixelOrder::rgba,
-                                    w, h,
-                                    media::Yuv420Planes{destination.y, destination.u, destination.v, planes.width,
-                                                        planes.chromaWidth(), planes.chromaWidth()});
+        drawn_.resize(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+        glReadPixels(patch.left, height - patch.bottom, w, h, GL_RGBA, GL_UNSIGNED_BYTE, drawn_.data());
+        keepDrawnBlocks(uploaded_[p], patch, planes);
     }
     return true;
+}
+
+void OverlayPatchDrawer::keepDrawnBlocks(const std::vector<uint8_t>& uploaded, const PixelBox& patch,
+                                         media::I420Image& planes) {
+    const int w = patch.right - patch.left, h = patch.bottom - patch.top;
+    converted_.resize(w, h);
+    media::convertToYuv420Bt709(drawn_.data() + static_cast<size_t>(h - 1) * w * 4, -w * 4, media::PixelOrder::rgba, w,
+                                h, converted_.planes());
+    const PatchPlanes destination = patchPlanes(planes, patch);
+    const size_t rowBytes = static_cast<size_t>(w) * 4;
+    // Rows of the read-back and upload buffers are bottom first: output row r of the patch is row h-1-r.
+    const auto changed = [&](int row, int column) {
+        const size_t at = static_cast<size_t>(h - 1 - row) * rowBytes + static_cast<size_t>(column) * 4;
+        return std::memcmp(drawn_.data() + at, uploaded.data() + at, 8) != 0;
+    };
+    for (int cy = 0; cy < h / 2; ++cy)
+        for (int cx = 0; cx < w / 2; ++cx) {
+            const int row = 2 * cy, column = 2 * cx;
+            if (!changed(row, column) && !changed(row + 1, column)) continue;
+            for (int r = row; r < row + 2; ++r)
+                std::memcpy(destination.y + static_cast<size_t>(r) * planes.width + column,
+                            converted_.y.data() + static_cast<size_t>(r) * w + column, 2);
+            const size_t at = static_cast<size_t>(cy) * planes.chromaWidth() + cx;
+            destination.u[at] = converted_.u[static_cast<size_t>(cy) * converted_.chromaWidth() + cx];
+            destination.v[at] = converted_.v[static_cast<size_t>(cy) * converted_.chromaWidth() + cx];
+        }
 }
 
 }  // namespace tavix

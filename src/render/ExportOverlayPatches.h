@@ -2,8 +2,8 @@
 // (the decoded picture as it is, or one placed over the backdrop), drawn through GL only inside small
 // patches around them: per patch the planes are turned to RGBA with the reader's conversion and uploaded
 // into the target at that place, the overlays are drawn scissored to the patches, and the patches are read
-// back and converted into the planes. Pixels outside the patches are never touched; a frame without
-// overlays touches no GL at all.
+// back and converted into the planes, where the overlays changed them (in whole 2x2 blocks). Other pixels keep
+// their samples exactly; a frame without overlays touches no GL at all.
 //
 // Thread: the export's, with the compositor's GL context current. Owns: its conversion buffers.
 #pragma once
@@ -31,8 +31,14 @@ public:
               const ContentRect& rect, double t);
 
 private:
+    // Writes into the planes the 2x2 blocks of the patch the overlays changed (drawn_ against `uploaded`, both
+    // bottom row first); the others keep their samples exactly, free of a round trip through RGBA.
+    void keepDrawnBlocks(const std::vector<uint8_t>& uploaded, const PixelBox& patch, media::I420Image& planes);
+
     media::YuvToRgba toRgba_;
-    std::vector<uint8_t> rgba_;  // one patch, bottom row first
+    std::vector<std::vector<uint8_t>> uploaded_;  // per patch as uploaded, bottom row first
+    std::vector<uint8_t> drawn_;                  // one patch as read back, bottom row first
+    media::I420Image converted_;                  // drawn_ converted
 };
 
 }  // namespace tavix

@@ -96,6 +96,8 @@ ExportVideoPass::ExportVideoPass(PreviewRenderer& renderer, std::unique_ptr<medi
       rect_(renderer.contentRect(width, height)) {
     pending_ = nextSample();
     sourceOrigin_ = pending_ ? pending_->ptsSeconds : 0;
+    // Drawn now, while the framebuffers are free: the workers read the planes, made once.
+    backdropPlanes_.planes(renderer_, *targets_[0], rect_);
     for (int i = 0; i < kPlanesWorkers; ++i)
         planesWorkers_.push_back(std::make_unique<SerialQueue>("export-planes-" + std::to_string(i)));
 }
@@ -113,17 +115,30 @@ std::optional<media::VideoFrame> ExportVideoPass::nextSample() {
 bool ExportVideoPass::takeSourceFramesDueAt(double t) {
     times_.mark = StageTimes::Clock::now();
     while (pending_ && std::max(0.0, pending_->ptsSeconds - sourceOrigin_) <= t + kSampleTolerance) {
-        if (current_) reader_->recycle(std::move(*current_));
+        if (currentPlanes_) retiredPlanes_.push_back(std::move(currentPlanes_));
+        if (current_) {
+            givePlanesBack(*current_);
+            reader_->recycle(std::move(*current_));
+        }
         current_ = std::move(pending_);
         uploaded_ = false;
         // Shared with the workers filling frames from them, which may outlive the frame on show.
-        currentPlanes_.reset();
         if (current_->planes.width > 0)
-            currentPlanes_ = std::make_shared<const media::I420Image>(std::move(current_->planes));
+            currentPlanes_ = std::make_shared<media::I420Image>(std::move(current_->planes));
         pending_ = nextSample();
     }
     times_.add(times_.source);
     return current_.has_value();
+}
+
+void ExportVideoPass::givePlanesBack(media::VideoFrame& frame) {
+    // Owners are added and dropped on this thread only: a count of one means no frame reads them any more.
+    const auto unused =
+        std::find_if(retiredPlanes_.begin(), retiredPlanes_.end(),
+                     [](const std::shared_ptr<media::I420Image>& planes) { return planes.use_count() == 1; });
+    if (unused == retiredPlanes_.end()) return;
+    frame.planes = std::move(**unused);
+    retiredPlanes_.erase(unused);
 }
 
 void ExportVideoPass::waitForEncoderRoom() {
@@ -142,7 +157,7 @@ std::expected<void, ExportError> ExportVideoPass::drawFrame(int64_t index, doubl
     const FramePathChoice choice =
         chooseFramePath(renderer_, pose, previous, rect_, image.width, image.height, width_, height_, hasPlanes);
     ++framesByPath_[choice.why];
-    if (choice.path == FramePath::planes) {
+    if (choice.path == FramePath::planes || choice.path == FramePath::placed) {
         startPlanesFrame(choice, index, pose, t);
         times_.add(times_.draw);
         return {};
@@ -174,13 +189,17 @@ void ExportVideoPass::startPlanesFrame(const FramePathChoice& choice, int64_t in
     frame->output = writer_->makePlanes();
     frame->pose = pose;
     frame->t = t;
+    // Made when the pass started; unchanged from then on.
+    const media::I420Image* beneath =
+        choice.path == FramePath::placed ? &backdropPlanes_.planes(renderer_, *targets_[0], rect_) : nullptr;
     auto filled = std::make_shared<std::promise<void>>();
     frame->filled = filled->get_future();
     // Consecutive frames go to different workers, so they are filled at once.
-    planesWorkers_[static_cast<size_t>(index) % planesWorkers_.size()]->async([choice, frame = frame.get(), filled] {
-        fillExportPlanes(choice, *frame->picture, frame->output);
-        filled->set_value();
-    });
+    planesWorkers_[static_cast<size_t>(index) % planesWorkers_.size()]->async(
+        [choice, beneath, frame = frame.get(), filled] {
+            fillExportPlanes(choice, *frame->picture, beneath ? *beneath : *frame->picture, frame->output);
+            filled->set_value();
+        });
     drawn_.push_back(Drawn{0, index, gl::GlFence(), std::move(frame)});
 }
 

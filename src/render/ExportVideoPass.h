@@ -21,6 +21,7 @@
 #include "platform/gl/GlFramebuffer.h"
 #include "platform/media/PrefetchingFrameReader.h"
 #include "platform/media/VideoWriter.h"
+#include "render/ExportBackdropPlanes.h"
 #include "render/ExportError.h"
 #include "render/ExportFrameDraw.h"
 #include "render/ExportOverlayPatches.h"
@@ -121,6 +122,8 @@ private:
     // Waits for the oldest frame's planes, draws its overlays and hands it to the encoder.
     std::expected<void, ExportError> appendOldestPlanes(const Progress& progress);
     bool oldestIsDue() const;
+    // Hands `frame` the buffers of retired planes no frame reads any more, when there are such.
+    void givePlanesBack(media::VideoFrame& frame);
 
     PreviewRenderer& renderer_;
     std::unique_ptr<media::PrefetchingFrameReader> reader_;
@@ -128,6 +131,7 @@ private:
     std::array<std::optional<gl::GlFramebuffer>, 2> targets_;
     std::array<FrameTexture, 2> sources_;  // made and dropped while the context is current
     OverlayPatchDrawer overlayPatches_;
+    ExportBackdropPlanes backdropPlanes_;  // read by the workers once made
     const int width_;
     const int height_;
     const double fps_;
@@ -135,11 +139,14 @@ private:
     const ContentRect rect_;
 
     std::optional<media::MediaError> readFailure_;
-    std::optional<media::VideoFrame> pending_;               // the next source frame, not due yet
-    double sourceOrigin_ = 0;                                // time of the first source frame
-    std::optional<media::VideoFrame> current_;               // the source frame on show
-    std::shared_ptr<const media::I420Image> currentPlanes_;  // its decoded planes, when it came with them
-    size_t sourceSlot_ = 0;                                  // the texture holding current_ once uploaded
+    std::optional<media::VideoFrame> pending_;         // the next source frame, not due yet
+    double sourceOrigin_ = 0;                          // time of the first source frame
+    std::optional<media::VideoFrame> current_;         // the source frame on show
+    std::shared_ptr<media::I420Image> currentPlanes_;  // its decoded planes, when it came with them
+    // Planes of earlier source frames, kept until no frame reads them, then given back to the reader with a
+    // source frame (it then fills them instead of allocating and clearing new ones).
+    std::vector<std::shared_ptr<media::I420Image>> retiredPlanes_;
+    size_t sourceSlot_ = 0;  // the texture holding current_ once uploaded
     bool uploaded_ = false;
     // Two frames the compositor drew (the one being drawn and the one before it), or planes frames after at
     // most one of those, at most kPlanesWorkers + 1.

@@ -6,6 +6,7 @@
 #include "platform/media/Bt709Converter.h"
 #include "platform/media/I420Image.h"
 #include "platform/media/YuvToRgba.h"
+#include "render/ExportBackdropPlanes.h"
 #include "render/ExportFrameDraw.h"
 #include "render/ExportOverlayPatches.h"
 #include "render/support/PassFixtures.h"
@@ -185,7 +186,7 @@ PlaneDifference worstDifference(const media::I420Image& a, const media::I420Imag
     return found;
 }
 
-TEST_F(ExportFramePathTest, ThePlanesPathGivesTheCompositorsFrames) {
+TEST_F(ExportFramePathTest, ThePlanesPathsGiveTheCompositorsFrames) {
     // A decoded screen picture: noise in blocks of 2x2 pixels as the encoder's planes, and as RGBA by the
     // reader's conversion. Pixel noise would not do: a 2x2 block of unrelated colours shares one chroma
     // sample, which leaves colours RGB cannot show, and the compositor's round trip through RGBA clips them.
@@ -195,32 +196,56 @@ TEST_F(ExportFramePathTest, ThePlanesPathGivesTheCompositorsFrames) {
         for (int x = 0; x < kWidth; ++x)
             std::copy_n(&noise.rgba[(static_cast<size_t>(y / 2) * noise.width + x / 2) * 4], 4,
                         &blocks.rgba[(static_cast<size_t>(y) * kWidth + x) * 4]);
-    const media::I420Image screen = toPlanes(blocks.rgba.data(), kWidth, kHeight);
-    const testing::Picture screenRgba = toPicture(screen);
+    const media::I420Image noisyScreen = toPlanes(blocks.rgba.data(), kWidth, kHeight);
+    const testing::Picture noisyScreenRgba = toPicture(noisyScreen);
+    // Overlays over a placed picture are drawn over it as the planes give it: a 2x2 block shares one chroma
+    // sample there, while the compositor draws them over every pixel's own colour. The two agree within the
+    // tolerance unless the shared chroma leaves colours RGB cannot show (as in resampled noise, under a
+    // translucent shadow): those looks take a smooth picture.
+    std::vector<uint8_t> gradient(static_cast<size_t>(kWidth) * kHeight * 4);
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            uint8_t* pixel = &gradient[(static_cast<size_t>(y) * kWidth + x) * 4];
+            pixel[0] = static_cast<uint8_t>(40 + x / 2);
+            pixel[1] = static_cast<uint8_t>(30 + y);
+            pixel[2] = 150;
+            pixel[3] = 255;
+        }
+    const media::I420Image smoothScreen = toPlanes(gradient.data(), kWidth, kHeight);
+    const testing::Picture smoothScreenRgba = toPicture(smoothScreen);
     OverlayPatchDrawer patches;
     media::I420Image output;
     for (const Look& look : kLooks) {
-        if (look.path != FramePath::pictureAsIs) continue;
+        // The picture as it is, or placed on the CPU; a smeared frame stays with the compositor.
+        const FramePath expected = look.path == FramePath::pictureAsIs ? FramePath::planes : FramePath::placed;
         SCOPED_TRACE(look.name);
         apply(look);
         const CameraPose pose = testing::poseAt(look.target, look.framing);
+        const CameraPose previous = testing::poseAt(look.target, look.previousFraming);
         const ContentRect rect = renderer->contentRect(kWidth, kHeight);
+        const FramePathChoice choice =
+            chooseFramePath(*renderer, pose, previous, rect, kWidth, kHeight, kWidth, kHeight, true);
+        EXPECT_EQ(choice.path, expected) << choice.why;
+        if (choice.path == FramePath::compositor) continue;
+        const bool smooth = choice.path == FramePath::placed && (look.cursor || look.ripples || look.pip);
+        const media::I420Image& screen = smooth ? smoothScreen : noisyScreen;
+        const testing::Picture& screenRgba = smooth ? smoothScreenRgba : noisyScreenRgba;
 
         // The reference: the compositor draws the RGBA picture; the writer converts what it reads back.
+        renderer->keepBackdropDrawn(false);
         ASSERT_TRUE(frame.upload(screenRgba.frame()));
         framebuffer.emplace(std::move(*gl::GlFramebuffer::create(kWidth, kHeight)));
         framebuffer->bind();
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT);
-        renderer->encodeFrame(frame.texture(), pose, pose, kTime, rect, kWidth, kHeight);
+        renderer->encodeFrame(frame.texture(), pose, previous, kTime, rect, kWidth, kHeight);
         const media::I420Image reference = toPlanes(gl::readPixels(*framebuffer).pixels.data(), kWidth, kHeight);
 
-        // The planes path, into a target holding an earlier frame.
+        // The planes paths, with framebuffers holding an earlier frame.
+        renderer->keepBackdropDrawn(true);
         if (!target) target.emplace(std::move(*gl::GlFramebuffer::create(kWidth, kHeight)));
-        const FramePathChoice choice =
-            chooseFramePath(*renderer, pose, pose, rect, kWidth, kHeight, kWidth, kHeight, true);
-        EXPECT_EQ(choice.path, FramePath::planes) << choice.why;
-        fillExportPlanes(choice, screen, output);
+        ExportBackdropPlanes backdrop;  // one per look: an export's looks never change
+        fillExportPlanes(choice, screen, backdrop.planes(*renderer, *target, rect), output);
         ASSERT_TRUE(patches.draw(*renderer, *target, output, pose, rect, kTime));
 
         const PlaneDifference difference = worstDifference(output, reference);
