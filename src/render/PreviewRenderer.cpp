@@ -8,10 +8,10 @@
 #include "render/CursorPass.h"
 #include "render/FramePass.h"
 #include "render/Minification.h"
+#include "render/OverlayBounds.h"
 #include "render/PiPPass.h"
 #include "render/RendererPoses.h"
 #include "render/RipplePass.h"
-#include "render/OverlayBounds.h"
 #include "render/ScissorBands.h"
 #include "render/TexelOnPixel.h"
 
