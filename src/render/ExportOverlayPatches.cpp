@@ -32,6 +32,39 @@ PatchPlanes patchPlanes(media::I420Image& planes, const PixelBox& patch) {
             planes.u.data() + chromaOffset, planes.v.data() + chromaOffset};
 }
 
+bool sameBox(const PixelBox& a, const PixelBox& b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+// The samples of a patch (even coordinates): its luma rows, then its U rows, then its V rows.
+std::vector<uint8_t> samplesOf(media::I420Image& planes, const PixelBox& patch) {
+    const int w = patch.right - patch.left, h = patch.bottom - patch.top;
+    std::vector<uint8_t> samples;
+    samples.reserve(static_cast<size_t>(w) * static_cast<size_t>(h) * 3 / 2);
+    const PatchPlanes at = patchPlanes(planes, patch);
+    for (int row = 0; row < h; ++row) {
+        const uint8_t* y = at.y + static_cast<size_t>(row) * planes.width;
+        samples.insert(samples.end(), y, y + w);
+    }
+    for (const uint8_t* chroma : {at.u, at.v})
+        for (int row = 0; row < h / 2; ++row) {
+            const uint8_t* c = chroma + static_cast<size_t>(row) * planes.chromaWidth();
+            samples.insert(samples.end(), c, c + w / 2);
+        }
+    return samples;
+}
+
+// Writes samples taken by samplesOf back into the patch.
+void writeSamples(const std::vector<uint8_t>& samples, const PixelBox& patch, media::I420Image& planes) {
+    const int w = patch.right - patch.left, h = patch.bottom - patch.top;
+    const PatchPlanes at = patchPlanes(planes, patch);
+    const uint8_t* from = samples.data();
+    for (int row = 0; row < h; ++row, from += w) std::memcpy(at.y + static_cast<size_t>(row) * planes.width, from, w);
+    for (uint8_t* chroma : {at.u, at.v})
+        for (int row = 0; row < h / 2; ++row, from += w / 2)
+            std::memcpy(chroma + static_cast<size_t>(row) * planes.chromaWidth(), from, w / 2);
+}
+
 }  // namespace
 
 std::vector<PixelBox> overlayPatches(const std::vector<PixelBox>& bounds, int width, int height) {
@@ -62,10 +95,46 @@ bool OverlayPatchDrawer::draw(PreviewRenderer& renderer, gl::GlFramebuffer& targ
                               const CameraPose& pose, const ContentRect& rect, double t) {
     const int width = target.width(), height = target.height();
     if (planes.width != width || planes.height != height) return false;
-    const std::vector<PixelBox> patches =
-        overlayPatches(renderer.overlayBounds(pose, rect, t, width, height), width, height);
-    if (patches.empty()) return true;
+    const std::vector<PreviewRenderer::OverlayFootprint> footprints =
+        renderer.overlayFootprints(pose, rect, t, width, height);
+    std::vector<PixelBox> bounds;
+    for (const auto& footprint : footprints) bounds.push_back(footprint.bounds);
+    std::vector<Patch> patches;
+    for (const PixelBox& box : overlayPatches(bounds, width, height)) patches.push_back(Patch{box, {}, {}, {}});
+    // A patch's key: the looks of the overlays inside it (each lies in one patch, or outside the output).
+    for (const auto& footprint : footprints)
+        for (Patch& patch : patches)
+            if (overlaps(footprint.bounds, patch.box)) {
+                patch.key.insert(patch.key.end(), footprint.look.begin(), footprint.look.end());
+                break;
+            }
+    // Patches drawn last frame with the same overlays over the same samples come out the same.
+    std::vector<PixelBox> missed;
+    std::vector<size_t> missedIndex;
+    for (size_t p = 0; p < patches.size(); ++p) {
+        Patch& patch = patches[p];
+        patch.before = samplesOf(planes, patch.box);
+        const auto same = std::find_if(last_.begin(), last_.end(), [&](const Patch& kept) {
+            return sameBox(kept.box, patch.box) && kept.key == patch.key && kept.before == patch.before;
+        });
+        if (same != last_.end()) {
+            patch.after = same->after;
+            writeSamples(patch.after, patch.box, planes);
+        } else {
+            missed.push_back(patch.box);
+            missedIndex.push_back(p);
+        }
+    }
+    if (!missed.empty()) drawPatches(renderer, target, planes, missed, pose, rect, t);
+    for (size_t p : missedIndex) patches[p].after = samplesOf(planes, patches[p].box);
+    last_ = std::move(patches);
+    return true;
+}
 
+void OverlayPatchDrawer::drawPatches(PreviewRenderer& renderer, gl::GlFramebuffer& target, media::I420Image& planes,
+                                     const std::vector<PixelBox>& patches, const CameraPose& pose,
+                                     const ContentRect& rect, double t) {
+    const int width = target.width(), height = target.height();
     // The framebuffer's row 0 is the bottom of the output: patches go in and come out bottom row first.
     glBindTexture(GL_TEXTURE_2D, target.colour().id());
     glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
@@ -99,7 +168,6 @@ bool OverlayPatchDrawer::draw(PreviewRenderer& renderer, gl::GlFramebuffer& targ
         glReadPixels(patch.left, height - patch.bottom, w, h, GL_RGBA, GL_UNSIGNED_BYTE, drawn_.data());
         keepDrawnBlocks(uploaded_[p], patch, planes);
     }
-    return true;
 }
 
 void OverlayPatchDrawer::keepDrawnBlocks(const std::vector<uint8_t>& uploaded, const PixelBox& patch,

@@ -18,6 +18,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cstring>
 #include <future>
 #include <iterator>
 
@@ -193,20 +194,37 @@ void PreviewRenderer::encodeOverlays(const CameraPose& pose, const ContentRect& 
     drawOverlays(pose, frameView(pose, rect, outputWidth, outputHeight), t);
 }
 
-std::vector<PixelBox> PreviewRenderer::overlayBounds(const CameraPose& pose, const ContentRect& rect, double t,
-                                                     double outputWidth, double outputHeight) {
+namespace {
+
+// The bytes of a uniform block (floats only: no padding), for comparing looks.
+template <typename Block>
+std::vector<uint8_t> lookOf(const Block& block, uint64_t extra = 0) {
+    std::vector<uint8_t> bytes(sizeof(Block) + sizeof(extra));
+    std::memcpy(bytes.data(), &block, sizeof(Block));
+    std::memcpy(bytes.data() + sizeof(Block), &extra, sizeof(extra));
+    return bytes;
+}
+
+}  // namespace
+
+std::vector<PreviewRenderer::OverlayFootprint> PreviewRenderer::overlayFootprints(const CameraPose& pose,
+                                                                                  const ContentRect& rect, double t,
+                                                                                  double outputWidth,
+                                                                                  double outputHeight) {
     const FrameView view = frameView(pose, rect, outputWidth, outputHeight);
-    std::vector<PixelBox> bounds;
+    std::vector<OverlayFootprint> footprints;
     const RippleBatch ripples = ripplesAt(pose, view, t);
     for (int i = 0; i < ripples.count; ++i)
-        bounds.push_back(rippleBounds(ripples.instances[i], outputWidth, outputHeight));
+        footprints.push_back(
+            {rippleBounds(ripples.instances[i], outputWidth, outputHeight), lookOf(ripples.instances[i])});
     if (const std::optional<CursorUniforms> cursor = cursorAt(pose, view, t))
-        bounds.push_back(cursorBounds(*cursor, outputWidth, outputHeight));
-    if (gl::GlTexture* camera = pipCameraAt(view, t))
-        bounds.push_back(
-            pipBounds(pipUniforms(settings_.pip, outputWidth, outputHeight, camera->width(), camera->height()),
-                      outputWidth, outputHeight));
-    return bounds;
+        footprints.push_back({cursorBounds(*cursor, outputWidth, outputHeight), lookOf(*cursor)});
+    if (gl::GlTexture* camera = pipCameraAt(view, t)) {
+        const PiPUniforms uniforms =
+            pipUniforms(settings_.pip, outputWidth, outputHeight, camera->width(), camera->height());
+        footprints.push_back({pipBounds(uniforms, outputWidth, outputHeight), lookOf(uniforms, cameraPictures_)});
+    }
+    return footprints;
 }
 
 void PreviewRenderer::encodeOverlaysInside(const std::vector<PixelBox>& boxes, const CameraPose& pose,
@@ -375,6 +393,7 @@ bool PreviewRenderer::uploadCameraPicture(const RgbaFrame& picture, double outpu
     const size_t next = 1 - cameraSlot_;
     if (!cameraTextures_[next].upload(picture)) return false;  // the earlier picture stays in use
     cameraSlot_ = next;
+    ++cameraPictures_;
     if (outputHeight <= 0) return true;
     // The levels the picture-in-picture will sample, made from the picture in hand (see MipLevels).
     gl::GlTexture& texture = *cameraTextures_[next].texture();

@@ -142,11 +142,15 @@ public:
     // bound by the caller.
     void encodeOverlays(const CameraPose& pose, const ContentRect& rect, double t, double outputWidth,
                         double outputHeight);
-    // Where encodeOverlays would draw at this frame, one box per ripple, cursor and picture-in-picture (output
-    // pixels, origin top-left, a little generous, possibly reaching past the output), computed from the very
-    // uniforms the passes draw with; empty when nothing would be drawn. May upload the camera's next picture.
-    std::vector<PixelBox> overlayBounds(const CameraPose& pose, const ContentRect& rect, double t, double outputWidth,
-                                        double outputHeight);
+    // What encodeOverlays would draw at this frame, one footprint per ripple, cursor and picture-in-picture,
+    // computed from the very uniforms the passes draw with; empty when nothing would be drawn. May upload the
+    // camera's next picture.
+    struct OverlayFootprint {
+        PixelBox bounds;            // output pixels, origin top-left, a little generous, may reach past the output
+        std::vector<uint8_t> look;  // its uniforms (and camera picture): equal looks draw equal pixels
+    };
+    std::vector<OverlayFootprint> overlayFootprints(const CameraPose& pose, const ContentRect& rect, double t,
+                                                    double outputWidth, double outputHeight);
     // encodeOverlays, drawn only inside the boxes (output pixels, origin top-left; the scissor is off after).
     void encodeOverlaysInside(const std::vector<PixelBox>& boxes, const CameraPose& pose, const ContentRect& rect,
                               double t, double outputWidth, double outputHeight);
@@ -230,6 +234,7 @@ private:
     // samples the previous picture; cameraTextures_[cameraSlot_] holds the last one.
     std::array<FrameTexture, 2> cameraTextures_;
     size_t cameraSlot_ = 0;
+    uint64_t cameraPictures_ = 0;          // camera pictures uploaded: tells one picture from the next
     MipLevels cameraLevels_;               // reused for each new camera picture
     MipLevels frameLevels_;                // reused for each screen picture drawn minified
     std::vector<uint8_t> flippedPicture_;  // reused by writePictureAsIs

@@ -245,12 +245,16 @@ TEST_F(ExportFramePathTest, ThePlanesPathsGiveTheCompositorsFrames) {
         renderer->keepBackdropDrawn(true);
         if (!target) target.emplace(std::move(*gl::GlFramebuffer::create(kWidth, kHeight)));
         ExportBackdropPlanes backdrop;  // one per look: an export's looks never change
-        fillExportPlanes(choice, screen, backdrop.planes(*renderer, *target, rect), output);
-        ASSERT_TRUE(patches.draw(*renderer, *target, output, pose, rect, kTime));
-
-        const PlaneDifference difference = worstDifference(output, reference);
-        EXPECT_LE(difference.worst, kTolerance)
-            << "in " << difference.plane << " at (" << difference.x << ", " << difference.y << ")";
+        const media::I420Image& beneath = backdrop.planes(*renderer, *target, rect);
+        // The same frame again: its patches come from the drawer's last frame.
+        for (const char* draw : {"drawn", "drawn again"}) {
+            SCOPED_TRACE(draw);
+            fillExportPlanes(choice, screen, beneath, output);
+            ASSERT_TRUE(patches.draw(*renderer, *target, output, pose, rect, kTime));
+            const PlaneDifference difference = worstDifference(output, reference);
+            EXPECT_LE(difference.worst, kTolerance)
+                << "in " << difference.plane << " at (" << difference.x << ", " << difference.y << ")";
+        }
     }
 }
 
