@@ -14,6 +14,7 @@
 #include "platform/media/VideoFrameReader.h"
 #include "render/PictureGamut.h"
 #include "render/PicturePlacement.h"
+#include "render/PictureSamplingKernels.h"
 #include "render/PlacementWorkers.h"
 #include "render/PreviewRenderer.h"
 #include "DemoRecording.h"
@@ -186,6 +187,12 @@ void BM_PlacePanned(benchmark::State& state) {
 void BM_PlaceFramedOn720p(benchmark::State& state) {
     place(state, syntheticPicture(), true, {0.5f, 0.5f}, 1, 1280, 720);
 }
+// The framed look with the SSE2 kernels alone (what a processor without AVX2 runs).
+void BM_PlaceFramedSse2(benchmark::State& state) {
+    setSamplingPath(SamplingPath::sse2);
+    place(state, syntheticPicture(), true, {0.5f, 0.5f}, 1, kWidth, kHeight);
+    setSamplingPath(SamplingPath::fastest);
+}
 void BM_DemoFramed(benchmark::State& state) { demo(state, true, {0.5f, 0.5f}, 1, kWidth, kHeight); }
 void BM_DemoZoomed2x(benchmark::State& state) { demo(state, false, {0.5f, 0.5f}, 2, kWidth, kHeight); }
 void BM_DemoPanned(benchmark::State& state) { demo(state, false, {0.37f, 0.61f}, 1.37, kWidth, kHeight); }
@@ -195,6 +202,7 @@ BENCHMARK(BM_PlaceFramed)->Unit(benchmark::kMillisecond)->UseRealTime()->Arg(0)-
 BENCHMARK(BM_PlaceZoomed2x)->Unit(benchmark::kMillisecond)->UseRealTime()->Arg(0)->Arg(1)->Arg(3);
 BENCHMARK(BM_PlacePanned)->Unit(benchmark::kMillisecond)->UseRealTime()->Arg(0)->Arg(1)->Arg(3);
 BENCHMARK(BM_PlaceFramedOn720p)->Unit(benchmark::kMillisecond)->UseRealTime()->Arg(0)->Arg(1)->Arg(3);
+BENCHMARK(BM_PlaceFramedSse2)->Unit(benchmark::kMillisecond)->UseRealTime()->Arg(0)->Arg(3);
 BENCHMARK(BM_DemoFramed)->Unit(benchmark::kMillisecond)->UseRealTime()->Arg(0)->Arg(1)->Arg(3);
 BENCHMARK(BM_DemoZoomed2x)->Unit(benchmark::kMillisecond)->UseRealTime()->Arg(0)->Arg(1)->Arg(3);
 BENCHMARK(BM_DemoPanned)->Unit(benchmark::kMillisecond)->UseRealTime()->Arg(0)->Arg(1)->Arg(3);
