@@ -128,36 +128,25 @@ void PictureLevels::build(const media::I420Image& picture, const PictureRegion& 
         bottom = std::min(region.bottom, top + bandHeight);
     };
     bandClips_.resize(static_cast<size_t>(std::max(bands, 0)));
-    clipWords_ = (picture.chromaWidth() + 63) / 64;
-    clipTop_ = region.top / 2;
-    clipRows_ = std::max(0, region.bottom / 2 - clipTop_);
-    clipBits_.resize(static_cast<size_t>(clipRows_) * static_cast<size_t>(clipWords_));
     runParts(workers, bands, [&](int band) {
         int top = 0, bottom = 0;
         bandRows(band, top, bottom);
-        std::vector<uint32_t>& clips = bandClips_[static_cast<size_t>(band)];
-        clips.clear();
-        findClippingBlocks(picture, region.left / 2, region.right / 2, top / 2, bottom / 2, clips);
-        uint64_t* bits = clipBits_.data() + static_cast<size_t>(top / 2 - clipTop_) * static_cast<size_t>(clipWords_);
-        std::fill(bits, bits + static_cast<size_t>(bottom / 2 - top / 2) * static_cast<size_t>(clipWords_), 0);
-        for (const uint32_t block : clips) {
-            const size_t bx = block & 0xffff, by = (block >> 16) - static_cast<size_t>(top / 2);
-            bits[by * static_cast<size_t>(clipWords_) + bx / 64] |= uint64_t{1} << (bx % 64);
-        }
+        bandClips_[static_cast<size_t>(band)].clear();
+        findClippingBlocks(picture, region.left / 2, region.right / 2, top / 2, bottom / 2,
+                           bandClips_[static_cast<size_t>(band)]);
     });
     clips_ = std::any_of(bandClips_.begin(), bandClips_.end(), [](const auto& c) { return !c.empty(); });
 
     const int width = picture.width, height = picture.height, chromaWidth = picture.chromaWidth();
-    decodedLevelZero_ = LevelPlanes{Plane{picture.y.data(), width, width, height},
-                                    Plane{picture.u.data(), chromaWidth, chromaWidth, height / 2},
-                                    Plane{picture.v.data(), chromaWidth, chromaWidth, height / 2}, true};
     levels_.assign(static_cast<size_t>(deepest) + 1, LevelPlanes{});
     if (clips_) {
         levels_[0] =
             LevelPlanes{planeOf(clippedLevelZero_[0], width, height), planeOf(clippedLevelZero_[1], width, height),
                         planeOf(clippedLevelZero_[2], width, height), false};
     } else {
-        levels_[0] = decodedLevelZero_;
+        levels_[0] = LevelPlanes{Plane{picture.y.data(), width, width, height},
+                                 Plane{picture.u.data(), chromaWidth, chromaWidth, height / 2},
+                                 Plane{picture.v.data(), chromaWidth, chromaWidth, height / 2}, true};
     }
     if (belowLevelZero_.size() < static_cast<size_t>(deepest)) belowLevelZero_.resize(static_cast<size_t>(deepest));
     for (int k = 1; k <= deepest; ++k) {
@@ -188,15 +177,6 @@ void PictureLevels::build(const media::I420Image& picture, const PictureRegion& 
             halveRegion(above.v, mutableRow(level.v, 0), level.v.stride, rowBegin, rowEnd, columnBegin, columnEnd);
         }
     });
-}
-
-void PictureLevels::addClippingBlocks(int firstRow, int lastRow, uint64_t* bits) const {
-    firstRow = std::max(firstRow - clipTop_, 0);
-    lastRow = std::min(lastRow - clipTop_, clipRows_ - 1);
-    for (int row = firstRow; row <= lastRow; ++row) {
-        const uint64_t* words = clipBits_.data() + static_cast<size_t>(row) * static_cast<size_t>(clipWords_);
-        for (int w = 0; w < clipWords_; ++w) bits[w] |= words[w];
-    }
 }
 
 }  // namespace tavix

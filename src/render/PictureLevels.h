@@ -42,12 +42,6 @@ public:
     const LevelPlanes& level(int k) const { return levels_[static_cast<size_t>(k)]; }
     // True when the last build found a 2x2 block that clips in RGB.
     bool clips() const { return clips_; }
-    // The decoded planes as level 0 (chroma halved): right wherever no clipping block is read.
-    const LevelPlanes& decodedLevelZero() const { return decodedLevelZero_; }
-    // The clipping blocks (a block: 2x2 level-0 pixels, one chroma sample) of block rows firstRow..lastRow of the
-    // region, ORed into `bits`: bit bx % 64 of word bx / 64 for block column bx; clipWords() words.
-    void addClippingBlocks(int firstRow, int lastRow, uint64_t* bits) const;
-    int clipWords() const { return clipWords_; }
 
 private:
     std::vector<LevelPlanes> levels_;
@@ -55,11 +49,6 @@ private:
     std::array<std::vector<uint8_t>, 3> clippedLevelZero_;             // full-size Y, U, V
     std::vector<std::array<std::vector<uint8_t>, 3>> belowLevelZero_;  // levels 1..: Y, U, V
     std::vector<std::vector<uint32_t>> bandClips_;                     // per band: blocks that clip, y << 16 | x
-    LevelPlanes decodedLevelZero_;
-    std::vector<uint64_t> clipBits_;  // the region's block rows from clipTop_, clipWords_ words each
-    int clipWords_ = 0;
-    int clipTop_ = 0;
-    int clipRows_ = 0;
 };
 
 }  // namespace tavix

@@ -287,16 +287,7 @@ constexpr int kChromaBandRows = 8;
 // Buffers of one thread, reused from frame to frame.
 struct RowScratch {
     std::vector<uint16_t> vertical, finer, coarser;
-    std::vector<std::pair<int, int>> clippedRuns;  // output chroma samples whose window may reach a clipping block
-    std::vector<uint64_t> clipBits;  // the clipping blocks near a row (see PictureLevels::addClippingBlocks)
 };
-
-// Past this share of a row's samples reaching clipping blocks, the whole row takes the full-size chroma: the
-// pass over the decoded chroma would mostly be redone.
-constexpr int kMostlyClippedPercent = 75;
-// Rows are looked at in tiles of this many output chroma samples: a pass over a few samples costs more than
-// filtering a few more from the full-size chroma.
-constexpr int kClippedTile = 32;
 
 uint8_t blend(int colour, int backdrop, int alpha) {
     return static_cast<uint8_t>((colour * alpha + backdrop * (255 - alpha) + 127) / 255);
@@ -315,63 +306,6 @@ struct FrameRows {
     const LevelTaps* taps[2];
     int weight;
     media::I420Image& output;
-    // When level 0 is sampled from full-size planes because blocks clip: the picture's levels (where the blocks
-    // clip, and its decoded planes) and the taps on its decoded chroma, which serve every chroma sample whose
-    // window reaches no clipping block (the same value, but for the rounding of the weights).
-    const PictureLevels* pictureLevels = nullptr;
-    const LevelTaps* decodedTaps = nullptr;
-
-    // Lists in scratch.clippedRuns the tiles of samples begin..end-1 of the row whose full-size windows reach a
-    // clipping block, adjoining ones joined; returns how many samples the runs hold.
-    int markClipped(int chromaRow, int begin, int end, RowScratch& scratch) const {
-        const AxisTaps& rows = taps[0]->chromaY;
-        const AxisTaps& columns = taps[0]->chromaX;
-        scratch.clippedRuns.clear();
-        const int firstRow = rows.first[static_cast<size_t>(chromaRow)];
-        const size_t words = static_cast<size_t>(pictureLevels->clipWords());
-        scratch.clipBits.assign(words + 1, 0);
-        pictureLevels->addClippingBlocks(firstRow / 2, (firstRow + rows.count - 1) / 2, scratch.clipBits.data());
-        if (std::all_of(scratch.clipBits.begin(), scratch.clipBits.end(), [](uint64_t w) { return w == 0; })) return 0;
-        const uint64_t* bits = scratch.clipBits.data();
-        const auto anyClips = [&](int low, int high) {  // blocks low..high
-            for (int w = low / 64; w <= high / 64; ++w) {
-                uint64_t word = bits[w];
-                if (w == low / 64) word &= ~uint64_t{0} << (low % 64);
-                if (w == high / 64 && high % 64 != 63) word &= (uint64_t{1} << (high % 64 + 1)) - 1;
-                if (word != 0) return true;
-            }
-            return false;
-        };
-        const int* first = columns.first.data();
-        int marked = 0;
-        for (int tile = begin; tile < end; tile += kClippedTile) {
-            const int tileEnd = std::min(end, tile + kClippedTile);
-            if (!anyClips(first[tile] / 2, (first[tileEnd - 1] + columns.count - 1) / 2)) continue;
-            if (!scratch.clippedRuns.empty() && scratch.clippedRuns.back().second == tile) {
-                scratch.clippedRuns.back().second = tileEnd;
-            } else {
-                scratch.clippedRuns.emplace_back(tile, tileEnd);
-            }
-            marked += tileEnd - tile;
-        }
-        return marked;
-    }
-
-    // Samples begin..end-1 of level 0's chroma row, 8.8 fixed point, into scratch.finer.
-    void resampleLevelZeroChroma(int plane, int chromaRow, int begin, int end, int clipped, RowScratch& scratch) const {
-        const auto planeOf = [&](const LevelPlanes& level) { return plane == 0 ? level.u : level.v; };
-        const LevelTaps& full = *taps[0];
-        if (!decodedTaps || clipped * 100 > (end - begin) * kMostlyClippedPercent) {
-            resampleRow(planeOf(*levels[0]), full.chromaX, begin, end, full.chromaY, chromaRow, scratch.finer.data(),
-                        scratch.vertical);
-            return;
-        }
-        resampleRow(planeOf(pictureLevels->decodedLevelZero()), decodedTaps->chromaX, begin, end, decodedTaps->chromaY,
-                    chromaRow, scratch.finer.data(), scratch.vertical);
-        for (const auto& [from, to] : scratch.clippedRuns)
-            resampleRow(planeOf(*levels[0]), full.chromaX, from, to, full.chromaY, chromaRow,
-                        scratch.finer.data() + (from - begin), scratch.vertical);
-    }
 
     void placeLumaRow(int row, RowScratch& scratch) const {
         const RowCoverage& coverage = plan.rows[static_cast<size_t>(row)];
@@ -414,14 +348,13 @@ struct FrameRows {
             fullBegin = fullEnd = drawnBegin;
         scratch.finer.resize(static_cast<size_t>(width));
         scratch.coarser.resize(static_cast<size_t>(width));
-        const int clipped =
-            decodedTaps && fullBegin < fullEnd ? markClipped(chromaRow, fullBegin, fullEnd, scratch) : 0;
         for (int plane = 0; plane < 2; ++plane) {
             const auto source = [&](int k) { return plane == 0 ? levels[k]->u : levels[k]->v; };
             uint8_t* out = (plane == 0 ? output.u.data() : output.v.data()) +
                            static_cast<size_t>(chromaRow) * static_cast<size_t>(output.chromaWidth());
             if (fullBegin < fullEnd) {
-                resampleLevelZeroChroma(plane, chromaRow, fullBegin, fullEnd, clipped, scratch);
+                resampleRow(source(0), taps[0]->chromaX, fullBegin, fullEnd, taps[0]->chromaY, chromaRow,
+                            scratch.finer.data(), scratch.vertical);
                 if (weight > 0)
                     resampleRow(source(1), taps[1]->chromaX, fullBegin, fullEnd, taps[1]->chromaY, chromaRow,
                                 scratch.coarser.data(), scratch.vertical);
@@ -479,11 +412,7 @@ void placePicture(const media::I420Image& picture, const PicturePlacement& place
                     {&plan.levels[0], weight > 0 ? &plan.levels[1] : nullptr},
                     weight,
                     output};
-    if (placement.level == 0 && !frame.levels[0]->halvedChroma) {
-        frame.taps[0] = &*plan.fullChromaLevel0;
-        frame.pictureLevels = &work.levels;
-        frame.decodedTaps = &plan.levels[0];
-    }
+    if (placement.level == 0 && !frame.levels[0]->halvedChroma) frame.taps[0] = &*plan.fullChromaLevel0;
     const int chromaRows = output.chromaHeight();
     runParts(workers, (chromaRows + kChromaBandRows - 1) / kChromaBandRows, [&](int band) {
         thread_local RowScratch scratch;
