@@ -6,11 +6,29 @@ namespace tavix {
 
 FramePathChoice chooseFramePath(const PreviewRenderer& renderer, const CameraPose& pose, const CameraPose& previous,
                                 const ContentRect& rect, int pictureWidth, int pictureHeight, int outputWidth,
-                                int outputHeight) {
+                                int outputHeight, bool hasPlanes) {
     if (const char* why =
-            renderer.whyNotPictureAsIs(pose, previous, rect, pictureWidth, pictureHeight, outputWidth, outputHeight))
-        return {FramePath::compositor, why};
-    return {FramePath::pictureAsIs, "the whole picture, unmoved, texel on pixel"};
+            renderer.whyNotPictureAsIs(pose, previous, rect, pictureWidth, pictureHeight, outputWidth, outputHeight)) {
+        std::optional<PicturePlacement> placement;
+        if (hasPlanes)
+            placement = picturePlacement(renderer, pose, previous, rect, pictureWidth, pictureHeight, outputWidth,
+                                         outputHeight);
+        if (!placement) return {FramePath::compositor, why, std::nullopt};
+        return {FramePath::placed, "a plain 2D placement: its decoded planes placed on the CPU", placement};
+    }
+    if (hasPlanes)
+        return {FramePath::planes, "the whole picture, unmoved, texel on pixel: its decoded planes", std::nullopt};
+    return {FramePath::pictureAsIs, "the whole picture, unmoved, texel on pixel", std::nullopt};
+}
+
+void fillExportPlanes(const FramePathChoice& choice, const media::I420Image& picture, const media::I420Image& beneath,
+                      media::I420Image& output) {
+    if (choice.path != FramePath::placed || !choice.placement) {
+        output = picture;
+        return;
+    }
+    output = beneath;
+    placePicture(picture, *choice.placement, output);
 }
 
 bool drawExportFrame(PreviewRenderer& renderer, gl::GlFramebuffer& target, const FramePathChoice& choice,

@@ -26,7 +26,8 @@ std::expected<std::unique_ptr<PrefetchingFrameReader>, ExportError> openScreen(c
     auto demuxer = media::Demuxer::open(movie);
     if (!demuxer) return std::unexpected(ExportError::platform("无法打开 screen.mov：" + demuxer.error().message));
     if (demuxer->findStream(media::TrackKind::video) < 0) return std::unexpected(ExportError::noVideoTrack());
-    auto reader = PrefetchingFrameReader::open(movie);
+    // The decoded planes too: frames shown as they are go to the encoder without an RGBA round trip.
+    auto reader = PrefetchingFrameReader::open(movie, 0, 0, true);
     if (!reader) return std::unexpected(ExportError::readerFailed(reader.error().message));
     return std::move(*reader);
 }
@@ -120,7 +121,7 @@ std::expected<void, ExportError> ExportRenderer::exportVideo(const RecordingProj
         if (!(*pass)->takeSourceFramesDueAt(t)) continue;  // nothing to show yet: this output frame is left out
         (*pass)->waitForEncoderRoom();
         if (isCancelled()) return stopped(ExportError::cancelled());
-        if (auto drawn = (*pass)->drawFrame(i, t); !drawn) return stopped(drawn.error());
+        if (auto drawn = (*pass)->drawFrame(i, t, progress); !drawn) return stopped(drawn.error());
         if (auto appended = (*pass)->appendPreviousFrame(progress); !appended) return stopped(appended.error());
     }
     if (auto finished = (*pass)->finish(progress); !finished) return stopped(finished.error());

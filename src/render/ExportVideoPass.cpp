@@ -96,6 +96,10 @@ ExportVideoPass::ExportVideoPass(PreviewRenderer& renderer, std::unique_ptr<medi
       rect_(renderer.contentRect(width, height)) {
     pending_ = nextSample();
     sourceOrigin_ = pending_ ? pending_->ptsSeconds : 0;
+    // Drawn now, while the framebuffers are free: the workers read the planes, made once.
+    backdropPlanes_.planes(renderer_, *targets_[0], rect_);
+    for (int i = 0; i < kPlanesWorkers; ++i)
+        planesWorkers_.push_back(std::make_unique<SerialQueue>("export-planes-" + std::to_string(i)));
 }
 
 std::optional<media::VideoFrame> ExportVideoPass::nextSample() {
@@ -111,13 +115,30 @@ std::optional<media::VideoFrame> ExportVideoPass::nextSample() {
 bool ExportVideoPass::takeSourceFramesDueAt(double t) {
     times_.mark = StageTimes::Clock::now();
     while (pending_ && std::max(0.0, pending_->ptsSeconds - sourceOrigin_) <= t + kSampleTolerance) {
-        if (current_) reader_->recycle(std::move(*current_));
+        if (currentPlanes_) retiredPlanes_.push_back(std::move(currentPlanes_));
+        if (current_) {
+            givePlanesBack(*current_);
+            reader_->recycle(std::move(*current_));
+        }
         current_ = std::move(pending_);
         uploaded_ = false;
+        // Shared with the workers filling frames from them, which may outlive the frame on show.
+        if (current_->planes.width > 0)
+            currentPlanes_ = std::make_shared<media::I420Image>(std::move(current_->planes));
         pending_ = nextSample();
     }
     times_.add(times_.source);
     return current_.has_value();
+}
+
+void ExportVideoPass::givePlanesBack(media::VideoFrame& frame) {
+    // Owners are added and dropped on this thread only: a count of one means no frame reads them any more.
+    const auto unused =
+        std::find_if(retiredPlanes_.begin(), retiredPlanes_.end(),
+                     [](const std::shared_ptr<media::I420Image>& planes) { return planes.use_count() == 1; });
+    if (unused == retiredPlanes_.end()) return;
+    frame.planes = std::move(**unused);
+    retiredPlanes_.erase(unused);
 }
 
 void ExportVideoPass::waitForEncoderRoom() {
@@ -125,16 +146,26 @@ void ExportVideoPass::waitForEncoderRoom() {
     times_.add(times_.encoderWait);
 }
 
-std::expected<void, ExportError> ExportVideoPass::drawFrame(int64_t index, double t) {
+std::expected<void, ExportError> ExportVideoPass::drawFrame(int64_t index, double t, const Progress& progress) {
     const CameraPose pose = renderer_.exportPose(t);
     const CameraPose previous =
         renderer_.settings().motionBlurEnabled ? renderer_.exportPose(std::max(0.0, t - 1 / fps_)) : pose;
-    const size_t target = drawn_.empty() ? 0 : 1 - drawn_.back().target;
     const media::RgbaImage& image = current_->image;
     const RgbaFrame picture = asFrame(image);
+    const bool hasPlanes =
+        currentPlanes_ && currentPlanes_->width == image.width && currentPlanes_->height == image.height;
     const FramePathChoice choice =
-        chooseFramePath(renderer_, pose, previous, rect_, image.width, image.height, width_, height_);
+        chooseFramePath(renderer_, pose, previous, rect_, image.width, image.height, width_, height_, hasPlanes);
     ++framesByPath_[choice.why];
+    if (choice.path == FramePath::planes || choice.path == FramePath::placed) {
+        startPlanesFrame(choice, index, pose, t);
+        times_.add(times_.draw);
+        return {};
+    }
+    // The overlays of the planes frames in hand come before this frame's.
+    while (!drawn_.empty() && std::any_of(drawn_.begin(), drawn_.end(), [](const Drawn& d) { return !!d.planes; }))
+        if (auto appended = appendOldestDrawn(progress); !appended) return appended;
+    const size_t target = drawn_.empty() ? 0 : 1 - drawn_.back().target;
     // Uploaded once per source picture, into the texture the frame still being drawn does not sample.
     const auto pictureTexture = [&]() -> gl::GlTexture* {
         if (!uploaded_) {
@@ -147,24 +178,64 @@ std::expected<void, ExportError> ExportVideoPass::drawFrame(int64_t index, doubl
     };
     if (!drawExportFrame(renderer_, *targets_[target], choice, picture, pictureTexture, pose, previous, t, rect_))
         return std::unexpected(ExportError::gpuFailed("写入失败：创建 OpenGL 纹理失败"));
-    drawn_.push_back(Drawn{target, index, gl::GlFence::insert()});
+    drawn_.push_back(Drawn{target, index, gl::GlFence::insert(), nullptr});
     times_.add(times_.draw);
     return {};
 }
 
+void ExportVideoPass::startPlanesFrame(const FramePathChoice& choice, int64_t index, const CameraPose& pose, double t) {
+    auto frame = std::make_unique<PlanesFrame>();
+    frame->picture = currentPlanes_;
+    frame->output = writer_->makePlanes();
+    frame->pose = pose;
+    frame->t = t;
+    // Made when the pass started; unchanged from then on.
+    const media::I420Image* beneath =
+        choice.path == FramePath::placed ? &backdropPlanes_.planes(renderer_, *targets_[0], rect_) : nullptr;
+    auto filled = std::make_shared<std::promise<void>>();
+    frame->filled = filled->get_future();
+    // Consecutive frames go to different workers, so they are filled at once.
+    planesWorkers_[static_cast<size_t>(index) % planesWorkers_.size()]->async(
+        [choice, beneath, frame = frame.get(), filled] {
+            fillExportPlanes(choice, *frame->picture, beneath ? *beneath : *frame->picture, frame->output);
+            filled->set_value();
+        });
+    drawn_.push_back(Drawn{0, index, gl::GlFence(), std::move(frame)});
+}
+
+bool ExportVideoPass::oldestIsDue() const {
+    const Drawn& oldest = drawn_.front();
+    if (!oldest.planes) return drawn_.size() >= 2;
+    return drawn_.size() > static_cast<size_t>(kPlanesWorkers) ||
+           oldest.planes->filled.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
 std::expected<void, ExportError> ExportVideoPass::appendPreviousFrame(const Progress& progress) {
-    if (drawn_.size() < 2) return {};
-    return appendOldestDrawn(progress);
+    while (!drawn_.empty() && oldestIsDue())
+        if (auto appended = appendOldestDrawn(progress); !appended) return appended;
+    return {};
 }
 
 std::expected<void, ExportError> ExportVideoPass::appendOldestDrawn(const Progress& progress) {
     Drawn& oldest = drawn_.front();
-    media::RgbaImage picture = writer_->makePicture();
-    oldest.done.wait();
-    readBottomUp(*targets_[oldest.target], picture);
-    times_.add(times_.readBack);
-    if (auto added = writer_->append(std::move(picture), appended_); !added)
-        return std::unexpected(ExportError::writerFailed(messageOr(added.error(), "append 失败")));
+    std::expected<void, media::MediaError> added;
+    if (oldest.planes) {
+        PlanesFrame& frame = *oldest.planes;
+        frame.filled.wait();
+        times_.add(times_.planesWait);
+        // Every frame before this one is handed over: the framebuffers are free.
+        if (!overlayPatches_.draw(renderer_, *targets_[0], frame.output, frame.pose, rect_, frame.t))
+            return std::unexpected(ExportError::gpuFailed("写入失败：画面尺寸与输出不符"));
+        times_.add(times_.overlays);
+        added = writer_->append(std::move(frame.output), appended_);
+    } else {
+        media::RgbaImage picture = writer_->makePicture();
+        oldest.done.wait();
+        readBottomUp(*targets_[oldest.target], picture);
+        times_.add(times_.readBack);
+        added = writer_->append(std::move(picture), appended_);
+    }
+    if (!added) return std::unexpected(ExportError::writerFailed(messageOr(added.error(), "append 失败")));
     ++appended_;
     times_.add(times_.encoderWait);
     if (appended_ % kProgressEveryFrames == 0 && progress)
@@ -174,12 +245,15 @@ std::expected<void, ExportError> ExportVideoPass::appendOldestDrawn(const Progre
 }
 
 std::expected<void, ExportError> ExportVideoPass::finish(const Progress& progress) {
-    if (!drawn_.empty()) {
+    while (!drawn_.empty()) {
         waitForEncoderRoom();
         if (auto added = appendOldestDrawn(progress); !added) return added;
     }
-    TAVIX_LOG("export", debug, "export thread: source %.2fs upload %.2fs draw %.2fs read-back %.2fs encoder %.2fs",
-              times_.source, times_.upload, times_.draw, times_.readBack, times_.encoderWait);
+    TAVIX_LOG("export", debug,
+              "export thread: source %.2fs upload %.2fs draw %.2fs read-back %.2fs planes wait %.2fs overlays %.2fs "
+              "encoder %.2fs",
+              times_.source, times_.upload, times_.draw, times_.readBack, times_.planesWait, times_.overlays,
+              times_.encoderWait);
     for (const auto& [why, frames] : framesByPath_)
         TAVIX_LOG("export", debug, "export frames: %ld, %.*s", long(frames), int(why.size()), why.data());
     if (readFailure_) {

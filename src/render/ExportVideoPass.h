@@ -1,7 +1,10 @@
 // The video pass of one export, as steps the export's loop calls in turn for every output frame: take the
-// source frames due, wait for room at the encoder, draw the frame, hand the frame drawn before it to the
+// source frames due, wait for room at the encoder, draw the frame, hand the frames finished before it to the
 // encoder; then finish. Two output framebuffers and two source textures are used in turn, so the GPU draws
-// one frame while the previous one is read back and the next source picture is uploaded.
+// one frame while the previous one is read back and the next source picture is uploaded. Frames made from
+// the decoded planes (see chooseFramePath) are filled on worker threads, several at once, and get their
+// overlays on this thread when their turn to be handed over comes; a frame the compositor draws first hands
+// over every such frame before it, so the overlays are always drawn in time order.
 //
 // Output frame i is drawn for time i / fps from the latest source frame at or before that time (the first
 // source frame counts as time 0) and is appended as frame k (time k / fps), k counting the frames actually
@@ -12,12 +15,16 @@
 // textures. Uses: the compositor, which outlives the pass.
 #pragma once
 
+#include "base/concurrency/SerialQueue.h"
 #include "model/export/ExportSettings.h"
 #include "platform/gl/GlFence.h"
 #include "platform/gl/GlFramebuffer.h"
 #include "platform/media/PrefetchingFrameReader.h"
 #include "platform/media/VideoWriter.h"
+#include "render/ExportBackdropPlanes.h"
 #include "render/ExportError.h"
+#include "render/ExportFrameDraw.h"
+#include "render/ExportOverlayPatches.h"
 #include "render/FrameTexture.h"
 #include "render/PreviewRenderer.h"
 
@@ -28,10 +35,12 @@
 #include <expected>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 namespace tavix {
 
@@ -41,6 +50,9 @@ public:
     using Progress = std::function<void(double)>;
 
     static constexpr int kProgressEveryFrames = 10;
+    // Frames filled from the decoded planes at once: each is filled by one thread, and x264 and the decoder
+    // need the other cores.
+    static constexpr int kPlanesWorkers = 4;
     // A source sample this close after the frame time still counts as due.
     static constexpr double kSampleTolerance = 0.000001;
 
@@ -60,13 +72,15 @@ public:
     bool takeSourceFramesDueAt(double t);
     // Blocks until the encoder has room for a picture (or the writer stopped or was cancelled).
     void waitForEncoderRoom();
-    // Draws output frame `index` at time t into the framebuffer not being read back; the GPU works on it
-    // while the next step reads back the frame before.
-    std::expected<void, ExportError> drawFrame(int64_t index, double t);
-    // Reads back the frame drawn before the last one and hands it to the encoder (nothing with fewer than
-    // two frames drawn); reports progress every kProgressEveryFrames frames.
+    // Draws output frame `index` at time t into the framebuffer not being read back (the GPU works on it
+    // while the next step reads back the frame before), or starts filling it from the decoded planes. Frames
+    // handed over first are reported to `progress` as appendPreviousFrame reports them.
+    std::expected<void, ExportError> drawFrame(int64_t index, double t, const Progress& progress);
+    // Hands the finished frames before the last one drawn to the encoder (the one drawn before it read
+    // back, planes frames once filled, or when kPlanesWorkers are in hand); reports progress every
+    // kProgressEveryFrames frames.
     std::expected<void, ExportError> appendPreviousFrame(const Progress& progress);
-    // Hands the last frame over, then completes the video file (a source read failure fails it here).
+    // Hands the remaining frames over, then completes the video file (a source read failure fails it here).
     std::expected<void, ExportError> finish(const Progress& progress);
     // Stops the writer at once; its file stays incomplete.
     void cancel();
@@ -78,15 +92,24 @@ private:
     // drawing, reading back, and waiting for the encoder.
     struct StageTimes {
         using Clock = std::chrono::steady_clock;
-        double source = 0, upload = 0, draw = 0, readBack = 0, encoderWait = 0;
+        double source = 0, upload = 0, draw = 0, readBack = 0, planesWait = 0, overlays = 0, encoderWait = 0;
         Clock::time_point mark = Clock::now();
         void add(double& stage);
     };
-    // A frame drawn and not yet read back.
+    // A frame of the planes paths: filled on a worker, then given its overlays.
+    struct PlanesFrame {
+        std::shared_ptr<const media::I420Image> picture;  // the decoded planes it is made from
+        media::I420Image output;
+        CameraPose pose;
+        double t = 0;
+        std::future<void> filled;  // ready once a worker has filled output
+    };
+    // A frame drawn and not yet handed to the encoder.
     struct Drawn {
         size_t target;
         int64_t index;
         gl::GlFence done;  // signalled once the frame is drawn: its read-back need not wait for the next one
+        std::unique_ptr<PlanesFrame> planes;  // instead of a drawn target, for the planes paths
     };
 
     ExportVideoPass(PreviewRenderer& renderer, std::unique_ptr<media::PrefetchingFrameReader> reader,
@@ -94,12 +117,21 @@ private:
                     int width, int height, double fps, int64_t frameTotal);
     std::optional<media::VideoFrame> nextSample();
     std::expected<void, ExportError> appendOldestDrawn(const Progress& progress);
+    // Starts filling frame `index` from the decoded planes on a worker.
+    void startPlanesFrame(const FramePathChoice& choice, int64_t index, const CameraPose& pose, double t);
+    // Waits for the oldest frame's planes, draws its overlays and hands it to the encoder.
+    std::expected<void, ExportError> appendOldestPlanes(const Progress& progress);
+    bool oldestIsDue() const;
+    // Hands `frame` the buffers of retired planes no frame reads any more, when there are such.
+    void givePlanesBack(media::VideoFrame& frame);
 
     PreviewRenderer& renderer_;
     std::unique_ptr<media::PrefetchingFrameReader> reader_;
     std::unique_ptr<media::VideoWriter> writer_;
     std::array<std::optional<gl::GlFramebuffer>, 2> targets_;
     std::array<FrameTexture, 2> sources_;  // made and dropped while the context is current
+    OverlayPatchDrawer overlayPatches_;
+    ExportBackdropPlanes backdropPlanes_;  // read by the workers once made
     const int width_;
     const int height_;
     const double fps_;
@@ -107,15 +139,23 @@ private:
     const ContentRect rect_;
 
     std::optional<media::MediaError> readFailure_;
-    std::optional<media::VideoFrame> pending_;  // the next source frame, not due yet
-    double sourceOrigin_ = 0;                   // time of the first source frame
-    std::optional<media::VideoFrame> current_;  // the source frame on show
-    size_t sourceSlot_ = 0;                     // the texture holding current_ once uploaded
+    std::optional<media::VideoFrame> pending_;         // the next source frame, not due yet
+    double sourceOrigin_ = 0;                          // time of the first source frame
+    std::optional<media::VideoFrame> current_;         // the source frame on show
+    std::shared_ptr<media::I420Image> currentPlanes_;  // its decoded planes, when it came with them
+    // Planes of earlier source frames, kept until no frame reads them, then given back to the reader with a
+    // source frame (it then fills them instead of allocating and clearing new ones).
+    std::vector<std::shared_ptr<media::I420Image>> retiredPlanes_;
+    size_t sourceSlot_ = 0;  // the texture holding current_ once uploaded
     bool uploaded_ = false;
-    std::deque<Drawn> drawn_;  // at most two: the frame being drawn and the one before it
+    // Two frames the compositor drew (the one being drawn and the one before it), or planes frames after at
+    // most one of those, at most kPlanesWorkers + 1.
+    std::deque<Drawn> drawn_;
     int64_t appended_ = 0;
     std::map<std::string_view, int64_t> framesByPath_;  // frames drawn for each reason of chooseFramePath
     StageTimes times_;
+    // Declared last: dropped first, they finish the fills in hand while the frames above still exist.
+    std::vector<std::unique_ptr<SerialQueue>> planesWorkers_;
 };
 
 }  // namespace tavix

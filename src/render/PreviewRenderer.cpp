@@ -8,6 +8,7 @@
 #include "render/CursorPass.h"
 #include "render/FramePass.h"
 #include "render/Minification.h"
+#include "render/OverlayBounds.h"
 #include "render/PiPPass.h"
 #include "render/RendererPoses.h"
 #include "render/RipplePass.h"
@@ -17,6 +18,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cstring>
 #include <future>
 #include <iterator>
 
@@ -181,14 +183,60 @@ void PreviewRenderer::encodeFrame(gl::GlTexture* frame, const CameraPose& pose, 
     drawOverlays(pose, view, t);
 }
 
+void PreviewRenderer::encodeBackdrop(const ContentRect& rect, double outputWidth, double outputHeight) {
+    pipelines_->beginFrame();
+    if (settings_.frameStyle.enabled) drawBackdrop(rect, outputWidth, outputHeight);
+}
+
 void PreviewRenderer::encodeOverlays(const CameraPose& pose, const ContentRect& rect, double t, double outputWidth,
                                      double outputHeight) {
     pipelines_->beginFrame();
     drawOverlays(pose, frameView(pose, rect, outputWidth, outputHeight), t);
 }
 
+namespace {
+
+// The bytes of a uniform block (floats only: no padding), for comparing looks.
+template <typename Block>
+std::vector<uint8_t> lookOf(const Block& block, uint64_t extra = 0) {
+    std::vector<uint8_t> bytes(sizeof(Block) + sizeof(extra));
+    std::memcpy(bytes.data(), &block, sizeof(Block));
+    std::memcpy(bytes.data() + sizeof(Block), &extra, sizeof(extra));
+    return bytes;
+}
+
+}  // namespace
+
+std::vector<PreviewRenderer::OverlayFootprint> PreviewRenderer::overlayFootprints(const CameraPose& pose,
+                                                                                  const ContentRect& rect, double t,
+                                                                                  double outputWidth,
+                                                                                  double outputHeight) {
+    const FrameView view = frameView(pose, rect, outputWidth, outputHeight);
+    std::vector<OverlayFootprint> footprints;
+    const RippleBatch ripples = ripplesAt(pose, view, t);
+    for (int i = 0; i < ripples.count; ++i)
+        footprints.push_back(
+            {rippleBounds(ripples.instances[i], outputWidth, outputHeight), lookOf(ripples.instances[i])});
+    if (const std::optional<CursorUniforms> cursor = cursorAt(pose, view, t))
+        footprints.push_back({cursorBounds(*cursor, outputWidth, outputHeight), lookOf(*cursor)});
+    if (gl::GlTexture* camera = pipCameraAt(view, t)) {
+        const PiPUniforms uniforms =
+            pipUniforms(settings_.pip, outputWidth, outputHeight, camera->width(), camera->height());
+        footprints.push_back({pipBounds(uniforms, outputWidth, outputHeight), lookOf(uniforms, cameraPictures_)});
+    }
+    return footprints;
+}
+
+void PreviewRenderer::encodeOverlaysInside(const std::vector<PixelBox>& boxes, const CameraPose& pose,
+                                           const ContentRect& rect, double t, double outputWidth, double outputHeight) {
+    pipelines_->beginFrame();
+    const FrameView view = frameView(pose, rect, outputWidth, outputHeight);
+    for (const PixelBox& box : boxes)
+        drawInside(box, static_cast<int>(outputHeight), [&] { drawOverlays(pose, view, t); });
+}
+
 void PreviewRenderer::drawOverlays(const CameraPose& pose, const FrameView& view, double t) {
-    if (settings_.rippleSettings.enabled && project_) drawRipples(pose, view, t);
+    drawRipples(pose, view, t);
     drawCursor(pose, view, t);
     drawPiP(view, t);
 }
@@ -291,23 +339,30 @@ void PreviewRenderer::openCameraReader(const std::optional<std::filesystem::path
     if (cameraMovie) cameraReader_ = std::make_unique<CameraFrameReader>(*cameraMovie);
 }
 
+RippleBatch PreviewRenderer::ripplesAt(const CameraPose& pose, const FrameView& view, double t) const {
+    if (!settings_.rippleSettings.enabled || !project_ || !view.mvp) return {};
+    return collectRipples(project_->clicks, settings_.rippleSettings, *view.mvp, view.rect, pose.framing, t,
+                          view.outputAspect);
+}
+
 void PreviewRenderer::drawRipples(const CameraPose& pose, const FrameView& view, double t) {
-    if (!view.mvp) return;
-    const RippleBatch batch = collectRipples(project_->clicks, settings_.rippleSettings, *view.mvp, view.rect,
-                                             pose.framing, t, view.outputAspect);
+    const RippleBatch batch = ripplesAt(pose, view, t);
     if (batch.count == 0) return;
     pipelines_->ripplePSO.draw(batch.instances.data(), batch.count * sizeof(RippleInstance), nullptr, batch.count);
 }
 
-void PreviewRenderer::drawCursor(const CameraPose& pose, const FrameView& view, double t) {
+std::optional<CursorUniforms> PreviewRenderer::cursorAt(const CameraPose& pose, const FrameView& view, double t) const {
     const CursorSettings& cursor = settings_.cursorSettings;
     if (!cursor.visible || !cursor_.texture() || !cursorTrack_ || cursorTrack_->samples().empty() || !project_ ||
         !view.mvp)
-        return;
-    const std::optional<CursorUniforms> uniforms =
-        cursorUniforms(*cursorTrack_, cursor, project_->meta, pose, *view.mvp, view.rect,
-                       {cursor_.sizePoints(), cursor_.hotspotPoints()}, t);
-    if (!uniforms) return;  // behind the camera
+        return std::nullopt;
+    return cursorUniforms(*cursorTrack_, cursor, project_->meta, pose, *view.mvp, view.rect,
+                          {cursor_.sizePoints(), cursor_.hotspotPoints()}, t);  // nothing behind the camera
+}
+
+void PreviewRenderer::drawCursor(const CameraPose& pose, const FrameView& view, double t) {
+    const std::optional<CursorUniforms> uniforms = cursorAt(pose, view, t);
+    if (!uniforms) return;
     pipelines_->cursorPSO.draw(*uniforms, cursor_.texture());
 }
 
@@ -338,6 +393,7 @@ bool PreviewRenderer::uploadCameraPicture(const RgbaFrame& picture, double outpu
     const size_t next = 1 - cameraSlot_;
     if (!cameraTextures_[next].upload(picture)) return false;  // the earlier picture stays in use
     cameraSlot_ = next;
+    ++cameraPictures_;
     if (outputHeight <= 0) return true;
     // The levels the picture-in-picture will sample, made from the picture in hand (see MipLevels).
     gl::GlTexture& texture = *cameraTextures_[next].texture();
@@ -349,9 +405,13 @@ bool PreviewRenderer::uploadCameraPicture(const RgbaFrame& picture, double outpu
     return true;
 }
 
+gl::GlTexture* PreviewRenderer::pipCameraAt(const FrameView& view, double t) {
+    if (t < cameraVisibleFrom_ || !settings_.pip.enabled) return nullptr;
+    return cameraFrameTexture(t, view.outputWidth, view.outputHeight);
+}
+
 void PreviewRenderer::drawPiP(const FrameView& view, double t) {
-    if (t < cameraVisibleFrom_ || !settings_.pip.enabled) return;
-    gl::GlTexture* camera = cameraFrameTexture(t, view.outputWidth, view.outputHeight);
+    gl::GlTexture* camera = pipCameraAt(view, t);
     if (!camera) return;
     const PiPUniforms uniforms =
         pipUniforms(settings_.pip, view.outputWidth, view.outputHeight, camera->width(), camera->height());

@@ -20,6 +20,7 @@
 #include "render/BackdropCache.h"
 #include "render/CameraFrameReader.h"
 #include "render/ContentRect.h"
+#include "render/CursorUniforms.h"
 #include "render/CursorTexture.h"
 #include "render/FrameTexture.h"
 #include "render/MipLevels.h"
@@ -27,6 +28,7 @@
 #include "render/RenderPipelines.h"
 #include "render/RendererError.h"
 #include "render/RendererSettings.h"
+#include "render/RipplePass.h"
 #include "render/VideoFrameSource.h"
 
 #include <expected>
@@ -120,6 +122,8 @@ public:
     void encodeFrame(gl::GlTexture* frame, const CameraPose& pose, const CameraPose& previous, double t,
                      const ContentRect& rect, double outputWidth, double outputHeight,
                      const RgbaFrame* framePixels = nullptr);
+    // The backdrop alone (the frame style's; nothing without it), into the framebuffer bound by the caller.
+    void encodeBackdrop(const ContentRect& rect, double outputWidth, double outputHeight);
     // True when clearing and drawing the screen picture would give the picture itself: no frame style, an
     // output of the picture's size, a camera that shows exactly the whole picture flat (texel on pixel) and
     // has not moved since `previous` (no blur). An opaque picture (every video frame is) can then be written
@@ -138,6 +142,18 @@ public:
     // bound by the caller.
     void encodeOverlays(const CameraPose& pose, const ContentRect& rect, double t, double outputWidth,
                         double outputHeight);
+    // What encodeOverlays would draw at this frame, one footprint per ripple, cursor and picture-in-picture,
+    // computed from the very uniforms the passes draw with; empty when nothing would be drawn. May upload the
+    // camera's next picture.
+    struct OverlayFootprint {
+        PixelBox bounds;            // output pixels, origin top-left, a little generous, may reach past the output
+        std::vector<uint8_t> look;  // its uniforms (and camera picture): equal looks draw equal pixels
+    };
+    std::vector<OverlayFootprint> overlayFootprints(const CameraPose& pose, const ContentRect& rect, double t,
+                                                    double outputWidth, double outputHeight);
+    // encodeOverlays, drawn only inside the boxes (output pixels, origin top-left; the scissor is off after).
+    void encodeOverlaysInside(const std::vector<PixelBox>& boxes, const CameraPose& pose, const ContentRect& rect,
+                              double t, double outputWidth, double outputHeight);
     ContentRect contentRect(double outputWidth, double outputHeight) const;
     CameraPose exportPose(double t) const;
     CameraPose currentPose() const { return exportPose(currentTime_); }
@@ -178,6 +194,11 @@ private:
     void drawFrame(gl::GlTexture& frame, const CameraPose& pose, const CameraPose& previous, const FrameView& view,
                    const RgbaFrame* framePixels);
     void drawOverlays(const CameraPose& pose, const FrameView& view, double t);
+    // What the overlay passes draw at this frame (the same values for drawing and for overlayBounds): no
+    // ripples, no cursor, or no camera texture when the pass draws nothing.
+    RippleBatch ripplesAt(const CameraPose& pose, const FrameView& view, double t) const;
+    std::optional<CursorUniforms> cursorAt(const CameraPose& pose, const FrameView& view, double t) const;
+    gl::GlTexture* pipCameraAt(const FrameView& view, double t);
     void drawRipples(const CameraPose& pose, const FrameView& view, double t);
     void drawCursor(const CameraPose& pose, const FrameView& view, double t);
     void drawPiP(const FrameView& view, double t);
@@ -213,6 +234,7 @@ private:
     // samples the previous picture; cameraTextures_[cameraSlot_] holds the last one.
     std::array<FrameTexture, 2> cameraTextures_;
     size_t cameraSlot_ = 0;
+    uint64_t cameraPictures_ = 0;          // camera pictures uploaded: tells one picture from the next
     MipLevels cameraLevels_;               // reused for each new camera picture
     MipLevels frameLevels_;                // reused for each screen picture drawn minified
     std::vector<uint8_t> flippedPicture_;  // reused by writePictureAsIs

@@ -220,8 +220,21 @@ TEST(VideoFrameReaderColourTest, HonoursTheStreamsMatrixAndRange) {
             auto reader = VideoFrameReader::open(path);
             ASSERT_TRUE(reader) << reader.error().message;
             reader->setOutputSize(size, size);
+            reader->setKeepsPlanes(true);
             auto frame = reader->next();
             ASSERT_TRUE(frame && *frame);
+            // The planes come along only as the encoder takes them: BT.709 limited 4:2:0 at the own size,
+            // and the picture is made from them.
+            const I420Image& planes = (*frame)->planes;
+            const bool keeps = name == "bt709tvyuv420p" && size == 64;
+            EXPECT_EQ(planes.width, keeps ? size : 0) << name << " at " << size;
+            if (keeps) {
+                RgbaImage fromPlanes{size, size, std::vector<uint8_t>(static_cast<size_t>(size) * size * 4)};
+                YuvToRgba().convertBt709Limited(planes.y.data(), planes.width, planes.u.data(), planes.chromaWidth(),
+                                                planes.v.data(), planes.chromaWidth(), size, size,
+                                                fromPlanes.pixels.data(), fromPlanes.stride());
+                EXPECT_EQ(fromPlanes.pixels, (*frame)->image.pixels);
+            }
             for (int half = 0; half < 2; ++half) {
                 const uint8_t* p = (*frame)->image.pixel(size / 4 + half * size / 2, size / 2);
                 for (int channel = 0; channel < 3; ++channel)

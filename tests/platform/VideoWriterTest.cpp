@@ -127,6 +127,39 @@ TEST(VideoWriterTest, TurnsBottomUpPicturesUpright) {
     EXPECT_EQ(testing::frameNumberOf((*frame)->image.pixel(32, 44)), 9) << "bottom";
 }
 
+TEST(VideoWriterTest, TakesPlanesAsTheyAreBesidePictures) {
+    ScratchFolder folder;
+    auto settings = smallSettings(folder / "planes.mp4", VideoCodec::h264);
+    auto writer = VideoWriter::start(settings);
+    ASSERT_TRUE(writer) << writer.error().message;
+    constexpr int kFrames = 6;
+    for (int i = 0; i < kFrames; ++i) {
+        RgbaImage picture = (*writer)->makePicture();
+        paintNumber(picture, i, settings.pixelOrder);
+        if (i % 2 == 0) {
+            ASSERT_TRUE((*writer)->append(std::move(picture), i));
+            continue;
+        }
+        I420Image planes = (*writer)->makePlanes();
+        ASSERT_EQ(planes.width, 64);
+        ASSERT_EQ(planes.height, 48);
+        convertToYuv420Bt709(picture.pixels.data(), picture.stride(), settings.pixelOrder, 64, 48, planes.planes());
+        ASSERT_TRUE((*writer)->append(std::move(planes), i));
+    }
+    I420Image wrongSize;
+    wrongSize.resize(32, 48);
+    EXPECT_FALSE((*writer)->append(std::move(wrongSize), kFrames));
+    ASSERT_TRUE((*writer)->finish());
+
+    auto reader = VideoFrameReader::open(settings.path);
+    ASSERT_TRUE(reader);
+    for (int i = 0; i < kFrames; ++i) {
+        auto frame = reader->next();
+        ASSERT_TRUE(frame && *frame) << i;
+        EXPECT_EQ(testing::frameNumberOf((*frame)->image.pixel(32, 24)), i);
+    }
+}
+
 TEST(VideoWriterTest, AFileThatFailsMidwayEndsWithItsErrorAndNeverBlocks) {
     // A file size limit lets the header through and refuses the file's growth a little later.
     ScratchFolder folder;

@@ -26,9 +26,11 @@ public:
     static constexpr int kAheadFrames = 4;
 
     // Opens the movie's first video track; outWidth x outHeight (both > 0) scales the pictures,
-    // otherwise they keep the track's size. Fails as VideoFrameReader::open does.
+    // otherwise they keep the track's size; `keepsPlanes` as VideoFrameReader::setKeepsPlanes. Fails as
+    // VideoFrameReader::open does.
     static std::expected<std::unique_ptr<PrefetchingFrameReader>, MediaError> open(const std::filesystem::path& path,
-                                                                                   int outWidth = 0, int outHeight = 0);
+                                                                                   int outWidth = 0, int outHeight = 0,
+                                                                                   bool keepsPlanes = false);
     ~PrefetchingFrameReader();
     PrefetchingFrameReader(const PrefetchingFrameReader&) = delete;
     PrefetchingFrameReader& operator=(const PrefetchingFrameReader&) = delete;

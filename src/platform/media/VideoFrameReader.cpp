@@ -4,6 +4,7 @@
 
 extern "C" {
 #include <libavformat/avformat.h>
+#include <libavutil/imgutils.h>
 }
 
 namespace tavix::media {
@@ -64,8 +65,27 @@ std::expected<void, MediaError> VideoFrameReader::convertDecoded(double seconds,
     if (!ownSize || !yuvToRgba_.convert(*decoded_, frame.image))
         if (auto converted = scaler_.convert(*decoded_, outWidth_, outHeight_, frame.image); !converted)
             return std::unexpected(converted.error());
+    keepPlanes(frame);
     frame.ptsSeconds = seconds;
     return {};
+}
+
+void VideoFrameReader::keepPlanes(VideoFrame& frame) const {
+    const AVFrame& d = *decoded_;
+    const bool qualifies = keepsPlanes_ && d.format == AV_PIX_FMT_YUV420P && d.colorspace == AVCOL_SPC_BT709 &&
+                           d.color_range != AVCOL_RANGE_JPEG && d.width == outWidth_ && d.height == outHeight_ &&
+                           d.width % 2 == 0 && d.height % 2 == 0;
+    if (!qualifies) {
+        frame.planes.resize(0, 0);
+        return;
+    }
+    I420Image& planes = frame.planes;
+    planes.resize(d.width, d.height);
+    av_image_copy_plane(planes.y.data(), planes.width, d.data[0], d.linesize[0], planes.width, planes.height);
+    av_image_copy_plane(planes.u.data(), planes.chromaWidth(), d.data[1], d.linesize[1], planes.chromaWidth(),
+                        planes.chromaHeight());
+    av_image_copy_plane(planes.v.data(), planes.chromaWidth(), d.data[2], d.linesize[2], planes.chromaWidth(),
+                        planes.chromaHeight());
 }
 
 std::expected<bool, MediaError> VideoFrameReader::next(VideoFrame& frame) {

@@ -7,6 +7,7 @@
 // Owns: the demuxer, the decoder, the scaler and one decoded frame.
 #pragma once
 
+#include "platform/media/I420Image.h"
 #include "platform/media/RgbaImage.h"
 #include "platform/media/StreamDecoder.h"
 #include "platform/media/RgbaScaler.h"
@@ -21,6 +22,10 @@ namespace tavix::media {
 
 struct VideoFrame {
     RgbaImage image;
+    // The decoded planes as they are, when the reader keeps them (setKeepsPlanes) and the picture is
+    // 8-bit 4:2:0, BT.709 limited range (untagged range counts as limited) at the output size; else
+    // empty (width 0). `image` is made from them by YuvToRgba.
+    I420Image planes;
     // Presentation time in seconds on the file's timeline (normally the first frame is at 0; the
     // export takes the first frame's time as its origin).
     double ptsSeconds = 0;
@@ -42,6 +47,8 @@ public:
 
     // Size of the RGBA pictures handed out; the track's own size until changed. Both > 0.
     void setOutputSize(int width, int height);
+    // Whether frames also carry their decoded planes where they can (VideoFrame::planes); off until set.
+    void setKeepsPlanes(bool keeps) { keepsPlanes_ = keeps; }
 
     // The next frame, or nullopt at the end of the track.
     std::expected<std::optional<VideoFrame>, MediaError> next();
@@ -78,11 +85,14 @@ private:
     std::expected<void, MediaError> rewindTo(double seconds);
     // decoded_ as the RGBA picture of frame.
     std::expected<void, MediaError> convertDecoded(double seconds, VideoFrame& frame);
+    // decoded_'s planes into frame.planes when they qualify (see VideoFrame::planes), else empties them.
+    void keepPlanes(VideoFrame& frame) const;
 
     StreamDecoder decoder_;
     VideoTrackInfo info_;
     int outWidth_;
     int outHeight_;
+    bool keepsPlanes_ = false;
     RgbaScaler scaler_;
     YuvToRgba yuvToRgba_;
     FramePtr decoded_ = makeFrame();

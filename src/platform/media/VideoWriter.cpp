@@ -5,6 +5,7 @@
 
 extern "C" {
 #include <libavutil/frame.h>
+#include <libavutil/imgutils.h>
 }
 
 namespace tavix::media {
@@ -69,17 +70,44 @@ RgbaImage VideoWriter::makePicture() {
     return picture;
 }
 
+I420Image VideoWriter::makePlanes() {
+    {
+        std::lock_guard lock(mutex_);
+        if (!sparePlanes_.empty()) {
+            I420Image planes = std::move(sparePlanes_.back());
+            sparePlanes_.pop_back();
+            return planes;
+        }
+    }
+    I420Image planes;
+    planes.resize(settings_.video.width, settings_.video.height);
+    return planes;
+}
+
 std::expected<void, MediaError> VideoWriter::append(RgbaImage&& picture, int64_t frameIndex) {
     if (picture.width != settings_.video.width || picture.height != settings_.video.height ||
         picture.pixels.size() < static_cast<size_t>(picture.width) * picture.height * 4)
         return std::unexpected(MediaError{"picture size does not match the video size"});
+    return enqueue(Queued{std::move(picture), {}, frameIndex});
+}
+
+std::expected<void, MediaError> VideoWriter::append(I420Image&& planes, int64_t frameIndex) {
+    const size_t lumaSize = static_cast<size_t>(planes.width) * static_cast<size_t>(planes.height);
+    if (planes.width != settings_.video.width || planes.height != settings_.video.height ||
+        planes.y.size() < lumaSize || planes.u.size() < lumaSize / 4 || planes.v.size() < lumaSize / 4)
+        return std::unexpected(MediaError{"picture size does not match the video size"});
+    return enqueue(Queued{{}, std::move(planes), frameIndex});
+}
+
+std::expected<void, MediaError> VideoWriter::enqueue(Queued&& item) {
+    const int64_t frameIndex = item.frameIndex;
     waitForRoom();
     std::unique_lock lock(mutex_);
     if (error_) return std::unexpected(*error_);
     if (threadDone_ || stop_ != Stop::none) return std::unexpected(MediaError{"the writer has stopped"});
     if (frameIndex <= lastIndex_) return std::unexpected(MediaError{"frame indices must increase"});
     lastIndex_ = frameIndex;
-    queue_.push_back(Queued{std::move(picture), frameIndex});
+    queue_.push_back(std::move(item));
     changed_.notify_all();
     return {};
 }
@@ -112,16 +140,8 @@ void VideoWriter::run() {
             failure = avError("YUV frame", code);
             break;
         }
+        fillYuv(item);
         AVFrame* f = yuv_.get();
-        const uint8_t* firstRow = item.picture.pixels.data();
-        int stride = item.picture.stride();
-        if (settings_.rowsBottomUp) {
-            firstRow += static_cast<ptrdiff_t>(f->height - 1) * stride;
-            stride = -stride;
-        }
-        convertToYuv420Bt709(
-            firstRow, stride, settings_.pixelOrder, f->width, f->height,
-            Yuv420Planes{f->data[0], f->data[1], f->data[2], f->linesize[0], f->linesize[1], f->linesize[2]});
         f->pts = item.frameIndex;
         if (auto encoded = encode(f); !encoded) {
             failure = encoded.error();
@@ -129,7 +149,6 @@ void VideoWriter::run() {
         }
         std::lock_guard lock(mutex_);
         ++written_;
-        spare_.push_back(std::move(item.picture));
     }
     std::lock_guard lock(mutex_);
     if (failure) {
@@ -139,6 +158,32 @@ void VideoWriter::run() {
     queue_.clear();
     threadDone_ = true;
     changed_.notify_all();
+}
+
+void VideoWriter::fillYuv(Queued& item) {
+    AVFrame* f = yuv_.get();
+    if (item.planes.width > 0) {
+        I420Image& planes = item.planes;
+        av_image_copy_plane(f->data[0], f->linesize[0], planes.y.data(), planes.width, planes.width, planes.height);
+        av_image_copy_plane(f->data[1], f->linesize[1], planes.u.data(), planes.chromaWidth(), planes.chromaWidth(),
+                            planes.chromaHeight());
+        av_image_copy_plane(f->data[2], f->linesize[2], planes.v.data(), planes.chromaWidth(), planes.chromaWidth(),
+                            planes.chromaHeight());
+        std::lock_guard lock(mutex_);
+        sparePlanes_.push_back(std::move(planes));
+        return;
+    }
+    const uint8_t* firstRow = item.picture.pixels.data();
+    int stride = item.picture.stride();
+    if (settings_.rowsBottomUp) {
+        firstRow += static_cast<ptrdiff_t>(f->height - 1) * stride;
+        stride = -stride;
+    }
+    convertToYuv420Bt709(
+        firstRow, stride, settings_.pixelOrder, f->width, f->height,
+        Yuv420Planes{f->data[0], f->data[1], f->data[2], f->linesize[0], f->linesize[1], f->linesize[2]});
+    std::lock_guard lock(mutex_);
+    spare_.push_back(std::move(item.picture));
 }
 
 void VideoWriter::requestStop(Stop how) {

@@ -1,7 +1,8 @@
-// Writes a video file from 32-bit pictures on its own encoder thread: colour conversion to BT.709
-// YUV 4:2:0, encoding (H.264 into MP4, HEVC into MOV) and muxing happen there, so the caller only
-// hands pictures over. A bounded queue between the two gives the caller back-pressure:
-// isReadyForMoreMediaData() is false while the queue is full, and waitForRoom() blocks until it is not.
+// Writes a video file from 32-bit pictures or YUV 4:2:0 planes on its own encoder thread: colour
+// conversion of 32-bit pictures to BT.709 YUV 4:2:0 (planes go in as they are), encoding (H.264 into MP4, HEVC into
+// MOV) and muxing happen there, so the caller only hands pictures over. A bounded queue between the two gives the
+// caller back-pressure: isReadyForMoreMediaData() is false while the queue is full, and waitForRoom() blocks until it
+// is not.
 //
 // Errors: the first failure of the encoder or the file (a full disk, for example) stops the
 // thread and is kept; from then on isReadyForMoreMediaData() is true, so a caller's wait ends,
@@ -14,6 +15,7 @@
 #pragma once
 
 #include "platform/media/Encoder.h"
+#include "platform/media/I420Image.h"
 #include "platform/media/MediaError.h"
 #include "platform/media/Muxer.h"
 #include "platform/media/RgbaImage.h"
@@ -69,6 +71,12 @@ public:
     // must increase. Waits while the queue is full. Returns the writer's error once it has failed.
     std::expected<void, MediaError> append(RgbaImage&& picture, int64_t frameIndex);
 
+    // The same for pictures already in the encoder's form (BT.709 limited range), encoded without
+    // conversion: makePlanes gives planes of the output size (recycled ones when available, samples as
+    // they were left), append(I420Image&&) queues them. Both kinds may be mixed in one file.
+    I420Image makePlanes();
+    std::expected<void, MediaError> append(I420Image&& planes, int64_t frameIndex);
+
     // Encodes what is queued, drains the encoder and completes the file; waits for all of it.
     std::expected<void, MediaError> finish();
 
@@ -85,6 +93,7 @@ public:
 private:
     struct Queued {
         RgbaImage picture;
+        I420Image planes;  // used instead of picture when it has a size
         int64_t frameIndex;
     };
     enum class Stop { none, finish, cancel };
@@ -92,6 +101,10 @@ private:
     VideoWriter(const VideoWriterSettings& settings, Encoder encoder, Muxer muxer, int streamIndex);
     void run();
     std::expected<void, MediaError> encode(const AVFrame* frame);
+    // Queues an item whose picture or planes were checked.
+    std::expected<void, MediaError> enqueue(Queued&& item);
+    // Fills yuv_ from the item (converting a 32-bit picture), then hands its buffer back for reuse.
+    void fillYuv(Queued& item);
     bool readyLocked() const;  // isReadyForMoreMediaData with mutex_ held
     void requestStop(Stop how);
     std::expected<void, MediaError> stopThread(Stop how);
@@ -106,6 +119,7 @@ private:
     mutable std::condition_variable changed_;
     std::deque<Queued> queue_;
     std::vector<RgbaImage> spare_;
+    std::vector<I420Image> sparePlanes_;
     std::optional<MediaError> error_;
     Stop stop_ = Stop::none;
     bool threadDone_ = false;

@@ -1,8 +1,14 @@
-// The export's faster ways of drawing a frame (the picture written as it is, the backdrop kept drawn, mip
-// levels made on the CPU) against the compositor drawing the same frame on its own, over a table of poses
-// and looks: every pixel within the compositor tests' tolerance.
+// The export's faster ways of drawing a frame (the picture written as it is, its decoded planes with the
+// overlays drawn in patches, the backdrop kept drawn, mip levels made on the CPU) against the compositor
+// drawing the same frame on its own, over a table of poses and looks: every pixel (every YUV sample for the
+// planes) within the compositor tests' tolerance.
 #include "platform/gl/GlReadback.h"
+#include "platform/media/Bt709Converter.h"
+#include "platform/media/I420Image.h"
+#include "platform/media/YuvToRgba.h"
+#include "render/ExportBackdropPlanes.h"
 #include "render/ExportFrameDraw.h"
+#include "render/ExportOverlayPatches.h"
 #include "render/support/PassFixtures.h"
 
 #include <gtest/gtest.h>
@@ -43,6 +49,7 @@ const Look kLooks[] = {
     {"cursor", FramePath::pictureAsIs, {0.5f, 0.5f}, 1, 1, false, 0, true},
     {"ripples", FramePath::pictureAsIs, {0.5f, 0.5f}, 1, 1, false, 0, false, true},
     {"picture-in-picture", FramePath::pictureAsIs, {0.5f, 0.5f}, 1, 1, false, 0, false, false, true},
+    {"cursor, ripples and picture-in-picture", FramePath::pictureAsIs, {0.5f, 0.5f}, 1, 1, false, 0, true, true, true},
     {"framed, zoomed, cursor, ripples and picture-in-picture",
      FramePath::compositor,
      {0.35f, 0.6f},
@@ -137,6 +144,117 @@ TEST_F(ExportFramePathTest, EveryPathDrawsWhatTheCompositorDraws) {
                         worstY = y;
                     }
         EXPECT_LE(worst, kTolerance) << "at (" << worstX << ", " << worstY << ")";
+    }
+}
+
+// An RGBA picture (top row first) as BT.709 limited-range planes, as the export's writer converts it.
+media::I420Image toPlanes(const uint8_t* rgba, int width, int height) {
+    media::I420Image planes;
+    planes.resize(width, height);
+    media::convertToYuv420Bt709(rgba, width * 4, media::PixelOrder::rgba, width, height, planes.planes());
+    return planes;
+}
+
+// Planes as RGBA by the reader's conversion.
+testing::Picture toPicture(const media::I420Image& planes) {
+    testing::Picture picture{planes.width, planes.height, {}};
+    picture.rgba.resize(static_cast<size_t>(planes.width) * planes.height * 4);
+    media::YuvToRgba().convertBt709Limited(planes.y.data(), planes.width, planes.u.data(), planes.chromaWidth(),
+                                           planes.v.data(), planes.chromaWidth(), planes.width, planes.height,
+                                           picture.rgba.data(), planes.width * 4);
+    return picture;
+}
+
+// The largest difference of two plane samples, and where (in the plane's own samples).
+struct PlaneDifference {
+    int worst = 0;
+    const char* plane = "";
+    int x = 0, y = 0;
+};
+
+PlaneDifference worstDifference(const media::I420Image& a, const media::I420Image& b) {
+    PlaneDifference found;
+    const auto compare = [&](const std::vector<uint8_t>& pa, const std::vector<uint8_t>& pb, int width,
+                             const char* name) {
+        for (size_t i = 0; i < pa.size(); ++i)
+            if (const int d = std::abs(pa[i] - pb[i]); d > found.worst)
+                found = {d, name, static_cast<int>(i % width), static_cast<int>(i / width)};
+    };
+    compare(a.y, b.y, a.width, "Y");
+    compare(a.u, b.u, a.chromaWidth(), "U");
+    compare(a.v, b.v, a.chromaWidth(), "V");
+    return found;
+}
+
+TEST_F(ExportFramePathTest, ThePlanesPathsGiveTheCompositorsFrames) {
+    // A decoded screen picture: noise in blocks of 2x2 pixels as the encoder's planes, and as RGBA by the
+    // reader's conversion. Pixel noise would not do: a 2x2 block of unrelated colours shares one chroma
+    // sample, which leaves colours RGB cannot show, and the compositor's round trip through RGBA clips them.
+    const testing::Picture noise = testing::noisePicture(kWidth / 2, kHeight / 2);
+    testing::Picture blocks{kWidth, kHeight, std::vector<uint8_t>(static_cast<size_t>(kWidth) * kHeight * 4)};
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            std::copy_n(&noise.rgba[(static_cast<size_t>(y / 2) * noise.width + x / 2) * 4], 4,
+                        &blocks.rgba[(static_cast<size_t>(y) * kWidth + x) * 4]);
+    const media::I420Image noisyScreen = toPlanes(blocks.rgba.data(), kWidth, kHeight);
+    const testing::Picture noisyScreenRgba = toPicture(noisyScreen);
+    // Overlays over a placed picture are drawn over it as the planes give it: a 2x2 block shares one chroma
+    // sample there, while the compositor draws them over every pixel's own colour. The two agree within the
+    // tolerance unless the shared chroma leaves colours RGB cannot show (as in resampled noise, under a
+    // translucent shadow): those looks take a smooth picture.
+    std::vector<uint8_t> gradient(static_cast<size_t>(kWidth) * kHeight * 4);
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            uint8_t* pixel = &gradient[(static_cast<size_t>(y) * kWidth + x) * 4];
+            pixel[0] = static_cast<uint8_t>(40 + x / 2);
+            pixel[1] = static_cast<uint8_t>(30 + y);
+            pixel[2] = 150;
+            pixel[3] = 255;
+        }
+    const media::I420Image smoothScreen = toPlanes(gradient.data(), kWidth, kHeight);
+    const testing::Picture smoothScreenRgba = toPicture(smoothScreen);
+    OverlayPatchDrawer patches;
+    media::I420Image output;
+    for (const Look& look : kLooks) {
+        // The picture as it is, or placed on the CPU; a smeared frame stays with the compositor.
+        const FramePath expected = look.path == FramePath::pictureAsIs ? FramePath::planes : FramePath::placed;
+        SCOPED_TRACE(look.name);
+        apply(look);
+        const CameraPose pose = testing::poseAt(look.target, look.framing);
+        const CameraPose previous = testing::poseAt(look.target, look.previousFraming);
+        const ContentRect rect = renderer->contentRect(kWidth, kHeight);
+        const FramePathChoice choice =
+            chooseFramePath(*renderer, pose, previous, rect, kWidth, kHeight, kWidth, kHeight, true);
+        EXPECT_EQ(choice.path, expected) << choice.why;
+        if (choice.path == FramePath::compositor) continue;
+        const bool smooth = choice.path == FramePath::placed && (look.cursor || look.ripples || look.pip);
+        const media::I420Image& screen = smooth ? smoothScreen : noisyScreen;
+        const testing::Picture& screenRgba = smooth ? smoothScreenRgba : noisyScreenRgba;
+
+        // The reference: the compositor draws the RGBA picture; the writer converts what it reads back.
+        renderer->keepBackdropDrawn(false);
+        ASSERT_TRUE(frame.upload(screenRgba.frame()));
+        framebuffer.emplace(std::move(*gl::GlFramebuffer::create(kWidth, kHeight)));
+        framebuffer->bind();
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        renderer->encodeFrame(frame.texture(), pose, previous, kTime, rect, kWidth, kHeight);
+        const media::I420Image reference = toPlanes(gl::readPixels(*framebuffer).pixels.data(), kWidth, kHeight);
+
+        // The planes paths, with framebuffers holding an earlier frame.
+        renderer->keepBackdropDrawn(true);
+        if (!target) target.emplace(std::move(*gl::GlFramebuffer::create(kWidth, kHeight)));
+        ExportBackdropPlanes backdrop;  // one per look: an export's looks never change
+        const media::I420Image& beneath = backdrop.planes(*renderer, *target, rect);
+        // The same frame again: its patches come from the drawer's last frame.
+        for (const char* draw : {"drawn", "drawn again"}) {
+            SCOPED_TRACE(draw);
+            fillExportPlanes(choice, screen, beneath, output);
+            ASSERT_TRUE(patches.draw(*renderer, *target, output, pose, rect, kTime));
+            const PlaneDifference difference = worstDifference(output, reference);
+            EXPECT_LE(difference.worst, kTolerance)
+                << "in " << difference.plane << " at (" << difference.x << ", " << difference.y << ")";
+        }
     }
 }
 
