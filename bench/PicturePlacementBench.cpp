@@ -62,8 +62,8 @@ media::I420Image toI420(const media::RgbaImage& rgba) {
     return picture;
 }
 
-// One frame a second of the demo recording's screen. The reader hands out RGBA (the decoder's own conversion of
-// the decoded planes), made YUV 4:2:0 again by the export's converter: the same content and colour edges.
+// One frame a second of the demo recording's screen, as the decoded planes the export places (or, where the
+// reader cannot keep them, its RGBA made YUV 4:2:0 again by the export's converter).
 const std::vector<media::I420Image>& demoPictures() {
     static const std::vector<media::I420Image> pictures = [] {
         const char* named = std::getenv("TAVIX_DEMO_RECORDING");
@@ -73,14 +73,19 @@ const std::vector<media::I420Image>& demoPictures() {
             std::fprintf(stderr, "cannot read %s\n", (package / "screen.mov").c_str());
             std::exit(1);
         }
+        reader->setKeepsPlanes(true);
         const int every = std::max(1, static_cast<int>(std::lround(reader->info().frameRate)));
         std::vector<media::I420Image> kept;
         media::VideoFrame frame;
         for (int index = 0;; ++index) {
             auto more = reader->next(frame);
             if (!more || !*more) break;
-            if (index % every == 0 && frame.image.width == kWidth && frame.image.height == kHeight)
+            if (index % every != 0) continue;
+            if (frame.planes.width == kWidth && frame.planes.height == kHeight) {
+                kept.push_back(frame.planes);
+            } else if (frame.image.width == kWidth && frame.image.height == kHeight) {
                 kept.push_back(toI420(frame.image));
+            }
         }
         if (kept.empty()) {
             std::fprintf(stderr, "no 1920x1080 frames in %s\n", package.c_str());
