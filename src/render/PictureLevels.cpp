@@ -57,6 +57,26 @@ void findClippingBlocks(const media::I420Image& picture, int blockLeft, int bloc
     }
 }
 
+// The round trip of the pixels that clip, remembered per thread: screen content repeats a few colours, and
+// looking one up costs a fraction of working it out. Direct-mapped; a pure function's values stay right.
+class RoundTripMemo {
+public:
+    YuvSample operator()(const PictureGamut& gamut, uint8_t y, uint8_t u, uint8_t v) {
+        const uint32_t key = static_cast<uint32_t>(y) << 16 | static_cast<uint32_t>(u) << 8 | v;
+        const size_t slot = (key * 2654435761u) >> (32 - kSlotBits);
+        if (keys_[slot] != key + 1) {
+            keys_[slot] = key + 1;
+            values_[slot] = gamut.roundTrip(y, u, v);
+        }
+        return values_[slot];
+    }
+
+private:
+    static constexpr int kSlotBits = 12;
+    std::array<uint32_t, size_t{1} << kSlotBits> keys_{};  // key + 1 of the value held, 0 for none
+    std::array<YuvSample, size_t{1} << kSlotBits> values_{};
+};
+
 // Rows top..bottom-1, columns left..right-1 of the full-size level 0: the decoded luma, and each chroma sample
 // repeated over its block; then the pixels of the clipping blocks that clip, as they come back through RGB.
 void fillClippedLevelZero(const media::I420Image& picture, const LevelPlanes& level, int left, int right, int top,
@@ -79,6 +99,7 @@ void fillClippedLevelZero(const media::I420Image& picture, const LevelPlanes& le
         }
     }
     const PictureGamut& gamut = PictureGamut::instance();
+    thread_local RoundTripMemo roundTrip;
     for (const uint32_t block : clips) {
         const int bx = static_cast<int>(block & 0xffff), by = static_cast<int>(block >> 16);
         const uint8_t u = picture.u[static_cast<size_t>(by) * chromaWidth + bx];
@@ -87,7 +108,7 @@ void fillClippedLevelZero(const media::I420Image& picture, const LevelPlanes& le
             for (int px = 2 * bx; px < 2 * bx + 2; ++px) {
                 const uint8_t luma = picture.y[static_cast<size_t>(py) * width + px];
                 if (gamut.keeps(u, v, luma, luma)) continue;
-                const YuvSample s = gamut.roundTrip(luma, u, v);
+                const YuvSample s = roundTrip(gamut, luma, u, v);
                 mutableRow(level.y, py)[px] = s.y;
                 mutableRow(level.u, py)[px] = s.u;
                 mutableRow(level.v, py)[px] = s.v;

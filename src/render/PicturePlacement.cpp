@@ -5,6 +5,7 @@
 #include "render/Minification.h"
 #include "render/PictureLevels.h"
 #include "render/PictureSampling.h"
+#include "render/PictureSamplingKernels.h"
 #include "render/PlacementWorkers.h"
 #include "render/PreviewRenderer.h"
 
@@ -324,7 +325,9 @@ struct FrameRows {
             return weight > 0 ? mixLevels(finer[x], coarser[x], weight) : (finer[x] + 128) >> 8;
         };
         for (int x = begin; x < coverage.fullBegin; ++x) out[x] = blend(value(x), out[x], coverage.alphaAt(x));
-        for (int x = coverage.fullBegin; x < coverage.fullEnd; ++x) out[x] = static_cast<uint8_t>(value(x));
+        if (coverage.fullBegin < coverage.fullEnd)
+            samplingKernels().mix(finer + coverage.fullBegin, coarser + coverage.fullBegin, weight,
+                                  coverage.fullEnd - coverage.fullBegin, out + coverage.fullBegin);
         for (int x = std::max(coverage.fullEnd, coverage.fullBegin); x < end; ++x)
             out[x] = blend(value(x), out[x], coverage.alphaAt(x));
     }
@@ -355,14 +358,8 @@ struct FrameRows {
                 if (weight > 0)
                     resampleRow(source(1), taps[1]->chromaX, fullBegin, fullEnd, taps[1]->chromaY, chromaRow,
                                 scratch.coarser.data(), scratch.vertical);
-                const uint16_t* finer = scratch.finer.data() - fullBegin;
-                const uint16_t* coarser = scratch.coarser.data() - fullBegin;
-                if (weight > 0) {
-                    for (int x = fullBegin; x < fullEnd; ++x)
-                        out[x] = static_cast<uint8_t>(mixLevels(finer[x], coarser[x], weight));
-                } else {
-                    for (int x = fullBegin; x < fullEnd; ++x) out[x] = static_cast<uint8_t>((finer[x] + 128) >> 8);
-                }
+                samplingKernels().mix(scratch.finer.data(), scratch.coarser.data(), weight, fullEnd - fullBegin,
+                                      out + fullBegin);
             }
             const auto blendSample = [&](int x) {
                 int sum = 0, alphas = 0;

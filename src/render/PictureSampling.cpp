@@ -1,5 +1,7 @@
 #include "render/PictureSampling.h"
 
+#include "render/PictureSamplingKernels.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -50,6 +52,8 @@ AxisTaps pack(const std::vector<TapList>& lists, int planeSize, int sumOf) {
         }
         taps.count = std::max(taps.count, high - low + 1);
     }
+    // Three taps are kept as four (the last of weight 0): the vector kernels take two or four.
+    if (taps.count == 3) taps.count = 4;
     taps.count = std::min(taps.count, planeSize);
     taps.first.resize(lists.size());
     taps.weights.assign(lists.size() * static_cast<size_t>(taps.count), 0);
@@ -99,7 +103,7 @@ namespace {
 constexpr int kMaxVerticalTaps = 16;
 
 // vertical[c] = the sum over the taps of weight x source sample, columns low..low+n-1: at most 255 x 256 each,
-// exact in 16 bits. Sixteen columns at a time with SSE2.
+// exact in 16 bits.
 void verticalPass(const Plane& plane, const uint16_t* rowWeights, int count, int firstRow, int low, int n,
                   uint16_t* vertical) {
     if (count > kMaxVerticalTaps) {
@@ -122,24 +126,7 @@ void verticalPass(const Plane& plane, const uint16_t* rowWeights, int count, int
         std::fill(vertical, vertical + n, 0);
         return;
     }
-    int c = 0;
-    const __m128i zero = _mm_setzero_si128();
-    for (; c + 16 <= n; c += 16) {
-        __m128i low8 = zero, high8 = zero;
-        for (int t = 0; t < taps; ++t) {
-            const __m128i weight = _mm_set1_epi16(static_cast<short>(weights[t]));
-            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sources[t] + c));
-            low8 = _mm_add_epi16(low8, _mm_mullo_epi16(_mm_unpacklo_epi8(bytes, zero), weight));
-            high8 = _mm_add_epi16(high8, _mm_mullo_epi16(_mm_unpackhi_epi8(bytes, zero), weight));
-        }
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(vertical + c), low8);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(vertical + c + 8), high8);
-    }
-    for (; c < n; ++c) {
-        unsigned sum = 0;
-        for (int t = 0; t < taps; ++t) sum += static_cast<unsigned>(weights[t]) * sources[t][c];
-        vertical[c] = static_cast<uint16_t>(sum);
-    }
+    samplingKernels().vertical(sources, weights, taps, n, vertical);
 }
 
 // out[i - begin] = the columns' taps over `vertical` (which starts at column `low`), rounded to 8.8.
@@ -167,18 +154,19 @@ void resampleRow(const Plane& plane, const AxisTaps& columns, int begin, int end
     if (scratch.size() < static_cast<size_t>(high - low)) scratch.resize(static_cast<size_t>(high - low));
     const uint16_t* rowWeights = rows.weights.data() + static_cast<size_t>(row) * static_cast<size_t>(rows.count);
     verticalPass(plane, rowWeights, rows.count, rows.first[static_cast<size_t>(row)], low, high - low, scratch.data());
+    const SamplingKernels& kernels = samplingKernels();
     switch (columns.count) {
         case 1:
             horizontalPass<1>(columns, begin, end, scratch.data(), low, out);
             break;
         case 2:
-            horizontalPass<2>(columns, begin, end, scratch.data(), low, out);
+            kernels.horizontal2(columns.first.data(), columns.weights.data(), begin, end, scratch.data(), low, out);
             break;
         case 3:
             horizontalPass<3>(columns, begin, end, scratch.data(), low, out);
             break;
         case 4:
-            horizontalPass<4>(columns, begin, end, scratch.data(), low, out);
+            kernels.horizontal4(columns.first.data(), columns.weights.data(), begin, end, scratch.data(), low, out);
             break;
         default:
             horizontalPass<0>(columns, begin, end, scratch.data(), low, out);

@@ -5,6 +5,7 @@
 #include "platform/gl/GlReadback.h"
 #include "platform/media/YuvToRgba.h"
 #include "render/PicturePlacement.h"
+#include "render/PictureSamplingKernels.h"
 #include "render/PlacementWorkers.h"
 #include "render/support/PassFixtures.h"
 
@@ -184,11 +185,16 @@ TEST_F(PicturePlacementTest, PlacesThePictureAsTheCompositorDrawsIt) {
 
         const media::I420Image reference = compositorFrame(&rgba, pose, look);
         media::I420Image placed = compositorFrame(nullptr, pose, look);
-        media::I420Image spread = placed;
+        media::I420Image spread = placed, sse2 = placed;
         placePicture(picture, *placement, placed);
         placePicture(picture, *placement, spread, &workers);
         EXPECT_TRUE(spread.y == placed.y && spread.u == placed.u && spread.v == placed.v)
             << "the same bytes with worker threads";
+        setSamplingPath(SamplingPath::sse2);
+        placePicture(picture, *placement, sse2);
+        setSamplingPath(SamplingPath::fastest);
+        EXPECT_TRUE(sse2.y == placed.y && sse2.u == placed.u && sse2.v == placed.v)
+            << "the same bytes with the SSE2 kernels as with the fastest";
 
         const int chromaWidth = look.outputWidth / 2;
         const Difference y = compare(placed.y, reference.y, look.outputWidth);
