@@ -95,10 +95,12 @@ protected:
     }
 
     QQuickItem* content() { return ui->item("moreSettingsContent"); }
+    // Opened, and every animation of the opening ended (the box's height and fade, the chevron's turn).
     bool settled() {
         QQuickItem* box = content();
         QQuickItem* blocks = box->childItems().value(0);
-        return blocks && qAbs(box->height() - (blocks->height() + 2)) < 0.01 && box->opacity() == 1;
+        return blocks && qAbs(box->height() - (blocks->height() + 2)) < 0.01 && box->opacity() == 1 &&
+               ui->item("moreSettingsChevron")->rotation() == 0;
     }
     void open() {
         ui->click(ui->item("moreSettingsHeader"));
