@@ -10,7 +10,6 @@
 // The placement comes from picturePlacement on a headless compositor, as the export derives it. The argument is
 // the number of worker threads besides the calling one (wall time per frame is what the export waits for).
 #include "model/RecordingProject.h"
-#include "platform/media/Bt709Converter.h"
 #include "platform/media/VideoFrameReader.h"
 #include "render/PictureGamut.h"
 #include "render/PicturePlacement.h"
@@ -47,19 +46,12 @@ media::I420Image screenLikePicture() {
             const uint8_t* ink = inks[(x / 40 + y / 18) % 4];
             std::copy(ink, ink + 3, rgba.begin() + (static_cast<ptrdiff_t>(y) * kWidth + x) * 4);
         }
-    media::I420Image picture;
-    picture.resize(kWidth, kHeight);
-    media::convertToYuv420Bt709(rgba.data(), kWidth * 4, media::PixelOrder::rgba, kWidth, kHeight, picture.planes());
-    return picture;
+    return media::I420Image::fromRgba(rgba.data(), kWidth * 4, kWidth, kHeight);
 }
 
 // A picture's planes as the export's converter makes them of RGBA.
 media::I420Image toI420(const media::RgbaImage& rgba) {
-    media::I420Image picture;
-    picture.resize(rgba.width, rgba.height);
-    media::convertToYuv420Bt709(rgba.pixels.data(), rgba.stride(), media::PixelOrder::rgba, rgba.width, rgba.height,
-                                picture.planes());
-    return picture;
+    return media::I420Image::fromRgba(rgba.pixels.data(), rgba.stride(), rgba.width, rgba.height);
 }
 
 // One frame a second of the demo recording's screen, as the decoded planes the export places (or, where the

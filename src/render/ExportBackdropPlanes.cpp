@@ -1,7 +1,6 @@
 #include "render/ExportBackdropPlanes.h"
 
 #include "platform/gl/GlReadback.h"
-#include "platform/media/Bt709Converter.h"
 
 #include <epoxy/gl.h>
 
@@ -16,10 +15,7 @@ const media::I420Image& ExportBackdropPlanes::planes(PreviewRenderer& renderer, 
     glClear(GL_COLOR_BUFFER_BIT);
     renderer.encodeBackdrop(rect, width, height);
     const gl::PixelImage drawn = gl::readPixels(target);
-    planes_.emplace();
-    planes_->resize(width, height);
-    media::convertToYuv420Bt709(drawn.pixels.data(), width * 4, media::PixelOrder::rgba, width, height,
-                                planes_->planes());
+    planes_ = media::I420Image::fromRgba(drawn.pixels.data(), width * 4, width, height);
     return *planes_;
 }
 

@@ -32,10 +32,6 @@ PatchPlanes patchPlanes(media::I420Image& planes, const PixelBox& patch) {
             planes.u.data() + chromaOffset, planes.v.data() + chromaOffset};
 }
 
-bool sameBox(const PixelBox& a, const PixelBox& b) {
-    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-}
-
 // The samples of a patch (even coordinates): its luma rows, then its U rows, then its V rows.
 std::vector<uint8_t> samplesOf(media::I420Image& planes, const PixelBox& patch) {
     const int w = patch.right - patch.left, h = patch.bottom - patch.top;
@@ -115,7 +111,7 @@ bool OverlayPatchDrawer::draw(PreviewRenderer& renderer, gl::GlFramebuffer& targ
         Patch& patch = patches[p];
         patch.before = samplesOf(planes, patch.box);
         const auto same = std::find_if(last_.begin(), last_.end(), [&](const Patch& kept) {
-            return sameBox(kept.box, patch.box) && kept.key == patch.key && kept.before == patch.before;
+            return kept.box == patch.box && kept.key == patch.key && kept.before == patch.before;
         });
         if (same != last_.end()) {
             patch.after = same->after;

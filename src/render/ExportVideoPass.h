@@ -119,8 +119,6 @@ private:
     std::expected<void, ExportError> appendOldestDrawn(const Progress& progress);
     // Starts filling frame `index` from the decoded planes on a worker.
     void startPlanesFrame(const FramePathChoice& choice, int64_t index, const CameraPose& pose, double t);
-    // Waits for the oldest frame's planes, draws its overlays and hands it to the encoder.
-    std::expected<void, ExportError> appendOldestPlanes(const Progress& progress);
     bool oldestIsDue() const;
     // Hands `frame` the buffers of retired planes no frame reads any more, when there are such.
     void givePlanesBack(media::VideoFrame& frame);

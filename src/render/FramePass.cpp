@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <optional>
 
 namespace tavix {
@@ -28,6 +29,13 @@ FrameUniforms frameUniforms(const Matrix4f& mvp, const Matrix4f& previousMvp, do
     u.outputWidth = static_cast<float>(outputWidth);
     u.outputHeight = static_cast<float>(outputHeight);
     return u;
+}
+
+bool isStillFrame(const FrameUniforms& uniforms, const Matrix4f& mvp, const Matrix4f& previousMvp, double outputWidth,
+                  double outputHeight) {
+    return uniforms.blur == 0 ||
+           std::equal(std::begin(uniforms.mvp), std::end(uniforms.mvp), std::begin(uniforms.previousMvp)) ||
+           largestSmearPx(mvp, previousMvp, uniforms.blur, outputWidth, outputHeight) < kSubPixelSmearPx;
 }
 
 double largestSmearPx(const Matrix4f& mvp, const Matrix4f& previousMvp, double blur, double outputWidth,

@@ -20,6 +20,10 @@ double largestSmearPx(const Matrix4f& mvp, const Matrix4f& previousMvp, double b
 // The frame shader takes one sample per pixel of smear, at least one: a smear shorter than a pixel
 // everywhere is the still picture. A little under 1 covers what the grid may miss.
 inline constexpr double kSubPixelSmearPx = 0.95;
+// True when the frame pass takes one sample per pixel (its still build): no blur, a camera that has not
+// moved, or one whose smear stays under a pixel everywhere.
+bool isStillFrame(const FrameUniforms& uniforms, const Matrix4f& mvp, const Matrix4f& previousMvp, double outputWidth,
+                  double outputHeight);
 
 // True when every output pixel centre lies inside the content rectangle: square corners then clip nothing.
 bool coversEveryPixelCentre(const ContentRect& rect, double outputWidth, double outputHeight);

@@ -5,19 +5,8 @@
 #include <algorithm>
 
 namespace tavix {
-namespace {
 
-// GL's size of level `level` of a texture `size` pixels across: halved per level, rounding down, at least 1.
-int levelSize(int size, int level) { return std::max(1, size >> std::clamp(level, 0, 30)); }
-
-// The number of levels below level 0 in a full chain, down to 1 x 1.
-int fullChainLevels(int width, int height) {
-    int levels = 0;
-    while ((std::max(width, height) >> levels) > 1) ++levels;
-    return levels;
-}
-
-}  // namespace
+using gl::GlTexture;
 
 void MipLevels::build(const RgbaFrame& picture, int maxLevel) {
     levels_.resize(static_cast<size_t>(std::max(maxLevel, 0)));
@@ -27,8 +16,8 @@ void MipLevels::build(const RgbaFrame& picture, int maxLevel) {
     int aboveWidth = picture.width, aboveHeight = picture.height, aboveStride = picture.strideBytes;
     for (size_t i = 0; i < levels_.size(); ++i) {
         Level& level = levels_[i];
-        level.width = levelSize(picture.width, static_cast<int>(i) + 1);
-        level.height = levelSize(picture.height, static_cast<int>(i) + 1);
+        level.width = GlTexture::levelSize(picture.width, static_cast<int>(i) + 1);
+        level.height = GlTexture::levelSize(picture.height, static_cast<int>(i) + 1);
         level.rgba.resize(static_cast<size_t>(level.width) * static_cast<size_t>(level.height) * 4);
         media::scaleDownBox(above, aboveStride, aboveWidth, aboveHeight, level.rgba.data(), level.width * 4,
                             level.width, level.height);
@@ -40,11 +29,12 @@ void MipLevels::build(const RgbaFrame& picture, int maxLevel) {
 }
 
 void MipLevels::buildFullChain(const RgbaFrame& picture) {
-    build(picture, fullChainLevels(picture.width, picture.height));
+    build(picture, GlTexture::fullChainLevels(picture.width, picture.height));
 }
 
 bool MipLevels::isFullChainOf(int width, int height) const {
-    return width == pictureWidth_ && height == pictureHeight_ && maxLevel() == fullChainLevels(width, height);
+    return width == pictureWidth_ && height == pictureHeight_ &&
+           maxLevel() == GlTexture::fullChainLevels(width, height);
 }
 
 void MipLevels::uploadLevels(gl::GlTexture& texture) const {

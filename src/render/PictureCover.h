@@ -16,6 +16,8 @@ struct PixelBox {
     int top = 0;
     int right = 0;
     int bottom = 0;
+
+    bool operator==(const PixelBox&) const = default;
 };
 
 // `mvp` places the picture as the frame pass draws it; cornerRadius as the frame pass takes it (a fraction

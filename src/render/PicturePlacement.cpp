@@ -1,6 +1,7 @@
 #include "render/PicturePlacement.h"
 
 #include "base/log/Log.h"
+#include "platform/gl/GlTexture.h"
 #include "render/FramePass.h"
 #include "render/Minification.h"
 #include "render/PictureLevels.h"
@@ -49,12 +50,6 @@ double samplerLod(double rho) {
     return 0.5 * (exponent - 1 + (2 * mantissa - 1));
 }
 
-int fullChainLevels(int width, int height) {
-    int levels = 0;
-    while ((std::max(width, height) >> levels) > 1) ++levels;
-    return levels;
-}
-
 // True when mip levels 1..levels each halve an even-sized level above them: exactly what a 2x2 box of the
 // planes gives.
 bool halvesEvenly(int width, int height, int levels) {
@@ -77,14 +72,10 @@ std::optional<PicturePlacement> picturePlacement(const PreviewRenderer& renderer
     if (!mvp) return std::nullopt;
 
     // Motion blur as the frame pass decides it: a still frame takes one sample per pixel.
-    const RendererSettings& settings = renderer.settings();
-    const double blur = settings.motionBlurEnabled ? pose.motionBlur * settings.motionBlurStrength : 0;
-    const double cornerRadius = settings.frameStyle.enabled ? settings.frameStyle.cornerRadius : 0;
     const Matrix4f previousMvp = renderer.makeMVP(previous, rect.origin, rect.size, outputAspect).value_or(*mvp);
-    const FrameUniforms uniforms = frameUniforms(*mvp, previousMvp, blur, cornerRadius, rect, width, height);
-    const bool still = uniforms.blur == 0 || mvp->m == previousMvp.m ||
-                       largestSmearPx(*mvp, previousMvp, uniforms.blur, width, height) < kSubPixelSmearPx;
-    if (!still) return std::nullopt;
+    const FrameUniforms uniforms =
+        frameUniforms(*mvp, previousMvp, renderer.frameBlur(pose), renderer.frameCornerRadius(), rect, width, height);
+    if (!isStillFrame(uniforms, *mvp, previousMvp, width, height)) return std::nullopt;
 
     // Flat and axis-aligned: the corners on a rectangle, the centre on its middle (no perspective).
     const auto at = [&](double u, double v) { return projectToOutput(*mvp, u, v, width, height); };
@@ -117,7 +108,7 @@ std::optional<PicturePlacement> picturePlacement(const PreviewRenderer& renderer
     const double rho = std::max(1 / placement.scaleX, 1 / placement.scaleY);
     if (rho > 1 && isDrawnSmallerThanSource(*mvp, pictureWidth, pictureHeight, width, height)) {
         const double lod = samplerLod(rho);
-        const int lastLevel = fullChainLevels(pictureWidth, pictureHeight);
+        const int lastLevel = gl::GlTexture::fullChainLevels(pictureWidth, pictureHeight);
         placement.level = std::min(static_cast<int>(std::floor(lod)), lastLevel);
         placement.nextLevelWeight =
             placement.level < lastLevel ? static_cast<int>((lod - std::floor(lod)) * AxisTaps::kTapUnit) : 0;

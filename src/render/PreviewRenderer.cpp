@@ -337,11 +337,7 @@ void PreviewRenderer::drawFrame(gl::GlTexture& frame, const CameraPose& pose, co
     const ContentScissor scissor(rect, outputWidth, outputHeight);
     const FrameUniforms uniforms =
         frameUniforms(*mvp, previousMvp, blur, cornerRadius, rect, outputWidth, outputHeight);
-    // No blur, a camera that has not moved, or one whose smear stays under a pixel everywhere: one sample
-    // per pixel, as the still build takes it.
-    const bool still = uniforms.blur == 0 ||
-                       std::equal(std::begin(uniforms.mvp), std::end(uniforms.mvp), std::begin(uniforms.previousMvp)) ||
-                       largestSmearPx(*mvp, previousMvp, uniforms.blur, outputWidth, outputHeight) < kSubPixelSmearPx;
+    const bool still = isStillFrame(uniforms, *mvp, previousMvp, outputWidth, outputHeight);
     // Square corners around a rectangle holding every pixel centre clip nothing: the opaque picture is
     // written without the clip, the discard or blending, which the rasteriser does far faster. With round
     // corners that holds inside them, where the picture covers every pixel whole.

@@ -142,6 +142,10 @@ public:
     // bound by the caller.
     void encodeOverlays(const CameraPose& pose, const ContentRect& rect, double t, double outputWidth,
                         double outputHeight);
+    // The corner radius the frame pass clips with: the frame style's, 0 without it.
+    double frameCornerRadius() const;
+    // Motion blur of the frame pass after the settings: 0 when switched off.
+    double frameBlur(const CameraPose& pose) const;
     // What encodeOverlays would draw at this frame, one footprint per ripple, cursor and picture-in-picture,
     // computed from the very uniforms the passes draw with; empty when nothing would be drawn. May upload the
     // camera's next picture.
@@ -196,10 +200,6 @@ private:
     // Leaves out the pixels in `hole` (which the screen picture will paint over).
     void drawBackdrop(const ContentRect& rect, double outputWidth, double outputHeight,
                       const std::optional<PixelBox>& hole = std::nullopt);
-    // The corner radius the frame pass clips with: the frame style's, 0 without it.
-    double frameCornerRadius() const;
-    // Motion blur of the frame pass after the settings: 0 when switched off.
-    double frameBlur(const CameraPose& pose) const;
     // The passes draw one frame of `view` for the pose at timeline time t.
     void drawFrame(gl::GlTexture& frame, const CameraPose& pose, const CameraPose& previous, const FrameView& view,
                    const RgbaFrame* framePixels);

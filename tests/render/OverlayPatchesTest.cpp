@@ -7,11 +7,7 @@
 
 namespace tavix {
 
-// For the expectations (found by argument-dependent lookup, so beside PixelBox's namespace).
-inline bool operator==(const PixelBox& a, const PixelBox& b) {
-    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-}
-
+// For the expectations' messages (found by argument-dependent lookup, so beside PixelBox's namespace).
 inline void PrintTo(const PixelBox& box, std::ostream* out) {
     *out << "[" << box.left << "," << box.top << " - " << box.right << "," << box.bottom << "]";
 }

@@ -46,15 +46,13 @@ void GlTexture::upload(const uint8_t* rgba, int strideBytes) {
     if (mipMaxLevel_ > 0) useLevelZeroOnly();
 }
 
-int GlTexture::fullChainLevels() const {
+int GlTexture::fullChainLevels(int width, int height) {
     int levels = 0;
-    while ((std::max(width_, height_) >> levels) > 1) ++levels;
+    while ((std::max(width, height) >> levels) > 1) ++levels;
     return levels;
 }
 
-int GlTexture::levelWidth(int level) const { return std::max(1, width_ >> std::clamp(level, 0, 30)); }
-
-int GlTexture::levelHeight(int level) const { return std::max(1, height_ >> std::clamp(level, 0, 30)); }
+int GlTexture::levelSize(int size, int level) { return std::max(1, size >> std::clamp(level, 0, 30)); }
 
 void GlTexture::uploadLevel(int level, const uint8_t* rgba, int strideBytes) {
     if (level < 1) return;

@@ -32,12 +32,15 @@ public:
     // about the same scale needs only the levels around it: fewer levels, the same pixels, far less work.
     static constexpr int kAllLevels = 1000;
     void generateMipmaps(int maxLevel = kAllLevels);
-    // The number of levels below level 0 in a full chain (down to 1 x 1).
-    int fullChainLevels() const;
+    // The number of levels below level 0 in a full chain (down to 1 x 1), of this texture or of one
+    // width x height pixels.
+    int fullChainLevels() const { return fullChainLevels(width_, height_); }
+    static int fullChainLevels(int width, int height);
     // The size of mip level `level` as GL counts it: each level halves the one above, rounding down, at
-    // least 1 pixel.
-    int levelWidth(int level) const;
-    int levelHeight(int level) const;
+    // least 1 pixel; levelSize for a texture `size` pixels across.
+    int levelWidth(int level) const { return levelSize(width_, level); }
+    int levelHeight(int level) const { return levelSize(height_, level); }
+    static int levelSize(int size, int level);
     // Replaces mip level `level` (1 or more) with pixels the caller made (levelWidth x levelHeight, top row
     // first); none of them is sampled before useLevelsThrough.
     void uploadLevel(int level, const uint8_t* rgba, int strideBytes);

@@ -31,6 +31,15 @@ struct I420Image {
     }
 
     Yuv420Planes planes() { return Yuv420Planes{y.data(), u.data(), v.data(), width, chromaWidth(), chromaWidth()}; }
+
+    // RGBA pixels (top row first, rows `stride` bytes apart; width and height even) as the export's writer
+    // converts them.
+    static I420Image fromRgba(const uint8_t* rgba, int stride, int width, int height) {
+        I420Image image;
+        image.resize(width, height);
+        convertToYuv420Bt709(rgba, stride, PixelOrder::rgba, width, height, image.planes());
+        return image;
+    }
 };
 
 }  // namespace tavix::media

@@ -3,7 +3,6 @@
 // drawing the same frame on its own, over a table of poses and looks: every pixel (every YUV sample for the
 // planes) within the compositor tests' tolerance.
 #include "platform/gl/GlReadback.h"
-#include "platform/media/Bt709Converter.h"
 #include "platform/media/I420Image.h"
 #include "platform/media/YuvToRgba.h"
 #include "render/ExportBackdropPlanes.h"
@@ -149,10 +148,7 @@ TEST_F(ExportFramePathTest, EveryPathDrawsWhatTheCompositorDraws) {
 
 // An RGBA picture (top row first) as BT.709 limited-range planes, as the export's writer converts it.
 media::I420Image toPlanes(const uint8_t* rgba, int width, int height) {
-    media::I420Image planes;
-    planes.resize(width, height);
-    media::convertToYuv420Bt709(rgba, width * 4, media::PixelOrder::rgba, width, height, planes.planes());
-    return planes;
+    return media::I420Image::fromRgba(rgba, width * 4, width, height);
 }
 
 // Planes as RGBA by the reader's conversion.

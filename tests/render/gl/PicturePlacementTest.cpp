@@ -63,18 +63,11 @@ media::I420Image screenPicture(int width, int height) {
             }
             std::copy(c.begin(), c.end(), rgba.begin() + (static_cast<ptrdiff_t>(y) * width + x) * 4);
         }
-    media::I420Image picture;
-    picture.resize(width, height);
-    media::convertToYuv420Bt709(rgba.data(), width * 4, media::PixelOrder::rgba, width, height, picture.planes());
-    return picture;
+    return media::I420Image::fromRgba(rgba.data(), width * 4, width, height);
 }
 
 media::I420Image toI420(const gl::PixelImage& image) {
-    media::I420Image planes;
-    planes.resize(image.width, image.height);
-    media::convertToYuv420Bt709(image.pixels.data(), image.width * 4, media::PixelOrder::rgba, image.width,
-                                image.height, planes.planes());
-    return planes;
+    return media::I420Image::fromRgba(image.pixels.data(), image.width * 4, image.width, image.height);
 }
 
 struct Look {
