@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 namespace tavix {
 namespace {
@@ -89,14 +90,67 @@ std::vector<PixelBox> overlayPatches(const std::vector<PixelBox>& bounds, int wi
 
 bool OverlayPatchDrawer::draw(PreviewRenderer& renderer, gl::GlFramebuffer& target, media::I420Image& planes,
                               const CameraPose& pose, const ContentRect& rect, double t) {
+    return draw(renderer, target, {OverlayFrame{&planes, pose, t}}, rect);
+}
+
+bool OverlayPatchDrawer::draw(PreviewRenderer& renderer, gl::GlFramebuffer& target,
+                              const std::vector<OverlayFrame>& frames, const ContentRect& rect) {
     const int width = target.width(), height = target.height();
-    if (planes.width != width || planes.height != height) return false;
+    for (const OverlayFrame& frame : frames)
+        if (frame.planes->width != width || frame.planes->height != height) return false;
+    if (frames.empty()) return true;
+    std::vector<FramePatches> planned;
+    PatchShelves shelves(width, height);
+    size_t drawnUpTo = 0;  // frames before this one are written
+    for (const OverlayFrame& frame : frames) {
+        if (planned.size() - drawnUpTo == kFramesTogether) {
+            drawAndWrite(renderer, target, planned, drawnUpTo, planned.size(), rect);
+            drawnUpTo = planned.size();
+            shelves.clear();
+        }
+        std::vector<Patch> patches = patchesOf(renderer, frame, rect, width, height);
+        // Patches drawn the frame before with the same overlays over the same samples come out the same.
+        const std::vector<Patch>& before = planned.empty() ? last_ : planned.back().patches;
+        std::vector<PixelBox> toDraw;
+        for (Patch& patch : patches) {
+            const auto same = std::find_if(before.begin(), before.end(), [&](const Patch& kept) {
+                return kept.box == patch.box && kept.key == patch.key && kept.before == patch.before;
+            });
+            if (same != before.end())
+                patch.sameAs = static_cast<int>(same - before.begin());
+            else
+                toDraw.push_back(patch.box);
+        }
+        std::optional<std::vector<PixelBox>> slots = shelves.place(toDraw);
+        if (!slots) {
+            drawAndWrite(renderer, target, planned, drawnUpTo, planned.size(), rect);
+            drawnUpTo = planned.size();
+            shelves.clear();
+            slots = shelves.place(toDraw);
+            if (!slots) {  // patches too big to sit side by side: drawn where they are, alone
+                slots = toDraw;
+                shelves.fill();
+            }
+        }
+        size_t slot = 0;
+        for (Patch& patch : patches)
+            if (patch.sameAs < 0) patch.slot = (*slots)[slot++];
+        planned.push_back(FramePatches{&frame, std::move(patches)});
+    }
+    drawAndWrite(renderer, target, planned, drawnUpTo, planned.size(), rect);
+    last_ = std::move(planned.back().patches);
+    return true;
+}
+
+std::vector<OverlayPatchDrawer::Patch> OverlayPatchDrawer::patchesOf(PreviewRenderer& renderer,
+                                                                     const OverlayFrame& frame,
+                                                                     const ContentRect& rect, int width, int height) {
     const std::vector<PreviewRenderer::OverlayFootprint> footprints =
-        renderer.overlayFootprints(pose, rect, t, width, height);
+        renderer.overlayFootprints(frame.pose, rect, frame.t, width, height);
     std::vector<PixelBox> bounds;
     for (const auto& footprint : footprints) bounds.push_back(footprint.bounds);
     std::vector<Patch> patches;
-    for (const PixelBox& box : overlayPatches(bounds, width, height)) patches.push_back(Patch{box, {}, {}, {}});
+    for (const PixelBox& box : overlayPatches(bounds, width, height)) patches.push_back(Patch{box, {}, {}, {}, -1, {}, {}});
     // A patch's key: the looks of the overlays inside it (each lies in one patch, or outside the output).
     for (const auto& footprint : footprints)
         for (Patch& patch : patches)
@@ -104,75 +158,78 @@ bool OverlayPatchDrawer::draw(PreviewRenderer& renderer, gl::GlFramebuffer& targ
                 patch.key.insert(patch.key.end(), footprint.look.begin(), footprint.look.end());
                 break;
             }
-    // Patches drawn last frame with the same overlays over the same samples come out the same.
-    std::vector<PixelBox> missed;
-    std::vector<size_t> missedIndex;
-    for (size_t p = 0; p < patches.size(); ++p) {
-        Patch& patch = patches[p];
-        patch.before = samplesOf(planes, patch.box);
-        const auto same = std::find_if(last_.begin(), last_.end(), [&](const Patch& kept) {
-            return kept.box == patch.box && kept.key == patch.key && kept.before == patch.before;
-        });
-        if (same != last_.end()) {
-            patch.after = same->after;
-            writeSamples(patch.after, patch.box, planes);
-        } else {
-            missed.push_back(patch.box);
-            missedIndex.push_back(p);
-        }
-    }
-    if (!missed.empty()) drawPatches(renderer, target, planes, missed, pose, rect, t);
-    for (size_t p : missedIndex) patches[p].after = samplesOf(planes, patches[p].box);
-    last_ = std::move(patches);
-    return true;
+    for (Patch& patch : patches) patch.before = samplesOf(*frame.planes, patch.box);
+    return patches;
 }
 
-void OverlayPatchDrawer::drawPatches(PreviewRenderer& renderer, gl::GlFramebuffer& target, media::I420Image& planes,
-                                     const std::vector<PixelBox>& patches, const CameraPose& pose,
-                                     const ContentRect& rect, double t) {
+void OverlayPatchDrawer::drawAndWrite(PreviewRenderer& renderer, gl::GlFramebuffer& target,
+                                      std::vector<FramePatches>& frames, size_t from, size_t to,
+                                      const ContentRect& rect) {
     const int width = target.width(), height = target.height();
-    // The framebuffer's row 0 is the bottom of the output: patches go in and come out bottom row first.
+    // Every patch goes in before any is drawn: writing into a texture the pending drawing uses would make
+    // the rasteriser finish that drawing first. The framebuffer's row 0 is the bottom of the output: patches
+    // go in and come out bottom row first.
     glBindTexture(GL_TEXTURE_2D, target.colour().id());
     glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-    if (uploaded_.size() < patches.size()) uploaded_.resize(patches.size());
-    for (size_t p = 0; p < patches.size(); ++p) {
-        const PixelBox& patch = patches[p];
-        const int w = patch.right - patch.left, h = patch.bottom - patch.top;
-        std::vector<uint8_t>& rgba = uploaded_[p];
-        rgba.resize(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
-        const PatchPlanes source = patchPlanes(planes, patch);
-        toRgba_.convertBt709Limited(source.y, planes.width, source.u, planes.chromaWidth(), source.v,
-                                    planes.chromaWidth(), w, h, rgba.data() + static_cast<size_t>(h - 1) * w * 4,
-                                    -w * 4);
-        glTexSubImage2D(GL_TEXTURE_2D, 0, patch.left, height - patch.bottom, w, h, GL_RGBA, GL_UNSIGNED_BYTE,
-                        rgba.data());
+    bool anyDrawn = false;
+    for (size_t f = from; f < to; ++f)
+        for (Patch& patch : frames[f].patches) {
+            if (patch.sameAs >= 0) continue;
+            const int w = patch.box.right - patch.box.left, h = patch.box.bottom - patch.box.top;
+            media::I420Image& planes = *frames[f].frame->planes;
+            patch.rgba.resize(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+            const PatchPlanes source = patchPlanes(planes, patch.box);
+            toRgba_.convertBt709Limited(source.y, planes.width, source.u, planes.chromaWidth(), source.v,
+                                        planes.chromaWidth(), w, h,
+                                        patch.rgba.data() + static_cast<size_t>(h - 1) * w * 4, -w * 4);
+            glTexSubImage2D(GL_TEXTURE_2D, 0, patch.slot.left, height - patch.slot.bottom, w, h, GL_RGBA,
+                            GL_UNSIGNED_BYTE, patch.rgba.data());
+            anyDrawn = true;
+        }
+    if (anyDrawn) {
+        target.bind();
+        for (size_t f = from; f < to; ++f)
+            for (const Patch& patch : frames[f].patches)
+                if (patch.sameAs < 0)
+                    renderer.encodeOverlaysMoved(patch.box, patch.slot.left - patch.box.left,
+                                                 patch.slot.top - patch.box.top, frames[f].frame->pose, rect,
+                                                 frames[f].frame->t, width, height);
+        glViewport(0, 0, width, height);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, target.id());
+        glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+        glPixelStorei(GL_PACK_ALIGNMENT, 4);
+        glPixelStorei(GL_PACK_ROW_LENGTH, 0);
     }
-
-    target.bind();
-    renderer.encodeOverlaysInside(patches, pose, rect, t, width, height);
-
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, target.id());
-    glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
-    glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
-    for (size_t p = 0; p < patches.size(); ++p) {
-        const PixelBox& patch = patches[p];
-        const int w = patch.right - patch.left, h = patch.bottom - patch.top;
-        drawn_.resize(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
-        glReadPixels(patch.left, height - patch.bottom, w, h, GL_RGBA, GL_UNSIGNED_BYTE, drawn_.data());
-        keepDrawnBlocks(uploaded_[p], patch, planes);
+    // In frame order: a patch the same as the frame before's takes what that one came out as.
+    for (size_t f = from; f < to; ++f) {
+        media::I420Image& planes = *frames[f].frame->planes;
+        const std::vector<Patch>& before = f == 0 ? last_ : frames[f - 1].patches;
+        for (Patch& patch : frames[f].patches) {
+            if (patch.sameAs >= 0) {
+                patch.after = before[static_cast<size_t>(patch.sameAs)].after;
+                writeSamples(patch.after, patch.box, planes);
+                continue;
+            }
+            const int w = patch.box.right - patch.box.left, h = patch.box.bottom - patch.box.top;
+            drawn_.resize(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+            glReadPixels(patch.slot.left, height - patch.slot.bottom, w, h, GL_RGBA, GL_UNSIGNED_BYTE,
+                         drawn_.data());
+            keepDrawnBlocks(patch, planes);
+            patch.after = samplesOf(planes, patch.box);
+            patch.rgba = {};
+        }
     }
 }
 
-void OverlayPatchDrawer::keepDrawnBlocks(const std::vector<uint8_t>& uploaded, const PixelBox& patch,
-                                         media::I420Image& planes) {
-    const int w = patch.right - patch.left, h = patch.bottom - patch.top;
+void OverlayPatchDrawer::keepDrawnBlocks(const Patch& patch, media::I420Image& planes) {
+    const std::vector<uint8_t>& uploaded = patch.rgba;
+    const int w = patch.box.right - patch.box.left, h = patch.box.bottom - patch.box.top;
     converted_.resize(w, h);
     media::convertToYuv420Bt709(drawn_.data() + static_cast<size_t>(h - 1) * w * 4, -w * 4, media::PixelOrder::rgba, w,
                                 h, converted_.planes());
-    const PatchPlanes destination = patchPlanes(planes, patch);
+    const PatchPlanes destination = patchPlanes(planes, patch.box);
     const size_t rowBytes = static_cast<size_t>(w) * 4;
     // Rows of the read-back and upload buffers are bottom first: output row r of the patch is row h-1-r.
     const auto changed = [&](int row, int column) {

@@ -206,8 +206,28 @@ void ExportVideoPass::startPlanesFrame(const FramePathChoice& choice, int64_t in
 bool ExportVideoPass::oldestIsDue() const {
     const Drawn& oldest = drawn_.front();
     if (!oldest.planes) return drawn_.size() >= 2;
-    return drawn_.size() > static_cast<size_t>(kPlanesWorkers) ||
-           oldest.planes->filled.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    if (oldest.planes->overlaid || drawn_.size() > static_cast<size_t>(kPlanesFramesInHand)) return true;
+    // Waiting for a batch of filled frames: their overlays are drawn in one go.
+    if (drawn_.size() < static_cast<size_t>(kOverlayBatch)) return false;
+    return std::all_of(drawn_.begin(), drawn_.begin() + kOverlayBatch, [](const Drawn& d) {
+        return d.planes && d.planes->filled.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    });
+}
+
+bool ExportVideoPass::drawOldestOverlays() {
+    drawn_.front().planes->filled.wait();
+    times_.add(times_.planesWait);
+    std::vector<OverlayFrame> batch;
+    for (Drawn& d : drawn_) {
+        if (!d.planes || batch.size() == static_cast<size_t>(kOverlayBatch)) break;
+        if (!batch.empty() && d.planes->filled.wait_for(std::chrono::seconds(0)) != std::future_status::ready) break;
+        batch.push_back(OverlayFrame{&d.planes->output, d.planes->pose, d.planes->t});
+        d.planes->overlaid = true;
+    }
+    // Every frame before these is handed over: the framebuffers are free.
+    const bool drawn = overlayPatches_.draw(renderer_, *targets_[0], batch, rect_);
+    times_.add(times_.overlays);
+    return drawn;
 }
 
 std::expected<void, ExportError> ExportVideoPass::appendPreviousFrame(const Progress& progress) {
@@ -221,12 +241,8 @@ std::expected<void, ExportError> ExportVideoPass::appendOldestDrawn(const Progre
     std::expected<void, media::MediaError> added;
     if (oldest.planes) {
         PlanesFrame& frame = *oldest.planes;
-        frame.filled.wait();
-        times_.add(times_.planesWait);
-        // Every frame before this one is handed over: the framebuffers are free.
-        if (!overlayPatches_.draw(renderer_, *targets_[0], frame.output, frame.pose, rect_, frame.t))
+        if (!frame.overlaid && !drawOldestOverlays())
             return std::unexpected(ExportError::gpuFailed("写入失败：画面尺寸与输出不符"));
-        times_.add(times_.overlays);
         added = writer_->append(std::move(frame.output), appended_);
     } else {
         media::RgbaImage picture = writer_->makePicture();

@@ -53,6 +53,11 @@ public:
     // Frames filled from the decoded planes at once: each is filled by one thread, and x264 and the decoder
     // need the other cores.
     static constexpr int kPlanesWorkers = 4;
+    // Planes frames in hand at most (being filled, or filled and waiting for their overlays): enough that
+    // several are filled at once when the oldest is due.
+    static constexpr int kPlanesFramesInHand = 2 * kPlanesWorkers;
+    // Frames whose overlays are drawn together at most: the rasteriser is waited for once for all of them.
+    static constexpr int kOverlayBatch = static_cast<int>(OverlayPatchDrawer::kFramesTogether);
     // A source sample this close after the frame time still counts as due.
     static constexpr double kSampleTolerance = 0.000001;
 
@@ -77,7 +82,7 @@ public:
     // handed over first are reported to `progress` as appendPreviousFrame reports them.
     std::expected<void, ExportError> drawFrame(int64_t index, double t, const Progress& progress);
     // Hands the finished frames before the last one drawn to the encoder (the one drawn before it read
-    // back, planes frames once filled, or when kPlanesWorkers are in hand); reports progress every
+    // back, planes frames once kOverlayBatch are filled or kPlanesFramesInHand are in hand); reports progress every
     // kProgressEveryFrames frames.
     std::expected<void, ExportError> appendPreviousFrame(const Progress& progress);
     // Hands the remaining frames over, then completes the video file (a source read failure fails it here).
@@ -103,6 +108,7 @@ private:
         CameraPose pose;
         double t = 0;
         std::future<void> filled;  // ready once a worker has filled output
+        bool overlaid = false;     // its overlays are drawn
     };
     // A frame drawn and not yet handed to the encoder.
     struct Drawn {
@@ -117,6 +123,9 @@ private:
                     int width, int height, double fps, int64_t frameTotal);
     std::optional<media::VideoFrame> nextSample();
     std::expected<void, ExportError> appendOldestDrawn(const Progress& progress);
+    // Draws the overlays of the oldest frame (a planes frame, waited for until filled) and of the planes
+    // frames after it already filled, up to kOverlayBatch.
+    bool drawOldestOverlays();
     // Starts filling frame `index` from the decoded planes on a worker.
     void startPlanesFrame(const FramePathChoice& choice, int64_t index, const CameraPose& pose, double t);
     bool oldestIsDue() const;
@@ -147,7 +156,7 @@ private:
     size_t sourceSlot_ = 0;  // the texture holding current_ once uploaded
     bool uploaded_ = false;
     // Two frames the compositor drew (the one being drawn and the one before it), or planes frames after at
-    // most one of those, at most kPlanesWorkers + 1.
+    // most one of those, at most kPlanesFramesInHand + 1.
     std::deque<Drawn> drawn_;
     int64_t appended_ = 0;
     std::map<std::string_view, int64_t> framesByPath_;  // frames drawn for each reason of chooseFramePath

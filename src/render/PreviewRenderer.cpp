@@ -56,7 +56,7 @@ PreviewRenderer::~PreviewRenderer() {
     lastFrame_.clear();
     cursor_.clear();
     backdrop_.clear();
-    for (FrameTexture& texture : cameraTextures_) texture.clear();
+    for (CameraSlot& slot : cameraSlots_) slot.texture.clear();
     pipelines_.reset();
 }
 
@@ -244,7 +244,7 @@ std::vector<PreviewRenderer::OverlayFootprint> PreviewRenderer::overlayFootprint
     if (gl::GlTexture* camera = pipCameraAt(view, t)) {
         const PiPUniforms uniforms =
             pipUniforms(settings_.pip, outputWidth, outputHeight, camera->width(), camera->height());
-        footprints.push_back({pipBounds(uniforms, outputWidth, outputHeight), lookOf(uniforms, cameraPictures_)});
+        footprints.push_back({pipBounds(uniforms, outputWidth, outputHeight), lookOf(uniforms, cameraSlots_[cameraSlot_].picture)});
     }
     return footprints;
 }
@@ -255,6 +255,17 @@ void PreviewRenderer::encodeOverlaysInside(const std::vector<PixelBox>& boxes, c
     const FrameView view = frameView(pose, rect, outputWidth, outputHeight);
     for (const PixelBox& box : boxes)
         drawInside(box, static_cast<int>(outputHeight), [&] { drawOverlays(pose, view, t); });
+}
+
+void PreviewRenderer::encodeOverlaysMoved(const PixelBox& box, int right, int down, const CameraPose& pose,
+                                          const ContentRect& rect, double t, double outputWidth,
+                                          double outputHeight) {
+    pipelines_->beginFrame();
+    const FrameView view = frameView(pose, rect, outputWidth, outputHeight);
+    // GL's rows count upwards: moving down is a lower viewport.
+    glViewport(right, -down, static_cast<GLsizei>(outputWidth), static_cast<GLsizei>(outputHeight));
+    const PixelBox moved{box.left + right, box.top + down, box.right + right, box.bottom + down};
+    drawInside(moved, static_cast<int>(outputHeight), [&] { drawOverlays(pose, view, t); });
 }
 
 void PreviewRenderer::drawOverlays(const CameraPose& pose, const FrameView& view, double t) {
@@ -387,8 +398,8 @@ void PreviewRenderer::rebuildCursorTexture() { cursor_.rebuild(settings_.cursorS
 
 void PreviewRenderer::openCameraReader(const std::optional<std::filesystem::path>& cameraMovie) {
     cameraReader_.reset();
-    for (FrameTexture& texture : cameraTextures_) texture.clear();  // no picture of an earlier recording
-    uploadedCameraTime_ = -1;
+    for (CameraSlot& slot : cameraSlots_) slot = CameraSlot{};  // no picture of an earlier recording
+    cameraAnswers_ = {};
     if (cameraMovie) cameraReader_ = std::make_unique<CameraFrameReader>(*cameraMovie);
 }
 
@@ -424,32 +435,53 @@ gl::GlTexture* PreviewRenderer::cameraFrameTexture(double t) { return cameraFram
 gl::GlTexture* PreviewRenderer::cameraFrameTexture(double t, double outputWidth, double outputHeight) {
     const double cameraTime = std::max(t - cameraOffset_, 0.0);
     if (cameraReader_) {
-        // The reader repeats its frame until time moves past it: upload each frame once.
-        const media::VideoFrame* frame = cameraReader_->frame(cameraTime);
-        if (frame && frame->ptsSeconds != uploadedCameraTime_) {
-            const media::RgbaImage& image = frame->image;
-            if (uploadCameraPicture(RgbaFrame{image.width, image.height, image.stride(), image.pixels.data(), nullptr},
-                                    outputWidth, outputHeight))
-                uploadedCameraTime_ = frame->ptsSeconds;
+        const auto slotOf = [&](auto holds) {
+            return std::find_if(cameraSlots_.begin(), cameraSlots_.end(),
+                                [&](const CameraSlot& slot) { return slot.picture > 0 && holds(slot); });
+        };
+        const auto answered = std::find_if(cameraAnswers_.begin(), cameraAnswers_.end(),
+                                           [&](const CameraAnswer& a) { return a.cameraTime == cameraTime; });
+        if (answered != cameraAnswers_.end()) {
+            const auto held = slotOf([&](const CameraSlot& slot) { return slot.picture == answered->picture; });
+            if (held != cameraSlots_.end()) {
+                cameraSlot_ = static_cast<size_t>(held - cameraSlots_.begin());
+                return held->texture.texture();
+            }
         }
-        return cameraTextures_[cameraSlot_].texture();
+        // The reader repeats its frame until time moves past it: each frame is uploaded once while its
+        // picture is still in a slot.
+        if (const media::VideoFrame* frame = cameraReader_->frame(cameraTime)) {
+            const auto held = slotOf([&](const CameraSlot& slot) { return slot.readerTime == frame->ptsSeconds; });
+            const media::RgbaImage& image = frame->image;
+            if (held != cameraSlots_.end())
+                cameraSlot_ = static_cast<size_t>(held - cameraSlots_.begin());
+            else if (uploadCameraPicture(
+                         RgbaFrame{image.width, image.height, image.stride(), image.pixels.data(), nullptr},
+                         outputWidth, outputHeight))
+                cameraSlots_[cameraSlot_].readerTime = frame->ptsSeconds;
+            cameraAnswers_[nextCameraAnswer_] = CameraAnswer{cameraTime, cameraSlots_[cameraSlot_].picture};
+            nextCameraAnswer_ = (nextCameraAnswer_ + 1) % kCameraAnswers;
+        }
+        return cameraSlots_[cameraSlot_].texture.texture();
     }
     if (cameraFrames_) {
         if (std::optional<RgbaFrame> frame = cameraFrames_->newFrame(cameraItemTime_.value_or(cameraTime)))
             uploadCameraPicture(*frame, outputWidth, outputHeight);
-        return cameraTextures_[cameraSlot_].texture();
+        return cameraSlots_[cameraSlot_].texture.texture();
     }
     return nullptr;
 }
 
 bool PreviewRenderer::uploadCameraPicture(const RgbaFrame& picture, double outputWidth, double outputHeight) {
-    const size_t next = 1 - cameraSlot_;
-    if (!cameraTextures_[next].upload(picture)) return false;  // the earlier picture stays in use
-    cameraSlot_ = next;
-    ++cameraPictures_;
+    const auto oldest = std::min_element(cameraSlots_.begin(), cameraSlots_.end(),
+                                         [](const CameraSlot& a, const CameraSlot& b) { return a.picture < b.picture; });
+    if (!oldest->texture.upload(picture)) return false;  // the earlier picture stays in use
+    cameraSlot_ = static_cast<size_t>(oldest - cameraSlots_.begin());
+    oldest->picture = ++cameraPictures_;
+    oldest->readerTime = -1;
     if (outputHeight <= 0) return true;
     // The levels the picture-in-picture will sample, made from the picture in hand (see MipLevels).
-    gl::GlTexture& texture = *cameraTextures_[next].texture();
+    gl::GlTexture& texture = *oldest->texture.texture();
     const PiPUniforms uniforms = pipUniforms(settings_.pip, outputWidth, outputHeight, picture.width, picture.height);
     if (const int levels = pipLevelsNeeded(uniforms, picture.width, picture.height, outputHeight); levels > 0) {
         cameraLevels_.build(picture, levels);

@@ -155,9 +155,17 @@ public:
     };
     std::vector<OverlayFootprint> overlayFootprints(const CameraPose& pose, const ContentRect& rect, double t,
                                                     double outputWidth, double outputHeight);
+    // Camera pictures of different frames kept at once: the overlays of this many frames may be planned
+    // (overlayFootprints) before any of them is drawn.
+    static constexpr size_t kCameraPicturesKept = 4;
     // encodeOverlays, drawn only inside the boxes (output pixels, origin top-left; the scissor is off after).
     void encodeOverlaysInside(const std::vector<PixelBox>& boxes, const CameraPose& pose, const ContentRect& rect,
                               double t, double outputWidth, double outputHeight);
+    // encodeOverlays inside `box` only, drawn moved by (right, down) output pixels into the bound framebuffer
+    // of the output's size: several frames' overlays side by side in one framebuffer. The viewport stays
+    // moved and the scissor is off after.
+    void encodeOverlaysMoved(const PixelBox& box, int right, int down, const CameraPose& pose, const ContentRect& rect,
+                             double t, double outputWidth, double outputHeight);
     ContentRect contentRect(double outputWidth, double outputHeight) const;
     CameraPose exportPose(double t) const;
     CameraPose currentPose() const { return exportPose(currentTime_); }
@@ -240,15 +248,31 @@ private:
     std::shared_ptr<VideoFrameSource> cameraFrames_;   // preview source of camera pictures
     std::optional<double> cameraItemTime_;             // explicit item time for cameraFrames_
     std::unique_ptr<CameraFrameReader> cameraReader_;  // export source of camera pictures
-    // Camera pictures go into the two textures in turn, so an upload never waits for a draw that still
-    // samples the previous picture; cameraTextures_[cameraSlot_] holds the last one.
-    std::array<FrameTexture, 2> cameraTextures_;
+    // A camera picture in a texture: which one (uploads counted) and, from the export's reader, its time.
+    struct CameraSlot {
+        FrameTexture texture;
+        uint64_t picture = 0;
+        double readerTime = -1;
+    };
+    // Camera pictures go into these in turn, the oldest replaced, so an upload never waits for a draw that
+    // still samples an earlier picture: the export draws the overlays of several frames (each with its own
+    // picture) before it waits for any. cameraSlots_[cameraSlot_] holds the picture of the last frame.
+    std::array<CameraSlot, kCameraPicturesKept> cameraSlots_;
     size_t cameraSlot_ = 0;
+    // The export's recent camera times and the pictures shown for them: a frame's overlays are drawn after
+    // later frames were planned, and the reader never goes back, so a time asked again gets its picture
+    // from here (while its slot still holds it).
+    struct CameraAnswer {
+        double cameraTime = -1;
+        uint64_t picture = 0;
+    };
+    static constexpr size_t kCameraAnswers = 16;
+    std::array<CameraAnswer, kCameraAnswers> cameraAnswers_;
+    size_t nextCameraAnswer_ = 0;
     uint64_t cameraPictures_ = 0;          // camera pictures uploaded: tells one picture from the next
     MipLevels cameraLevels_;               // reused for each new camera picture
     MipLevels frameLevels_;                // reused for each screen picture drawn minified
     std::vector<uint8_t> flippedPicture_;  // reused by writePictureAsIs
-    double uploadedCameraTime_ = -1;       // time of the reader's frame in the current camera texture
 };
 
 }  // namespace tavix

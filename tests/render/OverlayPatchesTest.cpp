@@ -1,7 +1,9 @@
 // The patches the export draws overlays in: clipped to the output, on whole chroma samples, never two
-// overlapping (a pixel read back twice would be converted from a patch drawn over again).
+// overlapping (a pixel read back twice would be converted from a patch drawn over again); several frames'
+// patches side by side in one framebuffer, never overlapping either.
 #include "render/ExportOverlayPatches.h"
 #include "render/OverlayBounds.h"
+#include "render/PatchShelves.h"
 
 #include <gtest/gtest.h>
 
@@ -29,6 +31,26 @@ TEST(OverlayPatchesTest, ClipsAlignsAndMerges) {
         {"a merge that reaches a third", {{0, 0, 10, 10}, {50, 0, 60, 10}, {8, 0, 52, 4}}, {{0, 0, 60, 10}}},
     };
     for (const Case& c : cases) EXPECT_EQ(overlayPatches(c.bounds, 320, 180), c.patches) << c.name;
+}
+
+TEST(OverlayPatchesTest, ShelvesPlaceEachFramesPatchesTogetherOrNotAtAll) {
+    PatchShelves shelves(100, 50);
+    EXPECT_TRUE(shelves.empty());
+    // Two patches on the first shelf, the third on the next one (below the first shelf's tallest).
+    EXPECT_EQ(shelves.place({{10, 10, 50, 30}, {0, 0, 40, 10}, {60, 20, 90, 40}}),
+              (std::vector<PixelBox>{{0, 0, 40, 20}, {40, 0, 80, 10}, {0, 20, 30, 40}}));
+    EXPECT_FALSE(shelves.empty());
+    // A frame whose second patch does not fit takes nothing: its first would have fitted beside the third.
+    EXPECT_EQ(shelves.place({{0, 0, 20, 10}, {0, 0, 100, 20}}), std::nullopt);
+    EXPECT_EQ(shelves.place({{0, 0, 20, 10}}), (std::vector<PixelBox>{{30, 20, 50, 30}}));
+    // Nothing to place always fits; a filled framebuffer takes nothing more until it is cleared.
+    EXPECT_EQ(shelves.place({}), std::vector<PixelBox>{});
+    shelves.fill();
+    EXPECT_EQ(shelves.place({{0, 0, 2, 2}}), std::nullopt);
+    shelves.clear();
+    EXPECT_TRUE(shelves.empty());
+    EXPECT_EQ(shelves.place({{0, 0, 100, 50}}), (std::vector<PixelBox>{{0, 0, 100, 50}}));
+    EXPECT_EQ(PatchShelves(100, 50).place({{0, 0, 101, 2}}), std::nullopt);
 }
 
 // The box holds the quad (pixels) with the margin around it, and at most a pixel more on each side.

@@ -254,5 +254,42 @@ TEST_F(ExportFramePathTest, ThePlanesPathsGiveTheCompositorsFrames) {
     }
 }
 
+TEST_F(ExportFramePathTest, OverlaysOfSeveralFramesDrawnTogetherAreEachFramesOwn) {
+    // Frames a click ripple grows through, one of them twice (its patches come from the frame before), in
+    // a look drawn from the decoded planes and a look placed on the CPU.
+    const media::I420Image screen = toPlanes(testing::noisePicture(kWidth, kHeight).rgba.data(), kWidth, kHeight);
+    const double times[] = {kTime, kTime + 0.03, kTime + 0.03, kTime + 0.1, kTime + 0.25, kTime + 0.5};
+    for (const Look& look : {kLooks[10], kLooks[11]}) {
+        SCOPED_TRACE(look.name);
+        apply(look);
+        const CameraPose pose = testing::poseAt(look.target, look.framing);
+        const ContentRect rect = renderer->contentRect(kWidth, kHeight);
+        const FramePathChoice choice =
+            chooseFramePath(*renderer, pose, pose, rect, kWidth, kHeight, kWidth, kHeight, true);
+        if (!target) target.emplace(std::move(*gl::GlFramebuffer::create(kWidth, kHeight)));
+        ExportBackdropPlanes backdrop;
+        const media::I420Image& beneath = backdrop.planes(*renderer, *target, rect);
+        std::vector<media::I420Image> alone(std::size(times)), together(std::size(times));
+        OverlayPatchDrawer oneByOne;
+        for (size_t i = 0; i < std::size(times); ++i) {
+            fillExportPlanes(choice, screen, beneath, alone[i]);
+            ASSERT_TRUE(oneByOne.draw(*renderer, *target, alone[i], pose, rect, times[i]));
+        }
+        // The output is small: not every frame's patches fit beside the others, so some go in a second round.
+        std::vector<OverlayFrame> frames;
+        for (size_t i = 0; i < std::size(times); ++i) {
+            fillExportPlanes(choice, screen, beneath, together[i]);
+            frames.push_back(OverlayFrame{&together[i], pose, times[i]});
+        }
+        ASSERT_TRUE(OverlayPatchDrawer().draw(*renderer, *target, frames, rect));
+        for (size_t i = 0; i < std::size(times); ++i) {
+            const PlaneDifference difference = worstDifference(together[i], alone[i]);
+            EXPECT_EQ(difference.worst, 0) << "frame " << i << " in " << difference.plane << " at (" << difference.x
+                                           << ", " << difference.y << ")";
+        }
+        EXPECT_NE(worstDifference(alone[0], alone[4]).worst, 0) << "the ripple grows";
+    }
+}
+
 }  // namespace
 }  // namespace tavix

@@ -1,5 +1,7 @@
 // The picture-in-picture pass on Mesa: shape, mirroring, border, shadow, and when the camera shows.
 #include "support/MediaFixtures.h"
+#include "platform/media/YuvToRgba.h"
+#include "render/ExportOverlayPatches.h"
 #include "render/support/PassFixtures.h"
 
 #include <gtest/gtest.h>
@@ -140,6 +142,42 @@ TEST_F(PiPPassPixelTest, ExportShowsTheCameraMovieFromItsFirstLitFrame) {
     EXPECT_EQ(media::testing::frameNumberOf(around(draw(1.25), 0, 0)), 8);  // camera time 0.75: frame at 0.8
     EXPECT_EQ(media::testing::frameNumberOf(around(draw(5.0), 0, 0)), 19);  // past its end: the last frame
     EXPECT_EQ(media::testing::frameNumberOf(around(draw(1.3), 0, 0)), 19);  // never back
+}
+
+TEST_F(PiPPassPixelTest, FramesWhoseOverlaysAreDrawnTogetherShowEachItsOwnCameraPicture) {
+    // Camera frame n at n / 10 s (a frame shows the first at or after its time); the frames below show six
+    // of them, more than the renderer keeps at once.
+    media::testing::ScratchFolder package;
+    media::testing::writeNumberedMovie(package / "camera.mov", 64, 36, 10, 20);
+    project->url = package.path();
+    project->meta.firstFramePTS = 100;
+    project->meta.cameraFirstFramePTS = 100;
+    project->meta.cameraFirstLitPTS = 100;
+    renderer->loadForExport(project);
+    const double times[] = {0.15, 0.2, 0.3, 0.5, 0.6, 0.7, 0.8};
+    const int expected[] = {2, 2, 3, 5, 6, 7, 8};
+    std::vector<media::I420Image> planes(std::size(times));
+    std::vector<OverlayFrame> frames;
+    for (size_t i = 0; i < std::size(times); ++i) {
+        planes[i].resize(kWidth, kHeight);
+        std::fill(planes[i].y.begin(), planes[i].y.end(), 126);
+        std::fill(planes[i].u.begin(), planes[i].u.end(), 128);
+        std::fill(planes[i].v.begin(), planes[i].v.end(), 128);
+        frames.push_back(OverlayFrame{&planes[i], testing::poseAt({0.5f, 0.5f}, 1), times[i]});
+    }
+    auto target = gl::GlFramebuffer::create(kWidth, kHeight);
+    ASSERT_TRUE(target);
+    const ContentRect rect = renderer->contentRect(kWidth, kHeight);
+    ASSERT_TRUE(OverlayPatchDrawer().draw(*renderer, *target, frames, rect));
+    for (size_t i = 0; i < std::size(times); ++i) {
+        uint8_t rgba[2 * 2 * 4];  // the 2x2 pixels that share a chroma sample
+        const int x = static_cast<int>(kCentreX) & ~1, y = static_cast<int>(kCentreY) & ~1;
+        const size_t chroma = static_cast<size_t>(y / 2) * planes[i].chromaWidth() + x / 2;
+        media::YuvToRgba().convertBt709Limited(&planes[i].y[static_cast<size_t>(y) * kWidth + x], kWidth,
+                                               &planes[i].u[chroma], planes[i].chromaWidth(), &planes[i].v[chroma],
+                                               planes[i].chromaWidth(), 2, 2, rgba, 2 * 4);
+        EXPECT_EQ(media::testing::frameNumberOf(rgba), expected[i]) << "at " << times[i] << " s";
+    }
 }
 
 TEST_F(PiPPassPixelTest, NoCameraMovieNoPicture) {
