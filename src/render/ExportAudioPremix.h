@@ -20,6 +20,8 @@ struct PlacedAudio {
     double startSeconds = 0;
     double endSeconds = 0;
     float gain = 1;
+
+    bool operator==(const PlacedAudio&) const = default;
 };
 
 // Bit rate of the pre-mixed track: the system audio's own rate, so the mix loses no more than it.

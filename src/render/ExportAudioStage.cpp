@@ -32,8 +32,24 @@ struct SoundSources {
     std::vector<media::CopiedTrack> tracks;  // after the video
     std::vector<PlacedAudio> placed;         // the same sources, for a pre-mix
     std::vector<AudioGainEntry> gains;
-    std::optional<size_t> micTrack;  // index in tracks
+    std::optional<size_t> micTrack;          // index in tracks
+    std::optional<double> micOffsetSeconds;  // when the microphone file has sound
 };
+
+// What the package holds of sound, known before the video exists.
+struct PackageSound {
+    fs::path screenFile;
+    std::optional<double> systemSeconds;  // the length of screen.mov, when it has an audio track
+    std::optional<fs::path> micFile;
+    bool any() const { return systemSeconds || micFile; }
+};
+
+PackageSound findSound(const RecordingProject& project) {
+    PackageSound sound{project.url / package::kScreenFile, std::nullopt, project.micURL()};
+    auto screen = media::Demuxer::open(sound.screenFile);  // an unreadable screen.mov counts as no system audio
+    if (screen && screen->findStream(media::TrackKind::audio) >= 0) sound.systemSeconds = screen->durationSeconds();
+    return sound;
+}
 
 void addSource(SoundSources& sources, const fs::path& file, double start, double end, float gain) {
     sources.tracks.push_back({file, media::TrackKind::audio, start, end});
@@ -49,15 +65,32 @@ std::expected<void, MediaError> addMicrophone(SoundSources& sources, const fs::p
     if (!mic) return std::unexpected(mic.error());
     if (mic->findStream(media::TrackKind::audio) < 0) return {};
     const double offset = micOffsetSeconds(job.project->meta);
+    sources.micOffsetSeconds = offset;
     const double at = micInsertSeconds(offset);
     const double seconds = std::min(mic->durationSeconds(), videoSeconds - at);
     if (seconds > 0) {
         sources.micTrack = sources.tracks.size();
         addSource(sources, micFile, at, at + seconds, gainFromVolume(job.micVolume));
     }
+    return {};
+}
+
+// The package's sound placed on a video of videoSeconds, both sources cut at its end.
+std::expected<SoundSources, MediaError> placeSources(const PackageSound& sound, const ExportAudioJob& job,
+                                                     double videoSeconds) {
+    SoundSources sources;
+    if (sound.systemSeconds)
+        addSource(sources, sound.screenFile, 0, std::min(*sound.systemSeconds, videoSeconds),
+                  gainFromVolume(job.systemVolume));
+    if (sound.micFile)
+        if (auto added = addMicrophone(sources, *sound.micFile, job, videoSeconds); !added)
+            return std::unexpected(added.error());
+    return sources;
+}
+
+void logMicrophoneOffset(double offset) {
     if (std::max(0.0, offset) > kOffsetLogThreshold)
         TAVIX_LOG("export", info, "mic aligned with +%fs offset", std::max(0.0, offset));
-    return {};
 }
 
 // The copied microphone track starts with the encoder's priming; its edit list is set so that the
@@ -80,6 +113,30 @@ std::expected<media::CopiedTrack, MediaError> premixSources(const SoundSources& 
     return media::CopiedTrack{premix, media::TrackKind::audio, 0, std::min(mixed->durationSeconds(), videoSeconds)};
 }
 
+// The pre-mix of the sources into a new hidden temporary beside the destination; fails only when that
+// file cannot be made (a failed mix is in the result).
+std::expected<PremixedAudio, ExportError> mixSources(const SoundSources& sources, double videoSeconds,
+                                                     const ExportAudioJob& job) {
+    auto file = makeExportTemporary(job.destination, ".tavix-audio-", "m4a");
+    if (!file) return std::unexpected(file.error());
+    auto track = premixSources(sources, videoSeconds, file->path(), job);
+    return PremixedAudio{videoSeconds, sources.placed, std::move(*file), std::move(track)};
+}
+
+// The pre-mix made ahead when it was made for these sources on a video of this length; else a new one.
+std::expected<PremixedAudio, ExportError> premixFor(const SoundSources& sources, double videoSeconds,
+                                                    const ExportAudioJob& job, std::optional<PremixedAudio> madeAhead) {
+    if (madeAhead && madeAhead->videoSeconds == videoSeconds && madeAhead->sources == sources.placed) {
+        TAVIX_LOG("export", info, "audio pre-mixed during the video pass");
+        return std::move(*madeAhead);
+    }
+    if (madeAhead)
+        TAVIX_LOG("export", info, "audio pre-mixed for a %fs video, the video lasts %fs: mixing again",
+                  madeAhead->videoSeconds, videoSeconds);
+    madeAhead.reset();  // its file goes before the new one is written
+    return mixSources(sources, videoSeconds, job);
+}
+
 bool isCancelled(const ExportAudioJob& job) { return job.cancelled && job.cancelled(); }
 
 // The last step: the finished file takes the destination's place, unless the export was cancelled meanwhile.
@@ -94,48 +151,47 @@ bool needsPremix(const SoundSources& sources) { return sources.tracks.size() > 1
 
 }  // namespace
 
-std::expected<void, ExportError> muxAudio(const ExportAudioJob& job) {
-    const RecordingProject& project = *job.project;
-    const std::optional<fs::path> micFile = project.micURL();
-    const fs::path screenFile = project.url / package::kScreenFile;
-    auto screen = media::Demuxer::open(screenFile);  // an unreadable screen.mov counts as no system audio
-    const bool hasSystemAudio = screen && screen->findStream(media::TrackKind::audio) >= 0;
-    if (!micFile && !hasSystemAudio) return replaceDestination(job, job.renderedVideo);
+std::optional<PremixedAudio> premixAudio(const ExportAudioJob& job, double videoSeconds) {
+    const PackageSound sound = findSound(*job.project);
+    if (!sound.any()) return std::nullopt;
+    auto sources = placeSources(sound, job, videoSeconds);
+    if (!sources || !needsPremix(*sources)) return std::nullopt;
+    auto made = mixSources(*sources, videoSeconds, job);
+    if (!made) return std::nullopt;
+    return std::move(*made);
+}
+
+std::expected<void, ExportError> muxAudio(const ExportAudioJob& job, std::optional<PremixedAudio> madeAhead) {
+    const PackageSound sound = findSound(*job.project);
+    if (!sound.any()) return replaceDestination(job, job.renderedVideo);
 
     auto video = media::Demuxer::open(job.renderedVideo);
     if (!video) return std::unexpected(stageError(video.error()));
     if (video->findStream(media::TrackKind::video) < 0) return replaceDestination(job, job.renderedVideo);
     const double videoSeconds = video->durationSeconds();
 
-    SoundSources sources;
-    if (hasSystemAudio)
-        addSource(sources, screenFile, 0, std::min(screen->durationSeconds(), videoSeconds),
-                  gainFromVolume(job.systemVolume));
-    if (micFile)
-        if (auto added = addMicrophone(sources, *micFile, job, videoSeconds); !added)
-            return std::unexpected(stageError(added.error()));
+    auto found = placeSources(sound, job, videoSeconds);
+    if (!found) return std::unexpected(stageError(found.error()));
+    const SoundSources& sources = *found;
+    if (sources.micOffsetSeconds) logMicrophoneOffset(*sources.micOffsetSeconds);
 
     // A lone source at unity gain is copied as it is; otherwise one mixed track replaces the sources.
-    std::optional<media::CopiedTrack> mixed;
-    std::optional<files::HeldTemporaryFile> premix;
+    std::optional<PremixedAudio> premix;
     if (needsPremix(sources)) {
-        auto made = makeExportTemporary(job.destination, ".tavix-audio-", "m4a");
+        auto made = premixFor(sources, videoSeconds, job, std::move(madeAhead));
         if (!made) return std::unexpected(made.error());
-        premix.emplace(std::move(*made));
-        auto mix = premixSources(sources, videoSeconds, premix->path(), job);
         if (isCancelled(job)) return std::unexpected(ExportError::cancelled());
-        if (mix) {
-            mixed = *mix;
+        if (made->track) {
+            premix.emplace(std::move(*made));
             TAVIX_LOG("export", info, "audio gains applied: %s", describeGains(sources.gains).c_str());
         } else {
             // Separate tracks at their recorded levels still carry all the sound, if not for every player.
-            TAVIX_LOG("export", error, "音量混音失败，按原始音量导出：%s", mix.error().message.c_str());
-            premix.reset();
+            TAVIX_LOG("export", error, "音量混音失败，按原始音量导出：%s", made->track.error().message.c_str());
         }
     }
     std::vector<media::CopiedTrack> tracks{{job.renderedVideo, media::TrackKind::video, 0}};
-    if (mixed)
-        tracks.push_back(*mixed);
+    if (premix)
+        tracks.push_back(*premix->track);
     else
         tracks.insert(tracks.end(), sources.tracks.begin(), sources.tracks.end());
 
@@ -143,7 +199,7 @@ std::expected<void, ExportError> muxAudio(const ExportAudioJob& job) {
     if (!mux) return std::unexpected(mux.error());
     if (auto copied = media::copyTracks(tracks, mux->path(), containerOf(job.format)); !copied)
         return std::unexpected(stageError(copied.error()));
-    if (!mixed && sources.micTrack)
+    if (!premix && sources.micTrack)
         if (auto placed = placeMicrophoneSound(sources.tracks[*sources.micTrack], *sources.micTrack + 1, mux->path());
             !placed)
             return std::unexpected(stageError(placed.error()));

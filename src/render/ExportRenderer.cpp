@@ -5,8 +5,10 @@
 #include "model/RecordingPackageFiles.h"
 #include "platform/gl/GlContext.h"
 #include "platform/media/Demuxer.h"
+#include "platform/media/Muxer.h"
 #include "platform/media/PrefetchingFrameReader.h"
 #include "platform/media/VideoWriter.h"
+#include "render/ExportAudioPremixAhead.h"
 #include "render/ExportAudioStage.h"
 #include "render/ExportDestination.h"
 #include "render/ExportVideoPass.h"
@@ -107,6 +109,12 @@ std::expected<void, ExportError> ExportRenderer::exportVideo(const RecordingProj
     auto pass = ExportVideoPass::start(*renderer_, std::move(*reader), settings, video->path(), *frameTotal);
     if (!pass) return std::unexpected(pass.error());
     const CancelWakes wakes(*this, (*pass)->writer());
+    const RendererSettings& mix = renderer_->settings();
+    const auto cancelled = [this] { return isCancelled(); };
+    const ExportAudioJob audioJob{&project,         video->path(), destination, settings.format,
+                                  mix.systemVolume, mix.micVolume, cancelled};
+    // The sound is mixed meanwhile for the length the video will have when every frame is appended.
+    AudioPremixAhead premixAhead(audioJob, media::movieDurationSeconds(*frameTotal, settings.fps));
     // Once cancelled, whatever a step reports is the cancel.
     const auto stopped = [&](const ExportError& error) -> std::unexpected<ExportError> {
         if (!isCancelled()) return std::unexpected(error);
@@ -127,10 +135,7 @@ std::expected<void, ExportError> ExportRenderer::exportVideo(const RecordingProj
     if (auto finished = (*pass)->finish(progress); !finished) return stopped(finished.error());
     if (isCancelled()) return stopped(ExportError::cancelled());
 
-    const RendererSettings& mix = renderer_->settings();
-    if (auto moved = muxAudio({&project, video->path(), destination, settings.format, mix.systemVolume, mix.micVolume,
-                               [this] { return isCancelled(); }});
-        !moved)
+    if (auto moved = muxAudio(audioJob, premixAhead.take()); !moved)
         return std::unexpected(isCancelled() ? ExportError::cancelled() : moved.error());
     video->keep();
     if (progress) progress(1.0);

@@ -1,3 +1,4 @@
+#include "platform/media/Demuxer.h"
 #include "platform/media/VideoFrameReader.h"
 #include "platform/media/VideoWriter.h"
 #include "support/FileSizeLimit.h"
@@ -103,6 +104,32 @@ TEST(VideoWriterTest, WritesTaggedFilesThatDecodeToTheSameFrames) {
             EXPECT_EQ(testing::frameNumberOf((*frame)->image.pixel(32, 24)), i) << c.file;
             EXPECT_NEAR((*frame)->ptsSeconds, i / 30.0, 1e-6) << c.file;
         }
+    }
+}
+
+struct LengthCase {
+    VideoCodec codec;
+    int fps;
+    int frames;
+};
+
+TEST(VideoWriterTest, AMoviesLengthAsReadIsKnownFromItsFrameCount) {
+    ScratchFolder folder;
+    // Lengths that are no whole number of milliseconds, with the export's B-frames.
+    const LengthCase cases[] = {
+        {VideoCodec::h264, 30, 7}, {VideoCodec::h264, 60, 61}, {VideoCodec::hevc, 24, 13}, {VideoCodec::hevc, 60, 1}};
+    for (const LengthCase& c : cases) {
+        auto settings = smallSettings(folder / (c.codec == VideoCodec::h264 ? "length.mp4" : "length.mov"), c.codec);
+        settings.video.fps = c.fps;
+        settings.video.preset.clear();
+        auto writer = VideoWriter::start(settings);
+        ASSERT_TRUE(writer) << writer.error().message;
+        writeNumberedFrames(**writer, c.frames, settings.pixelOrder);
+        ASSERT_TRUE((*writer)->finish());
+        auto movie = Demuxer::open(settings.path);
+        ASSERT_TRUE(movie);
+        EXPECT_EQ(movie->durationSeconds(), movieDurationSeconds(c.frames, c.fps)) << c.frames << " at " << c.fps;
+        EXPECT_NEAR(movieDurationSeconds(c.frames, c.fps), double(c.frames) / c.fps, 0.001);
     }
 }
 

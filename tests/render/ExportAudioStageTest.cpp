@@ -1,3 +1,5 @@
+#include "platform/media/Demuxer.h"
+#include "render/ExportAudioPremixAhead.h"
 #include "render/ExportAudioStage.h"
 #include "support/SoundFixtures.h"
 #include "support/FileFixtures.h"
@@ -6,9 +8,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <fstream>
 #include <optional>
 #include <sstream>
+#include <thread>
 #include <tuple>
 
 namespace tavix {
@@ -117,6 +122,99 @@ TEST_F(ExportAudioStageTest, ACancelDuringTheStageKeepsTheEarlierDestinationAndL
         auto stopped = muxAudio({&project_, rendered, destination(), ExportSettings::Format::mp4, 1.0, 1.0,
                                  [&] { return asked++ >= answersBeforeYes; }});
         ASSERT_FALSE(stopped) << answersBeforeYes;
+        EXPECT_EQ(stopped.error().kind, ExportError::Kind::cancelled);
+        EXPECT_EQ(readFile(destination()), "an earlier export");
+        expectNoTemporaryFiles(true);
+    }
+}
+
+struct AheadCase {
+    double systemVolume;
+    double micVolume;
+    double aheadSeconds;  // the video length the pre-mix made ahead was made for, kVideoSeconds: the real one
+    const char* logged;
+};
+
+TEST_F(ExportAudioStageTest, APremixMadeAheadForTheVideosLengthIsUsedAndTheFileIsTheSameAsWithout) {
+    makePackage(true, true);
+    const AheadCase cases[] = {
+        {1.0, 1.0, kVideoSeconds, "audio pre-mixed during the video pass"},
+        {0.5, 1.5, kVideoSeconds, "audio pre-mixed during the video pass"},
+        {1.0, 1.0, kVideoSeconds - 0.5,
+         "audio pre-mixed for a 2.500000s video, the video lasts 3.000000s: mixing again"},
+        {0.5, 1.0, kVideoSeconds + 1.0,
+         "audio pre-mixed for a 4.000000s video, the video lasts 3.000000s: mixing again"},
+    };
+    for (const AheadCase& c : cases) {
+        ASSERT_TRUE(runStage(c.systemVolume, c.micVolume));
+        const std::string mixedAfter = readFile(destination());
+
+        makeRenderedVideo(rendered(), kVideoSeconds);
+        const double videoSeconds = media::Demuxer::open(rendered())->durationSeconds();
+        ASSERT_EQ(videoSeconds, kVideoSeconds);
+        const ExportAudioJob job{&project_,      rendered(), destination(), ExportSettings::Format::mp4,
+                                 c.systemVolume, c.micVolume};
+        auto ahead = premixAudio(job, c.aheadSeconds);
+        ASSERT_TRUE(ahead);
+        ASSERT_TRUE(ahead->track) << ahead->track.error().message;
+        ::testing::internal::CaptureStderr();
+        auto done = muxAudio(job, std::move(ahead));
+        const std::string log = ::testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(done) << done.error().message;
+        EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+        EXPECT_NE(log.find("audio gains applied"), std::string::npos) << log;
+        EXPECT_TRUE(readFile(destination()) == mixedAfter) << "the same file, byte for byte: " << c.aheadSeconds;
+        expectNoTemporaryFiles();
+    }
+}
+
+TEST_F(ExportAudioStageTest, NoPremixIsMadeAheadWhenTheSoundIsCopiedAsItIs) {
+    makePackage(true, false);
+    EXPECT_FALSE(premixAudio({&project_, rendered(), destination(), ExportSettings::Format::mp4, 1.0, 1.0}, 3.0));
+    EXPECT_TRUE(premixAudio({&project_, rendered(), destination(), ExportSettings::Format::mp4, 0.5, 1.0}, 3.0));
+    expectNoTemporaryFiles();
+}
+
+TEST_F(ExportAudioStageTest, APremixAheadDroppedOrCancelledStopsWithinABlockAndLeavesNothing) {
+    makePackage(true, true);
+    std::ofstream(destination()) << "an earlier export";
+    // Ten minutes of sound would take many blocks: the mix must not run them all.
+    constexpr double kLongVideo = 600;
+    const auto waitUntilAsked = [](const std::atomic<int>& asked) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (asked < 2 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_GE(asked.load(), 2) << "the mix is under way";
+    };
+    {  // dropped, as when the video pass fails
+        std::atomic<int> asked = 0;
+        {
+            AudioPremixAhead ahead({&project_, rendered(), destination(), ExportSettings::Format::mp4, 1.0, 1.0,
+                                    [&] { return ++asked < 0; }},
+                                   kLongVideo);
+            waitUntilAsked(asked);
+        }
+        EXPECT_LT(asked.load(), kLongVideo / 2) << "stopped before the end";
+        expectNoTemporaryFiles();
+    }
+    {  // the export is cancelled during the video pass: the stage then fails with the cancel
+        std::atomic<int> asked = 0;
+        std::atomic<bool> cancelled = false;
+        makeRenderedVideo(rendered(), kVideoSeconds);
+        const ExportAudioJob job{&project_,
+                                 rendered(),
+                                 destination(),
+                                 ExportSettings::Format::mp4,
+                                 1.0,
+                                 1.0,
+                                 [&] { return ++asked, cancelled.load(); }};
+        AudioPremixAhead ahead(job, kLongVideo);
+        waitUntilAsked(asked);
+        cancelled = true;
+        auto made = ahead.take();
+        EXPECT_LT(asked.load(), kLongVideo / 2) << "stopped before the end";
+        auto stopped = muxAudio(job, std::move(made));
+        ASSERT_FALSE(stopped);
         EXPECT_EQ(stopped.error().kind, ExportError::Kind::cancelled);
         EXPECT_EQ(readFile(destination()), "an earlier export");
         expectNoTemporaryFiles(true);

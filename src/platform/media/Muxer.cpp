@@ -140,4 +140,11 @@ std::expected<void, MediaError> Muxer::finish() {
 
 const AVStream* Muxer::stream(int index) const { return context_->format->streams[index]; }
 
+double movieDurationSeconds(int64_t frames, int64_t fps) {
+    constexpr int64_t kMovieTimeScale = 1000;  // the writer's movie header time scale
+    const int64_t headerUnits = av_rescale_rnd(frames, kMovieTimeScale, fps, AV_ROUND_UP);
+    // As the reader converts it, to the same double.
+    return static_cast<double>(av_rescale(headerUnits, AV_TIME_BASE, kMovieTimeScale)) / AV_TIME_BASE;
+}
+
 }  // namespace tavix::media

@@ -8,6 +8,7 @@
 #include "platform/media/MediaError.h"
 
 #include <expected>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -63,5 +64,9 @@ private:
     explicit Muxer(std::unique_ptr<Context> context);
     std::unique_ptr<Context> context_;
 };
+
+// The length Demuxer::durationSeconds gives for an MP4 or MOV movie this muxer wrote with `frames` video
+// frames of 1/fps seconds each: the movie header keeps its length in milliseconds, rounded up.
+double movieDurationSeconds(int64_t frames, int64_t fps);
 
 }  // namespace tavix::media

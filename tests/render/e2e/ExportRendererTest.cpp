@@ -12,6 +12,8 @@
 #include <epoxy/gl.h>
 #include <fstream>
 #include <functional>
+#include <map>
+#include <sstream>
 
 namespace tavix {
 namespace {
@@ -238,6 +240,40 @@ TEST(ExportRendererTest, CancelledExportKeepsTheEarlierFileAndLeavesNothingBehin
         EXPECT_EQ(run.result.error().description(), "已取消");
         EXPECT_EQ(run.progress.size(), beforeStart ? 0u : 1u) << "the flag is read before the next frame";
         EXPECT_EQ(testing::readFile(output), "the earlier export");
+        EXPECT_TRUE(testing::leftoverTemporaries(folder.path()).empty());
+    }
+}
+
+TEST(ExportRendererTest, TheSoundIsMixedDuringTheVideoPassAndCutAtTheVideosEnd) {
+    const auto demo = testing::loadProject(testing::demoPackage());
+    ASSERT_TRUE(demo);
+    // 122 frames at 60 fps, 61 at 30: no whole number of milliseconds.
+    auto project = std::make_shared<RecordingProject>(*demo);
+    project->meta.duration = 2.03;
+    const std::array<FormatCase, 2> cases{{
+        {ExportSettings::Format::mp4, 60, "h264", nullptr, "avc1"},
+        {ExportSettings::Format::mov, 30, "hevc", nullptr, "hvc1"},
+    }};
+    for (const auto& c : cases) {
+        ScratchFolder folder;
+        const fs::path output = folder / (std::string("out.") + std::string(fileExtension(c.format)));
+        auto exporter = testing::makeExporter(project);
+        ASSERT_TRUE(exporter);
+        ::testing::internal::CaptureStderr();
+        const auto run = testing::runExport(*exporter, *project, testing::exportSettings(c.format, c.fps), output);
+        const std::string log = ::testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(run.result) << run.result.error().description();
+        EXPECT_NE(log.find("audio pre-mixed during the video pass"), std::string::npos) << log;
+        EXPECT_EQ(log.find("mixing again"), std::string::npos) << log;
+        // One mixed track, ending with the video (within one AAC packet of 1024 samples).
+        std::istringstream streams(testing::runCommand(
+            "ffprobe -v error -show_entries stream=codec_type,duration -of csv=p=0 '" + output.string() + "'"));
+        std::map<std::string, double> lengths;
+        for (std::string line; std::getline(streams, line);)
+            lengths[line.substr(0, line.find(','))] = std::strtod(line.substr(line.find(',') + 1).c_str(), nullptr);
+        ASSERT_EQ(lengths.size(), 2u) << c.codec;
+        EXPECT_NEAR(lengths["video"], 2.0333, 0.001) << c.codec;
+        EXPECT_NEAR(lengths["audio"], lengths["video"], 1024.0 / 48000) << c.codec;
         EXPECT_TRUE(testing::leftoverTemporaries(folder.path()).empty());
     }
 }
