@@ -23,8 +23,8 @@
 // is removed too, used or not.
 #pragma once
 
-#include "model/RecordingProject.h"
 #include "base/files/HeldTemporaryFile.h"
+#include "model/RecordingProject.h"
 #include "model/export/ExportSettings.h"
 #include "platform/media/MediaError.h"
 #include "platform/media/StreamCopy.h"

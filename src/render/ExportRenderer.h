@@ -1,12 +1,13 @@
 // Renders a recording package with its effects into a video file, offline and as fast as the machine
 // allows: screen.mov is decoded ahead on the reader's thread, every output frame is composited with a
 // private compositor in its own headless GL context and read back on the export's thread, and the
-// encoder thread converts and encodes it (the video pass, ExportVideoPass); then the audio stage gives
-// the file its sound. The video goes to a hidden ".tavix-video-<UUID>.<ext>" beside the
-// destination; the destination is replaced only when everything succeeded, and every failure or
-// cancellation removes the temporary files and leaves the destination as it was. The export holds its
-// temporaries while it runs; when it starts it removes the temporaries in the destination's folder
-// that no running export holds (left by one that was killed outright).
+// encoder thread converts and encodes it (the video pass, ExportVideoPass); meanwhile the sound is
+// pre-mixed on a thread of its own (AudioPremixAhead), and then the audio stage gives the file its
+// sound. The video goes to a hidden ".tavix-video-<UUID>.<ext>" beside the destination; the
+// destination is replaced only when everything succeeded, and every failure or cancellation removes
+// the temporary files and leaves the destination as it was. The export holds its temporaries while it
+// runs; when it starts it removes the temporaries in the destination's folder that no running export
+// holds (left by one that was killed outright).
 //
 // Thread: exportVideo runs on one worker thread (never the main thread) and makes the compositor's
 // context current there while it runs; progress is called on that thread. cancel from any thread: it

@@ -7,8 +7,8 @@
 #include "platform/media/Encoder.h"
 #include "platform/media/MediaError.h"
 
-#include <expected>
 #include <cstdint>
+#include <expected>
 #include <filesystem>
 #include <memory>
 #include <optional>
