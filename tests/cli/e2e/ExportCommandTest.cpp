@@ -226,8 +226,10 @@ TEST_F(ExportCommandTest, AKilledExportsLeftoversAreSweptByTheNextWhileARunningE
         killed.signal(SIGKILL);
         EXPECT_EQ(killed.finish().endedBySignal, SIGKILL);
     }
+    // Its video, and the sound it mixes meanwhile (or has mixed).
     const auto leftovers = leftoverTemporaries(temporary.path());
-    ASSERT_EQ(leftovers.size(), 1u) << "a killed export cannot clean up";
+    ASSERT_FALSE(leftovers.empty()) << "a killed export cannot clean up";
+    ASSERT_LE(leftovers.size(), 2u);
 
     // A second export is held still (SIGSTOP keeps its lock) while a third one starts in the folder.
     TavixProcess paused({"--export", (temporary / "paused.mp4").string(), "--package", package});
@@ -235,13 +237,14 @@ TEST_F(ExportCommandTest, AKilledExportsLeftoversAreSweptByTheNextWhileARunningE
     paused.signal(SIGSTOP);
     std::vector<std::string> pausedFiles;
     for (const std::string& name : leftoverTemporaries(temporary.path()))
-        if (name != leftovers[0]) pausedFiles.push_back(name);
+        if (std::ranges::count(leftovers, name) == 0) pausedFiles.push_back(name);
     ASSERT_FALSE(pausedFiles.empty());
 
     const auto next = runTavix({"--export", (temporary / "next.mp4").string(), "--package", package});
     EXPECT_EQ(next.exitCode, 0) << next.output;
     const auto left = leftoverTemporaries(temporary.path());
-    EXPECT_EQ(std::count(left.begin(), left.end(), leftovers[0]), 0) << "the killed export's file is swept";
+    for (const std::string& name : leftovers)
+        EXPECT_EQ(std::ranges::count(left, name), 0) << "the killed export's file is swept: " << name;
     for (const std::string& name : pausedFiles)
         EXPECT_EQ(std::count(left.begin(), left.end(), name), 1) << "a running export's file stays: " << name;
 
