@@ -143,14 +143,15 @@ bool OverlayPatchDrawer::draw(PreviewRenderer& renderer, gl::GlFramebuffer& targ
 }
 
 std::vector<OverlayPatchDrawer::Patch> OverlayPatchDrawer::patchesOf(PreviewRenderer& renderer,
-                                                                     const OverlayFrame& frame,
-                                                                     const ContentRect& rect, int width, int height) {
+                                                                     const OverlayFrame& frame, const ContentRect& rect,
+                                                                     int width, int height) {
     const std::vector<PreviewRenderer::OverlayFootprint> footprints =
         renderer.overlayFootprints(frame.pose, rect, frame.t, width, height);
     std::vector<PixelBox> bounds;
     for (const auto& footprint : footprints) bounds.push_back(footprint.bounds);
     std::vector<Patch> patches;
-    for (const PixelBox& box : overlayPatches(bounds, width, height)) patches.push_back(Patch{box, {}, {}, {}, -1, {}, {}});
+    for (const PixelBox& box : overlayPatches(bounds, width, height))
+        patches.push_back(Patch{box, {}, {}, {}, -1, {}, {}});
     // A patch's key: the looks of the overlays inside it (each lies in one patch, or outside the output).
     for (const auto& footprint : footprints)
         for (Patch& patch : patches)
@@ -214,8 +215,7 @@ void OverlayPatchDrawer::drawAndWrite(PreviewRenderer& renderer, gl::GlFramebuff
             }
             const int w = patch.box.right - patch.box.left, h = patch.box.bottom - patch.box.top;
             drawn_.resize(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
-            glReadPixels(patch.slot.left, height - patch.slot.bottom, w, h, GL_RGBA, GL_UNSIGNED_BYTE,
-                         drawn_.data());
+            glReadPixels(patch.slot.left, height - patch.slot.bottom, w, h, GL_RGBA, GL_UNSIGNED_BYTE, drawn_.data());
             keepDrawnBlocks(patch, planes);
             patch.after = samplesOf(planes, patch.box);
             patch.rgba = {};

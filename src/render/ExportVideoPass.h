@@ -142,7 +142,7 @@ private:
     std::array<std::optional<gl::GlFramebuffer>, 2> targets_;
     std::array<FrameTexture, 2> sources_;  // made and dropped while the context is current
     OverlayPatchDrawer overlayPatches_;
-    media::YuvToRgba toRgba_;  // the reader's conversion, for makePictureFromPlanes
+    media::YuvToRgba toRgba_;              // the reader's conversion, for makePictureFromPlanes
     ExportBackdropPlanes backdropPlanes_;  // read by the workers once made
     const int width_;
     const int height_;
