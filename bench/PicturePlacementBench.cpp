@@ -65,7 +65,7 @@ const std::vector<media::I420Image>& demoPictures() {
             std::fprintf(stderr, "cannot read %s\n", (package / "screen.mov").c_str());
             std::exit(1);
         }
-        reader->setKeepsPlanes(true);
+        reader->setFramePlanes(media::FramePlanes::besideThePicture);
         const int every = std::max(1, static_cast<int>(std::lround(reader->info().frameRate)));
         std::vector<media::I420Image> kept;
         media::VideoFrame frame;

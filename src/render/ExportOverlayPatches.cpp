@@ -143,14 +143,15 @@ bool OverlayPatchDrawer::draw(PreviewRenderer& renderer, gl::GlFramebuffer& targ
 }
 
 std::vector<OverlayPatchDrawer::Patch> OverlayPatchDrawer::patchesOf(PreviewRenderer& renderer,
-                                                                     const OverlayFrame& frame,
-                                                                     const ContentRect& rect, int width, int height) {
+                                                                     const OverlayFrame& frame, const ContentRect& rect,
+                                                                     int width, int height) {
     const std::vector<PreviewRenderer::OverlayFootprint> footprints =
         renderer.overlayFootprints(frame.pose, rect, frame.t, width, height);
     std::vector<PixelBox> bounds;
     for (const auto& footprint : footprints) bounds.push_back(footprint.bounds);
     std::vector<Patch> patches;
-    for (const PixelBox& box : overlayPatches(bounds, width, height)) patches.push_back(Patch{box, {}, {}, {}, -1, {}, {}});
+    for (const PixelBox& box : overlayPatches(bounds, width, height))
+        patches.push_back(Patch{box, {}, {}, {}, -1, {}, 0});
     // A patch's key: the looks of the overlays inside it (each lies in one patch, or outside the output).
     for (const auto& footprint : footprints)
         for (Patch& patch : patches)
@@ -173,22 +174,24 @@ void OverlayPatchDrawer::drawAndWrite(PreviewRenderer& renderer, gl::GlFramebuff
     glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-    bool anyDrawn = false;
+    size_t uploads = 0;
     for (size_t f = from; f < to; ++f)
         for (Patch& patch : frames[f].patches) {
             if (patch.sameAs >= 0) continue;
             const int w = patch.box.right - patch.box.left, h = patch.box.bottom - patch.box.top;
             media::I420Image& planes = *frames[f].frame->planes;
-            patch.rgba.resize(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+            patch.upload = uploads++;
+            if (uploads_.size() < uploads) uploads_.emplace_back();
+            std::vector<uint8_t>& rgba = uploads_[patch.upload];
+            rgba.resize(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
             const PatchPlanes source = patchPlanes(planes, patch.box);
             toRgba_.convertBt709Limited(source.y, planes.width, source.u, planes.chromaWidth(), source.v,
-                                        planes.chromaWidth(), w, h,
-                                        patch.rgba.data() + static_cast<size_t>(h - 1) * w * 4, -w * 4);
+                                        planes.chromaWidth(), w, h, rgba.data() + static_cast<size_t>(h - 1) * w * 4,
+                                        -w * 4);
             glTexSubImage2D(GL_TEXTURE_2D, 0, patch.slot.left, height - patch.slot.bottom, w, h, GL_RGBA,
-                            GL_UNSIGNED_BYTE, patch.rgba.data());
-            anyDrawn = true;
+                            GL_UNSIGNED_BYTE, rgba.data());
         }
-    if (anyDrawn) {
+    if (uploads > 0) {
         target.bind();
         for (size_t f = from; f < to; ++f)
             for (const Patch& patch : frames[f].patches)
@@ -214,17 +217,15 @@ void OverlayPatchDrawer::drawAndWrite(PreviewRenderer& renderer, gl::GlFramebuff
             }
             const int w = patch.box.right - patch.box.left, h = patch.box.bottom - patch.box.top;
             drawn_.resize(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
-            glReadPixels(patch.slot.left, height - patch.slot.bottom, w, h, GL_RGBA, GL_UNSIGNED_BYTE,
-                         drawn_.data());
+            glReadPixels(patch.slot.left, height - patch.slot.bottom, w, h, GL_RGBA, GL_UNSIGNED_BYTE, drawn_.data());
             keepDrawnBlocks(patch, planes);
             patch.after = samplesOf(planes, patch.box);
-            patch.rgba = {};
         }
     }
 }
 
 void OverlayPatchDrawer::keepDrawnBlocks(const Patch& patch, media::I420Image& planes) {
-    const std::vector<uint8_t>& uploaded = patch.rgba;
+    const std::vector<uint8_t>& uploaded = uploads_[patch.upload];
     const int w = patch.box.right - patch.box.left, h = patch.box.bottom - patch.box.top;
     converted_.resize(w, h);
     media::convertToYuv420Bt709(drawn_.data() + static_cast<size_t>(h - 1) * w * 4, -w * 4, media::PixelOrder::rgba, w,

@@ -56,9 +56,9 @@ private:
         std::vector<uint8_t> key;
         std::vector<uint8_t> before;
         std::vector<uint8_t> after;
-        int sameAs = -1;           // the frame before has a patch that comes out the same: its index
-        PixelBox slot;             // where it is drawn in the target, when it is
-        std::vector<uint8_t> rgba;  // its pixels as uploaded, bottom row first
+        int sameAs = -1;    // the frame before has a patch that comes out the same: its index
+        PixelBox slot;      // where it is drawn in the target, when it is
+        size_t upload = 0;  // then its pixels as uploaded: uploads_[upload]
     };
     struct FramePatches {
         const OverlayFrame* frame;
@@ -78,8 +78,9 @@ private:
     media::YuvToRgba toRgba_;
     std::vector<Patch> last_;  // the last frame's patches: a resting cursor or a camera picture shown again
                                // over unchanged samples is written again without GL
-    std::vector<uint8_t> drawn_;  // one patch as read back, bottom row first
-    media::I420Image converted_;  // drawn_ converted
+    std::vector<std::vector<uint8_t>> uploads_;  // the patches drawn together as uploaded, bottom row first
+    std::vector<uint8_t> drawn_;                 // one patch as read back, bottom row first
+    media::I420Image converted_;                 // drawn_ converted
 };
 
 }  // namespace tavix

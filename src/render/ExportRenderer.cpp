@@ -28,8 +28,9 @@ std::expected<std::unique_ptr<PrefetchingFrameReader>, ExportError> openScreen(c
     auto demuxer = media::Demuxer::open(movie);
     if (!demuxer) return std::unexpected(ExportError::platform("无法打开 screen.mov：" + demuxer.error().message));
     if (demuxer->findStream(media::TrackKind::video) < 0) return std::unexpected(ExportError::noVideoTrack());
-    // The decoded planes too: frames shown as they are go to the encoder without an RGBA round trip.
-    auto reader = PrefetchingFrameReader::open(movie, 0, 0, true);
+    // The decoded planes instead of the RGBA picture where they qualify: most frames go to the encoder without
+    // an RGBA round trip; the picture is made from them for the frames the compositor draws.
+    auto reader = PrefetchingFrameReader::open(movie, 0, 0, media::FramePlanes::insteadOfThePicture);
     if (!reader) return std::unexpected(ExportError::readerFailed(reader.error().message));
     return std::move(*reader);
 }

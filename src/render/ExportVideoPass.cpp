@@ -150,18 +150,23 @@ std::expected<void, ExportError> ExportVideoPass::drawFrame(int64_t index, doubl
     const CameraPose pose = renderer_.exportPose(t);
     const CameraPose previous =
         renderer_.settings().motionBlurEnabled ? renderer_.exportPose(std::max(0.0, t - 1 / fps_)) : pose;
-    const media::RgbaImage& image = current_->image;
-    const RgbaFrame picture = asFrame(image);
-    const bool hasPlanes =
-        currentPlanes_ && currentPlanes_->width == image.width && currentPlanes_->height == image.height;
+    // Where the decoded planes came, they stand in for the RGBA picture (of their size) until a path draws it.
+    const bool hasPlanes = currentPlanes_ != nullptr;
+    const int pictureWidth = hasPlanes ? currentPlanes_->width : current_->image.width;
+    const int pictureHeight = hasPlanes ? currentPlanes_->height : current_->image.height;
     const FramePathChoice choice =
-        chooseFramePath(renderer_, pose, previous, rect_, image.width, image.height, width_, height_, hasPlanes);
+        chooseFramePath(renderer_, pose, previous, rect_, pictureWidth, pictureHeight, width_, height_, hasPlanes);
     ++framesByPath_[choice.why];
     if (choice.path == FramePath::planes || choice.path == FramePath::placed) {
         startPlanesFrame(choice, index, pose, t);
         times_.add(times_.draw);
         return {};
     }
+    if (current_->image.width == 0 && hasPlanes) {
+        makePictureFromPlanes();
+        times_.add(times_.upload);
+    }
+    const RgbaFrame picture = asFrame(current_->image);
     // The overlays of the planes frames in hand come before this frame's.
     while (!drawn_.empty() && std::any_of(drawn_.begin(), drawn_.end(), [](const Drawn& d) { return !!d.planes; }))
         if (auto appended = appendOldestDrawn(progress); !appended) return appended;
@@ -181,6 +186,16 @@ std::expected<void, ExportError> ExportVideoPass::drawFrame(int64_t index, doubl
     drawn_.push_back(Drawn{target, index, gl::GlFence::insert(), nullptr});
     times_.add(times_.draw);
     return {};
+}
+
+void ExportVideoPass::makePictureFromPlanes() {
+    media::RgbaImage& image = current_->image;
+    const media::I420Image& planes = *currentPlanes_;
+    image.width = planes.width;
+    image.height = planes.height;
+    image.pixels.resize(static_cast<size_t>(image.stride()) * static_cast<size_t>(image.height));
+    toRgba_.convertBt709Limited(planes.y.data(), planes.width, planes.u.data(), planes.chromaWidth(), planes.v.data(),
+                                planes.chromaWidth(), planes.width, planes.height, image.pixels.data(), image.stride());
 }
 
 void ExportVideoPass::startPlanesFrame(const FramePathChoice& choice, int64_t index, const CameraPose& pose, double t) {

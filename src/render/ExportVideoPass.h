@@ -21,6 +21,7 @@
 #include "platform/gl/GlFramebuffer.h"
 #include "platform/media/PrefetchingFrameReader.h"
 #include "platform/media/VideoWriter.h"
+#include "platform/media/YuvToRgba.h"
 #include "render/ExportBackdropPlanes.h"
 #include "render/ExportError.h"
 #include "render/ExportFrameDraw.h"
@@ -129,6 +130,9 @@ private:
     // Starts filling frame `index` from the decoded planes on a worker.
     void startPlanesFrame(const FramePathChoice& choice, int64_t index, const CameraPose& pose, double t);
     bool oldestIsDue() const;
+    // The RGBA picture of the source frame on show made from its planes (as the reader would have made it),
+    // for a path that draws it.
+    void makePictureFromPlanes();
     // Hands `frame` the buffers of retired planes no frame reads any more, when there are such.
     void givePlanesBack(media::VideoFrame& frame);
 
@@ -138,6 +142,7 @@ private:
     std::array<std::optional<gl::GlFramebuffer>, 2> targets_;
     std::array<FrameTexture, 2> sources_;  // made and dropped while the context is current
     OverlayPatchDrawer overlayPatches_;
+    media::YuvToRgba toRgba_;              // the reader's conversion, for makePictureFromPlanes
     ExportBackdropPlanes backdropPlanes_;  // read by the workers once made
     const int width_;
     const int height_;

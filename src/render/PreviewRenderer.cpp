@@ -244,7 +244,8 @@ std::vector<PreviewRenderer::OverlayFootprint> PreviewRenderer::overlayFootprint
     if (gl::GlTexture* camera = pipCameraAt(view, t)) {
         const PiPUniforms uniforms =
             pipUniforms(settings_.pip, outputWidth, outputHeight, camera->width(), camera->height());
-        footprints.push_back({pipBounds(uniforms, outputWidth, outputHeight), lookOf(uniforms, cameraSlots_[cameraSlot_].picture)});
+        footprints.push_back(
+            {pipBounds(uniforms, outputWidth, outputHeight), lookOf(uniforms, cameraSlots_[cameraSlot_].picture)});
     }
     return footprints;
 }
@@ -258,8 +259,7 @@ void PreviewRenderer::encodeOverlaysInside(const std::vector<PixelBox>& boxes, c
 }
 
 void PreviewRenderer::encodeOverlaysMoved(const PixelBox& box, int right, int down, const CameraPose& pose,
-                                          const ContentRect& rect, double t, double outputWidth,
-                                          double outputHeight) {
+                                          const ContentRect& rect, double t, double outputWidth, double outputHeight) {
     pipelines_->beginFrame();
     const FrameView view = frameView(pose, rect, outputWidth, outputHeight);
     // GL's rows count upwards: moving down is a lower viewport.
@@ -473,8 +473,9 @@ gl::GlTexture* PreviewRenderer::cameraFrameTexture(double t, double outputWidth,
 }
 
 bool PreviewRenderer::uploadCameraPicture(const RgbaFrame& picture, double outputWidth, double outputHeight) {
-    const auto oldest = std::min_element(cameraSlots_.begin(), cameraSlots_.end(),
-                                         [](const CameraSlot& a, const CameraSlot& b) { return a.picture < b.picture; });
+    const auto oldest =
+        std::min_element(cameraSlots_.begin(), cameraSlots_.end(),
+                         [](const CameraSlot& a, const CameraSlot& b) { return a.picture < b.picture; });
     if (!oldest->texture.upload(picture)) return false;  // the earlier picture stays in use
     cameraSlot_ = static_cast<size_t>(oldest - cameraSlots_.begin());
     oldest->picture = ++cameraPictures_;

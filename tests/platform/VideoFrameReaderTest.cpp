@@ -220,9 +220,23 @@ TEST(VideoFrameReaderColourTest, HonoursTheStreamsMatrixAndRange) {
             auto reader = VideoFrameReader::open(path);
             ASSERT_TRUE(reader) << reader.error().message;
             reader->setOutputSize(size, size);
-            reader->setKeepsPlanes(true);
+            reader->setFramePlanes(FramePlanes::besideThePicture);
             auto frame = reader->next();
             ASSERT_TRUE(frame && *frame);
+            // Asked for the planes instead of the picture: the same planes, and the picture only where they
+            // do not come.
+            auto instead = VideoFrameReader::open(path);
+            ASSERT_TRUE(instead);
+            instead->setOutputSize(size, size);
+            instead->setFramePlanes(FramePlanes::insteadOfThePicture);
+            auto planesOnly = instead->next();
+            ASSERT_TRUE(planesOnly && *planesOnly);
+            EXPECT_EQ((*planesOnly)->planes.y, (*frame)->planes.y) << name << " at " << size;
+            EXPECT_EQ((*planesOnly)->planes.u, (*frame)->planes.u) << name << " at " << size;
+            if ((*frame)->planes.width > 0)
+                EXPECT_EQ((*planesOnly)->image.width, 0) << name << " at " << size;
+            else
+                EXPECT_EQ((*planesOnly)->image.pixels, (*frame)->image.pixels) << name << " at " << size;
             // The planes come along only as the encoder takes them: BT.709 limited 4:2:0 at the own size,
             // and the picture is made from them.
             const I420Image& planes = (*frame)->planes;

@@ -3,11 +3,11 @@
 namespace tavix::media {
 
 std::expected<std::unique_ptr<PrefetchingFrameReader>, MediaError> PrefetchingFrameReader::open(
-    const std::filesystem::path& path, int outWidth, int outHeight, bool keepsPlanes) {
+    const std::filesystem::path& path, int outWidth, int outHeight, FramePlanes planes) {
     auto reader = VideoFrameReader::open(path);
     if (!reader) return std::unexpected(reader.error());
     reader->setOutputSize(outWidth, outHeight);
-    reader->setKeepsPlanes(keepsPlanes);
+    reader->setFramePlanes(planes);
     std::unique_ptr<PrefetchingFrameReader> prefetching(new PrefetchingFrameReader(std::move(*reader)));
     prefetching->worker_ = std::thread([p = prefetching.get()] { p->run(); });
     return prefetching;

@@ -22,15 +22,15 @@ namespace tavix::media {
 
 class PrefetchingFrameReader {
 public:
-    // Frames decoded ahead: enough to hide a key frame's longer decode, 8 MB each at 1080p.
-    static constexpr int kAheadFrames = 4;
+    // Frames decoded ahead: enough to hide a key frame's longer decode and the decoder's bursts; at 1080p
+    // 8 MB each with the RGBA picture, 3 MB with the planes instead.
+    static constexpr int kAheadFrames = 8;
 
     // Opens the movie's first video track; outWidth x outHeight (both > 0) scales the pictures,
-    // otherwise they keep the track's size; `keepsPlanes` as VideoFrameReader::setKeepsPlanes. Fails as
+    // otherwise they keep the track's size; `planes` as VideoFrameReader::setFramePlanes. Fails as
     // VideoFrameReader::open does.
-    static std::expected<std::unique_ptr<PrefetchingFrameReader>, MediaError> open(const std::filesystem::path& path,
-                                                                                   int outWidth = 0, int outHeight = 0,
-                                                                                   bool keepsPlanes = false);
+    static std::expected<std::unique_ptr<PrefetchingFrameReader>, MediaError> open(
+        const std::filesystem::path& path, int outWidth = 0, int outHeight = 0, FramePlanes planes = FramePlanes::none);
     ~PrefetchingFrameReader();
     PrefetchingFrameReader(const PrefetchingFrameReader&) = delete;
     PrefetchingFrameReader& operator=(const PrefetchingFrameReader&) = delete;

@@ -62,23 +62,30 @@ std::expected<void, MediaError> VideoFrameReader::convertDecoded(double seconds,
     // At the picture's own size libyuv converts (faster than swscale, as exact); swscale does the
     // rest (scaling, other pixel formats).
     const bool ownSize = outWidth_ == decoded_->width && outHeight_ == decoded_->height;
-    if (!ownSize || !yuvToRgba_.convert(*decoded_, frame.image))
+    keepPlanes(frame);
+    if (planes_ == FramePlanes::insteadOfThePicture && frame.planes.width > 0) {
+        frame.image.width = frame.image.height = 0;
+    } else if (!ownSize || !yuvToRgba_.convert(*decoded_, frame.image)) {
         if (auto converted = scaler_.convert(*decoded_, outWidth_, outHeight_, frame.image); !converted)
             return std::unexpected(converted.error());
-    keepPlanes(frame);
+    }
     frame.ptsSeconds = seconds;
     return {};
 }
 
-void VideoFrameReader::keepPlanes(VideoFrame& frame) const {
+bool VideoFrameReader::planesQualify() const {
     const AVFrame& d = *decoded_;
-    const bool qualifies = keepsPlanes_ && d.format == AV_PIX_FMT_YUV420P && d.colorspace == AVCOL_SPC_BT709 &&
-                           d.color_range != AVCOL_RANGE_JPEG && d.width == outWidth_ && d.height == outHeight_ &&
-                           d.width % 2 == 0 && d.height % 2 == 0;
-    if (!qualifies) {
+    return planes_ != FramePlanes::none && d.format == AV_PIX_FMT_YUV420P && d.colorspace == AVCOL_SPC_BT709 &&
+           d.color_range != AVCOL_RANGE_JPEG && d.width == outWidth_ && d.height == outHeight_ && d.width % 2 == 0 &&
+           d.height % 2 == 0;
+}
+
+void VideoFrameReader::keepPlanes(VideoFrame& frame) const {
+    if (!planesQualify()) {
         frame.planes.resize(0, 0);
         return;
     }
+    const AVFrame& d = *decoded_;
     I420Image& planes = frame.planes;
     planes.resize(d.width, d.height);
     av_image_copy_plane(planes.y.data(), planes.width, d.data[0], d.linesize[0], planes.width, planes.height);

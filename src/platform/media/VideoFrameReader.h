@@ -20,9 +20,15 @@
 
 namespace tavix::media {
 
+// Whether frames carry their decoded planes (VideoFrame::planes) where they qualify: not at all, beside
+// the RGBA picture, or instead of it (the picture left empty, width 0: YuvToRgba::convertBt709Limited
+// makes the very bytes from the planes when they are needed).
+enum class FramePlanes { none, besideThePicture, insteadOfThePicture };
+
 struct VideoFrame {
+    // Empty (width 0; its buffer kept for reuse) when the planes stand in for it (insteadOfThePicture).
     RgbaImage image;
-    // The decoded planes as they are, when the reader keeps them (setKeepsPlanes) and the picture is
+    // The decoded planes as they are, when the reader keeps them (setFramePlanes) and the picture is
     // 8-bit 4:2:0, BT.709 limited range (untagged range counts as limited) at the output size; else
     // empty (width 0). `image` is made from them by YuvToRgba.
     I420Image planes;
@@ -47,8 +53,9 @@ public:
 
     // Size of the RGBA pictures handed out; the track's own size until changed. Both > 0.
     void setOutputSize(int width, int height);
-    // Whether frames also carry their decoded planes where they can (VideoFrame::planes); off until set.
-    void setKeepsPlanes(bool keeps) { keepsPlanes_ = keeps; }
+    // Whether frames carry their decoded planes where they qualify, and with or without the picture;
+    // FramePlanes::none until set.
+    void setFramePlanes(FramePlanes planes) { planes_ = planes; }
 
     // The next frame, or nullopt at the end of the track.
     std::expected<std::optional<VideoFrame>, MediaError> next();
@@ -85,14 +92,16 @@ private:
     std::expected<void, MediaError> rewindTo(double seconds);
     // decoded_ as the RGBA picture of frame.
     std::expected<void, MediaError> convertDecoded(double seconds, VideoFrame& frame);
-    // decoded_'s planes into frame.planes when they qualify (see VideoFrame::planes), else empties them.
+    // Whether decoded_'s planes qualify to be kept (see VideoFrame::planes).
+    bool planesQualify() const;
+    // decoded_'s planes into frame.planes when they qualify, else empties them.
     void keepPlanes(VideoFrame& frame) const;
 
     StreamDecoder decoder_;
     VideoTrackInfo info_;
     int outWidth_;
     int outHeight_;
-    bool keepsPlanes_ = false;
+    FramePlanes planes_ = FramePlanes::none;
     RgbaScaler scaler_;
     YuvToRgba yuvToRgba_;
     FramePtr decoded_ = makeFrame();
