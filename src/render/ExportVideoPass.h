@@ -83,8 +83,8 @@ public:
     // handed over first are reported to `progress` as appendPreviousFrame reports them.
     std::expected<void, ExportError> drawFrame(int64_t index, double t, const Progress& progress);
     // Hands the finished frames before the last one drawn to the encoder (the one drawn before it read
-    // back, planes frames once kOverlayBatch are filled or kPlanesFramesInHand are in hand); reports progress every
-    // kProgressEveryFrames frames.
+    // back, planes frames once kOverlayBatch are filled or kPlanesFramesInHand are in hand); reports progress
+    // every kProgressEveryFrames frames.
     std::expected<void, ExportError> appendPreviousFrame(const Progress& progress);
     // Hands the remaining frames over, then completes the video file (a source read failure fails it here).
     std::expected<void, ExportError> finish(const Progress& progress);
