@@ -51,7 +51,19 @@ protected:
         return image.at(static_cast<int>(kCentreX + dx), static_cast<int>(kCentreY + dy));
     }
 
+    // Loads for export a camera movie whose frame n is at n / 10 s (20 frames, each in its number's colour),
+    // starting `cameraStart` s and lit `lit` s after the screen.
+    void loadNumberedCamera(double cameraStart, double lit) {
+        media::testing::writeNumberedMovie(package / "camera.mov", 64, 36, 10, 20);
+        project->url = package.path();
+        project->meta.firstFramePTS = 100;
+        project->meta.cameraFirstFramePTS = 100 + cameraStart;
+        project->meta.cameraFirstLitPTS = 100 + lit;
+        renderer->loadForExport(project);
+    }
+
     std::shared_ptr<RecordingProject> project;
+    media::testing::ScratchFolder package;
 };
 
 TEST_F(PiPPassPixelTest, MirroringSwapsTheCameraHalves) {
@@ -130,13 +142,7 @@ TEST_F(PiPPassPixelTest, BorderInsideTheEdgeAndShadowBelowIt) {
 
 TEST_F(PiPPassPixelTest, ExportShowsTheCameraMovieFromItsFirstLitFrame) {
     // The camera starts 0.5 s after the screen and is lit 1.2 s after it; frame n is at n / 10 s.
-    media::testing::ScratchFolder package;
-    media::testing::writeNumberedMovie(package / "camera.mov", 64, 36, 10, 20);
-    project->url = package.path();
-    project->meta.firstFramePTS = 100;
-    project->meta.cameraFirstFramePTS = 100.5;
-    project->meta.cameraFirstLitPTS = 101.2;
-    renderer->loadForExport(project);
+    loadNumberedCamera(0.5, 1.2);
 
     EXPECT_TRUE(testing::near(around(draw(1.0), 0, 0), kGrey, 0));
     EXPECT_EQ(media::testing::frameNumberOf(around(draw(1.25), 0, 0)), 8);  // camera time 0.75: frame at 0.8
@@ -147,13 +153,7 @@ TEST_F(PiPPassPixelTest, ExportShowsTheCameraMovieFromItsFirstLitFrame) {
 TEST_F(PiPPassPixelTest, FramesWhoseOverlaysAreDrawnTogetherShowEachItsOwnCameraPicture) {
     // Camera frame n at n / 10 s (a frame shows the first at or after its time); the frames below show six
     // of them, more than the renderer keeps at once.
-    media::testing::ScratchFolder package;
-    media::testing::writeNumberedMovie(package / "camera.mov", 64, 36, 10, 20);
-    project->url = package.path();
-    project->meta.firstFramePTS = 100;
-    project->meta.cameraFirstFramePTS = 100;
-    project->meta.cameraFirstLitPTS = 100;
-    renderer->loadForExport(project);
+    loadNumberedCamera(0, 0);
     const double times[] = {0.15, 0.2, 0.3, 0.5, 0.6, 0.7, 0.8};
     const int expected[] = {2, 2, 3, 5, 6, 7, 8};
     std::vector<media::I420Image> planes(std::size(times));
@@ -181,8 +181,7 @@ TEST_F(PiPPassPixelTest, FramesWhoseOverlaysAreDrawnTogetherShowEachItsOwnCamera
 }
 
 TEST_F(PiPPassPixelTest, NoCameraMovieNoPicture) {
-    media::testing::ScratchFolder package;
-    project->url = package.path();
+    project->url = package.path();  // an empty folder
     renderer->loadForExport(project);
     EXPECT_TRUE(testing::near(around(draw(1.0), 0, 0), kGrey, 0));
 }
