@@ -102,12 +102,14 @@ bool OverlayPatchDrawer::draw(PreviewRenderer& renderer, gl::GlFramebuffer& targ
     std::vector<FramePatches> planned;
     PatchShelves shelves(width, height);
     size_t drawnUpTo = 0;  // frames before this one are written
+    // Draws and writes the frames planned so far; the target is free again.
+    const auto drawPlanned = [&] {
+        drawAndWrite(renderer, target, planned, drawnUpTo, planned.size(), rect);
+        drawnUpTo = planned.size();
+        shelves.clear();
+    };
     for (const OverlayFrame& frame : frames) {
-        if (planned.size() - drawnUpTo == kFramesTogether) {
-            drawAndWrite(renderer, target, planned, drawnUpTo, planned.size(), rect);
-            drawnUpTo = planned.size();
-            shelves.clear();
-        }
+        if (planned.size() - drawnUpTo == kFramesTogether) drawPlanned();
         std::vector<Patch> patches = patchesOf(renderer, frame, rect, width, height);
         // Patches drawn the frame before with the same overlays over the same samples come out the same.
         const std::vector<Patch>& before = planned.empty() ? last_ : planned.back().patches;
@@ -123,9 +125,7 @@ bool OverlayPatchDrawer::draw(PreviewRenderer& renderer, gl::GlFramebuffer& targ
         }
         std::optional<std::vector<PixelBox>> slots = shelves.place(toDraw);
         if (!slots) {
-            drawAndWrite(renderer, target, planned, drawnUpTo, planned.size(), rect);
-            drawnUpTo = planned.size();
-            shelves.clear();
+            drawPlanned();
             slots = shelves.place(toDraw);
             if (!slots) {  // patches too big to sit side by side: drawn where they are, alone
                 slots = toDraw;
@@ -137,7 +137,7 @@ bool OverlayPatchDrawer::draw(PreviewRenderer& renderer, gl::GlFramebuffer& targ
             if (patch.sameAs < 0) patch.slot = (*slots)[slot++];
         planned.push_back(FramePatches{&frame, std::move(patches)});
     }
-    drawAndWrite(renderer, target, planned, drawnUpTo, planned.size(), rect);
+    drawPlanned();
     last_ = std::move(planned.back().patches);
     return true;
 }

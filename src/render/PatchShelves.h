@@ -23,7 +23,6 @@ public:
     void clear() { *this = PatchShelves(width_, height_); }
     // Takes all the room: nothing more is placed until clear.
     void fill() { shelfTop_ = height_; }
-    bool empty() const { return shelfTop_ == 0 && shelfHeight_ == 0 && shelfRight_ == 0; }
 
 private:
     int width_;

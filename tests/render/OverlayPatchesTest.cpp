@@ -35,11 +35,9 @@ TEST(OverlayPatchesTest, ClipsAlignsAndMerges) {
 
 TEST(OverlayPatchesTest, ShelvesPlaceEachFramesPatchesTogetherOrNotAtAll) {
     PatchShelves shelves(100, 50);
-    EXPECT_TRUE(shelves.empty());
     // Two patches on the first shelf, the third on the next one (below the first shelf's tallest).
     EXPECT_EQ(shelves.place({{10, 10, 50, 30}, {0, 0, 40, 10}, {60, 20, 90, 40}}),
               (std::vector<PixelBox>{{0, 0, 40, 20}, {40, 0, 80, 10}, {0, 20, 30, 40}}));
-    EXPECT_FALSE(shelves.empty());
     // A frame whose second patch does not fit takes nothing: its first would have fitted beside the third.
     EXPECT_EQ(shelves.place({{0, 0, 20, 10}, {0, 0, 100, 20}}), std::nullopt);
     EXPECT_EQ(shelves.place({{0, 0, 20, 10}}), (std::vector<PixelBox>{{30, 20, 50, 30}}));
@@ -48,7 +46,6 @@ TEST(OverlayPatchesTest, ShelvesPlaceEachFramesPatchesTogetherOrNotAtAll) {
     shelves.fill();
     EXPECT_EQ(shelves.place({{0, 0, 2, 2}}), std::nullopt);
     shelves.clear();
-    EXPECT_TRUE(shelves.empty());
     EXPECT_EQ(shelves.place({{0, 0, 100, 50}}), (std::vector<PixelBox>{{0, 0, 100, 50}}));
     EXPECT_EQ(PatchShelves(100, 50).place({{0, 0, 101, 2}}), std::nullopt);
 }
