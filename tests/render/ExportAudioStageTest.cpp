@@ -54,7 +54,7 @@ protected:
         makeRenderedVideo(rendered, kVideoSeconds);
         ::testing::internal::CaptureStderr();
         auto result =
-            muxAudio({&project_, rendered, destination(), ExportSettings::Format::mp4, systemVolume, micVolume});
+            muxAudio({&project_, rendered, destination(), ExportSettings::Format::mp4, systemVolume, micVolume, {}});
         const std::string written = ::testing::internal::GetCapturedStderr();
         if (log) *log = written;
         return result;
@@ -152,8 +152,8 @@ TEST_F(ExportAudioStageTest, APremixMadeAheadForTheVideosLengthIsUsedAndTheFileI
         makeRenderedVideo(rendered(), kVideoSeconds);
         const double videoSeconds = media::Demuxer::open(rendered())->durationSeconds();
         ASSERT_EQ(videoSeconds, kVideoSeconds);
-        const ExportAudioJob job{&project_,      rendered(), destination(), ExportSettings::Format::mp4,
-                                 c.systemVolume, c.micVolume};
+        const ExportAudioJob job{&project_,   rendered(), destination(), ExportSettings::Format::mp4, c.systemVolume,
+                                 c.micVolume, {}};
         auto ahead = premixAudio(job, c.aheadSeconds);
         ASSERT_TRUE(ahead);
         ASSERT_TRUE(ahead->track) << ahead->track.error().message;
@@ -170,8 +170,8 @@ TEST_F(ExportAudioStageTest, APremixMadeAheadForTheVideosLengthIsUsedAndTheFileI
 
 TEST_F(ExportAudioStageTest, NoPremixIsMadeAheadWhenTheSoundIsCopiedAsItIs) {
     makePackage(true, false);
-    EXPECT_FALSE(premixAudio({&project_, rendered(), destination(), ExportSettings::Format::mp4, 1.0, 1.0}, 3.0));
-    EXPECT_TRUE(premixAudio({&project_, rendered(), destination(), ExportSettings::Format::mp4, 0.5, 1.0}, 3.0));
+    EXPECT_FALSE(premixAudio({&project_, rendered(), destination(), ExportSettings::Format::mp4, 1.0, 1.0, {}}, 3.0));
+    EXPECT_TRUE(premixAudio({&project_, rendered(), destination(), ExportSettings::Format::mp4, 0.5, 1.0, {}}, 3.0));
     expectNoTemporaryFiles();
 }
 
@@ -309,7 +309,7 @@ TEST_F(ExportAudioStageTest, WithoutSoundTheRenderedVideoItselfReplacesTheDestin
     const fs::path rendered = exports() / ".tavix-video-TEST.mp4";
     makeRenderedVideo(rendered, kVideoSeconds);
     const std::string bytes = readFile(rendered);
-    auto done = muxAudio({&project_, rendered, destination(), ExportSettings::Format::mp4, 0.3, 0.3});
+    auto done = muxAudio({&project_, rendered, destination(), ExportSettings::Format::mp4, 0.3, 0.3, {}});
     ASSERT_TRUE(done) << done.error().message;
     EXPECT_EQ(readFile(destination()), bytes);
     expectNoTemporaryFiles();
@@ -329,7 +329,7 @@ TEST_F(ExportAudioStageTest, AFailureLeavesTheEarlierDestinationAndNoTemporaryFi
 
     fs::remove(package() / "mic.m4a");
     std::ofstream(rendered()) << "not a movie";
-    EXPECT_FALSE(muxAudio({&project_, rendered(), destination(), ExportSettings::Format::mov, 1.0, 1.0}));
+    EXPECT_FALSE(muxAudio({&project_, rendered(), destination(), ExportSettings::Format::mov, 1.0, 1.0, {}}));
     EXPECT_EQ(readFile(destination()), "an earlier export");
     expectNoTemporaryFiles(true);
 }
@@ -340,7 +340,7 @@ TEST_F(ExportAudioStageTest, MovExportsCarryTheSoundToo) {
     for (double system : {0.5, 1.0}) {
         const fs::path rendered = exports() / ".tavix-video-TEST.mov";
         makeRenderedVideo(rendered, kVideoSeconds);
-        auto done = muxAudio({&project_, rendered, output, ExportSettings::Format::mov, system, 1.0});
+        auto done = muxAudio({&project_, rendered, output, ExportSettings::Format::mov, system, 1.0, {}});
         ASSERT_TRUE(done) << done.error().message;
         const auto streams = probeStreams(output);
         ASSERT_EQ(streams.size(), 2u) << system;

@@ -81,7 +81,10 @@ std::expected<Encoder, MediaError> Encoder::openVideo(const VideoEncoderSettings
     auto opened = openContext(c, &options);
     av_dict_free(&options);
     if (!opened) return std::unexpected(opened.error());
-    return Encoder(std::move(*context));
+    Encoder encoder(std::move(*context));
+    encoder.reorders_ = s.allowBFrames;
+    encoder.ticksPerFrame_ = std::max(1, (s.timeScale > 0 ? s.timeScale : s.fps) / s.fps);
+    return encoder;
 }
 
 std::expected<Encoder, MediaError> Encoder::openAac(const AacEncoderSettings& s, bool globalHeader) {
@@ -128,7 +131,21 @@ std::expected<bool, MediaError> Encoder::receive(AVPacket* packet) {
     int code = avcodec_receive_packet(context_.get(), packet);
     if (code == AVERROR(EAGAIN) || code == AVERROR_EOF) return false;
     if (code < 0) return std::unexpected(avError("encode", code));
+    if (reorders_) mendDecodeTime(packet);
     return true;
+}
+
+// libx265 (3.5) never sets the decoding delay of a stream shorter than its B-frame delay and hands out
+// decode times shifted by whatever its memory held; the muxer then fails the file. Such a short stream
+// is not reordered, so a packet whose decode time cannot be right decodes when it is shown.
+void Encoder::mendDecodeTime(AVPacket* packet) {
+    constexpr int64_t kMostReorderedFrames = 16;  // the encoders' B-frame limit
+    if (packet->pts == AV_NOPTS_VALUE) return;
+    const bool plausible = packet->dts != AV_NOPTS_VALUE && packet->dts <= packet->pts &&
+                           packet->pts - packet->dts <= kMostReorderedFrames * ticksPerFrame_ &&
+                           (!lastDecodeTime_ || packet->dts > *lastDecodeTime_);
+    if (!plausible) packet->dts = packet->pts;
+    lastDecodeTime_ = packet->dts;
 }
 
 AVRational Encoder::timeBase() const { return context_->time_base; }

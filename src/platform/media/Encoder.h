@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <expected>
+#include <optional>
 #include <string>
 
 namespace tavix::media {
@@ -57,6 +58,7 @@ public:
     // Feeds one frame; nullptr starts draining. Call receive until false before the next send.
     std::expected<void, MediaError> send(const AVFrame* frame);
     // true: a packet (timestamps in timeBase()); false: more input needed, or fully drained.
+    // A video packet always decodes after the one before it and no later than it is shown.
     std::expected<bool, MediaError> receive(AVPacket* packet);
 
     const AVCodecContext* context() const { return context_.get(); }
@@ -65,7 +67,13 @@ public:
 
 private:
     explicit Encoder(CodecContextPtr context) : context_(std::move(context)) {}
+    void mendDecodeTime(AVPacket* packet);
+
     CodecContextPtr context_;
+    // Set for video that may be reordered (B-frames): its packets' decode times are checked.
+    bool reorders_ = false;
+    int64_t ticksPerFrame_ = 1;  // in timeBase()
+    std::optional<int64_t> lastDecodeTime_;
 };
 
 // The mjpeg quantiser scale (1 best .. 31 worst) equal in effect to an image library's quality:
