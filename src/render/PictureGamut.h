@@ -23,9 +23,16 @@ class PictureGamut {
 public:
     static const PictureGamut& instance();
 
+    struct LumaRange {
+        uint8_t low = 0;
+        uint8_t high = 0;  // low > high: no luma keeps this chroma sample
+        bool has(uint8_t luma) const { return luma >= low && luma <= high; }
+    };
+    // The lumas that convert to RGB without clipping with this chroma sample.
+    const LumaRange& keptLumas(uint8_t u, uint8_t v) const { return kept_[static_cast<size_t>(u) << 8 | v]; }
     // True when every luma in lumaMin..lumaMax with this chroma sample converts to RGB without clipping.
     bool keeps(uint8_t u, uint8_t v, uint8_t lumaMin, uint8_t lumaMax) const {
-        const LumaRange& range = kept_[static_cast<size_t>(u) << 8 | v];
+        const LumaRange& range = keptLumas(u, v);
         return lumaMin >= range.low && lumaMax <= range.high;
     }
     // The pixel after the round trip through clipped RGB, in 20-bit fixed point: the bytes of the exact formula
@@ -34,10 +41,6 @@ public:
 
 private:
     PictureGamut();
-    struct LumaRange {
-        uint8_t low = 0;
-        uint8_t high = 0;  // low > high: no luma keeps this chroma sample
-    };
     std::array<LumaRange, 65536> kept_;
 
     static constexpr int kFixedBits = 20;

@@ -100,20 +100,51 @@ void fillClippedLevelZero(const media::I420Image& picture, const LevelPlanes& le
     }
     const PictureGamut& gamut = PictureGamut::instance();
     thread_local RoundTripMemo roundTrip;
+    uint8_t* const outY = mutableRow(level.y, 0);
+    uint8_t* const outU = mutableRow(level.u, 0);
+    uint8_t* const outV = mutableRow(level.v, 0);
+    // Clipping areas are mostly one flat colour: the pixel before is the first place to look.
+    uint32_t lastKey = ~0u;
+    YuvSample last;
     for (const uint32_t block : clips) {
         const int bx = static_cast<int>(block & 0xffff), by = static_cast<int>(block >> 16);
-        const uint8_t u = picture.u[static_cast<size_t>(by) * chromaWidth + bx];
-        const uint8_t v = picture.v[static_cast<size_t>(by) * chromaWidth + bx];
-        for (int py = 2 * by; py < 2 * by + 2; ++py)
-            for (int px = 2 * bx; px < 2 * bx + 2; ++px) {
-                const uint8_t luma = picture.y[static_cast<size_t>(py) * width + px];
-                if (gamut.keeps(u, v, luma, luma)) continue;
-                const YuvSample s = roundTrip(gamut, luma, u, v);
-                mutableRow(level.y, py)[px] = s.y;
-                mutableRow(level.u, py)[px] = s.u;
-                mutableRow(level.v, py)[px] = s.v;
+        const size_t chroma = static_cast<size_t>(by) * static_cast<size_t>(chromaWidth) + static_cast<size_t>(bx);
+        const uint8_t u = picture.u[chroma], v = picture.v[chroma];
+        const PictureGamut::LumaRange kept = gamut.keptLumas(u, v);
+        const size_t topLeft = static_cast<size_t>(2 * by) * static_cast<size_t>(width) + static_cast<size_t>(2 * bx);
+        for (const size_t at : {topLeft, topLeft + 1, topLeft + width, topLeft + width + 1}) {
+            const uint8_t luma = picture.y[at];
+            if (kept.has(luma)) continue;
+            const uint32_t key = static_cast<uint32_t>(luma) << 16 | static_cast<uint32_t>(u) << 8 | v;
+            if (key != lastKey) {
+                last = roundTrip(gamut, luma, u, v);
+                lastKey = key;
             }
+            outY[at] = last.y;
+            outU[at] = last.u;
+            outV[at] = last.v;
+        }
     }
+}
+
+// Copies rows top..bottom-1, columns left..right-1 of the picture (both even) into `kept`, a picture of the same
+// size, and tells whether they differed from what it held.
+bool keepRows(const media::I420Image& picture, media::I420Image& kept, int left, int right, int top, int bottom) {
+    bool differed = false;
+    const auto keep = [&](const std::vector<uint8_t>& from, std::vector<uint8_t>& to, int width, int columnBegin,
+                          int columnEnd, int rowBegin, int rowEnd) {
+        const size_t length = static_cast<size_t>(columnEnd - columnBegin);
+        for (int y = rowBegin; y < rowEnd; ++y) {
+            const size_t at = static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(columnBegin);
+            if (!differed && std::memcmp(from.data() + at, to.data() + at, length) == 0) continue;
+            differed = true;
+            std::memcpy(to.data() + at, from.data() + at, length);
+        }
+    };
+    keep(picture.y, kept.y, picture.width, left, right, top, bottom);
+    keep(picture.u, kept.u, picture.chromaWidth(), left / 2, right / 2, top / 2, bottom / 2);
+    keep(picture.v, kept.v, picture.chromaWidth(), left / 2, right / 2, top / 2, bottom / 2);
+    return differed;
 }
 
 }  // namespace
@@ -122,20 +153,33 @@ void PictureLevels::build(const media::I420Image& picture, const PictureRegion& 
                           PlacementWorkers* workers) {
     // Bands of whole blocks of the deepest level, so that each band halves only what it made.
     const int bandHeight = std::max(kBandRows, 1 << deepest);
-    const int bands = (region.bottom - region.top + bandHeight - 1) / bandHeight;
+    const int bands = std::max(0, (region.bottom - region.top + bandHeight - 1) / bandHeight);
     const auto bandRows = [&](int band, int& top, int& bottom) {
         top = region.top + band * bandHeight;
         bottom = std::min(region.bottom, top + bandHeight);
     };
-    bandClips_.resize(static_cast<size_t>(std::max(bands, 0)));
+    // Screen recordings change a little from frame to frame: a band whose samples are the ones the last build
+    // saw, over the same region, keeps its levels.
+    const bool sameLayout = built_ && region == builtRegion_ && deepest == builtDeepest_ &&
+                            picture.width == kept_.width && picture.height == kept_.height;
+    if (!sameLayout) kept_.resize(picture.width, picture.height);
+    bandClips_.resize(static_cast<size_t>(bands));
+    bandChanged_.resize(static_cast<size_t>(bands));
     runParts(workers, bands, [&](int band) {
         int top = 0, bottom = 0;
         bandRows(band, top, bottom);
+        const bool changed = keepRows(picture, kept_, region.left, region.right, top, bottom) || !sameLayout;
+        bandChanged_[static_cast<size_t>(band)] = changed;
+        if (!changed) return;
         bandClips_[static_cast<size_t>(band)].clear();
         findClippingBlocks(picture, region.left / 2, region.right / 2, top / 2, bottom / 2,
                            bandClips_[static_cast<size_t>(band)]);
     });
+    const bool clipped = clips_;
     clips_ = std::any_of(bandClips_.begin(), bandClips_.end(), [](const auto& c) { return !c.empty(); });
+    // Level 0 changes form with the clipping: every band is made again.
+    if (sameLayout && clips_ != clipped) std::fill(bandChanged_.begin(), bandChanged_.end(), true);
+    built_ = false;  // until the levels below are made
 
     const int width = picture.width, height = picture.height, chromaWidth = picture.chromaWidth();
     levels_.assign(static_cast<size_t>(deepest) + 1, LevelPlanes{});
@@ -158,9 +202,15 @@ void PictureLevels::build(const media::I420Image& picture, const PictureRegion& 
         level.u = above.halvedChroma ? above.u : planeOf(pixels[1], levelWidth, levelHeight);
         level.v = above.halvedChroma ? above.v : planeOf(pixels[2], levelWidth, levelHeight);
     }
-    if (!clips_ && deepest == 0) return;
+    const auto remember = [&] {
+        built_ = true;
+        builtRegion_ = region;
+        builtDeepest_ = deepest;
+    };
+    if (!clips_ && deepest == 0) return remember();
 
     runParts(workers, bands, [&](int band) {
+        if (!bandChanged_[static_cast<size_t>(band)]) return;
         int top = 0, bottom = 0;
         bandRows(band, top, bottom);
         if (clips_)
@@ -177,6 +227,7 @@ void PictureLevels::build(const media::I420Image& picture, const PictureRegion& 
             halveRegion(above.v, mutableRow(level.v, 0), level.v.stride, rowBegin, rowEnd, columnBegin, columnEnd);
         }
     });
+    remember();
 }
 
 }  // namespace tavix

@@ -5,7 +5,8 @@
 // it is full-size planes, the decoded samples repeated over their blocks and, at the pixels that clip, the
 // values those take through RGB. Level 1's chroma is then the box of those, otherwise the decoded chroma itself.
 // Thread: build from one thread at a time, its bands spread over the given workers.
-// Owns: the planes it builds (kept from build to build, so that a placement's picture needs no allocation).
+// Owns: the planes it builds (kept from build to build, so that a placement's picture needs no allocation), and
+// a copy of the samples they were built of: the next build makes again only the bands whose samples changed.
 #pragma once
 
 #include "platform/media/I420Image.h"
@@ -49,6 +50,13 @@ private:
     std::array<std::vector<uint8_t>, 3> clippedLevelZero_;             // full-size Y, U, V
     std::vector<std::array<std::vector<uint8_t>, 3>> belowLevelZero_;  // levels 1..: Y, U, V
     std::vector<std::vector<uint32_t>> bandClips_;                     // per band: blocks that clip, y << 16 | x
+    std::vector<char> bandChanged_;                                    // per band: its levels are to be made
+
+    // What the levels were last built of: the region's samples, the region and the deepest level.
+    media::I420Image kept_;
+    bool built_ = false;
+    PictureRegion builtRegion_;
+    int builtDeepest_ = 0;
 };
 
 }  // namespace tavix

@@ -13,7 +13,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <string>
+#include <thread>
 
 namespace tavix {
 namespace {
@@ -139,6 +141,8 @@ protected:
     std::shared_ptr<RecordingProject> project;
 };
 
+void onFreshThread(const std::function<void()>& work) { std::thread(work).join(); }
+
 struct Difference {
     int worst = 0;
     int x = 0;
@@ -180,11 +184,12 @@ TEST_F(PicturePlacementTest, PlacesThePictureAsTheCompositorDrawsIt) {
         media::I420Image placed = compositorFrame(nullptr, pose, look);
         media::I420Image spread = placed, sse2 = placed;
         placePicture(picture, *placement, placed);
-        placePicture(picture, *placement, spread, &workers);
+        // On threads of their own: a thread that placed this picture before keeps its mip levels.
+        onFreshThread([&] { placePicture(picture, *placement, spread, &workers); });
         EXPECT_TRUE(spread.y == placed.y && spread.u == placed.u && spread.v == placed.v)
             << "the same bytes with worker threads";
         setSamplingPath(SamplingPath::sse2);
-        placePicture(picture, *placement, sse2);
+        onFreshThread([&] { placePicture(picture, *placement, sse2); });
         setSamplingPath(SamplingPath::fastest);
         EXPECT_TRUE(sse2.y == placed.y && sse2.u == placed.u && sse2.v == placed.v)
             << "the same bytes with the SSE2 kernels as with the fastest";
@@ -201,6 +206,64 @@ TEST_F(PicturePlacementTest, PlacesThePictureAsTheCompositorDrawsIt) {
                     placement->nextLevelWeight, y.worst, u.worst, v.worst);
     }
     std::printf("worst difference over every look: %d\n", worstSeen);
+}
+
+// A recording's frames change in parts; a thread placing one after the other makes again only the mip levels of
+// what changed. Every frame of such a run is the frame placed by a thread that saw nothing before.
+TEST_F(PicturePlacementTest, FramesPlacedOneAfterTheOtherAreEachPlacedAsOnTheirOwn) {
+    const media::I420Image page = screenPicture(640, 360);
+    media::I420Image edited = page;  // a saturated block typed into the middle rows
+    for (int y = 150; y < 200; ++y)
+        for (int x = 100; x < 300; ++x) {
+            edited.y[static_cast<size_t>(y) * 640 + x] = static_cast<uint8_t>(y % 3 ? 60 : 200);
+            edited.u[static_cast<size_t>(y / 2) * 320 + x / 2] = 90;
+            edited.v[static_cast<size_t>(y / 2) * 320 + x / 2] = 240;
+        }
+    media::I420Image lastSample = page;  // one luma sample changed, the last of the picture
+    lastSample.y.back() = static_cast<uint8_t>(lastSample.y.back() ^ 0x40);
+    media::I420Image tinted = lastSample;  // red chroma changed in the lowest rows only
+    for (size_t i = tinted.v.size() - 20 * 320; i < tinted.v.size(); ++i)
+        tinted.v[i] = static_cast<uint8_t>(255 - tinted.v[i]);
+    media::I420Image grey = page;  // nothing clips in RGB
+    std::fill(grey.y.begin(), grey.y.end(), 120);
+    std::fill(grey.u.begin(), grey.u.end(), 128);
+    std::fill(grey.v.begin(), grey.v.end(), 128);
+    media::I420Image greyWithBlock = grey;  // clips in the middle rows only
+    for (int y = 150; y < 200; ++y)
+        for (int x = 100; x < 300; ++x) {
+            greyWithBlock.y[static_cast<size_t>(y) * 640 + x] = static_cast<uint8_t>(y % 3 ? 60 : 200);
+            greyWithBlock.u[static_cast<size_t>(y / 2) * 320 + x / 2] = 90;
+            greyWithBlock.v[static_cast<size_t>(y / 2) * 320 + x / 2] = 240;
+        }
+    const media::I420Image* run[] = {&page, &page,          &edited, &lastSample, &tinted,
+                                     &grey, &greyWithBlock, &grey,   &edited,     &page};
+
+    const Look looks[] = {
+        {"framed, levels 0 and 1", {0.5f, 0.5f}, 1, true, 0.05, 640, 360, 640, 360},
+        {"minified through two mip levels", {0.5f, 0.5f}, 1, false, 0, 640, 360, 320, 180},
+        {"zoomed: a part of the picture", {0.4f, 0.55f}, 1.7, false, 0, 640, 360, 640, 360},
+    };
+    PlacementWorkers workers(2);
+    for (const Look& look : looks) {
+        SCOPED_TRACE(look.name);
+        apply(look);
+        const CameraPose pose = testing::poseAt(look.target, look.framing);
+        const ContentRect rect = renderer->contentRect(look.outputWidth, look.outputHeight);
+        const std::optional<PicturePlacement> placement =
+            picturePlacement(*renderer, pose, pose, rect, 640, 360, look.outputWidth, look.outputHeight);
+        ASSERT_TRUE(placement);
+        media::I420Image backdrop;
+        backdrop.resize(look.outputWidth, look.outputHeight);
+        std::fill(backdrop.y.begin(), backdrop.y.end(), 40);
+        std::fill(backdrop.u.begin(), backdrop.u.end(), 140);
+        std::fill(backdrop.v.begin(), backdrop.v.end(), 110);
+        for (size_t i = 0; i < std::size(run); ++i) {
+            media::I420Image inTurn = backdrop, alone = backdrop;
+            placePicture(*run[i], *placement, inTurn, &workers);
+            onFreshThread([&] { placePicture(*run[i], *placement, alone); });
+            EXPECT_TRUE(inTurn.y == alone.y && inTurn.u == alone.u && inTurn.v == alone.v) << "frame " << i;
+        }
+    }
 }
 
 TEST_F(PicturePlacementTest, LeavesTurnsLensesAndMotionBlurToTheCompositor) {
