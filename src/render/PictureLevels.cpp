@@ -99,31 +99,39 @@ void fillClippedLevelZero(const media::I420Image& picture, const LevelPlanes& le
         }
     }
     const PictureGamut& gamut = PictureGamut::instance();
-    thread_local RoundTripMemo roundTrip;
+    thread_local RoundTripMemo memo;
+    RoundTripMemo& roundTrip = memo;  // the thread's memo found once, not at every pixel
+    const uint8_t* const lumas = picture.y.data();
     uint8_t* const outY = mutableRow(level.y, 0);
     uint8_t* const outU = mutableRow(level.u, 0);
     uint8_t* const outV = mutableRow(level.v, 0);
-    // Clipping areas are mostly one flat colour: the pixel before is the first place to look.
+    // Clipping areas are mostly one flat colour: the pixel before is the first place to look. Plain locals, so
+    // that they stay in registers across the byte stores.
     uint32_t lastKey = ~0u;
-    YuvSample last;
+    uint8_t lastY = 0, lastU = 0, lastV = 0;
     for (const uint32_t block : clips) {
         const int bx = static_cast<int>(block & 0xffff), by = static_cast<int>(block >> 16);
         const size_t chroma = static_cast<size_t>(by) * static_cast<size_t>(chromaWidth) + static_cast<size_t>(bx);
         const uint8_t u = picture.u[chroma], v = picture.v[chroma];
         const PictureGamut::LumaRange kept = gamut.keptLumas(u, v);
         const size_t topLeft = static_cast<size_t>(2 * by) * static_cast<size_t>(width) + static_cast<size_t>(2 * bx);
-        for (const size_t at : {topLeft, topLeft + 1, topLeft + width, topLeft + width + 1}) {
-            const uint8_t luma = picture.y[at];
-            if (kept.has(luma)) continue;
-            const uint32_t key = static_cast<uint32_t>(luma) << 16 | static_cast<uint32_t>(u) << 8 | v;
-            if (key != lastKey) {
-                last = roundTrip(gamut, luma, u, v);
-                lastKey = key;
+        for (size_t row = 0; row < 2; ++row)
+            for (size_t column = 0; column < 2; ++column) {
+                const size_t at = topLeft + row * static_cast<size_t>(width) + column;
+                const uint8_t luma = lumas[at];
+                if (kept.has(luma)) continue;
+                const uint32_t key = static_cast<uint32_t>(luma) << 16 | static_cast<uint32_t>(u) << 8 | v;
+                if (key != lastKey) {
+                    const YuvSample s = roundTrip(gamut, luma, u, v);
+                    lastKey = key;
+                    lastY = s.y;
+                    lastU = s.u;
+                    lastV = s.v;
+                }
+                outY[at] = lastY;
+                outU[at] = lastU;
+                outV[at] = lastV;
             }
-            outY[at] = last.y;
-            outU[at] = last.u;
-            outV[at] = last.v;
-        }
     }
 }
 
