@@ -24,7 +24,7 @@ uint8_t* mutableRow(const Plane& plane, int y) { return const_cast<uint8_t*>(pla
 // Adds to `clips` the blocks of block rows blockTop..blockBottom-1, columns blockLeft..blockRight-1, whose four
 // lumas do not all keep their chroma sample through RGB.
 void findClippingBlocks(const media::I420Image& picture, int blockLeft, int blockRight, int blockTop, int blockBottom,
-                        std::vector<uint32_t>& clips) {
+                        std::vector<ClippingBlock>& clips) {
     const PictureGamut& gamut = PictureGamut::instance();
     const int width = picture.width, chromaWidth = picture.chromaWidth();
     const __m128i evenBytes = _mm_set1_epi16(0x00ff);
@@ -35,8 +35,9 @@ void findClippingBlocks(const media::I420Image& picture, int blockLeft, int bloc
         const uint8_t* u = picture.u.data() + static_cast<size_t>(by) * static_cast<size_t>(chromaWidth);
         const uint8_t* v = picture.v.data() + static_cast<size_t>(by) * static_cast<size_t>(chromaWidth);
         const auto check = [&](int bx, int low, int high) {
-            if (!gamut.keeps(u[bx], v[bx], static_cast<uint8_t>(low), static_cast<uint8_t>(high)))
-                clips.push_back(static_cast<uint32_t>(by) << 16 | static_cast<uint32_t>(bx));
+            const PictureGamut::LumaRange& kept = gamut.keptLumas(u[bx], v[bx]);
+            if (low < kept.low || high > kept.high)
+                clips.push_back(ClippingBlock{static_cast<uint16_t>(bx), static_cast<uint16_t>(by), kept});
         };
         int bx = blockLeft;
         for (; bx + 8 <= blockRight; bx += 8) {
@@ -80,7 +81,7 @@ private:
 // Rows top..bottom-1, columns left..right-1 of the full-size level 0: the decoded luma, and each chroma sample
 // repeated over its block; then the pixels of the clipping blocks that clip, as they come back through RGB.
 void fillClippedLevelZero(const media::I420Image& picture, const LevelPlanes& level, int left, int right, int top,
-                          int bottom, const std::vector<uint32_t>& clips) {
+                          int bottom, const std::vector<ClippingBlock>& clips) {
     const int width = picture.width, chromaWidth = picture.chromaWidth();
     for (int y = top; y < bottom; ++y) {
         std::memcpy(mutableRow(level.y, y) + left, picture.y.data() + static_cast<size_t>(y) * width + left,
@@ -109,12 +110,11 @@ void fillClippedLevelZero(const media::I420Image& picture, const LevelPlanes& le
     // that they stay in registers across the byte stores.
     uint32_t lastKey = ~0u;
     uint8_t lastY = 0, lastU = 0, lastV = 0;
-    for (const uint32_t block : clips) {
-        const int bx = static_cast<int>(block & 0xffff), by = static_cast<int>(block >> 16);
-        const size_t chroma = static_cast<size_t>(by) * static_cast<size_t>(chromaWidth) + static_cast<size_t>(bx);
+    for (const ClippingBlock& block : clips) {
+        const size_t chroma = size_t{block.y} * static_cast<size_t>(chromaWidth) + size_t{block.x};
         const uint8_t u = picture.u[chroma], v = picture.v[chroma];
-        const PictureGamut::LumaRange kept = gamut.keptLumas(u, v);
-        const size_t topLeft = static_cast<size_t>(2 * by) * static_cast<size_t>(width) + static_cast<size_t>(2 * bx);
+        const PictureGamut::LumaRange kept = block.kept;
+        const size_t topLeft = 2 * size_t{block.y} * static_cast<size_t>(width) + 2 * size_t{block.x};
         for (size_t row = 0; row < 2; ++row)
             for (size_t column = 0; column < 2; ++column) {
                 const size_t at = topLeft + row * static_cast<size_t>(width) + column;

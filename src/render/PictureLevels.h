@@ -10,6 +10,7 @@
 #pragma once
 
 #include "platform/media/I420Image.h"
+#include "render/PictureGamut.h"
 #include "render/PictureSampling.h"
 
 #include <array>
@@ -34,6 +35,13 @@ struct PictureRegion {
     bool operator==(const PictureRegion&) const = default;
 };
 
+// A 2x2 block of the picture some of whose pixels clip in RGB, and the lumas its chroma sample keeps.
+struct ClippingBlock {
+    uint16_t x = 0;  // in blocks
+    uint16_t y = 0;
+    PictureGamut::LumaRange kept;
+};
+
 class PictureLevels {
 public:
     // Levels 0..deepest of `picture` over `region` (inside the picture, its edges multiples of 2^deepest and of
@@ -49,7 +57,7 @@ private:
     bool clips_ = false;
     std::array<std::vector<uint8_t>, 3> clippedLevelZero_;             // full-size Y, U, V
     std::vector<std::array<std::vector<uint8_t>, 3>> belowLevelZero_;  // levels 1..: Y, U, V
-    std::vector<std::vector<uint32_t>> bandClips_;                     // per band: blocks that clip, y << 16 | x
+    std::vector<std::vector<ClippingBlock>> bandClips_;                // per band: blocks that clip
     std::vector<char> bandChanged_;                                    // per band: its levels are to be made
 
     // What the levels were last built of: the region's samples, the region and the deepest level.
