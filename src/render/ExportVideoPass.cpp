@@ -230,15 +230,16 @@ bool ExportVideoPass::oldestIsDue() const {
 }
 
 bool ExportVideoPass::drawOldestOverlays() {
-    drawn_.front().planes->filled.wait();
-    times_.add(times_.planesWait);
+    // Which frames go together depends on their order only, never on which workers are done: where a patch
+    // sits in the target moves its anti-aliased edges by a level, and an export comes out the same every time.
     std::vector<OverlayFrame> batch;
     for (Drawn& d : drawn_) {
         if (!d.planes || batch.size() == static_cast<size_t>(kOverlayBatch)) break;
-        if (!batch.empty() && d.planes->filled.wait_for(std::chrono::seconds(0)) != std::future_status::ready) break;
+        d.planes->filled.wait();
         batch.push_back(OverlayFrame{&d.planes->output, d.planes->pose, d.planes->t});
         d.planes->overlaid = true;
     }
+    times_.add(times_.planesWait);
     // Every frame before these is handed over: the framebuffers are free.
     const bool drawn = overlayPatches_.draw(renderer_, *targets_[0], batch, rect_);
     times_.add(times_.overlays);

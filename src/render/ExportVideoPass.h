@@ -124,8 +124,8 @@ private:
                     int width, int height, double fps, int64_t frameTotal);
     std::optional<media::VideoFrame> nextSample();
     std::expected<void, ExportError> appendOldestDrawn(const Progress& progress);
-    // Draws the overlays of the oldest frame (a planes frame, waited for until filled) and of the planes
-    // frames after it already filled, up to kOverlayBatch.
+    // Draws the overlays of the oldest frame (a planes frame) and of the planes frames right after it, up to
+    // kOverlayBatch, each waited for until filled.
     bool drawOldestOverlays();
     // Starts filling frame `index` from the decoded planes on a worker.
     void startPlanesFrame(const FramePathChoice& choice, int64_t index, const CameraPose& pose, double t);
