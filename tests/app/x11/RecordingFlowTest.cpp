@@ -191,7 +191,7 @@ TEST_F(RecordingFlowTest, ThePanelsStopWithoutARecordingJustHidesIt) {
 TEST_F(RecordingFlowTest, ThePanelIsOfferedTheSessionsCameraAndThePickedWindowsProcess) {
     makeRecorder();
     EXPECT_EQ(flow().pickedWindowPID(), std::nullopt);
-    const CaptureScope::WindowChoice window{.id = 77, .title = "Editor", .appName = "editor", .pid = 4242};
+    const CaptureScope::WindowChoice window{.id = 77, .title = "Editor", .appName = "editor", .frame = {}, .pid = 4242};
     rig->scopeSel->setPickedWindow(window);
     EXPECT_EQ(flow().pickedWindowPID(), std::nullopt) << "the display scope targets no process";
     rig->scopeSel->setKind(ScopeSelection::Kind::window);
@@ -242,7 +242,10 @@ TEST_F(RecordingFlowTest, AutoRecordStartsAboutTwoSecondsAfterThePageShowsAndSto
     const qint64 startedAt = clock.elapsed();
     EXPECT_GE(startedAt, 2000 + RecordingFlow::kPanelSettleDelay.count() - 50);
     ASSERT_TRUE(waitUntil([&] { return state() == Case::finished; }));
-    EXPECT_GE(clock.elapsed() - startedAt, 4000 - 50);
+    // Counted from the page, not from when this loop saw the recording (late on a busy machine): the stop
+    // comes four seconds after the start.
+    EXPECT_GE(clock.elapsed(), RecordingFlow::kAutoRecordStartDelay.count() + RecordingFlow::kPanelSettleDelay.count() +
+                                   RecordingFlow::kAutoRecordStopDelay.count() - 50);
     EXPECT_FALSE(panel.shown());
     rig->library->refresh();
     ASSERT_EQ(rig->library->items().size(), 1u);
