@@ -239,13 +239,13 @@ TEST_F(RecordingFlowTest, AutoRecordStartsAboutTwoSecondsAfterThePageShowsAndSto
     clock.start();
     rig->recorder->pageAppeared();
     ASSERT_TRUE(waitUntil([&] { return state() == Case::recording; }));
-    const qint64 startedAt = clock.elapsed();
-    EXPECT_GE(startedAt, 2000 + RecordingFlow::kPanelSettleDelay.count() - 50);
+    // Qt's coarse timers may fire up to 5 % early; the stop is counted from the page, since this loop may see
+    // the recording late on a busy machine.
+    const auto earliest = [](std::chrono::milliseconds delay) { return 0.95 * static_cast<double>(delay.count()); };
+    EXPECT_GE(clock.elapsed(), earliest(RecordingFlow::kAutoRecordStartDelay + RecordingFlow::kPanelSettleDelay));
     ASSERT_TRUE(waitUntil([&] { return state() == Case::finished; }));
-    // Counted from the page, not from when this loop saw the recording (late on a busy machine): the stop
-    // comes four seconds after the start.
-    EXPECT_GE(clock.elapsed(), RecordingFlow::kAutoRecordStartDelay.count() + RecordingFlow::kPanelSettleDelay.count() +
-                                   RecordingFlow::kAutoRecordStopDelay.count() - 50);
+    EXPECT_GE(clock.elapsed(), earliest(RecordingFlow::kAutoRecordStartDelay + RecordingFlow::kPanelSettleDelay +
+                                        RecordingFlow::kAutoRecordStopDelay));
     EXPECT_FALSE(panel.shown());
     rig->library->refresh();
     ASSERT_EQ(rig->library->items().size(), 1u);
