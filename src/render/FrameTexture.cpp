@@ -32,8 +32,13 @@ bool FrameTexture::upload(const RgbaFrame& frame) {
 
 bool FrameTexture::uploadLevelsOnly(const RgbaFrame& frame) {
     const MipLevels* levels = frame.levels;
-    if (!levels || !levels->isFullChainOf(frame.width, frame.height) || !ensureTexture(frame)) return false;
-    levels->uploadBelowLevelZeroInto(*texture_);
+    if (!levels || !levels->isFullChainOf(frame.width, frame.height)) return false;
+    return uploadLevelsOnly(frame, *levels);
+}
+
+bool FrameTexture::uploadLevelsOnly(const RgbaFrame& frame, const MipLevels& levels) {
+    if (!levels.isChainOf(frame.width, frame.height) || !ensureTexture(frame)) return false;
+    levels.uploadBelowLevelZeroInto(*texture_);
     return true;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/gl/GlTexture.h"
+#include "render/MipLevels.h"
 #include "render/VideoFrameSource.h"
 
 #include <optional>
@@ -18,6 +19,9 @@ public:
     // picture drawn where level 0 is never read (neverSamplesLevelZero), a quarter of the bytes. False
     // (nothing uploaded) when the frame has no full chain of levels of its size, or as upload.
     bool uploadLevelsOnly(const RgbaFrame& frame);
+    // The same with levels made of the frame (1..n, not necessarily all): false (nothing uploaded) when they
+    // are not levels of a picture of its size, or as upload.
+    bool uploadLevelsOnly(const RgbaFrame& frame, const MipLevels& levels);
     // The last uploaded picture, or nullptr before the first one.
     gl::GlTexture* texture() { return texture_ ? &*texture_ : nullptr; }
     void clear() { texture_.reset(); }

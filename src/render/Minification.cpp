@@ -11,9 +11,6 @@ namespace {
 
 // A picture drawn at 99.9 % of its size or more shows no aliasing worth a mip chain.
 constexpr double kMinifiedBelow = 0.999;
-// Source pixels per output pixel from which level 0 is never read: 2 (level of detail 1) and a hair for
-// the rasteriser's rounding of its derivatives.
-constexpr double kLevelOneTexelsPerPixel = 2 * 1.001;
 // Clip w of the picture's corners this close (relative) to each other: a flat placement.
 constexpr double kFlatW = 1e-5;
 

@@ -6,6 +6,10 @@
 
 namespace tavix {
 
+// Source pixels per output pixel from which level 0 is never read: 2 (level of detail 1) and a hair for
+// the rasteriser's rounding of its derivatives.
+inline constexpr double kLevelOneTexelsPerPixel = 2 * 1.001;
+
 // Projects the picture's four corners through the MVP and compares each edge's length on the output
 // (W x H pixels) with the source's pixel size. A corner behind the camera counts as minified.
 bool isDrawnSmallerThanSource(const Matrix4f& mvp, int sourceWidth, int sourceHeight, double outputWidth,

@@ -27,6 +27,10 @@ public:
     int maxLevel() const { return static_cast<int>(levels_.size()); }
     // Whether these are all the levels below a picture of this size, down to 1 x 1.
     bool isFullChainOf(int width, int height) const;
+    // Whether these are levels 1.. (one or more) of a picture of this size.
+    bool isChainOf(int width, int height) const {
+        return width == pictureWidth_ && height == pictureHeight_ && maxLevel() > 0;
+    }
 
 private:
     void uploadLevels(gl::GlTexture& texture) const;

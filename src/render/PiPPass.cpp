@@ -1,5 +1,7 @@
 #include "render/PiPPass.h"
 
+#include "render/Minification.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -37,6 +39,16 @@ int pipMipLevels(const PiPUniforms& uniforms, int cameraWidth, int cameraHeight,
     // Trilinear sampling reads the levels on both sides of log2(scale); one more covers the rasteriser's
     // approximate level of detail.
     return std::max(1, static_cast<int>(std::ceil(std::log2(std::max(texelsPerPixel, 1.0)))) + 1);
+}
+
+bool pipNeverSamplesLevelZero(const PiPUniforms& uniforms, int cameraWidth, int cameraHeight, double outputHeight) {
+    // Cropped to the shape along one direction, the picture has the same scale along both: the smaller of
+    // the two that pipMipLevels takes the larger of.
+    const double shapeHeightPx = 2.0 * uniforms.halfExtent[1] * outputHeight;
+    const double shapeAspect = uniforms.halfExtent[0] * uniforms.outputAspect / std::max(uniforms.halfExtent[1], 1e-6f);
+    if (!(shapeHeightPx > 0) || !(shapeAspect > 0)) return false;
+    const double texelsPerPixel = std::min(cameraHeight / shapeHeightPx, cameraWidth / (shapeAspect * shapeHeightPx));
+    return texelsPerPixel >= kLevelOneTexelsPerPixel;
 }
 
 int pipLevelsNeeded(const PiPUniforms& uniforms, int cameraWidth, int cameraHeight, double outputHeight) {

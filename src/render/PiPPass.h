@@ -15,6 +15,10 @@ PiPUniforms pipUniforms(const PiPSettings& pip, double outputWidth, double outpu
 // around its one drawing scale, plus one to spare.
 int pipMipLevels(const PiPUniforms& uniforms, int cameraWidth, int cameraHeight, double outputHeight);
 
+// Whether sampling the camera picture through these uniforms never reads its mip level 0: the shape shows
+// it at one scale, two camera pixels or more per output pixel (see kLevelOneTexelsPerPixel).
+bool pipNeverSamplesLevelZero(const PiPUniforms& uniforms, int cameraWidth, int cameraHeight, double outputHeight);
+
 // The mip levels the camera picture needs where these uniforms draw it: none when it is drawn at half its
 // height or more (nothing to shimmer), else pipMipLevels.
 int pipLevelsNeeded(const PiPUniforms& uniforms, int cameraWidth, int cameraHeight, double outputHeight);

@@ -457,7 +457,7 @@ gl::GlTexture* PreviewRenderer::cameraFrameTexture(double t, double outputWidth,
                 cameraSlot_ = static_cast<size_t>(held - cameraSlots_.begin());
             else if (uploadCameraPicture(
                          RgbaFrame{image.width, image.height, image.stride(), image.pixels.data(), nullptr},
-                         outputWidth, outputHeight))
+                         outputWidth, outputHeight, true))
                 cameraSlots_[cameraSlot_].readerTime = frame->ptsSeconds;
             cameraAnswers_[nextCameraAnswer_] = CameraAnswer{cameraTime, cameraSlots_[cameraSlot_].picture};
             nextCameraAnswer_ = (nextCameraAnswer_ + 1) % kCameraAnswers;
@@ -472,22 +472,24 @@ gl::GlTexture* PreviewRenderer::cameraFrameTexture(double t, double outputWidth,
     return nullptr;
 }
 
-bool PreviewRenderer::uploadCameraPicture(const RgbaFrame& picture, double outputWidth, double outputHeight) {
+bool PreviewRenderer::uploadCameraPicture(const RgbaFrame& picture, double outputWidth, double outputHeight,
+                                          bool withoutUnreadLevelZero) {
     const auto oldest =
         std::min_element(cameraSlots_.begin(), cameraSlots_.end(),
                          [](const CameraSlot& a, const CameraSlot& b) { return a.picture < b.picture; });
-    if (!oldest->texture.upload(picture)) return false;  // the earlier picture stays in use
+    // The levels the picture-in-picture will sample, made from the picture in hand (see MipLevels).
+    const PiPUniforms uniforms = pipUniforms(settings_.pip, outputWidth, outputHeight, picture.width, picture.height);
+    const int levels = outputHeight > 0 ? pipLevelsNeeded(uniforms, picture.width, picture.height, outputHeight) : 0;
+    if (levels > 0) cameraLevels_.build(picture, levels);
+    // Drawn at half its size or less, the picture is its levels: a quarter of the bytes to upload.
+    const bool levelsOnly = withoutUnreadLevelZero && levels > 0 &&
+                            pipNeverSamplesLevelZero(uniforms, picture.width, picture.height, outputHeight);
+    if (levelsOnly ? !oldest->texture.uploadLevelsOnly(picture, cameraLevels_) : !oldest->texture.upload(picture))
+        return false;  // the earlier picture stays in use
     cameraSlot_ = static_cast<size_t>(oldest - cameraSlots_.begin());
     oldest->picture = ++cameraPictures_;
     oldest->readerTime = -1;
-    if (outputHeight <= 0) return true;
-    // The levels the picture-in-picture will sample, made from the picture in hand (see MipLevels).
-    gl::GlTexture& texture = *oldest->texture.texture();
-    const PiPUniforms uniforms = pipUniforms(settings_.pip, outputWidth, outputHeight, picture.width, picture.height);
-    if (const int levels = pipLevelsNeeded(uniforms, picture.width, picture.height, outputHeight); levels > 0) {
-        cameraLevels_.build(picture, levels);
-        cameraLevels_.uploadInto(texture);
-    }
+    if (levels > 0 && !levelsOnly) cameraLevels_.uploadInto(*oldest->texture.texture());
     return true;
 }
 

@@ -36,8 +36,12 @@ TEST_F(EditorPageTest, ThePageLaysOutItsRowsAndColumns) {
                                        Extent{"timeline", mainWidth, 172}, Extent{"inspector", 288, 0}}) {
         QQuickItem* item = page.item(name);
         ASSERT_TRUE(item) << name;
-        if (width) EXPECT_EQ(item->width(), width) << name;
-        if (height) EXPECT_EQ(item->height(), height) << name;
+        if (width) {
+            EXPECT_EQ(item->width(), width) << name;
+        }
+        if (height) {
+            EXPECT_EQ(item->height(), height) << name;
+        }
     }
     // The stage takes the height the rows leave: 680 - 30 - 1 - 46 - 1 - 172.
     QQuickItem* stage = page.item("stage");

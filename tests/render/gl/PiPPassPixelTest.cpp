@@ -1,5 +1,6 @@
 // The picture-in-picture pass on Mesa: shape, mirroring, border, shadow, and when the camera shows.
 #include "support/MediaFixtures.h"
+#include "platform/media/VideoFrameReader.h"
 #include "platform/media/YuvToRgba.h"
 #include "render/ExportOverlayPatches.h"
 #include "render/support/PassFixtures.h"
@@ -178,6 +179,45 @@ TEST_F(PiPPassPixelTest, FramesWhoseOverlaysAreDrawnTogetherShowEachItsOwnCamera
                                                planes[i].chromaWidth(), 2, 2, rgba, 2 * 4);
         EXPECT_EQ(media::testing::frameNumberOf(rgba), expected[i]) << "at " << times[i] << " s";
     }
+}
+
+TEST_F(PiPPassPixelTest, TheExportsCameraDrawnAtHalfItsSizeOrLessGoesUpWithoutLevelZeroAndLooksTheSame) {
+    // Fine detail in a 320x180 camera drawn about 79 pixels high: 2.3 camera pixels per output pixel.
+    media::testing::writePictureMovie(package / "camera.mov", 320, 180, 10, 20, [](int frame, media::RgbaImage& p) {
+        for (int y = 0; y < p.height; ++y)
+            for (int x = 0; x < p.width; ++x)
+                for (int c = 0; c < 3; ++c)
+                    p.pixels[(static_cast<size_t>(y) * p.width + x) * 4 + c] =
+                        static_cast<uint8_t>((x * 37 + y * 91 + c * 53 + frame * 17) % 251);
+    });
+    constexpr double kTime = 1.05;  // shows the camera's first frame at or after it
+
+    // That frame through the preview's camera frames, which upload level 0 too.
+    auto reader = media::VideoFrameReader::open(package / "camera.mov");
+    ASSERT_TRUE(reader);
+    std::optional<media::VideoFrame> shown;
+    while (!shown || shown->ptsSeconds < kTime) {
+        auto next = reader->next();
+        ASSERT_TRUE(next && *next);
+        shown = std::move(**next);
+    }
+    renderer->loadProject(project, nullptr);
+    renderer->setCameraFrames(
+        std::make_shared<testing::StillFrameSource>(testing::Picture{320, 180, shown->image.pixels}));
+    const gl::PixelImage withLevelZero = draw(kTime);
+    ASSERT_TRUE(renderer->cameraFrameTexture(kTime)->samplesLevelZero());
+    ASSERT_FALSE(testing::near(around(withLevelZero, 0, 0), kGrey, 8)) << "the camera is drawn";
+
+    project->url = package.path();
+    project->meta.firstFramePTS = 100;
+    project->meta.cameraFirstFramePTS = 100;
+    project->meta.cameraFirstLitPTS = 100;
+    renderer->loadForExport(project);
+    const gl::PixelImage exported = draw(kTime);
+    gl::GlTexture* texture = renderer->cameraFrameTexture(kTime, kWidth, kHeight);  // the one drawn
+    ASSERT_NE(texture, nullptr);
+    EXPECT_FALSE(texture->samplesLevelZero());
+    EXPECT_TRUE(exported.pixels == withLevelZero.pixels);
 }
 
 TEST_F(PiPPassPixelTest, NoCameraMovieNoPicture) {
