@@ -29,6 +29,22 @@ struct FormatCase {
     const char* tag;
 };
 
+// Exports the project in the case's format and frame rate to "out.<extension>" in the folder.
+struct FormatExport {
+    fs::path output;
+    testing::ExportRun run;
+};
+
+FormatExport exportInFormat(std::shared_ptr<const RecordingProject> project, const FormatCase& c,
+                            const ScratchFolder& folder) {
+    FormatExport done{folder / (std::string("out.") + std::string(fileExtension(c.format))), {}};
+    auto exporter = testing::makeExporter(project);
+    EXPECT_TRUE(exporter);
+    if (exporter)
+        done.run = testing::runExport(*exporter, *project, testing::exportSettings(c.format, c.fps), done.output);
+    return done;
+}
+
 TEST(ExportRendererTest, WritesEveryFrameWithTheFormatsSettingsAndReportsProgressEveryTenFrames) {
     const auto project = testing::loadProject(testing::demoPackage());
     ASSERT_TRUE(project);
@@ -38,10 +54,7 @@ TEST(ExportRendererTest, WritesEveryFrameWithTheFormatsSettingsAndReportsProgres
     }};
     for (const auto& c : cases) {
         ScratchFolder folder;
-        const fs::path output = folder / (std::string("out.") + std::string(fileExtension(c.format)));
-        auto exporter = testing::makeExporter(project);
-        ASSERT_TRUE(exporter);
-        const auto run = testing::runExport(*exporter, *project, testing::exportSettings(c.format, c.fps), output);
+        const auto [output, run] = exportInFormat(project, c, folder);
         ASSERT_TRUE(run.result) << run.result.error().description();
 
         const int64_t frames = 2 * c.fps;  // 2 s
@@ -256,11 +269,8 @@ TEST(ExportRendererTest, TheSoundIsMixedDuringTheVideoPassAndCutAtTheVideosEnd) 
     }};
     for (const auto& c : cases) {
         ScratchFolder folder;
-        const fs::path output = folder / (std::string("out.") + std::string(fileExtension(c.format)));
-        auto exporter = testing::makeExporter(project);
-        ASSERT_TRUE(exporter);
         ::testing::internal::CaptureStderr();
-        const auto run = testing::runExport(*exporter, *project, testing::exportSettings(c.format, c.fps), output);
+        const auto [output, run] = exportInFormat(project, c, folder);
         const std::string log = ::testing::internal::GetCapturedStderr();
         ASSERT_TRUE(run.result) << run.result.error().description();
         EXPECT_NE(log.find("audio pre-mixed during the video pass"), std::string::npos) << log;
