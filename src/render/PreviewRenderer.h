@@ -223,7 +223,7 @@ private:
 
     // Hooks completed by the ripple and camera passes.
     void openCameraReader(const std::optional<std::filesystem::path>& cameraMovie);
-    // Uploads into the texture not in use; false (the last picture kept) when the picture is refused.
+    // Uploads into the slot of the oldest picture; false (the last picture kept) when the picture is refused.
     // With an output size (else level 0 only), also the mip levels drawPiP will sample; withoutUnreadLevelZero
     // (the export's camera, whose output size and settings stay): level 0 only where the PiP reads it, since
     // drawPiP cannot make levels that a later size needs of a picture that went up without it.
