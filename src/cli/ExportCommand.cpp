@@ -13,12 +13,14 @@
 #include "base/settings/SettingsStore.h"
 #include "base/text/ByteCountText.h"
 #include "base/text/TextFormat.h"
+#include "platform/media/PrefetchingFrameReader.h"
 #include "render/ExportRenderer.h"
 
 #include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <future>
+#include <thread>
 
 namespace tavix::cli {
 
@@ -68,6 +70,9 @@ int runExport(const std::string& to, const Arguments& args) {
         return 1;
     }
 
+    // The screen movie's first frames are decoded while the compositor is made. Joined on every way out.
+    std::unique_ptr<media::PrefetchingFrameReader> screen;
+    std::jthread openingScreen([&screen, &project] { screen = ExportRenderer::openScreenAhead(*project); });
     auto compositor = PreviewRenderer::createHeadless();
     if (!compositor) {
         printLine("OpenGL 初始化失败");
@@ -105,10 +110,14 @@ int runExport(const std::string& to, const Arguments& args) {
     const auto started = std::chrono::steady_clock::now();
     ExportProgressTicker ticker;
     running = exporter.get();
+    openingScreen.join();
     auto exported = std::async(std::launch::async, [&] {
-        return exporter->exportVideo(*project, exportSettings, output, [&ticker](double fraction) {
-            if (auto percent = ticker.report(fraction)) printLine(text::formatText("  %d%%", *percent));
-        });
+        return exporter->exportVideo(
+            *project, exportSettings, output,
+            [&ticker](double fraction) {
+                if (auto percent = ticker.report(fraction)) printLine(text::formatText("  %d%%", *percent));
+            },
+            std::move(screen));
     });
     while (exported.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
         if (quitSignals)

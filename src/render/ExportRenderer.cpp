@@ -37,6 +37,11 @@ std::expected<std::unique_ptr<PrefetchingFrameReader>, ExportError> openScreen(c
 
 }  // namespace
 
+std::unique_ptr<PrefetchingFrameReader> ExportRenderer::openScreenAhead(const RecordingProject& project) {
+    auto reader = openScreen(project.url / package::kScreenFile);
+    return reader ? std::move(*reader) : nullptr;
+}
+
 std::unique_ptr<ExportRenderer> ExportRenderer::create(std::unique_ptr<PreviewRenderer> renderer) {
     if (!renderer || !renderer->ownContext()) return nullptr;
     return std::unique_ptr<ExportRenderer>(new ExportRenderer(std::move(renderer)));
@@ -91,7 +96,8 @@ std::optional<int64_t> ExportRenderer::frameCount(double duration, int64_t fps) 
 std::expected<void, ExportError> ExportRenderer::exportVideo(const RecordingProject& project,
                                                              const ExportSettings& settings,
                                                              const std::filesystem::path& destination,
-                                                             const Progress& progress) {
+                                                             const Progress& progress,
+                                                             std::unique_ptr<PrefetchingFrameReader> screen) {
     // Refusals come before any file is opened or written.
     if (auto fps = checkFrameRate(settings.fps); !fps) return std::unexpected(fps.error());
     if (auto recording = checkRecording(project); !recording) return std::unexpected(recording.error());
@@ -100,14 +106,17 @@ std::expected<void, ExportError> ExportRenderer::exportVideo(const RecordingProj
     if (!frameTotal) return std::unexpected(ExportError::refused("录制时长无效，无法导出"));
     sweepAbandonedExportTemporaries(destination);
 
-    auto reader = openScreen(project.url / package::kScreenFile);
-    if (!reader) return std::unexpected(reader.error());
+    if (!screen) {
+        auto reader = openScreen(project.url / package::kScreenFile);
+        if (!reader) return std::unexpected(reader.error());
+        screen = std::move(*reader);
+    }
     gl::ScopedCurrent current(*renderer_->ownContext());
     if (!current.ok()) return std::unexpected(ExportError::gpuFailed("无法使用导出的 OpenGL 上下文"));
     // Declared before the pass, so its writer has stopped by the time the file is removed.
     auto video = makeExportTemporary(destination, ".tavix-video-", fileExtension(settings.format));
     if (!video) return std::unexpected(video.error());
-    auto pass = ExportVideoPass::start(*renderer_, std::move(*reader), settings, video->path(), *frameTotal);
+    auto pass = ExportVideoPass::start(*renderer_, std::move(screen), settings, video->path(), *frameTotal);
     if (!pass) return std::unexpected(pass.error());
     const CancelWakes wakes(*this, (*pass)->writer());
     const RendererSettings& mix = renderer_->settings();

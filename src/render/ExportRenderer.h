@@ -18,6 +18,7 @@
 
 #include "model/RecordingProject.h"
 #include "model/export/ExportSettings.h"
+#include "platform/media/PrefetchingFrameReader.h"
 #include "render/ExportError.h"
 #include "render/PreviewRenderer.h"
 
@@ -43,8 +44,15 @@ public:
     // The compositor that draws the frames; settings may be changed only before exportVideo starts.
     PreviewRenderer& renderer() { return *renderer_; }
 
+    // The project's screen movie opened for its export, or nullptr when it cannot be (exportVideo then tells
+    // why). Its frames are decoded ahead from the moment it is opened: opened while the compositor is made,
+    // the first ones are ready when the video pass starts. Any thread.
+    static std::unique_ptr<media::PrefetchingFrameReader> openScreenAhead(const RecordingProject& project);
+
+    // `screen`: the project's screen movie from openScreenAhead, or nullptr to open it here.
     std::expected<void, ExportError> exportVideo(const RecordingProject& project, const ExportSettings& settings,
-                                                 const std::filesystem::path& destination, const Progress& progress);
+                                                 const std::filesystem::path& destination, const Progress& progress,
+                                                 std::unique_ptr<media::PrefetchingFrameReader> screen = nullptr);
 
     // Asks the running (or next) export to stop; it ends with ExportError::cancelled within a frame, or
     // within a second of sound while the audio is mixed. A cancel that comes after the destination was

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
+#include <thread>
 
 namespace tavix {
 namespace {
@@ -62,6 +64,18 @@ std::expected<std::unique_ptr<ExportVideoPass>, ExportError> ExportVideoPass::st
     const ExportSettings::PixelSize size = settings.outputSize(track.width, track.height);
     const int width = static_cast<int>(size.width);
     const int height = static_cast<int>(size.height);
+    // The encoder opens on its own thread meanwhile: it needs no GL, and this thread has the framebuffers to
+    // make (and the pass the backdrop to draw) while the reader decodes its first frames. Joined on every way
+    // out, before the writer it made is dropped.
+    std::unique_ptr<media::VideoWriter> writer;
+    std::optional<media::MediaError> writerFailure;
+    std::jthread opening([&writer, &writerFailure, settings = writerSettings(settings, videoFile, width, height)] {
+        auto started = media::VideoWriter::start(settings);
+        if (started)
+            writer = std::move(*started);
+        else
+            writerFailure = started.error();
+    });
     std::array<std::optional<gl::GlFramebuffer>, 2> targets;
     for (auto& target : targets) {
         auto made = gl::GlFramebuffer::create(width, height);
@@ -72,11 +86,11 @@ std::expected<std::unique_ptr<ExportVideoPass>, ExportError> ExportVideoPass::st
         target.emplace(std::move(*made));
     }
     renderer.keepBackdropDrawn();
-    auto writer = media::VideoWriter::start(writerSettings(settings, videoFile, width, height));
-    if (!writer) return std::unexpected(ExportError::writerFailed(writer.error().message));
+    opening.join();
+    if (writerFailure) return std::unexpected(ExportError::writerFailed(writerFailure->message));
     TAVIX_LOG("export", info, "export start %ldx%ld@%ld bitrate=%ld", long(width), long(height), long(settings.fps),
               long(settings.bitsPerSecond(width, height)));
-    return std::unique_ptr<ExportVideoPass>(new ExportVideoPass(renderer, std::move(reader), std::move(*writer),
+    return std::unique_ptr<ExportVideoPass>(new ExportVideoPass(renderer, std::move(reader), std::move(writer),
                                                                 std::move(targets), width, height,
                                                                 static_cast<double>(settings.fps), frameTotal));
 }
@@ -94,10 +108,11 @@ ExportVideoPass::ExportVideoPass(PreviewRenderer& renderer, std::unique_ptr<medi
       fps_(fps),
       frameTotal_(frameTotal),
       rect_(renderer.contentRect(width, height)) {
+    // Drawn now, while the framebuffers are free (and the reader decodes its first frames): the workers read
+    // the planes, made once.
+    backdropPlanes_.planes(renderer_, *targets_[0], rect_);
     pending_ = nextSample();
     sourceOrigin_ = pending_ ? pending_->ptsSeconds : 0;
-    // Drawn now, while the framebuffers are free: the workers read the planes, made once.
-    backdropPlanes_.planes(renderer_, *targets_[0], rect_);
     for (int i = 0; i < kPlanesWorkers; ++i)
         planesWorkers_.push_back(std::make_unique<SerialQueue>("export-planes-" + std::to_string(i)));
 }

@@ -8,12 +8,14 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <epoxy/gl.h>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <sstream>
+#include <thread>
 
 namespace tavix {
 namespace {
@@ -152,6 +154,42 @@ TEST(ExportRendererTest, DecodedFrameMatchesTheCompositorsPictureOfThatTime) {
     }
 }
 
+TEST(ExportRendererTest, AScreenMovieOpenedAheadHandsOverEveryFrameFromTheFirst) {
+    // The command line opens the screen movie while the compositor is made: by the time the export asks,
+    // its first frames are decoded, and none may be lost or repeated. (Two exports cannot be compared byte
+    // for byte: x264 reads memory it never wrote at sizes that are not whole macroblocks.)
+    const auto project = testing::loadProject(testing::demoPackage());
+    ASSERT_TRUE(project);
+    auto ahead = ExportRenderer::openScreenAhead(*project);
+    ASSERT_TRUE(ahead);
+    auto reference = media::VideoFrameReader::open(project->url / "screen.mov");
+    ASSERT_TRUE(reference);
+    reference->setFramePlanes(media::FramePlanes::insteadOfThePicture);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // it decodes ahead meanwhile
+    for (int n = 0;; ++n) {
+        auto got = ahead->next();
+        ASSERT_TRUE(got) << n;
+        media::VideoFrame want;
+        auto more = reference->next(want);
+        ASSERT_TRUE(more) << n;
+        ASSERT_EQ(got->has_value(), *more) << "frame " << n;
+        if (!*more) break;
+        EXPECT_EQ((*got)->ptsSeconds, want.ptsSeconds) << "frame " << n;
+        EXPECT_TRUE((*got)->planes.y == want.planes.y && (*got)->planes.u == want.planes.u) << "frame " << n;
+    }
+
+    // An export given it writes every frame.
+    ScratchFolder folder;
+    auto exporter = testing::makeExporter(project);
+    ASSERT_TRUE(exporter);
+    const fs::path output = folder / "out.mp4";
+    const auto run = testing::runExport(*exporter, *project, testing::exportSettings(ExportSettings::Format::mp4, 30),
+                                        output, {}, ExportRenderer::openScreenAhead(*project));
+    ASSERT_TRUE(run.result) << run.result.error().description();
+    EXPECT_EQ(testing::probeVideo(output)["nb_read_frames"],
+              std::to_string(*ExportRenderer::frameCount(project->recordingDuration(), 30)));
+}
+
 TEST(ExportRendererTest, RefusesBadDestinationsAndFrameRatesBeforeAnyWork) {
     const auto project = testing::loadProject(testing::demoPackage());
     ASSERT_TRUE(project);
@@ -224,6 +262,8 @@ TEST(ExportRendererTest, ScreenMovieWithoutVideoFailsWithItsMessage) {
                         "'");
     const auto project = testing::loadProject(package);
     ASSERT_TRUE(project);
+    // Opened ahead it gives nothing; the export tells why.
+    EXPECT_EQ(ExportRenderer::openScreenAhead(*project), nullptr);
     auto exporter = testing::makeExporter(project);
     ASSERT_TRUE(exporter);
     const auto run = testing::runExport(*exporter, *project, testing::exportSettings(ExportSettings::Format::mp4, 60),

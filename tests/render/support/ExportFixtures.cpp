@@ -39,13 +39,17 @@ std::unique_ptr<ExportRenderer> makeExporter(std::shared_ptr<const RecordingProj
 }
 
 ExportRun runExport(ExportRenderer& exporter, const RecordingProject& project, const ExportSettings& settings,
-                    const fs::path& destination, const std::function<void(double)>& onProgress) {
+                    const fs::path& destination, const std::function<void(double)>& onProgress,
+                    std::unique_ptr<media::PrefetchingFrameReader> screen) {
     ExportRun run{std::unexpected(ExportError::platform("not run")), {}};
     std::thread worker([&] {
-        run.result = exporter.exportVideo(project, settings, destination, [&](double fraction) {
-            run.progress.push_back(fraction);
-            if (onProgress) onProgress(fraction);
-        });
+        run.result = exporter.exportVideo(
+            project, settings, destination,
+            [&](double fraction) {
+                run.progress.push_back(fraction);
+                if (onProgress) onProgress(fraction);
+            },
+            std::move(screen));
     });
     worker.join();
     return run;

@@ -34,9 +34,11 @@ struct ExportRun {
     std::vector<double> progress;
 };
 // Runs exportVideo on a worker thread (as the editor and the command line do) and waits for it.
-// onProgress, when given, is called on that thread after each report is recorded.
+// onProgress, when given, is called on that thread after each report is recorded; `screen` is handed to
+// exportVideo (the screen movie opened ahead, or nullptr).
 ExportRun runExport(ExportRenderer& exporter, const RecordingProject& project, const ExportSettings& settings,
-                    const std::filesystem::path& destination, const std::function<void(double)>& onProgress = {});
+                    const std::filesystem::path& destination, const std::function<void(double)>& onProgress = {},
+                    std::unique_ptr<media::PrefetchingFrameReader> screen = nullptr);
 
 ExportSettings exportSettings(ExportSettings::Format format, int64_t fps);
 
