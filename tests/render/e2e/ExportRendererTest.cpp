@@ -175,7 +175,9 @@ TEST(ExportRendererTest, AScreenMovieOpenedAheadHandsOverEveryFrameFromTheFirst)
         ASSERT_EQ(got->has_value(), *more) << "frame " << n;
         if (!*more) break;
         EXPECT_EQ((*got)->ptsSeconds, want.ptsSeconds) << "frame " << n;
-        EXPECT_TRUE((*got)->planes.y == want.planes.y && (*got)->planes.u == want.planes.u) << "frame " << n;
+        const media::I420Image& planes = (*got)->planes;
+        EXPECT_TRUE(planes.y == want.planes.y && planes.u == want.planes.u && planes.v == want.planes.v)
+            << "frame " << n;
     }
 
     // An export given it writes every frame.
