@@ -35,7 +35,7 @@ RowLayout {
             view: bar.view
             label: "◀|"
             sidePadding: transportModel.keycapPadding(label)
-            help: "上一帧 ←（按住 ⇧ 跳 1 秒）"
+            help: "上一帧 ←（按住 Shift 跳 1 秒）"
             onActivated: shift => transportModel.stepFrame(-1, shift)
         }
         KeycapButton {
@@ -53,7 +53,7 @@ RowLayout {
             view: bar.view
             label: "|▶"
             sidePadding: transportModel.keycapPadding(label)
-            help: "下一帧 →（按住 ⇧ 跳 1 秒）"
+            help: "下一帧 →（按住 Shift 跳 1 秒）"
             onActivated: shift => transportModel.stepFrame(1, shift)
         }
     }

@@ -111,7 +111,7 @@ protected:
 
 TEST_F(ShortcutRecorderViewTest, AltOneIsStoredAndEndsCapturing) {
     QSignalSpy recorded(&view, &ShortcutRecorderView::recorded);
-    EXPECT_EQ(view.buttonText(), "⌥2");
+    EXPECT_EQ(view.buttonText(), "Alt+2");
     view.toggleCapture();
     EXPECT_TRUE(view.capturing());
     EXPECT_EQ(view.buttonText(), "按下组合键…");
@@ -122,19 +122,19 @@ TEST_F(ShortcutRecorderViewTest, AltOneIsStoredAndEndsCapturing) {
     EXPECT_FALSE(view.capturing());
     ASSERT_EQ(recorded.count(), 1);
     EXPECT_EQ(recorded.at(0).at(0).value<Shortcut>(), (Shortcut{18, kOption}));
-    EXPECT_EQ(view.buttonText(), "⌥1");
+    EXPECT_EQ(view.buttonText(), "Alt+1");
 }
 
 TEST_F(ShortcutRecorderViewTest, APressWithoutCommandOptionOrControlShowsTheHintUntilTheNextCapture) {
     view.toggleCapture();
     view.handleKeyPress({kXA, kShift, 0x41});
     EXPECT_TRUE(view.capturing());
-    EXPECT_EQ(view.hint(), "至少要带一个 ⌘ / ⌥ / ⌃");
+    EXPECT_EQ(view.hint(), "至少要带一个 Ctrl / Alt / Super");
     EXPECT_EQ(view.warningText(), view.hint());
     view.handleKeyPress({kXEscape, 0, kSymEscape});
     EXPECT_FALSE(view.capturing());
     EXPECT_EQ(view.shortcut(), (Shortcut{19, kOption})) << "Escape leaves the shortcut";
-    EXPECT_EQ(view.hint(), "至少要带一个 ⌘ / ⌥ / ⌃") << "the hint stays until the next capture";
+    EXPECT_EQ(view.hint(), "至少要带一个 Ctrl / Alt / Super") << "the hint stays until the next capture";
     view.toggleCapture();
     EXPECT_EQ(view.hint(), "");
 }

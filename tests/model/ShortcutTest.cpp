@@ -28,15 +28,17 @@ struct NameCase {
     const char* expected;
 };
 
-TEST(ShortcutTest, DisplayStringPutsModifiersInFixedOrderBeforeTheKeyName) {
+TEST(ShortcutTest, DisplayStringJoinsCtrlAltShiftSuperAndTheKeyNameWithPlus) {
     // The layout answers for keys of the fixed table too: the table must win.
     const FixedLayout layout({{18, "1"}, {0, "a"}, {12, "ß"}, {49, " "}, {53, "\x1b"}, {50, "^"}, {33, "ü"}});
     const NameCase cases[] = {
-        {18, Shortcut::kOption, "⌥1"},
-        {49, Shortcut::kCommand | Shortcut::kShift, "⇧⌘空格"},
-        {53, Shortcut::kCommand | Shortcut::kShift | Shortcut::kOption | Shortcut::kControl, "⌃⌥⇧⌘esc"},
+        {18, Shortcut::kOption, "Alt+1"},
+        {49, Shortcut::kCommand | Shortcut::kShift, "Shift+Super+空格"},
+        {0, Shortcut::kShift | Shortcut::kControl, "Ctrl+Shift+A"},
+        {122, Shortcut::kCommand | Shortcut::kOption, "Alt+Super+F1"},
+        {53, Shortcut::kCommand | Shortcut::kShift | Shortcut::kOption | Shortcut::kControl, "Ctrl+Alt+Shift+Super+esc"},
         {0, 0x1 | 0x10000 | 0x800000, "A"},  // bits other than the four are ignored
-        {12, Shortcut::kControl, "⌃SS"},     // upper-cased like text, not byte by byte
+        {12, Shortcut::kControl, "Ctrl+SS"},  // upper-cased like text, not byte by byte
         {50, 0, "`"},                        // table entries beat the layout
         {33, 0, "["},
         {36, 0, "⏎"},
@@ -52,12 +54,13 @@ TEST(ShortcutTest, DisplayStringPutsModifiersInFixedOrderBeforeTheKeyName) {
         {39, 0, "'"},
         {42, 0, "\\"},
         {106, 0, "键106"},  // F16: not in the table, no character
-        {65535, Shortcut::kOption, "⌥键65535"},
+        {65535, Shortcut::kOption, "Alt+键65535"},
     };
     for (const auto& [keyCode, flags, expected] : cases)
         EXPECT_EQ((Shortcut{keyCode, flags}.displayString(layout)), expected) << keyCode;
 }
 
+// Recorded key combinations keep the glyph form in their files.
 TEST(ShortcutTest, ModifierGlyphsIgnoreBitsThatAreNotInterpreted) {
     EXPECT_EQ(Shortcut::modifierGlyphs(Shortcut::kCommand | Shortcut::kControl | 0x1), "⌃⌘");
 }
@@ -68,10 +71,10 @@ TEST(ShortcutTest, KeyNameFallsBackToTheCodeWhenTheLayoutGivesNothing) {
     EXPECT_EQ(Shortcut::keyName(56, layout), "键56");
 }
 
-TEST(ShortcutTest, DefaultShortcutsReadOptionOneAndTwoInTheUsLayout) {
+TEST(ShortcutTest, DefaultShortcutsReadAltOneAndTwoInTheUsLayout) {
     const x11::XkbKeyLayout usLayout(nullptr);
-    EXPECT_EQ((Shortcut{18, Shortcut::kOption}.displayString(usLayout)), "⌥1");
-    EXPECT_EQ((Shortcut{19, Shortcut::kOption}.displayString(usLayout)), "⌥2");
+    EXPECT_EQ((Shortcut{18, Shortcut::kOption}.displayString(usLayout)), "Alt+1");
+    EXPECT_EQ((Shortcut{19, Shortcut::kOption}.displayString(usLayout)), "Alt+2");
     EXPECT_EQ(Shortcut::keyName(0, usLayout), "A");
     EXPECT_EQ(Shortcut::keyName(56, usLayout), "键56");  // shift types nothing
     EXPECT_EQ(Shortcut::keyName(63, usLayout), "键63");  // fn: no such key here

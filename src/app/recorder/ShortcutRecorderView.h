@@ -44,7 +44,7 @@ class ShortcutRecorderView : public QObject {
 
 public:
     static constexpr const char* kCapturingText = "按下组合键…";
-    static constexpr const char* kHintText = "至少要带一个 ⌘ / ⌥ / ⌃";
+    static constexpr const char* kHintText = "至少要带一个 Ctrl / Alt / Super";
     static constexpr const char* kConflictText = "与另一个快捷键相同，两者不能同时生效";
 
     explicit ShortcutRecorderView(QObject* parent = nullptr);

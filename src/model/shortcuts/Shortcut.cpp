@@ -48,7 +48,11 @@ std::string Shortcut::modifierGlyphs(uint64_t modifierFlags) {
 }
 
 std::string Shortcut::displayString(const KeyLayout& layout) const {
-    return modifierGlyphs(modifierFlags) + keyName(keyCode, layout);
+    std::string text;
+    for (const auto& [bit, name] : {std::pair{kControl, "Ctrl+"}, std::pair{kOption, "Alt+"},
+                                    std::pair{kShift, "Shift+"}, std::pair{kCommand, "Super+"}})
+        if (modifierFlags & bit) text += name;
+    return text + keyName(keyCode, layout);
 }
 
 std::string Shortcut::toJson() const {

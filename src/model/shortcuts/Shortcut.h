@@ -25,10 +25,12 @@ struct Shortcut {
 
     bool operator==(const Shortcut&) const = default;
 
-    // "⌃⌥⇧⌘" for the set bits, in this order, then keyName of the key code.
+    // How the desktop writes a shortcut: "Ctrl", "Alt", "Shift", "Super" for the set bits, in this
+    // order, then keyName of the key code, joined by "+" (for example "Alt+1", "Ctrl+Shift+空格").
     std::string displayString(const KeyLayout& layout) const;
 
-    // "⌃⌥⇧⌘" for the set bits of modifier flags, in this order; other bits are ignored.
+    // "⌃⌥⇧⌘" for the set bits of modifier flags, in this order; other bits are ignored. Recorded key
+    // combinations keep this form in their files (capture/KeyCombo.h); shortcuts are shown by displayString.
     static std::string modifierGlyphs(uint64_t modifierFlags);
 
     // The name from the fixed table of special keys; else the layout's characters upper-cased; else

@@ -19,8 +19,8 @@ class ShortcutSettings : public QObject {
         bool manualMarksEnabled READ manualMarksEnabled WRITE setManualMarksEnabled NOTIFY manualMarksEnabledChanged)
 
 public:
-    static constexpr Shortcut kDefaultZoomIn{18, Shortcut::kOption};   // ⌥1 on a US layout
-    static constexpr Shortcut kDefaultZoomOut{19, Shortcut::kOption};  // ⌥2 on a US layout
+    static constexpr Shortcut kDefaultZoomIn{18, Shortcut::kOption};   // Alt+1 on a US layout
+    static constexpr Shortcut kDefaultZoomOut{19, Shortcut::kOption};  // Alt+2 on a US layout
 
     // Loads the three values from the store; a missing or undecodable value gives its default.
     // Writes nothing.

@@ -138,8 +138,8 @@ TEST_F(MoreSettingsSectionTest, ClosedAtFirstThenTheHeaderOpensItWithTheChevronD
     for (const char* block : {"saveLocationBlock", "markShortcutBlock", "keyMetadataRow"})
         EXPECT_TRUE(ui->item(block)->isVisible()) << block;
     EXPECT_TRUE(ui->item("zoomInRecorder")->isVisible());
-    EXPECT_EQ(text(inRecorder("zoomInRecorder", "recorderText")), "⌥1");
-    EXPECT_EQ(text(inRecorder("zoomOutRecorder", "recorderText")), "⌥2");
+    EXPECT_EQ(text(inRecorder("zoomInRecorder", "recorderText")), "Alt+1");
+    EXPECT_EQ(text(inRecorder("zoomOutRecorder", "recorderText")), "Alt+2");
     EXPECT_GE(inRecorder("zoomInRecorder", "recorderButton")->width(), 76);
     ui->screenshot("recorder", "more-settings-open");
 
@@ -159,7 +159,7 @@ TEST_F(MoreSettingsSectionTest, AltTwoRecordedIntoZoomInWhileZoomOutIsAltTwoMark
     EXPECT_TRUE(shortcuts.zoomIn().modifierFlags & Shortcut::kOption);
     const QColor rose = QColor::fromRgbF(0.99f, 0.64f, 0.69f);
     for (const char* recorder : {"zoomInRecorder", "zoomOutRecorder"}) {
-        EXPECT_EQ(text(inRecorder(recorder, "recorderText")), "⌥2") << recorder;
+        EXPECT_EQ(text(inRecorder(recorder, "recorderText")), "Alt+2") << recorder;
         EXPECT_TRUE(sameColour(colour(inRecorder(recorder, "recorderText")), rose)) << recorder;
         EXPECT_EQ(text(inRecorder(recorder, "recorderWarning")), kConflictText) << recorder;
         EXPECT_TRUE(inRecorder(recorder, "recorderWarning")->isVisible()) << recorder;
@@ -175,8 +175,8 @@ TEST_F(MoreSettingsSectionTest, AltTwoRecordedIntoZoomInWhileZoomOutIsAltTwoMark
     EXPECT_EQ(ui->root()->property("undos").toInt(), 0);
 
     ui->click(ui->item("resetShortcutsButton"));
-    EXPECT_EQ(text(inRecorder("zoomInRecorder", "recorderText")), "⌥1") << "at once";
-    EXPECT_EQ(text(inRecorder("zoomOutRecorder", "recorderText")), "⌥2") << "at once";
+    EXPECT_EQ(text(inRecorder("zoomInRecorder", "recorderText")), "Alt+1") << "at once";
+    EXPECT_EQ(text(inRecorder("zoomOutRecorder", "recorderText")), "Alt+2") << "at once";
     EXPECT_FALSE(inRecorder("zoomInRecorder", "recorderWarning")->isVisible());
 }
 
@@ -205,7 +205,7 @@ TEST_F(MoreSettingsSectionTest, ACustomLongRootTakesTwoLinesKeepsItsEndAndOffers
 
 TEST_F(MoreSettingsSectionTest, AMarkHotKeyHeldElsewhereLeavesItsWarningAlsoWithMarksOff) {
     testing::X11HelperClient helper(std::getenv("DISPLAY"));
-    ASSERT_TRUE(helper.grabKey(*x11::xKeycodeForVirtualKey(18), x11::kMod1Mask)) << "another program holds ⌥1";
+    ASSERT_TRUE(helper.grabKey(*x11::xKeycodeForVirtualKey(18), x11::kMod1Mask)) << "another program holds Alt+1";
     ASSERT_NO_FATAL_FAILURE(open());
 
     session.start(std::nullopt, false, &shortcuts, false, false, CameraMode::zoom, CaptureScope::display(0), false,

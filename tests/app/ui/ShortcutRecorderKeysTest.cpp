@@ -108,7 +108,7 @@ protected:
 TEST_F(ShortcutRecorderKeysTest, AltOneIsStoredWithOptionAndEndsCapturing) {
     settings.setZoomIn({19, Shortcut::kOption});
     ui->waitFrames();
-    EXPECT_EQ(buttonText(), "⌥2");
+    EXPECT_EQ(buttonText(), "Alt+2");
     ui->click(ui->item("recorderButton"));
     ASSERT_TRUE(logic->capturing());
     EXPECT_EQ(buttonText(), "按下组合键…");
@@ -120,7 +120,7 @@ TEST_F(ShortcutRecorderKeysTest, AltOneIsStoredWithOptionAndEndsCapturing) {
     send(kAltOne);
     EXPECT_FALSE(logic->capturing());
     EXPECT_EQ(settings.zoomIn(), (Shortcut{18, Shortcut::kOption}));
-    EXPECT_EQ(buttonText(), "⌥1");
+    EXPECT_EQ(buttonText(), "Alt+1");
     EXPECT_EQ(typed(), "") << "the combination typed nothing";
 }
 
@@ -131,7 +131,7 @@ TEST_F(ShortcutRecorderKeysTest, LettersGiveTheHintKeepCapturingAndReachNoOtherI
     send(kA);
     send(kShiftA);
     EXPECT_TRUE(logic->capturing());
-    EXPECT_EQ(logic->hint(), "至少要带一个 ⌘ / ⌥ / ⌃");
+    EXPECT_EQ(logic->hint(), "至少要带一个 Ctrl / Alt / Super");
     EXPECT_EQ(ui->item("recorderWarning")->property("text").toString(), logic->hint());
     EXPECT_EQ(typed(), "a") << "nothing reached the field while capturing";
     EXPECT_EQ(settings.zoomIn(), ShortcutSettings::kDefaultZoomIn);
@@ -145,7 +145,7 @@ TEST_F(ShortcutRecorderKeysTest, EscapeAndASecondClickLeaveTheShortcut) {
     ui->click(ui->item("recorderButton"));
     EXPECT_FALSE(logic->capturing());
     EXPECT_EQ(settings.zoomIn(), ShortcutSettings::kDefaultZoomIn);
-    EXPECT_EQ(buttonText(), "⌥1");
+    EXPECT_EQ(buttonText(), "Alt+1");
     send(kA);
     EXPECT_EQ(typed(), "a") << "keys reach the field again";
 }

@@ -24,7 +24,7 @@ namespace tavix::testing {
 // What a test asks a start for; the defaults record the whole display with nothing else.
 struct SessionStartOptions {
     bool keyboard = false;
-    bool marks = false;  // manual marks with the default shortcuts (⌥1, ⌥2)
+    bool marks = false;  // manual marks with the default shortcuts (Alt+1, Alt+2)
     bool microphone = false;
     bool systemAudio = false;
     CameraMode cameraMode = CameraMode::zoom;

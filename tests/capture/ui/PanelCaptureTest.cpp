@@ -85,7 +85,7 @@ TEST_F(PanelCaptureTest, BothPanelsAreLeftOutOfTheRecordingAndAMarkLightsItsChip
     QWindow* panel = RecordingHUD::shared().panelWindow();
     ASSERT_TRUE(processEventsUntil([&] { return panel->isExposed(); }, 5000));
 
-    // The zoom-in hot key (⌥1): its chip lights, and zooming out becomes the active mark.
+    // The zoom-in hot key (Alt+1): its chip lights, and zooming out becomes the active mark.
     RecordingPanelModel& model = *RecordingHUD::shared().panelModel();
     input_.keys({"alt+1"});
     ASSERT_TRUE(processEventsUntil([&] { return model.zoomInLit(); }, 5000));

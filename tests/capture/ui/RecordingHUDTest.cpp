@@ -73,8 +73,8 @@ TEST_F(RecordingHUDTest, ThePanelFloatsAtTheBottomCentreAndShowsTimeChipsAndStop
     RecordingPanelModel& model = *RecordingHUD::shared().panelModel();
     EXPECT_EQ(model.timeText(), "00:00");
     EXPECT_TRUE(model.showsChips());
-    EXPECT_EQ(model.zoomInText(), "⌥1");
-    EXPECT_EQ(model.zoomOutText(), "⌥2");
+    EXPECT_EQ(model.zoomInText(), "Alt+1");
+    EXPECT_EQ(model.zoomOutText(), "Alt+2");
     EXPECT_TRUE(model.zoomInActive()) << "zooming in is what makes sense first";
     EXPECT_FALSE(model.zoomOutActive());
     EXPECT_TRUE(panelItem("zoomInChip")->isVisible());

@@ -16,7 +16,7 @@ const std::string kDefaultHeader =
     "  沙盒：关   事件循环：NSApplication\n"
     "  辅助功能授权：有\n"
     "  ⚠️ 只按下面打印的这两个组合，别按你记忆里的：\n"
-    "     放大 ⌥1      还原 ⌥2\n"
+    "     放大 Alt+1      还原 Alt+2\n"
     "     来源：代码默认值（--default-keys，不读 UserDefaults）\n";
 
 // Each case on a display of its own: the command presses keys there, and the helper holds some.
@@ -37,8 +37,8 @@ TEST_F(HotkeysDiagnosticTest, SynthesizedPressesOfTheDefaultKeysArriveOnceEach) 
     EXPECT_EQ(run.output, kDefaultHeader +
                               "  ✓ 注册成功\n"
                               "  自合成按键中（需本 App 有辅助功能授权）…\n"
-                              "    ⌥1 收到（第 1 次）\n"
-                              "    ⌥2 收到（第 1 次）\n"
+                              "    Alt+1 收到（第 1 次）\n"
+                              "    Alt+2 收到（第 1 次）\n"
                               "  收到  放大 1 次   还原 1 次\n"
                               "  ✓ 全局热键工作正常\n");
 }
@@ -57,12 +57,12 @@ TEST_F(HotkeysDiagnosticTest, TheUsersShortcutsAreShownRegisteredAndPressed) {
               "  沙盒：关   事件循环：裸 RunLoop（对照组）\n"
               "  辅助功能授权：有\n"
               "  ⚠️ 只按下面打印的这两个组合，别按你记忆里的：\n"
-              "     放大 ⌃⇧9      还原 ⌘F5\n"
+              "     放大 Ctrl+Shift+9      还原 Super+F5\n"
               "     来源：本 App 的 UserDefaults\n"
               "  ✓ 注册成功\n"
               "  自合成按键中（需本 App 有辅助功能授权）…\n"
-              "    ⌃⇧9 收到（第 1 次）\n"
-              "    ⌘F5 收到（第 1 次）\n"
+              "    Ctrl+Shift+9 收到（第 1 次）\n"
+              "    Super+F5 收到（第 1 次）\n"
               "  收到  放大 1 次   还原 1 次\n"
               "  ✓ 全局热键工作正常\n");
 }
