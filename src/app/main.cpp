@@ -5,6 +5,7 @@
 #include "base/log/Log.h"
 #include "cli/CommandRunner.h"
 #include "editor/InterfaceSetup.h"
+#include "editor/QtTranslations.h"
 #include "platform/desktop/SingleInstance.h"
 
 #include <QGuiApplication>
@@ -18,6 +19,8 @@ int main(int argc, char** argv) {
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Tavix"));
     QGuiApplication::setQuitOnLastWindowClosed(false);  // a closed window leaves the application running
     tavix::applyInterfaceFont();
+    tavix::applyDialogPalette();
+    tavix::loadQtTranslations();
 
     using tavix::desktop::SingleInstance;
     SingleInstance::Role role{};

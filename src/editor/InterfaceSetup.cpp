@@ -2,6 +2,7 @@
 
 #include "base/log/Log.h"
 #include "editor/EditorQmlTypes.h"
+#include "editor/look/DialogPalette.h"
 #include "editor/look/InterfaceFont.h"
 #include "editor/look/Motion.h"
 #include "editor/look/Palette.h"
@@ -71,6 +72,8 @@ void applyInterfaceFont() {
     }
     QGuiApplication::setFont(look::interfaceFont(look::kBodyPoints));
 }
+
+void applyDialogPalette() { QGuiApplication::setPalette(look::dialogPalette()); }
 
 void prepareInterfaceEngine(QQmlEngine& engine) {
     engine.addImportPath(QString::fromUtf8(kModuleImportPath));

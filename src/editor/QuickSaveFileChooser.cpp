@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJSValue>
 #include <QQmlEngine>
 #include <QStandardPaths>
 #include <QUrl>
@@ -13,10 +14,24 @@
 namespace tavix {
 namespace {
 
+// `answer` pairs the chosen file with the folder the dialog shows when the user confirms.
 constexpr char kSaveDialog[] = R"(
 import QtQuick.Dialogs
-FileDialog { fileMode: FileDialog.SaveFile }
+FileDialog {
+    fileMode: FileDialog.SaveFile
+    readonly property var answer: [selectedFile, currentFolder]
+}
 )";
+
+// A URL's local path: a file URL's, or the bare absolute path Qt 6.4's own dialog answers with.
+QString localPath(const QUrl& url) {
+    if (url.isLocalFile()) return url.toLocalFile();
+    if (url.scheme().isEmpty() && QDir::isAbsolutePath(url.path(QUrl::FullyDecoded)))
+        return url.path(QUrl::FullyDecoded);
+    return {};
+}
+
+std::filesystem::path filePath(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
 // The Videos folder, or the home folder where there is none.
 QString startFolder() {
@@ -25,6 +40,23 @@ QString startFolder() {
 }
 
 }  // namespace
+
+std::optional<std::filesystem::path> chosenSavePath(const QUrl& answered, const QUrl& shownFolder,
+                                                    const std::filesystem::path& home) {
+    const QString path = localPath(answered);
+    if (path.isEmpty()) return std::nullopt;
+    const QString folder = localPath(shownFolder);
+    QString typed;
+    if (!folder.isEmpty()) {
+        const QString prefix = folder.endsWith(u'/') ? folder : folder + u'/';
+        if (path.startsWith(prefix)) typed = path.mid(prefix.size());
+    }
+    if (typed.isEmpty()) return filePath(path).lexically_normal();
+    if (typed.startsWith(u'/')) return filePath(typed).lexically_normal();
+    if (typed == u'~') return home.lexically_normal();
+    if (typed.startsWith(QStringLiteral("~/"))) return (home / filePath(typed.mid(2))).lexically_normal();
+    return (filePath(folder) / filePath(typed)).lexically_normal();
+}
 
 void QuickSaveFileChooser::setHost(QQmlEngine& engine, QWindow& window) {
     engine_ = &engine;
@@ -48,21 +80,22 @@ std::optional<std::filesystem::path> QuickSaveFileChooser::chooseSaveFile(const 
         {QStringLiteral("selectedFile"),
          QUrl::fromLocalFile(QDir(folder).filePath(QString::fromStdString(request.proposedName)))},
     };
-    dialog.resultProperty = QStringLiteral("selectedFile");
+    dialog.resultProperty = QStringLiteral("answer");
     const std::optional<QVariant> answer = runModalQuickDialog(*engine_, window_, dialog);
     if (!answer) return std::nullopt;
 
-    const QUrl chosen = answer->toUrl();
-    QString path = chosen.isLocalFile() ? chosen.toLocalFile() : QString();
-    // Qt 6.4's own dialog answers a typed name as a bare absolute path, without the file scheme.
-    if (path.isEmpty() && chosen.scheme().isEmpty() && QDir::isAbsolutePath(chosen.path(QUrl::FullyDecoded)))
-        path = chosen.path(QUrl::FullyDecoded);
-    if (path.isEmpty()) {
+    // A list made in QML reaches C++ as a script value.
+    const QVariant list = answer->canConvert<QJSValue>() ? answer->value<QJSValue>().toVariant() : *answer;
+    const QVariantList answered = list.toList();
+    const QUrl chosen = answered.value(0).toUrl();
+    const std::optional<std::filesystem::path> path =
+        chosenSavePath(chosen, answered.value(1).toUrl(), filePath(QDir::homePath()));
+    if (!path) {
         TAVIX_LOG("interface", error, "the chosen file is not on this machine: %s",
                   chosen.toDisplayString().toUtf8().constData());
         return std::nullopt;
     }
-    return std::filesystem::path(QFile::encodeName(path).toStdString());
+    return path;
 }
 
 }  // namespace tavix

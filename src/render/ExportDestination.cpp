@@ -76,6 +76,9 @@ std::expected<void, ExportError> checkDestination(const fs::path& destination, c
     }
     if (auto linked = packageFileLinkedAs(destination, package))
         return std::unexpected(refusedAsPackageFile(*linked, destination));
+    const fs::path holder = destination.parent_path().empty() ? fs::path(".") : destination.parent_path();
+    if (!fs::is_directory(holder, error))
+        return std::unexpected(ExportError::refused("找不到文件夹 " + holder.string() + "，请先建好它或换一个位置"));
     return {};
 }
 

@@ -16,9 +16,9 @@ namespace tavix {
 // Every export temporary's name starts with this (".tavix-video-", ".tavix-audio-", ".tavix-mux-").
 inline constexpr std::string_view kExportTemporaryPrefix = ".tavix-";
 
-// Refuses a destination that is a folder, or that lies inside the package folder (any of its files,
-// or a new name in it, also when reached through a link or ".."), or that is one of the package's
-// files under another name (a hard link); nothing otherwise.
+// Refuses a destination that is a folder, or whose folder does not exist (the message names it), or that
+// lies inside the package folder (any of its files, or a new name in it, also when reached through a link
+// or ".."), or that is one of the package's files under another name (a hard link); nothing otherwise.
 std::expected<void, ExportError> checkDestination(const std::filesystem::path& destination,
                                                   const std::filesystem::path& package);
 

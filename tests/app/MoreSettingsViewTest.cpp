@@ -1,5 +1,6 @@
 // The "更多设置" section's logic over a real library in a scratch folder and real settings objects: the
-// save location's buttons, and the key-metadata switch read as wish and accessibility.
+// save location's buttons with what they have to tell, and the key-metadata switch read as wish and
+// accessibility.
 #include "app/recorder/MoreSettingsView.h"
 #include "app/support/LibraryRig.h"
 
@@ -71,6 +72,27 @@ TEST(MoreSettingsViewTest, SaveLocationButtonsChangeTheRootAndRevealMakesItFirst
     rig.view.revealRoot();
     EXPECT_TRUE(fs::is_directory(missing));
     EXPECT_EQ(rig.viewer.folders, std::vector<fs::path>{missing});
+}
+
+TEST(MoreSettingsViewTest, ARefusedPackageAndAMissingFileManagerAreToldUntilTheNextButton) {
+    SectionRig rig;
+    QSignalSpy noticeChanges(&rig.view, &MoreSettingsView::noticeChanged);
+    const fs::path package = testing::writeLibraryPackage(rig.root, "20250514-093012.recording", {});
+    rig.chooser.answer = package;
+    rig.view.chooseRoot();
+    EXPECT_EQ(rig.view.rootPath(), QString::fromStdString(rig.root.string())) << "the root stays";
+    EXPECT_EQ(rig.view.notice(), "这个文件夹是一份录制，不能用作保存位置，请选它外面的文件夹：" +
+                                     QString::fromStdString(package.string()));
+    EXPECT_EQ(noticeChanges.count(), 1);
+
+    rig.viewer.unavailable = true;
+    rig.view.revealRoot();
+    EXPECT_EQ(rig.view.notice(), "没有找到文件管理器，请自己打开这个位置：" + QString::fromStdString(rig.root.string()));
+
+    rig.viewer.unavailable = false;
+    rig.view.revealRoot();
+    EXPECT_EQ(rig.view.notice(), "") << "shown: nothing to tell";
+    EXPECT_EQ(noticeChanges.count(), 4) << "told, cleared, told, cleared";
 }
 
 TEST(MoreSettingsViewTest, KeyMetadataShowsOnOnlyWithAccessibilityAndKeepsTheWishMeanwhile) {

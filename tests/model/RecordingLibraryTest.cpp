@@ -10,6 +10,7 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
 #include <ctime>
 #include <limits>
 #include <random>
@@ -220,13 +221,23 @@ TEST(RecordingLibraryTest, RootIsStoredResetAndChosen) {
         }
     } chooser;
     const auto before = f.library.root();
-    EXPECT_FALSE(f.library.chooseRoot(chooser));
+    EXPECT_EQ(f.library.chooseRoot(chooser), false) << "cancelled";
     EXPECT_EQ(f.library.root(), before);
     EXPECT_EQ(chooser.asked.startIn, before);
     EXPECT_EQ(chooser.asked.prompt, "选择");
     EXPECT_EQ(chooser.asked.message, "选择录制文件的保存位置");
     chooser.answer = f.root;
-    EXPECT_TRUE(f.library.chooseRoot(chooser));
+    EXPECT_EQ(f.library.chooseRoot(chooser), true);
+    EXPECT_EQ(f.library.root(), f.root);
+
+    // A recording package (a folder holding meta.json) is no library: refused, naming it; root stays.
+    const auto package = f.root / "20250514-093012.recording";
+    std::filesystem::create_directories(package);
+    std::ofstream(package / "meta.json") << "{}";
+    chooser.answer = package / "";
+    const auto refused = f.library.chooseRoot(chooser);
+    ASSERT_FALSE(refused.has_value());
+    EXPECT_EQ(refused.error(), "这个文件夹是一份录制，不能用作保存位置，请选它外面的文件夹：" + package.string());
     EXPECT_EQ(f.library.root(), f.root);
 }
 

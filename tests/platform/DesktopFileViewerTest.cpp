@@ -1,6 +1,7 @@
 // The desktop's file viewer against a bus of its own: a stand-in file manager on that bus receives the
 // item's file URI; when there is none, or it fails, or there is no bus, a stand-in URL opener found on PATH
-// receives the folder, as its one argument.
+// receives the folder, as its one argument; when that opener fails too, or there is none, the call's
+// unavailable handler is told the folder.
 #include "platform/desktop/DesktopFileViewer.h"
 #include "platform/support/ChildProcess.h"
 #include "support/CoreApplication.h"
@@ -23,6 +24,7 @@
 #include <functional>
 #include <sstream>
 #include <sys/stat.h>
+#include <vector>
 
 namespace tavix {
 namespace {
@@ -80,14 +82,16 @@ private:
     QString address_;
 };
 
-// An "xdg-open" on PATH that writes its arguments, one a line, to `opened`.
+// An "xdg-open" on PATH that writes its arguments, one a line, to `opened`, then ends with `exitCode` (3 is
+// xdg-open's "no method available": a desktop without a file manager).
 struct FakeUrlOpener {
-    explicit FakeUrlOpener(const ScratchFolder& scratch)
+    explicit FakeUrlOpener(const ScratchFolder& scratch, int exitCode = 0)
         : opened(scratch / "opened.txt"), path("PATH", (scratch / "bin").string() + ":" + std::getenv("PATH")) {
         fs::create_directories(scratch / "bin");
         const fs::path script = scratch / "bin" / "xdg-open";
         testing::writeFile(script, "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + opened.string() + ".part'\nmv '" +
-                                       opened.string() + ".part' '" + opened.string() + "'\n");
+                                       opened.string() + ".part' '" + opened.string() + "'\nexit " +
+                                       std::to_string(exitCode) + "\n");
         ::chmod(script.c_str(), 0755);
     }
     // The arguments of the last run, after waiting for one.
@@ -146,10 +150,31 @@ TEST_F(DesktopFileViewerTest, TheFileManagerIsAskedToShowThePackageSelected) {
 
 TEST_F(DesktopFileViewerTest, WithoutAFileManagerTheFolderIsOpened) {
     DesktopFileViewer viewer(bus.address());
+    bool unavailable = false;
+    viewer.setUnavailableHandler([&](const fs::path&) { unavailable = true; });
     viewer.revealItem(package);
     EXPECT_EQ(opener.arguments(), (scratch / "library").string() + "\n") << "the folder holding the package";
     viewer.revealFolder(scratch / "library" / "");
     EXPECT_EQ(opener.arguments(), (scratch / "library").string() + "\n") << "the folder itself";
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(unavailable) << "the opener did its work";
+}
+
+TEST_F(DesktopFileViewerTest, WhenNothingCanOpenTheFolderTheHandlerOfTheCallIsToldWhichOne) {
+    FakeUrlOpener failing(scratch, 3);
+    DesktopFileViewer viewer(bus.address());
+    std::vector<fs::path> told;
+    viewer.setUnavailableHandler([&](const fs::path& folder) { told.push_back(folder); });
+    viewer.revealItem(package);
+    viewer.setUnavailableHandler({});  // later calls do not change what this one reports to
+    ASSERT_TRUE(waitUntil([&] { return !told.empty(); }));
+    EXPECT_EQ(told, std::vector<fs::path>{scratch / "library"});
+
+    ScopedEnv nothingOnPath("PATH", (scratch / "empty").string());
+    viewer.setUnavailableHandler([&](const fs::path& folder) { told.push_back(folder); });
+    viewer.revealFolder(scratch / "library" / "");
+    ASSERT_TRUE(waitUntil([&] { return told.size() == 2; })) << "no opener at all";
+    EXPECT_EQ(told[1], scratch / "library");
 }
 
 TEST_F(DesktopFileViewerTest, AFileManagerThatFailsOrNoBusAtAllOpensTheFolder) {

@@ -1,7 +1,8 @@
 // The library page's header: the save location (label, path cut at its head with the whole path as tooltip,
 // "自定义" off the default folder), a flexible space, the summary "N 份 · size" when there are recordings,
 // and the buttons "更换…", "恢复默认" (off the default folder), "在文件管理器中打开" and "刷新".
-// One row, items centred, 10 pt apart, padded 16 pt left and right and 10 pt top and bottom.
+// One row, items centred, 10 pt apart, padded 16 pt left and right and 10 pt top and bottom; below it, while
+// there is one, the notice of the last root button or card reveal in amber (a refused folder, no file manager).
 import QtQuick
 import QtQuick.Layouts
 import Tavix.App
@@ -13,15 +14,16 @@ Rectangle {
     required property LibraryView view
 
     color: LibraryPalette.bg
-    implicitHeight: row.implicitHeight + 20
+    implicitHeight: row.implicitHeight + 20 + (notice.visible ? notice.implicitHeight + 6 : 0)
 
     RowLayout {
         id: row
-        anchors.fill: parent
+        anchors.top: parent.top
+        anchors.left: parent.left
+        anchors.right: parent.right
         anchors.leftMargin: 16
         anchors.rightMargin: 16
         anchors.topMargin: 10
-        anchors.bottomMargin: 10
         spacing: 10
 
         ColumnLayout {
@@ -106,5 +108,21 @@ Rectangle {
             text: "刷新"
             onClicked: header.view.refresh()
         }
+    }
+    Text {
+        id: notice
+        objectName: "notice"
+        anchors.top: row.bottom
+        anchors.topMargin: 6
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.leftMargin: 16
+        anchors.rightMargin: 16
+        visible: text !== ""
+        text: header.view.notice
+        textFormat: Text.PlainText
+        color: LibraryPalette.amber
+        font: Look.Fonts.font(10.5)
+        wrapMode: Text.WrapAnywhere
     }
 }

@@ -1,8 +1,9 @@
 // The recording page's last section, "更多设置": a header that opens and closes it (the chevron turns, the
-// content grows with Motion.spring) over three blocks: the save location, the zoom-mark shortcuts with the
-// last start's hot-key warning, and the key-metadata switch. MoreSettingsView decides what the blocks show;
-// the mark shortcuts are read and written on the shared ShortcutSettings. Whether the section is open is the
-// page's (pageState.showAdvanced), closed at each page build.
+// content grows with Motion.spring) over three blocks: the save location (what its buttons have to tell shows
+// below them, in amber), the zoom-mark shortcuts with the last start's hot-key warning, and the key-metadata
+// switch. MoreSettingsView decides what the blocks show; the mark shortcuts are read and written on the shared
+// ShortcutSettings. Whether the section is open is the page's (pageState.showAdvanced), closed at each page
+// build.
 import QtQuick
 import QtQuick.Layouts
 import Tavix
@@ -136,6 +137,15 @@ Column {
                         label: "在文件管理器中打开"
                         onClicked: section.view.revealRoot()
                     }
+                }
+                PlainLabel {
+                    objectName: "saveLocationNotice"
+                    width: parent.width
+                    visible: text !== ""
+                    text: section.view.notice
+                    font: Look.Fonts.font(10.5)
+                    color: Look.Palette.warn
+                    wrapMode: Text.WrapAnywhere
                 }
             }
 

@@ -4,6 +4,7 @@
 #include "platform/desktop/QuickFolderChooser.h"
 #include "base/log/Log.h"
 
+#include <QFile>
 #include <QPointer>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -11,25 +12,58 @@
 
 namespace tavix::app {
 
-LibraryRootActions::LibraryRootActions(QObject& owner) : owner_(owner) {}
+namespace {
+
+QString localName(const std::filesystem::path& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
+
+}  // namespace
+
+LibraryRootActions::LibraryRootActions(QObject& owner, std::function<void()> noticeChanged)
+    : owner_(owner), noticeChanged_(std::move(noticeChanged)) {}
 
 LibraryRootActions::~LibraryRootActions() = default;
 
 void LibraryRootActions::chooseRoot(RecordingLibrary* libraryNow) {
+    setNotice({});
     const QPointer<RecordingLibrary> library = libraryNow;
+    const QPointer<QObject> owner = &owner_;
     const std::shared_ptr<FolderChooser> chooser = this->chooser();
     if (!library || !chooser) return;
-    library->chooseRoot(*chooser);
+    const std::expected<bool, std::string> chosen = library->chooseRoot(*chooser);
+    // The dialog ran an event loop: the page may have gone meanwhile, and this object with it.
+    if (!chosen && owner) setNotice(QString::fromStdString(chosen.error()));
 }
 
 void LibraryRootActions::resetRoot(RecordingLibrary* library) {
+    setNotice({});
     if (library) library->resetRoot();
 }
 
 void LibraryRootActions::revealRoot(RecordingLibrary* library) {
+    setNotice({});
     if (!library) return;
     library->ensureRootExists();
-    fileViewer().revealFolder(library->root());
+    viewerNaming(library->root()).revealFolder(library->root());
+}
+
+void LibraryRootActions::revealPackage(const std::filesystem::path& package) {
+    setNotice({});
+    viewerNaming(package).revealItem(package);
+}
+
+FileViewer& LibraryRootActions::viewerNaming(const std::filesystem::path& shown) {
+    FileViewer& viewer = fileViewer();
+    const QPointer<QObject> owner = &owner_;
+    viewer.setUnavailableHandler([this, owner, shown](const std::filesystem::path&) {
+        if (owner) setNotice(QStringLiteral("没有找到文件管理器，请自己打开这个位置：") + localName(shown));
+    });
+    return viewer;
+}
+
+void LibraryRootActions::setNotice(const QString& notice) {
+    if (notice_ == notice) return;
+    notice_ = notice;
+    if (noticeChanged_) noticeChanged_();
 }
 
 FileViewer& LibraryRootActions::fileViewer() {

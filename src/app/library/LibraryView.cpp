@@ -15,7 +15,8 @@ QString textOf(const std::optional<std::filesystem::path>& path) {
 
 }  // namespace
 
-LibraryView::LibraryView(QObject* parent) : QObject(parent), rootActions_(*this) {}
+LibraryView::LibraryView(QObject* parent)
+    : QObject(parent), rootActions_(*this, [this] { emit noticeChanged(); }) {}
 
 LibraryView::~LibraryView() = default;
 
@@ -90,7 +91,7 @@ void LibraryView::open(const std::filesystem::path& package) {
 
 void LibraryView::open(const QString& package) { open(pathOf(package)); }
 
-void LibraryView::reveal(const std::filesystem::path& package) { rootActions_.fileViewer().revealItem(package); }
+void LibraryView::reveal(const std::filesystem::path& package) { rootActions_.revealPackage(package); }
 
 void LibraryView::reveal(const QString& package) { reveal(pathOf(package)); }
 

@@ -37,6 +37,8 @@ class LibraryView : public QObject {
     Q_PROPERTY(bool isDefaultRoot READ isDefaultRoot NOTIFY rootChanged)
     Q_PROPERTY(bool hasItems READ hasItems NOTIFY summaryChanged)
     Q_PROPERTY(QString summaryText READ summaryText NOTIFY summaryChanged)  // empty without items
+    // Empty, or what the last root button or card reveal has to tell (see LibraryRootActions).
+    Q_PROPERTY(QString notice READ notice NOTIFY noticeChanged)
     // Page state.
     Q_PROPERTY(QString hovered READ hoveredPath NOTIFY hoveredChanged)
     Q_PROPERTY(QString confirmingDelete READ confirmingDeletePath NOTIFY confirmingDeleteChanged)
@@ -68,6 +70,7 @@ public:
     bool isDefaultRoot() const;
     bool hasItems() const;
     QString summaryText() const;
+    const QString& notice() const { return rootActions_.notice(); }
     const std::optional<std::filesystem::path>& hovered() const { return hovered_; }
     QString hoveredPath() const;
     const std::optional<std::filesystem::path>& confirmingDelete() const { return confirmingDelete_; }
@@ -86,7 +89,7 @@ public:
     // (the editor shows a failure itself).
     void open(const std::filesystem::path& package);
     Q_INVOKABLE void open(const QString& package);
-    // Shows the package selected in the file viewer.
+    // Shows the package selected in the file viewer; without a file manager, the notice names it.
     void reveal(const std::filesystem::path& package);
     Q_INVOKABLE void reveal(const QString& package);
     // Creates the library folder when missing (a failure is the library's to log), then shows it.
@@ -121,6 +124,7 @@ signals:
     void confirmingDeleteChanged();
     void gridChanged();
     void openedInEditor();
+    void noticeChanged();
 
 private:
     void libraryItemsChanged();

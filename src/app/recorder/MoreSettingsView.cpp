@@ -5,7 +5,8 @@
 
 namespace tavix::app {
 
-MoreSettingsView::MoreSettingsView(QObject* parent) : QObject(parent), rootActions_(*this) {}
+MoreSettingsView::MoreSettingsView(QObject* parent)
+    : QObject(parent), rootActions_(*this, [this] { emit noticeChanged(); }) {}
 
 MoreSettingsView::~MoreSettingsView() = default;
 

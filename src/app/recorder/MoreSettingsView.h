@@ -38,6 +38,8 @@ class MoreSettingsView : public QObject, public QQmlParserStatus {
     Q_PROPERTY(QString shownRootPath READ shownRootPath NOTIFY rootChanged)
     Q_PROPERTY(bool isDefaultRoot READ isDefaultRoot NOTIFY rootChanged)
     Q_PROPERTY(bool saveLocationEnabled READ saveLocationEnabled NOTIFY sessionChanged)
+    // Empty, or what the last save-location button has to tell (see LibraryRootActions).
+    Q_PROPERTY(QString notice READ notice NOTIFY noticeChanged)
     // Mark shortcuts.
     Q_PROPERTY(QString hotkeyWarning READ hotkeyWarning NOTIFY sessionChanged)  // empty when there is none
     // Key metadata.
@@ -77,6 +79,7 @@ public:
     // Off while a recording is running.
     bool saveLocationEnabled() const;
     QString hotkeyWarning() const;
+    const QString& notice() const { return rootActions_.notice(); }
     // The accessibility status is granted (XInput 2.2 is there).
     bool keyMetadataAvailable() const;
     // Key combinations will be recorded: the wish, and accessibility.
@@ -95,6 +98,7 @@ signals:
     void rootChanged();
     void sessionChanged();
     void keyMetadataChanged();
+    void noticeChanged();
 
 private:
     QPointer<RecordingLibrary> library_;

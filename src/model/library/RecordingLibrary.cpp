@@ -72,10 +72,16 @@ void RecordingLibrary::setRoot(const std::filesystem::path& folder) {
 
 void RecordingLibrary::resetRoot() { setRoot(defaultRoot()); }
 
-bool RecordingLibrary::chooseRoot(FolderChooser& chooser) {
+std::expected<bool, std::string> RecordingLibrary::chooseRoot(FolderChooser& chooser) {
     const FolderRequest request{root_, "选择", "选择录制文件的保存位置", true};
     auto chosen = chooser.chooseFolder(request);
     if (!chosen) return false;
+    std::error_code error;
+    if (std::filesystem::exists(*chosen / package::kMetaFile, error)) {
+        TAVIX_LOG("library", notice, "a recording package is not a library root: %s", chosen->c_str());
+        return std::unexpected("这个文件夹是一份录制，不能用作保存位置，请选它外面的文件夹：" +
+                               standardizedFolder(*chosen).string());
+    }
     setRoot(*chosen);
     return true;
 }

@@ -15,9 +15,11 @@
 #include <QObject>
 #include <QString>
 #include <chrono>
+#include <expected>
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace tavix {
@@ -53,8 +55,10 @@ public:
     void setRoot(const std::filesystem::path& folder);
     // setRoot(defaultRoot()): the default path is stored like any other.
     void resetRoot();
-    // Asks for a folder starting in root; true and setRoot when one was confirmed.
-    bool chooseRoot(FolderChooser& chooser);
+    // Asks for a folder starting in root; true and setRoot when one was confirmed, false when the user
+    // cancelled. A recording package folder (one holding meta.json) is refused: root stays, and the error
+    // is the message for the user, naming the folder.
+    std::expected<bool, std::string> chooseRoot(FolderChooser& chooser);
     // Creates root with its missing parents; false (and a log line) when it does not exist afterwards.
     bool ensureRootExists();
     // root / "<yyyyMMdd-HHmmss>.recording" in local time; creates and checks nothing.

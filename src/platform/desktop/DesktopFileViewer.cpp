@@ -3,14 +3,22 @@
 #include "model/library/LibraryRoot.h"
 #include "base/log/Log.h"
 
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusError>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QFile>
-#include <QProcess>
 #include <QStringList>
 #include <QUrl>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 
 namespace tavix {
 namespace {
@@ -22,14 +30,44 @@ QDBusConnection busAt(const QString& address) {
     return QDBusConnection::connectToBus(address, QStringLiteral("tavix-file-viewer ") + address);
 }
 
-// Starts the desktop's URL opener on `folder`; a failure to start it is logged.
-void openFolderWithUrlOpener(const std::filesystem::path& folder) {
-    const QString path = localName(standardizedFolder(folder));
-    if (!QProcess::startDetached(QString::fromUtf8(DesktopFileViewer::kUrlOpener), {path}))
-        TAVIX_LOG("desktop", error, "cannot start %s to open %s", DesktopFileViewer::kUrlOpener,
-                  path.toUtf8().constData());
+// Runs `unavailable` on the main thread, when there is one still.
+void reportUnavailable(const FileViewer::UnavailableHandler& unavailable, const std::filesystem::path& folder) {
+    if (!unavailable) return;
+    if (QCoreApplication* application = QCoreApplication::instance())
+        QMetaObject::invokeMethod(application, [unavailable, folder] { unavailable(folder); }, Qt::QueuedConnection);
 }
 
+// Starts the desktop's URL opener on `folder` and waits for its end on a thread of its own, so that an opener
+// which stays with the program it started is neither waited for here nor stopped with Tavix. A failure to
+// start it, or an end with a failure, goes to `unavailable`.
+void openFolderWithUrlOpener(const std::filesystem::path& folder, const FileViewer::UnavailableHandler& unavailable) {
+    const std::filesystem::path shown = standardizedFolder(folder);
+    std::string program = DesktopFileViewer::kUrlOpener;
+    std::string argument = shown.string();
+    char* arguments[] = {program.data(), argument.data(), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    pid_t child = 0;
+    const int failed = ::posix_spawnp(&child, program.c_str(), &actions, nullptr, arguments, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (failed != 0) {
+        TAVIX_LOG("desktop", error, "cannot start %s to open %s: %s", program.c_str(), argument.c_str(),
+                  std::strerror(failed));
+        reportUnavailable(unavailable, shown);
+        return;
+    }
+    std::thread([child, shown, unavailable, program] {
+        int status = 0;
+        pid_t ended = -1;
+        do ended = ::waitpid(child, &status, 0);
+        while (ended < 0 && errno == EINTR);
+        if (ended < 0) return;  // reaped elsewhere: how it ended is unknown
+        if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return;
+        TAVIX_LOG("desktop", notice, "%s could not open %s (status %d)", program.c_str(), shown.c_str(), status);
+        reportUnavailable(unavailable, shown);
+    }).detach();
+}
 }  // namespace
 
 DesktopFileViewer::DesktopFileViewer(QString busAddress) : busAddress_(std::move(busAddress)) {}
@@ -49,7 +87,7 @@ void DesktopFileViewer::show(const std::filesystem::path& item, const std::files
     if (!bus.isConnected()) {
         TAVIX_LOG("desktop", notice, "no session bus (%s); opening the folder instead",
                   bus.lastError().message().toUtf8().constData());
-        openFolderWithUrlOpener(fallbackFolder);
+        openFolderWithUrlOpener(fallbackFolder, unavailableHandler());
         return;
     }
     QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kService, QStringLiteral("ShowItems"));
@@ -57,13 +95,13 @@ void DesktopFileViewer::show(const std::filesystem::path& item, const std::files
     call << QStringList{uri} << QString();  // the URIs and a startup id (none)
     auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, kReplyTimeoutMs));
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
-                     [fallbackFolder](QDBusPendingCallWatcher* finished) {
+                     [fallbackFolder, unavailable = unavailableHandler()](QDBusPendingCallWatcher* finished) {
                          if (finished->isError()) {
                              TAVIX_LOG("desktop", notice,
                                        "the file manager did not show the item (%s); opening "
                                        "the folder instead",
                                        finished->error().message().toUtf8().constData());
-                             openFolderWithUrlOpener(fallbackFolder);
+                             openFolderWithUrlOpener(fallbackFolder, unavailable);
                          }
                          finished->deleteLater();
                      });

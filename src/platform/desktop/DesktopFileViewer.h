@@ -1,9 +1,12 @@
 // The desktop's file viewer: asks the file manager on the session bus to show an item selected
 // (org.freedesktop.FileManager1.ShowItems with the item's file URI, asynchronously); when no file manager
 // answers that call, or it fails, opens a folder with the desktop's URL opener instead ("xdg-open", found
-// on PATH, given the folder's path as its one argument, started without a shell).
-// Thread: main thread, with a running Qt event loop for the bus reply. A reply that arrives after the viewer
-// is gone still leads to the fallback: each call carries what it needs.
+// on PATH, given the folder's path as its one argument, started without a shell and never stopped by Tavix).
+// When the opener cannot start or ends with a failure (a desktop without a file manager: "no method
+// available"), the unavailable handler of the call gets that folder.
+// Thread: main thread, with a running Qt event loop for the bus reply and the opener's end (waited for on a
+// thread of its own). A reply or an end that arrives after the viewer is gone still leads on: each call
+// carries what it needs.
 #pragma once
 
 #include "platform/desktop/FileViewer.h"

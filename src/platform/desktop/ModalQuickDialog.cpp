@@ -49,6 +49,7 @@ std::optional<QVariant> runModalQuickDialog(QQmlEngine& engine, QWindow* parent,
         if (!visible) loop.quit();
     });
     QMetaObject::invokeMethod(dialog.get(), "open");
+    if (request.opened) request.opened(*dialog);
     loop.exec();
     dialogOpen = false;
 

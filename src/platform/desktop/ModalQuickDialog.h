@@ -10,6 +10,7 @@
 #include <QString>
 #include <QVariant>
 #include <QVariantMap>
+#include <functional>
 #include <optional>
 
 class QQmlEngine;
@@ -21,6 +22,9 @@ struct QuickDialogRequest {
     QByteArray qml;  // a component whose root object is the dialog, e.g. "import QtQuick.Dialogs\nFolderDialog {}"
     QVariantMap properties;  // set on the dialog before it opens (title, acceptLabel, currentFolder, ...)
     QString resultProperty;  // what an accepted dialog answers with, e.g. "selectedFolder"
+    // Runs right after the dialog was opened, before the wait (may be empty); the dialog lives until the call
+    // returns.
+    std::function<void(QObject& dialog)> opened;
 };
 
 // The value of `resultProperty` once the user accepted the dialog; nothing when the user rejected it, the

@@ -1,22 +1,31 @@
 #include "platform/desktop/QuickFolderChooser.h"
 
+#include "platform/desktop/FolderPickWatch.h"
 #include "platform/desktop/ModalQuickDialog.h"
 #include "base/log/Log.h"
 
 #include <QFile>
 #include <QQmlEngine>
+#include <QQuickWindow>
 #include <QUrl>
 #include <QWindow>
+#include <memory>
 
 namespace tavix {
 namespace {
 
-// ReadOnly keeps the user from making or renaming folders in the dialog.
+// ReadOnly keeps the user from making or renaming folders in the dialog. With Qt's own dialog drawn in the
+// window, `answer` is the folder shown until the user picks one of its entries (FolderPickWatch sets
+// `picked`); the desktop's own dialog answers what the user chose.
 constexpr char kFolderDialog[] = R"(
 import QtQuick.Dialogs
 FolderDialog {
     property bool readOnly: false
+    property bool inWindow: false
+    property bool picked: false
+    readonly property url answer: inWindow && !picked ? currentFolder : selectedFolder
     options: readOnly ? FolderDialog.ReadOnly : 0
+    onCurrentFolderChanged: picked = false
 }
 )";
 
@@ -36,7 +45,12 @@ std::optional<std::filesystem::path> QuickFolderChooser::chooseFolder(const Fold
          QUrl::fromLocalFile(QFile::decodeName(QByteArray::fromStdString(request.startIn)))},
         {QStringLiteral("readOnly"), !request.canCreateFolders},
     };
-    dialog.resultProperty = QStringLiteral("selectedFolder");
+    dialog.resultProperty = QStringLiteral("answer");
+    std::unique_ptr<FolderPickWatch> watch;
+    dialog.opened = [&watch, window = qobject_cast<QQuickWindow*>(window_.data())](QObject& opened) {
+        if (window) watch = std::make_unique<FolderPickWatch>(*window, opened);
+        opened.setProperty("inWindow", watch && watch->drawnInWindow());
+    };
     const std::optional<QVariant> answer = runModalQuickDialog(*engine_, window_, dialog);
     if (!answer) return std::nullopt;
     const QUrl folder = answer->toUrl();

@@ -41,11 +41,19 @@ struct LibraryRig {
     std::unique_ptr<PreviewController> controller;
 };
 
+// With `unavailable`, it is a desktop without a file manager: each call reports so at once.
 class RecordingFileViewer : public FileViewer {
 public:
-    void revealItem(const std::filesystem::path& item) override { items.push_back(item); }
-    void revealFolder(const std::filesystem::path& folder) override { folders.push_back(folder); }
+    void revealItem(const std::filesystem::path& item) override {
+        items.push_back(item);
+        if (unavailable && unavailableHandler()) unavailableHandler()(item.parent_path());
+    }
+    void revealFolder(const std::filesystem::path& folder) override {
+        folders.push_back(folder);
+        if (unavailable && unavailableHandler()) unavailableHandler()(folder);
+    }
 
+    bool unavailable = false;
     std::vector<std::filesystem::path> items;
     std::vector<std::filesystem::path> folders;
 };

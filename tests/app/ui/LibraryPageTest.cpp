@@ -1,12 +1,16 @@
 // The library page in a real window with real pointer input, over a library of three generated recordings
 // (interrupted with marks and both audio sources; perspective; one without screen.mov) and a real editor
 // controller: the empty state, the grid with its pictures, hover, the open card's outline, the context menu,
-// the trash with its confirmation, and the save location's buttons. Screenshots go to library/.
+// the trash with its confirmation, and the save location's buttons: Qt's folder dialog opened by "更换…" keeps
+// the folder it shows unless another is picked and refuses a recording package, and without a file manager
+// the reveal buttons say where to go. Screenshots go to library/.
 #include "app/library/LibraryPageSetup.h"
 #include "app/library/LibraryPalette.h"
 #include "app/library/LibraryView.h"
 #include "app/support/LibraryRig.h"
 #include "base/text/TextFormat.h"
+#include "platform/desktop/DesktopFileViewer.h"
+#include "support/PackageFixture.h"
 #include "support/ScopedEnv.h"
 #include "support/ui/UiWindow.h"
 
@@ -17,6 +21,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <sys/stat.h>
 
 namespace tavix::app {
 namespace {
@@ -421,6 +428,97 @@ TEST_F(LibraryPageTest, OnlyTheCardsInViewAskForTheirPictures) {
     ui->waitFrames(2);
     EXPECT_TRUE(fs::exists(packages.front() / "thumb.jpg")) << "scrolled into view: made now";
     ui->screenshot("library", "grid-scrolled");
+}
+
+// Runs `inDialog` once "更换…" has opened Qt's folder dialog (its "选择" button shows). The click waits inside
+// the dialog's own event loop: a timer there acts once it shows.
+void chooseInDialog(UiWindow& ui, const std::function<void(QQuickItem* select)>& inDialog) {
+    bool shown = false;
+    QTimer poll;
+    poll.setInterval(50);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QQuickItem* select = itemWithText(ui.window().contentItem(), "选择");
+        if (!select) return;
+        poll.stop();
+        shown = true;
+        ui.waitFrames(3);
+        inDialog(select);
+    });
+    poll.start();
+    ui.click(ui.item("chooseRootButton"));
+    EXPECT_TRUE(shown) << "the folder dialog showed";
+}
+
+TEST_F(LibraryPageTest, TheFolderDialogKeepsTheShownFolderTakesAPickedOneAndRefusesAPackage) {
+    addThreeRecordings();
+    fs::create_directories(rig.root / "片段");
+    rig.library.setRoot(rig.root);
+    ASSERT_NO_FATAL_FAILURE(show());
+    view->setFolderChooser(nullptr);  // the desktop's: Qt's own folder dialog over the page
+    const QString root = QString::fromStdString(rig.root.string());
+
+    // Qt's dialog highlights the first sub-folder (a recording); "选择" at once keeps the folder shown.
+    chooseInDialog(*ui, [&](QQuickItem* select) {
+        ui->screenshot("library", "folder-dialog-dark");
+        ui->click(select);
+    });
+    EXPECT_EQ(ui->item("rootPath")->property("text").toString(), root);
+    EXPECT_FALSE(ui->item("notice")->isVisible());
+    EXPECT_EQ(view->cards()->count(), 3) << "the recordings are still listed";
+
+    // A recording package picked in the list is refused; the folder stays.
+    chooseInDialog(*ui, [&](QQuickItem* select) {
+        QQuickItem* package = itemWithText(ui->window().contentItem(), QString::fromStdString(interrupted.filename()));
+        ASSERT_TRUE(package);
+        ui->click(package);
+        ui->click(select);
+    });
+    EXPECT_EQ(ui->item("rootPath")->property("text").toString(), root);
+    ui->waitFrames(2);
+    EXPECT_TRUE(ui->item("notice")->isVisible());
+    EXPECT_EQ(ui->item("notice")->property("text").toString(),
+              "这个文件夹是一份录制，不能用作保存位置，请选它外面的文件夹：" + QString::fromStdString(interrupted.string()));
+    ui->screenshot("library", "package-refused", ui->item("libraryHeader"));
+
+    // Another folder picked in the list becomes the library.
+    chooseInDialog(*ui, [&](QQuickItem* select) {
+        QQuickItem* folder = itemWithText(ui->window().contentItem(), "片段");
+        ASSERT_TRUE(folder);
+        ui->click(folder);
+        ui->click(select);
+    });
+    EXPECT_EQ(ui->item("rootPath")->property("text").toString(), QString::fromStdString((rig.root / "片段").string()));
+    EXPECT_FALSE(ui->item("notice")->isVisible()) << "the next action clears the notice";
+    EXPECT_TRUE(ui->waitUntil([&] { return ui->item("emptyState")->isVisible(); }));
+}
+
+TEST_F(LibraryPageTest, WithoutAFileManagerTheRevealButtonsSayWhereToGo) {
+    addThreeRecordings();
+    // A desktop without a file manager: no bus to ask, and an opener that finds no way to open a folder.
+    fs::create_directories(rig.scratch / "bin");
+    testing::writeFile(rig.scratch / "bin" / "xdg-open",
+                       "#!/bin/sh\necho \"xdg-open: no method available for opening '$1'\" >&2\nexit 3\n");
+    ::chmod((rig.scratch / "bin" / "xdg-open").c_str(), 0755);
+    testing::ScopedEnv path{"PATH", (rig.scratch / "bin").string() + ":" + std::getenv("PATH")};
+    DesktopFileViewer desktop(QString::fromStdString("unix:path=" + (rig.scratch / "no-bus").string()));
+    ASSERT_NO_FATAL_FAILURE(show());
+    view->setFileViewer(&desktop);
+    const QString advice = "没有找到文件管理器，请自己打开这个位置：";
+
+    ui->click(ui->item("revealRootButton"));
+    ASSERT_TRUE(ui->waitUntil([&] { return ui->item("notice")->isVisible(); }));
+    EXPECT_EQ(ui->item("notice")->property("text").toString(), advice + QString::fromStdString(rig.root.string()));
+    ui->waitFrames(2);
+    ui->screenshot("library", "no-file-manager");
+
+    QObject* menu = ui->object(ui->root(), "cardMenu");
+    ui->click(card(perspective), Qt::RightButton);
+    ASSERT_TRUE(ui->waitUntil([&] { return menu->property("opened").toBool(); }));
+    ui->click(ui->item("menuReveal"));
+    EXPECT_TRUE(ui->waitUntil([&] {
+        return ui->item("notice")->property("text").toString() == advice + QString::fromStdString(perspective.string());
+    })) << ui->item("notice")->property("text").toString().toStdString();
+    EXPECT_TRUE(card(noMovie)) << "the page still works";
 }
 
 }  // namespace

@@ -17,17 +17,19 @@
 
 namespace tavix::testing {
 
-// Answers every save dialog with `answer`: none is a user who cancels it.
+// Answers every save dialog with `answer`: none is a user who cancels it. With `passOn` set, that chooser
+// (the real dialog) answers instead.
 class ScriptedSaveChooser : public SaveFileChooser {
 public:
     std::optional<std::filesystem::path> chooseSaveFile(const SaveFileRequest& request) override {
         ++asked;
         lastRequest = request;
         if (whileAsked) whileAsked();
-        return answer;
+        return passOn ? passOn->chooseSaveFile(request) : answer;
     }
 
     std::optional<std::filesystem::path> answer;
+    SaveFileChooser* passOn = nullptr;
     int asked = 0;
     SaveFileRequest lastRequest;
     std::function<void()> whileAsked;  // runs while the dialog would be open

@@ -1,13 +1,18 @@
 // The export panel on its own, as the inspector shows it, under real input: the pickers, the export button
 // without and with a recording, a real export of a small demo package through a scripted save dialog (idle →
 // exporting → finished → "再导一次" → idle; cancel → "已取消"), and the outcome blocks; with screenshots of
-// each state.
+// each state. Then the real save dialog, opened by the export button in a window large enough for it: a whole
+// path typed into its name field is where the export goes, and a folder that does not exist is named in the
+// failure and nothing is written.
 #include "editor/EditorPageLook.h"
 #include "editor/EditorPageModel.h"
+#include "editor/QuickSaveFileChooser.h"
 #include "editor/inspector/ExportPanelModel.h"
 #include "editor/ui/EditorPageHarness.h"
 
 #include <gtest/gtest.h>
+
+#include <QTimer>
 
 #include <string>
 
@@ -42,10 +47,12 @@ Rectangle {
 }
 )";
 constexpr QSize kSceneSize{288, 340};
+constexpr QSize kDialogSceneSize{900, 620};  // Qt's save dialog is drawn inside the window
 
 class ExportPanelTest : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(page.loadText(kScene, kSceneSize)); }
+    explicit ExportPanelTest(QSize size = kSceneSize) : size_(size) {}
+    void SetUp() override { ASSERT_TRUE(page.loadText(kScene, size_)); }
 
     QQuickItem* item(const char* name) { return page.item(name); }
     // Whether the edit page knows of an open menu or dialog (its keys rest meanwhile).
@@ -93,6 +100,7 @@ protected:
         return nullptr;
     }
 
+    QSize size_;
     EditorPageHarness page;
 };
 
@@ -210,6 +218,75 @@ TEST_F(ExportPanelTest, TheOutcomesShowTheirTextsAndButtons) {
     click("retryButton");
     EXPECT_EQ(state(), int(Kind::idle));
     EXPECT_EQ(page.chooser.asked, 0) << "retry only brings the button back";
+}
+
+class ExportSaveDialogTest : public ExportPanelTest {
+protected:
+    ExportSaveDialogTest() : ExportPanelTest(kDialogSceneSize) {}
+    void SetUp() override {
+        ExportPanelTest::SetUp();
+        dialog.setHost(page.window().engine(), page.window().window());
+        page.chooser.passOn = &dialog;
+        page.controller().open(page.recordWithMedia("20250314-093015.recording", 1));
+        choose("fpsRow", "30");
+    }
+
+    // Presses the export button and, once the save dialog shows, types `typed` over the proposed name and
+    // presses "保存". The click waits inside the dialog's own event loop: a timer there answers it.
+    void exportTo(const QString& typed, const QString& screenshot = {}) {
+        bool answered = false;
+        QTimer answer;
+        answer.setInterval(50);
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            QQuickItem* field = visualChild(page.window().window().contentItem(), "fileNameTextField");
+            if (!field || !field->isVisible()) return;
+            answer.stop();
+            answered = true;
+            page.window().waitFrames(2);
+            EXPECT_EQ(field->property("text").toString(), "20250314-093015.mp4");
+            if (!screenshot.isEmpty()) page.window().screenshot("editor", screenshot);
+            page.window().click(field);
+            page.window().keys({"ctrl+a"});
+            page.window().type(typed);
+            QQuickItem* save = textChild(page.window().window().contentItem(), "保存");
+            ASSERT_TRUE(save);
+            page.window().click(save);
+        });
+        answer.start();
+        click("exportButton");
+        EXPECT_TRUE(answered) << "the save dialog showed";
+    }
+    static QQuickItem* textChild(QQuickItem* under, const QString& text) {
+        for (QQuickItem* child : under->childItems()) {
+            if (child->isVisible() && child->property("text").toString() == text) return child;
+            if (QQuickItem* found = textChild(child, text)) return found;
+        }
+        return nullptr;
+    }
+
+    QuickSaveFileChooser dialog;
+};
+
+TEST_F(ExportSaveDialogTest, AWholePathTypedIsWhereTheExportGoes) {
+    const std::filesystem::path clips = page.rig.scratch / "片段";
+    std::filesystem::create_directories(clips);
+    exportTo(QString::fromStdString((clips / "demo.mp4").string()), "save-dialog-dark");
+    ASSERT_TRUE(waitForState(Kind::finished)) << page.exportController.message().toStdString();
+    EXPECT_GT(std::filesystem::file_size(clips / "demo.mp4"), 0u);
+    EXPECT_EQ(text("fileName"), "demo.mp4");
+    for (const auto& entry : std::filesystem::directory_iterator(clips))
+        EXPECT_EQ(entry.path().filename(), "demo.mp4") << "no temporary is left beside it";
+}
+
+TEST_F(ExportSaveDialogTest, AFolderThatDoesNotExistIsNamedAndNothingIsWritten) {
+    const std::filesystem::path missing = page.rig.scratch / "没有这个文件夹";
+    exportTo(QString::fromStdString((missing / "demo.mp4").string()));
+    ASSERT_TRUE(waitForState(Kind::failed));
+    EXPECT_EQ(text("errorMessage").toStdString(), "找不到文件夹 " + missing.string() + "，请先建好它或换一个位置");
+    EXPECT_FALSE(std::filesystem::exists(missing));
+    page.window().screenshot("editor", "export-missing-folder");
+    click("retryButton");
+    EXPECT_TRUE(shows("exportButton")) << "the panel still works";
 }
 
 }  // namespace

@@ -201,14 +201,15 @@ TEST(ExportRendererTest, RefusesBadDestinationsAndFrameRatesBeforeAnyWork) {
     struct RefusalCase {
         fs::path destination;
         int64_t fps;
-        const char* text;
+        std::string text;
     };
     // The package's other files, and new names inside it, are the recording too; so is a hard link to one.
     ScratchFolder elsewhere;
     fs::create_hard_link(project->url / "meta.json", elsewhere / "linked.json");
     fs::create_directory_symlink(project->url, elsewhere / "package-link");
-    const std::array<RefusalCase, 9> cases{{
+    const std::array<RefusalCase, 10> cases{{
         {folder.path(), 60, "导出位置是一个文件夹"},
+        {folder / "missing" / "out.mp4", 60, "找不到文件夹 " + (folder / "missing").string() + "，"},
         {screen, 60, "不能导出到录制包自己的媒体文件 screen.mov"},
         {project->url / "sub" / ".." / "mic.m4a", 60, "不能导出到录制包自己的媒体文件 mic.m4a"},
         {project->url / "meta.json", 60, "不能导出到录制包自己的文件 meta.json"},
