@@ -7,9 +7,12 @@
 #include <QFile>
 #include <QJSValue>
 #include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
 #include <QStandardPaths>
 #include <QUrl>
 #include <QWindow>
+#include <utility>
 
 namespace tavix {
 namespace {
@@ -32,6 +35,23 @@ QString localPath(const QUrl& url) {
 }
 
 std::filesystem::path filePath(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+// Qt's Chinese catalogues (Qt 6.4) leave the two row labels of Qt Quick's own save dialog in English: they get
+// their Chinese names here. A label Qt has translated is left as it is.
+void nameTheRowsInChinese(QWindow* window) {
+    auto* quickWindow = qobject_cast<QQuickWindow*>(window);
+    if (!quickWindow) return;
+    const std::pair<QString, QString> kLabels[] = {{QStringLiteral("File name"), QStringLiteral("文件名")},
+                                                   {QStringLiteral("Filter"), QStringLiteral("文件类型")}};
+    QList<QQuickItem*> pending = quickWindow->contentItem()->childItems();
+    while (!pending.isEmpty()) {
+        QQuickItem* item = pending.takeFirst();
+        if (item->inherits("QQuickLabel"))
+            for (const auto& [english, chinese] : kLabels)
+                if (item->property("text").toString() == english) item->setProperty("text", chinese);
+        pending += item->childItems();
+    }
+}
 
 // The Videos folder, or the home folder where there is none.
 QString startFolder() {
@@ -81,6 +101,7 @@ std::optional<std::filesystem::path> QuickSaveFileChooser::chooseSaveFile(const 
          QUrl::fromLocalFile(QDir(folder).filePath(QString::fromStdString(request.proposedName)))},
     };
     dialog.resultProperty = QStringLiteral("answer");
+    dialog.opened = [window = window_](QObject&) { nameTheRowsInChinese(window); };
     const std::optional<QVariant> answer = runModalQuickDialog(*engine_, window_, dialog);
     if (!answer) return std::nullopt;
 

@@ -1,6 +1,7 @@
 // Runs one dialog of Qt Quick Dialogs (FolderDialog, FileDialog, ...) modally for its caller: the call
 // returns when the user has answered, like the desktop's own modal panels. The desktop's native dialog is
-// used where Qt has one (a GTK platform theme), else Qt Quick's own, drawn inside the parent window.
+// used where Qt has one (a GTK platform theme), else Qt Quick's own, drawn inside the parent window in the
+// application's palette (QGuiApplication::palette, which the interface makes its own dark look).
 // Only one such dialog is open at a time: a call made while one is open returns nothing at once.
 // Thread: main thread. Runs a local event loop while the dialog is open, so the caller's view keeps
 // drawing and anything may happen meanwhile (the caller must not rely on its own state being unchanged).

@@ -1,7 +1,7 @@
 // The desktop's folder chooser in a real window: Qt Quick's folder dialog opens over the window with the
 // library's title and prompt, starting in the given folder; its caller waits until the user answers; a
-// second request while it is open answers nothing at once; Escape cancels and "选择" takes the folder the
-// dialog has highlighted (Qt's dialog highlights the first entry of the folder it shows).
+// second request while it is open answers nothing at once; Escape cancels; "选择" takes the folder the dialog
+// shows, though Qt's dialog highlights the first entry of it by itself, unless the user picked an entry.
 #include "platform/desktop/QuickFolderChooser.h"
 #include "support/ScratchFolder.h"
 #include "support/ui/UiWindow.h"
@@ -69,12 +69,19 @@ TEST_F(FolderDialogTest, EscapeCancelsAndASecondRequestMeanwhileGetsNothing) {
     EXPECT_FALSE(*second) << "one dialog at a time";
 }
 
-TEST_F(FolderDialogTest, ThePromptButtonTakesTheHighlightedFolder) {
-    const auto answer = choose([&] {
+TEST_F(FolderDialogTest, ThePromptButtonTakesTheShownFolderUnlessAnEntryWasPicked) {
+    auto answer = choose([&] {
         EXPECT_TRUE(itemWithText(ui->window().contentItem(), "取消")) << "the cancel button speaks Chinese too";
         QQuickItem* accept = itemWithText(ui->window().contentItem(), "选择");
         ASSERT_TRUE(accept) << "the accept button carries the prompt";
         ui->click(accept);
+    });
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(*answer, start) << "the first entry is highlighted, yet not picked";
+
+    answer = choose([&] {
+        ui->keys({"Down", "Up"});  // through the list and back onto the first entry: picked by the user
+        ui->click(itemWithText(ui->window().contentItem(), "选择"));
     });
     ASSERT_TRUE(answer);
     EXPECT_EQ(*answer, start / "片段");

@@ -268,7 +268,7 @@ protected:
 };
 
 TEST_F(ExportSaveDialogTest, AWholePathTypedIsWhereTheExportGoes) {
-    const std::filesystem::path clips = page.rig.scratch / "片段";
+    const std::filesystem::path clips = page.rig.scratch / "clips";  // typed: xdotool types ASCII only
     std::filesystem::create_directories(clips);
     exportTo(QString::fromStdString((clips / "demo.mp4").string()), "save-dialog-dark");
     ASSERT_TRUE(waitForState(Kind::finished)) << page.exportController.message().toStdString();
@@ -279,7 +279,7 @@ TEST_F(ExportSaveDialogTest, AWholePathTypedIsWhereTheExportGoes) {
 }
 
 TEST_F(ExportSaveDialogTest, AFolderThatDoesNotExistIsNamedAndNothingIsWritten) {
-    const std::filesystem::path missing = page.rig.scratch / "没有这个文件夹";
+    const std::filesystem::path missing = page.rig.scratch / "no-such-folder";
     exportTo(QString::fromStdString((missing / "demo.mp4").string()));
     ASSERT_TRUE(waitForState(Kind::failed));
     EXPECT_EQ(text("errorMessage").toStdString(), "找不到文件夹 " + missing.string() + "，请先建好它或换一个位置");
