@@ -25,8 +25,10 @@ int loadQtTranslations(const QString& folder) {
         delete translator;
         if (!reported.contains(file)) {
             reported.insert(file);
-            TAVIX_LOG("interface", notice, "Qt's dialogs keep their English texts: %s is missing or unreadable "
-                      "(package qt6-translations-l10n)", file.toUtf8().constData());
+            TAVIX_LOG("interface", notice,
+                      "Qt's dialogs keep their English texts: %s is missing or unreadable "
+                      "(package qt6-translations-l10n)",
+                      file.toUtf8().constData());
         }
     }
     QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));

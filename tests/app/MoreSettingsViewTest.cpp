@@ -87,7 +87,8 @@ TEST(MoreSettingsViewTest, ARefusedPackageAndAMissingFileManagerAreToldUntilTheN
 
     rig.viewer.unavailable = true;
     rig.view.revealRoot();
-    EXPECT_EQ(rig.view.notice(), "没有找到文件管理器，请自己打开这个位置：" + QString::fromStdString(rig.root.string()));
+    EXPECT_EQ(rig.view.notice(),
+              "没有找到文件管理器，请自己打开这个位置：" + QString::fromStdString(rig.root.string()));
 
     rig.viewer.unavailable = false;
     rig.view.revealRoot();

@@ -39,7 +39,8 @@ TEST(ChosenSavePathTest, TheTypedTextDecidesWhereTheFileGoes) {
     }
     EXPECT_FALSE(chosenSavePath(QUrl("https://example.com/demo.mp4"), shown, home)) << "not on this machine";
     EXPECT_FALSE(chosenSavePath(QUrl(), shown, home));
-    EXPECT_EQ(chosenSavePath(QUrl::fromLocalFile("/srv/demo.mp4"), QUrl(), home), std::filesystem::path("/srv/demo.mp4"))
+    EXPECT_EQ(chosenSavePath(QUrl::fromLocalFile("/srv/demo.mp4"), QUrl(), home),
+              std::filesystem::path("/srv/demo.mp4"))
         << "no folder known";
 }
 

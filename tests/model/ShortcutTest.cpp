@@ -36,10 +36,11 @@ TEST(ShortcutTest, DisplayStringJoinsCtrlAltShiftSuperAndTheKeyNameWithPlus) {
         {49, Shortcut::kCommand | Shortcut::kShift, "Shift+Super+空格"},
         {0, Shortcut::kShift | Shortcut::kControl, "Ctrl+Shift+A"},
         {122, Shortcut::kCommand | Shortcut::kOption, "Alt+Super+F1"},
-        {53, Shortcut::kCommand | Shortcut::kShift | Shortcut::kOption | Shortcut::kControl, "Ctrl+Alt+Shift+Super+esc"},
-        {0, 0x1 | 0x10000 | 0x800000, "A"},  // bits other than the four are ignored
+        {53, Shortcut::kCommand | Shortcut::kShift | Shortcut::kOption | Shortcut::kControl,
+         "Ctrl+Alt+Shift+Super+esc"},
+        {0, 0x1 | 0x10000 | 0x800000, "A"},   // bits other than the four are ignored
         {12, Shortcut::kControl, "Ctrl+SS"},  // upper-cased like text, not byte by byte
-        {50, 0, "`"},                        // table entries beat the layout
+        {50, 0, "`"},                         // table entries beat the layout
         {33, 0, "["},
         {36, 0, "⏎"},
         {48, 0, "⇥"},

@@ -15,8 +15,7 @@ QString textOf(const std::optional<std::filesystem::path>& path) {
 
 }  // namespace
 
-LibraryView::LibraryView(QObject* parent)
-    : QObject(parent), rootActions_(*this, [this] { emit noticeChanged(); }) {}
+LibraryView::LibraryView(QObject* parent) : QObject(parent), rootActions_(*this, [this] { emit noticeChanged(); }) {}
 
 LibraryView::~LibraryView() = default;
 

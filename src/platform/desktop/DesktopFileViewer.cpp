@@ -34,7 +34,8 @@ QDBusConnection busAt(const QString& address) {
 void reportUnavailable(const FileViewer::UnavailableHandler& unavailable, const std::filesystem::path& folder) {
     if (!unavailable) return;
     if (QCoreApplication* application = QCoreApplication::instance())
-        QMetaObject::invokeMethod(application, [unavailable, folder] { unavailable(folder); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            application, [unavailable, folder] { unavailable(folder); }, Qt::QueuedConnection);
 }
 
 // Starts the desktop's URL opener on `folder` and waits for its end on a thread of its own, so that an opener
@@ -68,6 +69,7 @@ void openFolderWithUrlOpener(const std::filesystem::path& folder, const FileView
         reportUnavailable(unavailable, shown);
     }).detach();
 }
+
 }  // namespace
 
 DesktopFileViewer::DesktopFileViewer(QString busAddress) : busAddress_(std::move(busAddress)) {}

@@ -65,8 +65,9 @@ void setPalette(QQuickItem& item, const QPalette& palette) {
     };
     auto* colours = item.property("palette").value<QObject*>();
     if (!colours) return;
-    for (const auto& [groupName, group] : {std::pair{"active", QPalette::Active}, std::pair{"inactive", QPalette::Inactive},
-                                           std::pair{"disabled", QPalette::Disabled}}) {
+    for (const auto& [groupName, group] :
+         {std::pair{"active", QPalette::Active}, std::pair{"inactive", QPalette::Inactive},
+          std::pair{"disabled", QPalette::Disabled}}) {
         if (auto* inGroup = colours->property(groupName).value<QObject*>())
             for (const auto& [name, role] : kRoles) inGroup->setProperty(name, palette.color(group, role));
     }

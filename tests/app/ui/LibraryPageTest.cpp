@@ -476,8 +476,9 @@ TEST_F(LibraryPageTest, TheFolderDialogKeepsTheShownFolderTakesAPickedOneAndRefu
     EXPECT_EQ(ui->item("rootPath")->property("text").toString(), root);
     ui->waitFrames(2);
     EXPECT_TRUE(ui->item("notice")->isVisible());
-    EXPECT_EQ(ui->item("notice")->property("text").toString(),
-              "这个文件夹是一份录制，不能用作保存位置，请选它外面的文件夹：" + QString::fromStdString(interrupted.string()));
+    EXPECT_EQ(
+        ui->item("notice")->property("text").toString(),
+        "这个文件夹是一份录制，不能用作保存位置，请选它外面的文件夹：" + QString::fromStdString(interrupted.string()));
     ui->screenshot("library", "package-refused", ui->item("libraryHeader"));
 
     // Another folder picked in the list becomes the library.
