@@ -117,11 +117,13 @@ TEST(ExportControllerTest, FailuresAndADismissedChooser) {
     EXPECT_FALSE(controller.hasTask());
     EXPECT_EQ(stateChanges, 0);
 
-    chooser.answer = folder / "missing-folder" / "out.mp4";  // the writer cannot create its file
+    chooser.answer = folder / "missing-folder" / "out.mp4";  // a folder that does not exist is named
     controller.startExport(f.project, *f.preview);
     waitWhileExporting(controller);
     EXPECT_EQ(controller.state().kind, State::Kind::failed);
-    EXPECT_EQ(controller.state().message.rfind("写入失败：", 0), 0u) << controller.state().message;
+    EXPECT_EQ(controller.state().message,
+              "找不到文件夹 " + (folder / "missing-folder").string() + "，请先建好它或换一个位置");
+    EXPECT_FALSE(std::filesystem::exists(folder / "missing-folder")) << "nothing is written";
     EXPECT_FALSE(controller.hasExporter());
 
     chooser.answer = folder.path();  // a folder
