@@ -274,6 +274,8 @@ TEST_F(ExportSaveDialogTest, AWholePathTypedIsWhereTheExportGoes) {
     ASSERT_TRUE(waitForState(Kind::finished)) << page.exportController.message().toStdString();
     EXPECT_GT(std::filesystem::file_size(clips / "demo.mp4"), 0u);
     EXPECT_EQ(text("fileName"), "demo.mp4");
+    page.window().waitFrames(3);
+    page.window().screenshot("editor", "export-typed-path-finished");
     for (const auto& entry : std::filesystem::directory_iterator(clips))
         EXPECT_EQ(entry.path().filename(), "demo.mp4") << "no temporary is left beside it";
 }
@@ -284,6 +286,7 @@ TEST_F(ExportSaveDialogTest, AFolderThatDoesNotExistIsNamedAndNothingIsWritten) 
     ASSERT_TRUE(waitForState(Kind::failed));
     EXPECT_EQ(text("errorMessage").toStdString(), "找不到文件夹 " + missing.string() + "，请先建好它或换一个位置");
     EXPECT_FALSE(std::filesystem::exists(missing));
+    page.window().waitFrames(3);
     page.window().screenshot("editor", "export-missing-folder");
     click("retryButton");
     EXPECT_TRUE(shows("exportButton")) << "the panel still works";
