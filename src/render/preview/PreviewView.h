@@ -1,7 +1,7 @@
 // The live preview of the editor: a Qt Quick item (type PreviewView) on the OpenGL scene graph that
-// composites the controller's recording into its whole area, 60 frames a second, from the moment it is in a
-// window: before any recording is open, while playing and after the end alike. It publishes nothing; views
-// over it work out what they need from the controller's state (render/ContentRect.h).
+// composites the controller's recording into its whole area, at most 60 frames a second, from the moment it
+// is in a window: before any recording is open, while playing and after the end alike. It publishes
+// nothing; views over it work out what they need from the controller's state (render/ContentRect.h).
 //
 // Each beat of the frame clock ticks the controller (always, even when nothing can be drawn), and asks the
 // window for a frame only when that frame could look different from the one on screen: while playing, or once
@@ -10,10 +10,9 @@
 // the last frame (the item's framebuffer keeps it), and a software rasteriser does not spend a core redrawing
 // it 60 times a second.
 //
-// Each frame, in this order: the controller's tick, then the
-// coordinator (PreviewCoordinator.h, the item's scene-graph node) copies the controller's renderer state
-// into its own PreviewRenderer and draws into the item's framebuffer at its size in device pixels, read
-// anew every frame. The frame's tick comes from the frame clock (FramePacer) just before the frame is
+// Each frame, in this order: the controller's tick, then the coordinator (PreviewCoordinator.h, the item's
+// scene-graph node) copies the controller's renderer state into its own PreviewRenderer and draws into the
+// item's framebuffer at its size in device pixels, read anew every frame. The frame's tick comes from the frame clock (FramePacer) just before the frame is
 // asked for, so that the playhead's views change in the same window frame; a frame the window draws for
 // another reason (the first one, a resize) ticks in the drawing call itself. So every drawn frame follows
 // exactly one tick, and each asks the window for one frame only.
