@@ -50,9 +50,26 @@ PreviewRenderer::PreviewRenderer(std::unique_ptr<gl::GlContext> ownContext, Rend
     : ownContext_(std::move(ownContext)), pipelines_(std::move(pipelines)) {}
 
 PreviewRenderer::~PreviewRenderer() {
+    // A renderer with a context of its own goes wherever its last owner lets it go: the editor's export ends on
+    // the main thread. That thread holds the window's GLX context, beside which libglvnd refuses ours, so the
+    // deletions would land on the window's own objects of the same names; and a switch that succeeded would
+    // leave the thread with no context at all under Qt Quick, which believes its own is still current. So the
+    // objects are freed on a thread of their own unless ours is the calling thread's current context already.
+    if (ownContext_ && !ownContext_->isCurrent()) {
+        std::async(std::launch::async, [this] { freeGlObjects(); }).get();
+        return;
+    }
+    freeGlObjects();
+}
+
+void PreviewRenderer::freeGlObjects() {
     // GL objects must be freed in the context they were made in.
     std::optional<gl::ScopedCurrent> current;
-    if (ownContext_) current.emplace(*ownContext_);
+    if (ownContext_ && !ownContext_->isCurrent()) {
+        current.emplace(*ownContext_);
+        // Without a context current the deletions below do nothing: the objects go with the context.
+        if (!current->ok()) TAVIX_LOG("render", error, "the compositor's context cannot be made current to free it");
+    }
     lastFrame_.clear();
     cursor_.clear();
     backdrop_.clear();

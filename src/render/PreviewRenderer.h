@@ -6,8 +6,9 @@
 // Thread: one thread at a time, with the renderer's GL context current on it. The preview renderer lives on
 // the main thread; an export draws with its own copy (copyForExport) on its own thread.
 // Owns: its programs, buffers, frame, cursor and camera textures and the export's camera reader; a headless
-// EGL context when made with createHeadless or copyForExport (made current again to free the GL objects when
-// the renderer is dropped, so a thread that drew with it releases it first).
+// EGL context when made with createHeadless or copyForExport. Dropping such a renderer on a thread where its
+// context is not current (the main thread, with the window's context) frees its GL objects on a thread of its
+// own, where nothing else is current; a thread that drew with it releases it first.
 // Output UV: 0..1 across and down the output, origin top-left; sizes are output pixels.
 #pragma once
 
@@ -194,6 +195,8 @@ private:
     };
 
     PreviewRenderer(std::unique_ptr<gl::GlContext> ownContext, RenderPipelines pipelines);
+    // Frees the GL objects in the renderer's context (its own made current on the calling thread for it).
+    void freeGlObjects();
     static std::expected<std::unique_ptr<PreviewRenderer>, RendererError> build(
         std::unique_ptr<gl::GlContext> ownContext);
 

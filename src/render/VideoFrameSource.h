@@ -32,6 +32,12 @@ public:
     // that binds this source anew has no frame yet (a preview item in a reopened window, say), or took
     // only the levels of a picture now drawn larger (a source that makes levels hands out again).
     virtual void handOutAgain() {}
+    // Whether newFrame would give a frame for the time now; hands nothing out. A source that cannot tell
+    // answers yes.
+    virtual bool hasNewFrame(double seconds) const {
+        (void)seconds;
+        return true;
+    }
 };
 
 }  // namespace tavix

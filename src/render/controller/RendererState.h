@@ -29,6 +29,7 @@ public:
         uint64_t settings = 0;
         uint64_t cursorStyle = 0;
         uint64_t binding = 0;
+        bool operator==(const Versions&) const = default;
     };
 
     RendererState();

@@ -68,7 +68,7 @@ public:
     std::optional<RgbaFrame> newFrame(double itemSeconds) override;
     void handOutAgain() override;
     // Whether newFrame would give a frame now; hands nothing out.
-    bool hasNewFrame(double itemSeconds) const;
+    bool hasNewFrame(double itemSeconds) const override;
 
     // Source time (from the movie's first frame) of the frame newFrame handed out last.
     std::optional<double> handedSeconds() const;

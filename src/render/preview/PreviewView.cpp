@@ -4,6 +4,8 @@
 
 #include <QQuickWindow>
 
+#include <algorithm>
+
 namespace tavix {
 
 PreviewView::PreviewView(QQuickItem* parent) : QQuickItem(parent), pacer_([this] { beginFrame(); }) {
@@ -66,8 +68,41 @@ void PreviewView::beginFrame() {
         pacer_.frameDrawn();  // nothing to draw: the tick was the whole frame
         return;
     }
+    if (!pictureMayChange()) {
+        ++counts_.unchanged;
+        pacer_.frameDrawn();  // the picture on screen is this frame's
+        return;
+    }
     tickAwaitsDraw_ = true;
     update();
+}
+
+PreviewView::PictureInputs PreviewView::pictureInputs() const {
+    PictureInputs inputs;
+    inputs.controller = controller_.data();
+    inputs.pixels = pixelSize();
+    const RendererState* state = controller_ ? controller_->renderer() : nullptr;
+    if (!state) return inputs;
+    inputs.hasState = true;
+    inputs.versions = state->versions();
+    inputs.currentTime = state->currentTime();
+    inputs.cameraItemTime = state->cameraItemTime();
+    inputs.cameraOffset = state->cameraOffset();
+    inputs.screenFrames = state->screenFrames().get();
+    inputs.cameraFrames = state->cameraFrames().get();
+    return inputs;
+}
+
+bool PreviewView::pictureMayChange() const {
+    const PictureInputs now = pictureInputs();
+    if (!drawnInputs_ || *drawnInputs_ != now) return true;
+    const RendererState* state = controller_ ? controller_->renderer() : nullptr;
+    if (!state) return false;
+    if (state->isPlaying()) return true;  // the picture moves on with the time (and the blur with the pose)
+    if (state->screenFrames() && state->screenFrames()->hasNewFrame(state->currentTime())) return true;
+    // The camera picture for the time the compositor asks for it (PreviewRenderer::cameraFrameTexture).
+    const double cameraTime = std::max(state->currentTime() - state->cameraOffset(), 0.0);
+    return state->cameraFrames() && state->cameraFrames()->hasNewFrame(state->cameraItemTime().value_or(cameraTime));
 }
 
 void PreviewView::tickForDraw() {
@@ -76,6 +111,7 @@ void PreviewView::tickForDraw() {
 }
 
 void PreviewView::frameDrawn() {
+    drawnInputs_ = pictureInputs();
     ++counts_.drawn;
     pacer_.frameDrawn();
 }

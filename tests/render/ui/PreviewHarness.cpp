@@ -30,7 +30,11 @@ std::expected<std::unique_ptr<PreviewHarness>, std::string> PreviewHarness::show
     view.setColor(QColor::fromRgba(kWindowBackground));
     view.setResizeMode(QQuickView::SizeRootObjectToView);
     view.setInitialProperties({{"controller", QVariant::fromValue(controller)}});
-    QObject::connect(&view, &QQuickWindow::frameSwapped, &view, [h = harness.get()] { ++h->framesSwapped_; });
+    QObject::connect(&view, &QQuickWindow::frameSwapped, &view, [h = harness.get()] {
+        ++h->framesSwapped_;
+        // The preview draws within the window's frame, before the swap: this one shows what it drew so far.
+        if (h->preview_) h->drawnShown_ = h->preview_->frameCounts().drawn;
+    });
     view.setSource(QUrl::fromLocalFile(QString::fromUtf8(kHarnessQml)));
     if (view.status() != QQuickView::Ready) {
         std::string errors;
@@ -55,13 +59,12 @@ bool PreviewHarness::waitUntil(const std::function<bool()>& condition, int timeo
 }
 
 bool PreviewHarness::waitForDrawnFrames(int count, int timeoutMs) {
-    const uint64_t drawn = preview_->frameCounts().drawn + count;
-    uint64_t swapped = 0;
+    const PreviewView::FrameCounts before = preview_->frameCounts();
+    const uint64_t beats = before.drawn + before.unchanged + count;
     return waitUntil(
         [&] {
-            if (preview_->frameCounts().drawn < drawn) return false;
-            if (swapped == 0) swapped = framesSwapped_ + 1;  // the frame that drew the last of them, once shown
-            return framesSwapped_ >= swapped;
+            const PreviewView::FrameCounts now = preview_->frameCounts();
+            return now.drawn + now.unchanged >= beats && drawnShown_ >= now.drawn;
         },
         timeoutMs);
 }

@@ -41,7 +41,9 @@ public:
 
     // Lets Qt run until `condition` holds; false after `timeoutMs`.
     bool waitUntil(const std::function<bool()>& condition, int timeoutMs);
-    // Waits until the preview has drawn `count` more frames and the window has shown the last of them.
+    // Waits until `count` more beats of the preview's frame clock have passed, each drawing a frame or
+    // finding the one on screen current (FrameCounts::unchanged), and the window has shown the last frame
+    // drawn among them.
     bool waitForDrawnFrames(int count, int timeoutMs);
     // Resizes the window (the preview follows) to `size` logical pixels.
     void resize(QSize size);
@@ -56,6 +58,7 @@ private:
     std::unique_ptr<QQuickView> view_;
     PreviewView* preview_ = nullptr;
     uint64_t framesSwapped_ = 0;
+    uint64_t drawnShown_ = 0;  // the preview's frames drawn by the last frame the window showed
 };
 
 }  // namespace tavix::testing

@@ -148,26 +148,36 @@ TEST(PreviewViewTest, TheFrameStyleDrawsTheBackdropGradientCornerToCorner) {
     EXPECT_FALSE(near(resized.pixelColor(319, 179), b, 40)) << "the old picture stretched";
 }
 
-TEST(PreviewViewTest, FramesRunOnByThemselvesAtMostSixtyASecondOneTickEach) {
+TEST(PreviewViewTest, FramesRunOnByThemselvesAtMostSixtyASecondOneTickEachAndAnUnchangedPictureIsNotDrawnAgain) {
     testing::ControllerRig rig;
     auto harness = showPreview(rig.controller.get(), {160, 90});
     ASSERT_TRUE(harness);
     PreviewView& preview = harness->preview();
+    ASSERT_TRUE(harness->waitForDrawnFrames(2, kFrameTimeoutMs));
     const PreviewView::FrameCounts before = preview.frameCounts();
     const uint64_t swappedBefore = harness->framesSwapped();
+    const auto beats = [](const PreviewView::FrameCounts& counts) { return counts.drawn + counts.unchanged; };
     QElapsedTimer elapsed;
     elapsed.start();
     // Nothing asks for these frames but the item itself.
-    ASSERT_TRUE(harness->waitUntil([&] { return preview.frameCounts().drawn >= before.drawn + 30; }, kFrameTimeoutMs));
+    ASSERT_TRUE(harness->waitUntil([&] { return beats(preview.frameCounts()) >= beats(before) + 30; }, kFrameTimeoutMs));
     const double seconds = elapsed.nsecsElapsed() / 1e9;
     const PreviewView::FrameCounts after = preview.frameCounts();
-    const uint64_t drawn = after.drawn - before.drawn;
+    const uint64_t frames = beats(after) - beats(before);
     // The frame clock paces them: never faster than 60 a second, however fast the machine draws.
-    EXPECT_LE(drawn, seconds * 60 + 2) << drawn << " frames in " << seconds << " s";
-    // Every drawn frame follows one tick of the controller (give or take the frame begun when each count was
-    // read), and the window shows each one.
-    EXPECT_NEAR(double(after.ticks - before.ticks), double(drawn), 1);
-    EXPECT_NEAR(double(harness->framesSwapped() - swappedBefore), double(drawn), 2);
+    EXPECT_LE(frames, seconds * 60 + 2) << frames << " frames in " << seconds << " s";
+    // Every frame follows one tick of the controller (give or take the frame begun when each count was read).
+    EXPECT_NEAR(double(after.ticks - before.ticks), double(frames), 1);
+    // With nothing open and nothing changing, the picture on screen stays the frame: none is drawn or shown
+    // again, so an idle editor costs next to nothing.
+    EXPECT_LE(after.drawn - before.drawn, 1u);
+    EXPECT_LE(harness->framesSwapped() - swappedBefore, 2u);
+
+    // A change of a picture setting draws the next frame.
+    showGradientBackdrop(*rig.controller);
+    const QImage image = settledImage(*harness);
+    EXPECT_COLOUR(image, 0, 0, kGradientTopLeft);
+    EXPECT_GT(preview.frameCounts().drawn, after.drawn);
 }
 
 // --- With a recording open: its pictures come from the controller's screen player. ---
@@ -304,7 +314,8 @@ TEST_F(PreviewPlaybackTest, PlayingTicksOncePerDrawnFrameAndPastTheEndFramesGoOn
     EXPECT_NEAR(double(played.ticks - before.ticks), double(played.drawn - before.drawn), 1);
     EXPECT_NEAR(controller().currentTime(), 2.0, 1.0 / kFps + 1e-9);
 
-    // Stopped at the end, frames go on, each one with its tick, and every one shows the last picture.
+    // Stopped at the end, frames go on, each one with its tick, and every one shows the last picture, which
+    // is not drawn again.
     ASSERT_TRUE(harness->waitForDrawnFrames(2, kFrameTimeoutMs));
     const int last = frameNumberAt(harness->screenImage(), 160, 90);
     EXPECT_GE(last, kNumberedFrames - 2);
@@ -314,8 +325,10 @@ TEST_F(PreviewPlaybackTest, PlayingTicksOncePerDrawnFrameAndPastTheEndFramesGoOn
         EXPECT_EQ(frameNumberAt(harness->screenImage(), 160, 90), last);
     }
     const PreviewView::FrameCounts after = preview.frameCounts();
-    EXPECT_GE(after.drawn, ended.drawn + 10);
-    EXPECT_NEAR(double(after.ticks - ended.ticks), double(after.drawn - ended.drawn), 1);
+    const uint64_t frames = after.drawn + after.unchanged - ended.drawn - ended.unchanged;
+    EXPECT_GE(frames, 10u);
+    EXPECT_NEAR(double(after.ticks - ended.ticks), double(frames), 1);
+    EXPECT_LE(after.drawn - ended.drawn, 2u) << "the last picture stays on screen without being drawn again";
     saveScreenshot(harness->screenImage(), "preview-ended");
 }
 
