@@ -328,7 +328,9 @@ ScreenCaptureEngine::Report ScreenCaptureEngine::stop() {
 
 void ScreenCaptureEngine::appendStaticTail() {
     State& s = *state_;
-    if (s.lastCompleteBuffer && s.videoInput && s.firstPTS && s.lastPTS && *s.lastPTS > *s.firstPTS &&
+    // Also after a single complete frame: a still screen gives one, and the movie must still span the
+    // recording in every player.
+    if (s.lastCompleteBuffer && s.videoInput && s.firstPTS && s.lastPTS &&
         s.videoInput->waitUntilReady(kTailRoomWaitSeconds)) {
         const double tail = s.lastAnyPTS && *s.lastAnyPTS > *s.lastPTS ? *s.lastAnyPTS : *s.lastPTS + kTailFrameSeconds;
         const x11::ScreenFrame copy = retimed(*s.lastCompleteBuffer, tail);

@@ -1,0 +1,23 @@
+#include "capture/RecordingClock.h"
+
+#include <algorithm>
+
+namespace tavix {
+
+RecordingClock::RecordingClock(Now now) : now_(std::move(now)) {}
+
+void RecordingClock::markStarted() {
+    startedAt_ = now_();
+    stopRequestedAt_.reset();
+}
+
+void RecordingClock::markStopRequested() {
+    if (startedAt_ && !stopRequestedAt_) stopRequestedAt_ = now_();
+}
+
+std::optional<double> RecordingClock::elapsed() const {
+    if (!startedAt_) return std::nullopt;
+    return std::max(0.0, stopRequestedAt_.value_or(now_()) - *startedAt_);
+}
+
+}  // namespace tavix
