@@ -135,7 +135,8 @@ TEST(RecordingClockTest, TheLengthEndsAtTheStopRequestHoweverLongTheStopTakes) {
         now = c.finish;
         // A second request (an interruption while the user's stop is finishing) changes nothing.
         if (c.stopRequest) clock.markStopRequested();
-        EXPECT_EQ(clock.elapsed(), c.length) << c.name;
+        ASSERT_EQ(clock.elapsed().has_value(), c.length.has_value()) << c.name;
+        if (c.length) EXPECT_NEAR(*clock.elapsed(), *c.length, 1e-9) << c.name;
     }
 }
 

@@ -24,7 +24,9 @@ namespace {
 using namespace std::chrono_literals;
 using tavix::testing::X11HelperClient;
 using tavix::testing::XTestInput;
+using testing::TavixOptions;
 using testing::TavixProcess;
+using testing::TavixRun;
 
 class CrashedRecordingTest : public testing::RecordingDiagnosticTest {
 protected:
