@@ -15,6 +15,11 @@ void RecordingClock::markStopRequested() {
     if (startedAt_ && !stopRequestedAt_) stopRequestedAt_ = now_();
 }
 
+void RecordingClock::startNoEarlierThan(double time) {
+    if (!startedAt_ || time <= *startedAt_) return;
+    startedAt_ = stopRequestedAt_ ? std::min(time, *stopRequestedAt_) : time;
+}
+
 std::optional<double> RecordingClock::elapsed() const {
     if (!startedAt_) return std::nullopt;
     return std::max(0.0, stopRequestedAt_.value_or(now_()) - *startedAt_);

@@ -94,7 +94,7 @@ RecordingSession::RecordingSession(Environment environment, QObject* parent)
                                      environment.xDisplay}),
       hotkeys_(desktop_->keyLayout(), environment.xDisplay),
       camera_(std::move(environment.cameras)),
-      clock_(environment.hostClock ? std::move(environment.hostClock) : RecordingClock::Now(hostNow)) {
+      clock_(hostNow) {
     ticker_.setInterval(kTickInterval);
     connect(&ticker_, &QTimer::timeout, this, &RecordingSession::tick);
 }
@@ -306,6 +306,7 @@ void RecordingSession::stop() {
     if (state_.kind() != State::Case::recording) return;
     // The recording ends now: stopping the recorders may take a while on a busy machine.
     clock_.markStopRequested();
+    const double endPTS = hostNow();
     setState(State::finishing());
     if (ticker_.isActive()) {
         ticker_.stop();
@@ -314,10 +315,10 @@ void RecordingSession::stop() {
     hotkeys_.unregisterAll();
     events_.stop();
     offMain<ScreenCaptureEngine::Report>(
-        [this] {
+        [this, endPTS] {
             mic_.stop();
             camera_.stop();
-            return engine_.stop();
+            return engine_.stop(endPTS);
         },
         [this](ScreenCaptureEngine::Report report) { finishRecording(report); });
 }
@@ -328,7 +329,9 @@ void RecordingSession::finishRecording(const ScreenCaptureEngine::Report& report
         setState(State::failed("录制包丢失"));
         return;
     }
-    // The wall clock may step while recording; the host clock does not.
+    // The wall clock may step while recording; the host clock does not. A first frame that a busy
+    // machine grabbed late is where the recording's timeline begins.
+    if (report.firstFramePTS) clock_.startNoEarlierThan(*report.firstFramePTS);
     const std::optional<double> duration = clock_.elapsed();
     const SideStreamFigures figures{mic_.firstSamplePTS(), mic_.failure(), camera_.firstFramePTS(),
                                     camera_.firstLitFramePTS(), camera_.failure()};

@@ -61,7 +61,6 @@ public:
         std::shared_ptr<camera::CameraCatalog> cameras;  // the system's V4L2 cameras when null
         const WindowSystem* windows = nullptr;           // stands in for the display's screens and windows
         double movieFragmentInterval = ScreenCaptureEngine::Setup::kMovieFragmentInterval;
-        RecordingClock::Now hostClock;  // times the recording's length; hostNow when empty
     };
 
     explicit RecordingSession(QObject* parent = nullptr);

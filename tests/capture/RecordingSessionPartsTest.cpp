@@ -140,6 +140,30 @@ TEST(RecordingClockTest, TheLengthEndsAtTheStopRequestHoweverLongTheStopTakes) {
     }
 }
 
+TEST(RecordingClockTest, ALateFirstFrameBeginsTheTimeline) {
+    struct Case {
+        const char* name;
+        double firstFrame;
+        double length;
+    };
+    // Started at 100, stop asked for at 102.
+    const Case cases[] = {
+        {"first frame before the start (the usual case)", 99.9, 2.0},
+        {"first frame 0.3 s late on a busy machine", 100.3, 1.7},
+        {"first frame after the stop request", 103.0, 0.0},
+    };
+    for (const Case& c : cases) {
+        double now = 100;
+        RecordingClock clock([&now] { return now; });
+        clock.markStarted();
+        now = 102;
+        clock.markStopRequested();
+        now = 111;
+        clock.startNoEarlierThan(c.firstFrame);
+        EXPECT_NEAR(*clock.elapsed(), c.length, 1e-9) << c.name;
+    }
+}
+
 TEST(RecordingClockTest, ANewStartForgetsTheLastStop) {
     double now = 10;
     RecordingClock clock([&now] { return now; });

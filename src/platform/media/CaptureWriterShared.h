@@ -106,6 +106,10 @@ public:
         std::lock_guard lock(mutex_);
         return cancelled_;
     }
+    size_t size() const {
+        std::lock_guard lock(mutex_);
+        return items_.size();
+    }
 
 private:
     const size_t capacity_;
