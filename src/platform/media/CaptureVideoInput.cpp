@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <thread>
 #include <vector>
 
 extern "C" {
@@ -121,7 +122,14 @@ std::expected<std::unique_ptr<CaptureVideoInput>, MediaError> CaptureVideoInput:
 bool CaptureVideoInput::isReadyForMoreMediaData() const { return impl_->hasRoom(); }
 
 bool CaptureVideoInput::waitUntilReady(double timeoutSeconds) {
-    return impl_->shared->isWriting() && impl_->queue.waitForRoom(timeoutSeconds);
+    // Room in encoding time comes as the encoder works; polled, as the pace is no queue event.
+    constexpr auto kPoll = std::chrono::milliseconds(5);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
+    while (impl_->shared->isWriting() && !impl_->hasRoom()) {
+        if (impl_->queue.cancelled() || std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(kPoll);
+    }
+    return impl_->shared->isWriting() && impl_->hasRoom();
 }
 
 bool CaptureVideoInput::append(const PictureView& picture, double pts) {
