@@ -12,8 +12,8 @@
 
 #include <algorithm>
 #include <climits>
-#include <limits>
 #include <cmath>
+#include <limits>
 #include <system_error>
 #include <thread>
 #include <vector>
