@@ -185,8 +185,8 @@ private:
     CameraRecorder camera_;
     QTimer ticker_;
     std::optional<std::chrono::system_clock::time_point> startedAt_;
-    RecordingClock clock_;                    // the same moment on the monotonic host clock, and the stop request
-    std::optional<double> firstFramePTS_;     // of the current recording, once the capture has had one
+    RecordingClock clock_;                 // the recording's length, on the monotonic host clock
+    std::optional<double> firstFramePTS_;  // of the current recording, once the capture has had one
     std::optional<std::filesystem::path> packageURL_;
     std::optional<RecordingMeta> meta_;
 
