@@ -6,11 +6,15 @@
 #include "cli/CommandRunner.h"
 #include "editor/InterfaceSetup.h"
 #include "editor/QtTranslations.h"
+#include "model/ScreenMovieLength.h"
 #include "platform/desktop/SingleInstance.h"
+#include "platform/media/PlayableLength.h"
 
 #include <QGuiApplication>
 
 int main(int argc, char** argv) {
+    // A recording cut short by a crash is as long as the movie it left.
+    tavix::installMovieLengthReader(tavix::media::playableSeconds);
     tavix::cli::runIfRequested(argc, argv);  // returns only when no command option is given
 
     tavix::prepareInterfaceGraphics();

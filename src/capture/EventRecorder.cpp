@@ -76,6 +76,7 @@ std::expected<void, std::string> EventRecorder::start(const Screen& screen, cons
 void EventRecorder::resetForRecording(EventsFile file, std::optional<std::string> frontmostApp) {
     pending_.clear();
     buffer_.clear();
+    bufferedSince_.reset();
     timeOrigin_.reset();
     clickCount_.store(0, std::memory_order_relaxed);
     eventCount_.store(0, std::memory_order_relaxed);
@@ -220,6 +221,8 @@ void EventRecorder::appActivated(const x11::AppActivation& activation) {
 
 void EventRecorder::tick(const x11::InputMonitor* monitor) {
     const double t = hostNow();
+    // A quiet pointer fills no batch: what waits is written anyway, so a crash loses little.
+    if (bufferedSince_ && t - *bufferedSince_ >= kMaxBufferedSeconds) flush();
     if (const bool secure = secureInputIsOn(); secure != lastSecureInput_) {
         lastSecureInput_ = secure;
         RecordedEvent gap;
@@ -245,6 +248,7 @@ void EventRecorder::append(RecordedEvent event) {
         return;
     }
     event.t = std::max(0.0, event.t - *timeOrigin_);
+    if (buffer_.empty()) bufferedSince_ = hostNow();
     buffer_.push_back(std::move(event));
     if (buffer_.size() >= kBatchSize) flush();
 }
@@ -260,6 +264,7 @@ void EventRecorder::flush() {
         }
     }
     buffer_.clear();
+    bufferedSince_.reset();
     if (auto written = file_.write(lines); !written)
         TAVIX_LOG("events", error, "写入 events.jsonl 失败：%s", written.error().c_str());
 }

@@ -40,6 +40,9 @@ class EventRecorder final : private x11::InputListener {
 public:
     // Events wait in memory and are written in batches of this many (and at the origin and the stop).
     static constexpr size_t kBatchSize = 96;
+    // ...but none waits longer than about this (plus one sampler tick): the clicks that make the zooms
+    // must survive a crash of the process.
+    static constexpr double kMaxBufferedSeconds = 1.0;
     static constexpr double kSampleInterval = 1.0 / 120;  // the pointer is sampled 120 times a second
     static constexpr double kSampleLeeway = 0.001;
     // A move is written when the pointer moved more than 0.0004 of the area (squared) since the last one.
@@ -125,6 +128,7 @@ private:
     std::optional<double> timeOrigin_;
     std::vector<RecordedEvent> pending_;  // before the origin; absolute host times
     std::vector<RecordedEvent> buffer_;   // after it; times relative to the origin
+    std::optional<double> bufferedSince_;  // host time at which the oldest event of buffer_ came
     EventsFile file_;
     std::optional<Point> lastSampled_;
     bool lastSecureInput_ = false;

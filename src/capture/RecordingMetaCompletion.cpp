@@ -43,4 +43,13 @@ CompletedRecordingMeta completeRecordingMeta(const RecordingMeta& started, const
     return completed;
 }
 
+RecordingMeta provisionalRecordingMeta(const RecordingMeta& started, std::optional<double> firstFramePTS) {
+    RecordingMeta meta = started;
+    meta.firstFramePTS = firstFramePTS;
+    meta.duration.reset();
+    meta.interrupted = true;
+    meta.interruptReason = kUnfinishedRecordingReason;
+    return meta;
+}
+
 }  // namespace tavix

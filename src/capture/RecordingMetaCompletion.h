@@ -1,5 +1,6 @@
 // What a stopped recording adds to the metadata made at its start: the screen capture's report, the
 // duration, the interruption and what the side streams (microphone, camera) say after their stop.
+// And what meta.json holds while the recording runs, in case the process dies before the stop.
 // Thread: any. Pure function.
 #pragma once
 
@@ -33,5 +34,13 @@ CompletedRecordingMeta completeRecordingMeta(const RecordingMeta& started, const
                                              std::optional<double> duration,
                                              const std::optional<std::string>& interruptNotice,
                                              const SideStreamFigures& sideStreams);
+
+// The reason a recording whose process died keeps in meta.json.
+inline constexpr const char* kUnfinishedRecordingReason = "录制未正常结束：程序在录制途中退出";
+
+// The record written while recording: the start's metadata and the first frame's time when known, no
+// duration (readers take the playable length of screen.mov), marked interrupted with
+// kUnfinishedRecordingReason until the stop replaces it.
+RecordingMeta provisionalRecordingMeta(const RecordingMeta& started, std::optional<double> firstFramePTS);
 
 }  // namespace tavix

@@ -52,9 +52,13 @@ std::optional<ChosenDisplay> chooseDisplay(const CaptureScope& scope, std::optio
     return std::nullopt;
 }
 
-std::optional<double> secondsSince(const std::optional<double>& hostTime) {
-    if (!hostTime) return std::nullopt;
-    return hostNow() - *hostTime;
+// Replaces the package's meta.json in one step; the error is a technical text for the log.
+std::expected<void, std::string> writeMetaFile(const std::filesystem::path& package, const RecordingMeta& meta) {
+    try {
+        return files::writeAtomically(package / package::kMetaFile, recordingMetaFileText(meta));
+    } catch (const json::EncodeError& error) {
+        return std::unexpected(std::string(error.what()));
+    }
 }
 
 }  // namespace
@@ -89,7 +93,8 @@ RecordingSession::RecordingSession(Environment environment, QObject* parent)
       events_(EventRecorder::Desktop{desktop_->windows(), desktop_->keyLayout(), desktop_->ownWindows(),
                                      environment.xDisplay}),
       hotkeys_(desktop_->keyLayout(), environment.xDisplay),
-      camera_(std::move(environment.cameras)) {
+      camera_(std::move(environment.cameras)),
+      clock_(hostNow) {
     ticker_.setInterval(kTickInterval);
     connect(&ticker_, &QTimer::timeout, this, &RecordingSession::tick);
 }
@@ -172,7 +177,11 @@ void RecordingSession::beginStart(std::shared_ptr<StartRequest> request) {
     assign(packageURL_, std::optional(*folder), &RecordingSession::packageURLChanged);
 
     EventRecorder* events = &events_;
-    engine_.onFirstFrame = [events](double pts) { events->setTimeOrigin(pts); };
+    firstFramePTS_.reset();
+    engine_.onFirstFrame = [this, events](double pts) {
+        events->setTimeOrigin(pts);
+        QMetaObject::invokeMethod(this, [this, pts] { noteFirstFrame(pts); }, Qt::QueuedConnection);
+    };
     engine_.onInterrupt = [this](const std::string& reason) { handleInterruption(reason); };
 
     auto eventsStarted =
@@ -263,9 +272,10 @@ void RecordingSession::continueAfterCamera(std::shared_ptr<StartRequest> request
     meta.scope = request->scope;
     assign(meta_, std::optional(meta), &RecordingSession::metaChanged);
 
-    startedHostTime_ = hostNow();
+    clock_.markStarted();
     assign(startedAt_, std::optional(std::chrono::system_clock::now()), &RecordingSession::startedAtChanged);
     setState(State::recording());
+    writeProvisionalMeta();
     ticker_.start();
     emit tickerChanged();
     TAVIX_LOG("session", info, "session started at %s", request->createdFolder->filename().c_str());
@@ -294,6 +304,9 @@ void RecordingSession::startCleanUp(std::shared_ptr<StartRequest> request, const
 
 void RecordingSession::stop() {
     if (state_.kind() != State::Case::recording) return;
+    // The recording ends now: stopping the recorders may take a while on a busy machine.
+    clock_.markStopRequested();
+    const double endPTS = hostNow();
     setState(State::finishing());
     if (ticker_.isActive()) {
         ticker_.stop();
@@ -302,10 +315,10 @@ void RecordingSession::stop() {
     hotkeys_.unregisterAll();
     events_.stop();
     offMain<ScreenCaptureEngine::Report>(
-        [this] {
+        [this, endPTS] {
             mic_.stop();
             camera_.stop();
-            return engine_.stop();
+            return engine_.stop(endPTS);
         },
         [this](ScreenCaptureEngine::Report report) { finishRecording(report); });
 }
@@ -316,8 +329,10 @@ void RecordingSession::finishRecording(const ScreenCaptureEngine::Report& report
         setState(State::failed("录制包丢失"));
         return;
     }
-    // The wall clock may step while recording; the host clock does not.
-    const std::optional<double> duration = secondsSince(startedHostTime_);
+    // The wall clock may step while recording; the host clock does not. A first frame that a busy
+    // machine grabbed late is where the recording's timeline begins.
+    if (report.firstFramePTS) clock_.startNoEarlierThan(*report.firstFramePTS);
+    const std::optional<double> duration = clock_.elapsed();
     const SideStreamFigures figures{mic_.firstSamplePTS(), mic_.failure(), camera_.firstFramePTS(),
                                     camera_.firstLitFramePTS(), camera_.failure()};
     const CompletedRecordingMeta completed = completeRecordingMeta(*meta_, report, duration, interruptNotice_, figures);
@@ -327,12 +342,7 @@ void RecordingSession::finishRecording(const ScreenCaptureEngine::Report& report
         TAVIX_LOG("session", error, "side stream failures: %s", completed.sideStreamFailures->c_str());
     }
 
-    std::expected<void, std::string> written;
-    try {
-        written = files::writeAtomically(*packageURL_ / package::kMetaFile, recordingMetaFileText(completed.meta));
-    } catch (const json::EncodeError& error) {
-        written = std::unexpected(std::string(error.what()));
-    }
+    const std::expected<void, std::string> written = writeMetaFile(*packageURL_, completed.meta);
     if (!written) {
         TAVIX_LOG("session", error, "写 meta.json 失败：%s", written.error().c_str());
         setState(State::failed("录制素材已保存，但索引文件写入失败，这段录制打不开：" + written.error()));
@@ -342,6 +352,22 @@ void RecordingSession::finishRecording(const ScreenCaptureEngine::Report& report
     setState(State::finished(*packageURL_));
     TAVIX_LOG("session", info, "session finished duration=%f events=%ld", duration.value_or(0),
               long(events_.eventCount()));
+}
+
+void RecordingSession::writeProvisionalMeta() {
+    if (state_.kind() != State::Case::recording || !packageURL_ || !meta_) return;
+    const std::expected<void, std::string> written =
+        writeMetaFile(*packageURL_, provisionalRecordingMeta(*meta_, firstFramePTS_));
+    // The recording goes on: the stop writes the file again.
+    if (!written) TAVIX_LOG("session", error, "写 meta.json 失败：%s", written.error().c_str());
+}
+
+void RecordingSession::noteFirstFrame(double pts) {
+    // Only the recording that is starting or running: a finished one's meta.json is complete.
+    const State::Case now = state_.kind();
+    if ((now != State::Case::preparing && now != State::Case::recording) || firstFramePTS_) return;
+    firstFramePTS_ = pts;
+    writeProvisionalMeta();
 }
 
 void RecordingSession::handleInterruption(const std::string& reason) {
@@ -361,8 +387,9 @@ void RecordingSession::handleMark(RecordedEvent::Kind kind) {
 }
 
 void RecordingSession::tick() {
-    if (!startedHostTime_) return;
-    assign(elapsed_, hostNow() - *startedHostTime_, &RecordingSession::elapsedChanged);
+    const std::optional<double> elapsed = clock_.elapsed();
+    if (!elapsed) return;
+    assign(elapsed_, *elapsed, &RecordingSession::elapsedChanged);
     assign(markerCount_, events_.clickCount(), &RecordingSession::markerCountChanged);
     assign(zoomInCount_, events_.zoomInCount(), &RecordingSession::zoomInCountChanged);
     assign(zoomOutCount_, events_.zoomOutCount(), &RecordingSession::zoomOutCountChanged);

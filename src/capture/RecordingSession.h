@@ -17,6 +17,7 @@
 #include "capture/EventRecorder.h"
 #include "capture/HotKeyManager.h"
 #include "capture/MicrophoneRecorder.h"
+#include "capture/RecordingClock.h"
 #include "capture/RecordingSessionState.h"
 #include "capture/ScreenCaptureEngine.h"
 #include "capture/SessionDesktop.h"
@@ -143,6 +144,11 @@ private:
                              std::optional<std::expected<void, CameraRecorder::CameraError>> started);
     void startCleanUp(std::shared_ptr<StartRequest> request, const std::string& error);
     void finishRecording(const ScreenCaptureEngine::Report& report);
+    // meta.json while recording: what is known so far, marked interrupted, so that a recording whose
+    // process dies can still be opened. Replaced by the complete record when the recording finishes.
+    void writeProvisionalMeta();
+    // The capture's first complete frame (host seconds), heard on the main thread.
+    void noteFirstFrame(double pts);
 
     // Any thread: the screen capture stopped by itself.
     void handleInterruption(const std::string& reason);
@@ -179,7 +185,8 @@ private:
     CameraRecorder camera_;
     QTimer ticker_;
     std::optional<std::chrono::system_clock::time_point> startedAt_;
-    std::optional<double> startedHostTime_;  // the same moment on the monotonic host clock
+    RecordingClock clock_;                 // the recording's length, on the monotonic host clock
+    std::optional<double> firstFramePTS_;  // of the current recording, once the capture has had one
     std::optional<std::filesystem::path> packageURL_;
     std::optional<RecordingMeta> meta_;
 

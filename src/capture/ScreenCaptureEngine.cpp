@@ -1,5 +1,6 @@
 #include "capture/ScreenCaptureEngine.h"
 
+#include "base/concurrency/HostClock.h"
 #include "base/concurrency/SerialQueue.h"
 #include "base/log/Log.h"
 #include "capture/CaptureGeometry.h"
@@ -9,8 +10,10 @@
 #include "platform/media/RealTimePreset.h"
 #include "platform/x11/ScreenGrabber.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
+#include <limits>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -116,6 +119,7 @@ std::expected<void, ScreenCaptureEngine::CaptureError> ScreenCaptureEngine::star
     pixelHeight_ = area->pixelHeight;
 
     hasSystemAudioTrack_ = false;
+    endPTS_ = std::numeric_limits<double>::infinity();
     if (auto ready = setupWriter(config); !ready) return ready;
     queue_->sync([&] { hasSystemAudioTrack_ = state_->audioInput != nullptr; });
 
@@ -211,11 +215,22 @@ std::expected<void, ScreenCaptureEngine::CaptureError> ScreenCaptureEngine::setu
 
 void ScreenCaptureEngine::handleSample(const x11::ScreenFrame& frame) {
     State& s = *state_;
+    // What the grabber saw after the stop was asked for is no part of the recording.
+    if (frame.pts > endPTS_.load()) return;
     if (frame.contentRect) trackContentRect(*frame.contentRect);
     if (frame.status == x11::ScreenFrame::Status::idle) {
         if (s.sessionStarted) {
             s.lastAnyPTS = frame.pts;
             ++s.idleFrames;
+        }
+        return;
+    }
+    if (frame.status == x11::ScreenFrame::Status::missed) {
+        // The picture changed but the frames before it still held every image: lost like a frame the
+        // writer could not take.
+        if (s.sessionStarted) {
+            s.lastAnyPTS = frame.pts;
+            countDropped();
         }
         return;
     }
@@ -232,15 +247,20 @@ void ScreenCaptureEngine::handleSample(const x11::ScreenFrame& frame) {
         if (onFirstFrame) onFirstFrame(frame.pts);
     }
     if (!s.videoInput->isReadyForMoreMediaData()) {
-        ++s.dropped;
-        if (s.dropped % kDropLogInterval == 1)
-            TAVIX_LOG("capture", error, "dropped %ld frames — writer 跟不上", long(s.dropped));
+        countDropped();
         return;
     }
     s.videoInput->append(pictureOf(*frame.image), frame.pts);
     s.lastPTS = s.lastCompletePTS = s.lastAnyPTS = frame.pts;
     ++s.completeFrames;
     s.lastCompleteBuffer = frame;
+}
+
+void ScreenCaptureEngine::countDropped() {
+    State& s = *state_;
+    ++s.dropped;
+    if (s.dropped % kDropLogInterval == 1)
+        TAVIX_LOG("capture", error, "dropped %ld frames — writer 跟不上", long(s.dropped));
 }
 
 void ScreenCaptureEngine::handleAudio(const audio::RecordStream::Block& block) {
@@ -284,7 +304,8 @@ void ScreenCaptureEngine::handleStreamStop(const std::string& description) {
     if (onInterrupt) onInterrupt(reason);
 }
 
-ScreenCaptureEngine::Report ScreenCaptureEngine::stop() {
+ScreenCaptureEngine::Report ScreenCaptureEngine::stop(std::optional<double> endPTS) {
+    endPTS_ = endPTS.value_or(hostNow());
     std::unique_ptr<x11::ScreenGrabber> stream;
     std::unique_ptr<audio::RecordStream> systemAudio;
     queue_->sync([&] {
@@ -296,7 +317,7 @@ ScreenCaptureEngine::Report ScreenCaptureEngine::stop() {
     stream.reset();
     systemAudio.reset();
 
-    queue_->sync([&] { appendStaticTail(); });
+    queue_->sync([&] { appendStaticTail(endPTS); });
     std::shared_ptr<media::CaptureWriter> writer;
     queue_->sync([&] { writer = state_->writer; });
     if (writer) {
@@ -326,11 +347,16 @@ ScreenCaptureEngine::Report ScreenCaptureEngine::stop() {
     return result;
 }
 
-void ScreenCaptureEngine::appendStaticTail() {
+void ScreenCaptureEngine::appendStaticTail(std::optional<double> recordingEnd) {
     State& s = *state_;
-    if (s.lastCompleteBuffer && s.videoInput && s.firstPTS && s.lastPTS && *s.lastPTS > *s.firstPTS &&
+    // Also after a single complete frame: a still screen gives one, and the movie must still span the
+    // recording in every player.
+    if (s.lastCompleteBuffer && s.videoInput && s.firstPTS && s.lastPTS &&
         s.videoInput->waitUntilReady(kTailRoomWaitSeconds)) {
-        const double tail = s.lastAnyPTS && *s.lastAnyPTS > *s.lastPTS ? *s.lastAnyPTS : *s.lastPTS + kTailFrameSeconds;
+        double tail = s.lastAnyPTS && *s.lastAnyPTS > *s.lastPTS ? *s.lastAnyPTS : *s.lastPTS + kTailFrameSeconds;
+        // A busy machine may leave the grabber without a tick for a while before the end: the last
+        // picture lasts to the end of the recording all the same.
+        if (recordingEnd) tail = std::max(tail, *recordingEnd - kTailFrameSeconds);
         const x11::ScreenFrame copy = retimed(*s.lastCompleteBuffer, tail);
         s.videoInput->append(pictureOf(*copy.image), copy.pts);
         s.lastPTS = tail;

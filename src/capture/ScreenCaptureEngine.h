@@ -4,7 +4,8 @@
 // its picture sits at the top-left corner, scaled down when it grew (never up), the rest black, and
 // each frame's content rectangle says where (fittedWindowRect reads it back).
 // The first complete frame starts the writer session and is the recording's time origin (onFirstFrame).
-// Frames the writer cannot take at once are dropped and counted, never waited for. After the last
+// Frames the writer cannot take at once, and changes the grabber missed because the frames before still
+// held its images, are dropped and counted, never waited for. After the last
 // change of the picture a copy of it is written at the time of the last frame the stream delivered
 // (the static tail), so the movie lasts as long as the recording.
 // With capturesSystemAudio, what the default sink plays is recorded into a stereo AAC track from
@@ -26,10 +27,12 @@
 #include "platform/audio/RecordStream.h"
 #include "platform/x11/ScreenFrame.h"
 
+#include <atomic>
 #include <cstdint>
 #include <expected>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -122,8 +125,10 @@ public:
     // it until stop, which the caller always calls.
     std::expected<void, CaptureError> start(const Config& config);
     // Stops the stream, writes the static tail, completes the file and reports. Never fails; fine
-    // without a start.
-    Report stop();
+    // without a start. endPTS: when the recording ended (host seconds): what the stream delivers after
+    // it is left out, however long the stream takes to stop on a busy machine, and the static tail
+    // carries the last picture to it. None: the end is now and the tail goes to the last frame.
+    Report stop(std::optional<double> endPTS = std::nullopt);
 
     int64_t pixelWidth() const { return pixelWidth_; }
     int64_t pixelHeight() const { return pixelHeight_; }
@@ -137,10 +142,13 @@ private:
     std::expected<void, CaptureError> setupWriter(const Config& config);
     void handleSample(const x11::ScreenFrame& frame);
     void handleAudio(const audio::RecordStream::Block& block);
+    // A complete or missed frame that could not be written.
+    void countDropped();
     void trackContentRect(const Rect& rect);
     void checkWriterFailure();
     void handleStreamStop(const std::string& description);
-    void appendStaticTail();
+    // recordingEnd: the movie lasts at least until then (host seconds).
+    void appendStaticTail(std::optional<double> recordingEnd);
     Report report() const;
 
     const Setup setup_;
@@ -148,6 +156,7 @@ private:
     int64_t pixelHeight_ = 0;
     double scaleFactor_ = 2.0;  // until the first start
     bool hasSystemAudioTrack_ = false;
+    std::atomic<double> endPTS_{std::numeric_limits<double>::infinity()};  // set by stop, read on the queue
     std::unique_ptr<State> state_;        // the queue's
     std::unique_ptr<SerialQueue> queue_;  // last: stopped first, running what was posted before the state goes
 };

@@ -28,6 +28,9 @@ struct RecordingProject {
     std::vector<RecordedEvent> keys;        // kind key
     std::vector<RecordedEvent> appChanges;  // kind appChange
     std::vector<RecordedEvent> gaps;        // kind gap
+    // The playable length of screen.mov, read only when meta.json holds no duration (a recording whose
+    // process died before its stop).
+    std::optional<double> screenMovieSeconds;
 
     static std::expected<RecordingProject, ProjectLoadError> load(const std::filesystem::path& package);
 
@@ -40,7 +43,8 @@ struct RecordingProject {
     std::optional<std::filesystem::path> cameraURL() const;
     std::optional<std::filesystem::path> micURL() const;
 
-    // The recording's length: meta.duration when present, else the last event's t, else 0.
+    // The recording's length: meta.duration when present, else screenMovieSeconds, else the last
+    // event's t, else 0.
     double recordingDuration() const;
 };
 

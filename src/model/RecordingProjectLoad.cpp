@@ -3,6 +3,7 @@
 #include "model/RecordingMetaFile.h"
 #include "model/RecordingPackageFiles.h"
 #include "model/RecordingProject.h"
+#include "model/ScreenMovieLength.h"
 #include "base/log/Log.h"
 #include "base/memory/HugePageAdvice.h"
 
@@ -49,6 +50,7 @@ std::expected<RecordingProject, ProjectLoadError> RecordingProject::load(const s
     project.keys = eventsOfKind(project.events, RecordedEvent::Kind::key);
     project.appChanges = eventsOfKind(project.events, RecordedEvent::Kind::appChange);
     project.gaps = eventsOfKind(project.events, RecordedEvent::Kind::gap);
+    if (!project.meta.duration) project.screenMovieSeconds = screenMovieLength(package);
 
     const std::string size =
         std::to_string(project.meta.captureWidth) + "x" + std::to_string(project.meta.captureHeight);

@@ -1,6 +1,7 @@
 // The pure parts of the recording session: its states, the completion of meta.json at the stop and
 // the making of package folders.
 #include "capture/PackageFolder.h"
+#include "capture/RecordingClock.h"
 #include "capture/RecordingMetaCompletion.h"
 #include "capture/RecordingSessionState.h"
 #include "base/settings/SettingsStore.h"
@@ -89,6 +90,90 @@ TEST(RecordingMetaCompletionTest, SideStreamsCountOnlyWhenTheyRanAndTheirFailure
         EXPECT_EQ(completed.meta.cameraFirstFramePTS, c.camera ? std::optional(2.0) : std::nullopt) << c.name;
         EXPECT_EQ(completed.meta.cameraFirstLitPTS, c.camera ? std::optional(3.0) : std::nullopt) << c.name;
     }
+}
+
+TEST(RecordingMetaCompletionTest, WhileRecordingTheFileSaysTheRecordingDidNotEndAndHoldsNoLength) {
+    RecordingMeta started = startedMeta(true, false);
+    started.duration = 3.0;  // never kept: only the stop knows the length
+    const RecordingMeta provisional = provisionalRecordingMeta(started, 100.5);
+    EXPECT_TRUE(provisional.interrupted);
+    EXPECT_EQ(provisional.interruptReason, "录制未正常结束：程序在录制途中退出");
+    EXPECT_EQ(provisional.duration, std::nullopt);
+    EXPECT_EQ(provisional.firstFramePTS, 100.5);
+    EXPECT_TRUE(provisional.hasMicrophone);
+    EXPECT_EQ(provisional.captureWidth, 320);
+    EXPECT_EQ(provisionalRecordingMeta(started, std::nullopt).firstFramePTS, std::nullopt);
+}
+
+// The recording's length runs from entering the recording state to the stop request; whatever the
+// recorders take to stop afterwards (seconds on a busy machine) is not part of it.
+TEST(RecordingClockTest, TheLengthEndsAtTheStopRequestHoweverLongTheStopTakes) {
+    struct Case {
+        const char* name;
+        std::optional<double> start, stopRequest;
+        double finish;  // when the length is read: after the recorders have stopped
+        std::optional<double> length;
+    };
+    const Case cases[] = {
+        {"quiet machine", 100.0, 112.0, 112.1, 12.0},
+        {"busy machine: the stop takes 9 s", 100.0, 101.6, 110.95, 1.6},
+        {"still running: the length so far", 100.0, std::nullopt, 104.5, 4.5},
+        {"stopped at once", 100.0, 100.0, 103.0, 0.0},
+        {"never started", std::nullopt, 50.0, 60.0, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        double now = 0;
+        RecordingClock clock([&now] { return now; });
+        if (c.start) {
+            now = *c.start;
+            clock.markStarted();
+        }
+        if (c.stopRequest) {
+            now = *c.stopRequest;
+            clock.markStopRequested();
+        }
+        now = c.finish;
+        // A second request (an interruption while the user's stop is finishing) changes nothing.
+        if (c.stopRequest) clock.markStopRequested();
+        ASSERT_EQ(clock.elapsed().has_value(), c.length.has_value()) << c.name;
+        if (c.length) EXPECT_NEAR(*clock.elapsed(), *c.length, 1e-9) << c.name;
+    }
+}
+
+TEST(RecordingClockTest, ALateFirstFrameBeginsTheTimeline) {
+    struct Case {
+        const char* name;
+        double firstFrame;
+        double length;
+    };
+    // Started at 100, stop asked for at 102.
+    const Case cases[] = {
+        {"first frame before the start (the usual case)", 99.9, 2.0},
+        {"first frame 0.3 s late on a busy machine", 100.3, 1.7},
+        {"first frame after the stop request", 103.0, 0.0},
+    };
+    for (const Case& c : cases) {
+        double now = 100;
+        RecordingClock clock([&now] { return now; });
+        clock.markStarted();
+        now = 102;
+        clock.markStopRequested();
+        now = 111;
+        clock.startNoEarlierThan(c.firstFrame);
+        EXPECT_NEAR(*clock.elapsed(), c.length, 1e-9) << c.name;
+    }
+}
+
+TEST(RecordingClockTest, ANewStartForgetsTheLastStop) {
+    double now = 10;
+    RecordingClock clock([&now] { return now; });
+    clock.markStarted();
+    now = 12;
+    clock.markStopRequested();
+    now = 20;
+    clock.markStarted();
+    now = 23;
+    EXPECT_EQ(clock.elapsed(), 3.0);
 }
 
 class PackageFolderTest : public ::testing::Test {

@@ -2,6 +2,7 @@
 
 #include "model/RecordingMetaFile.h"
 #include "model/RecordingPackageFiles.h"
+#include "model/ScreenMovieLength.h"
 #include "model/library/LibraryRoot.h"
 #include "model/library/MarkedLineCounter.h"
 #include "model/library/PackageTrash.h"
@@ -27,7 +28,8 @@ RecordingLibraryItem summaryOf(const std::filesystem::path& package, const Recor
     RecordingLibraryItem item;
     item.url = package;
     item.createdAt = meta.createdAt;
-    item.duration = meta.duration.value_or(0);
+    // A recording cut short by a crash lasts as long as the movie it left.
+    item.duration = meta.duration ? *meta.duration : screenMovieLength(package).value_or(0);
     item.pixelSize = Size{double(meta.captureWidth), double(meta.captureHeight)};
     item.fps = meta.fps;
     item.cameraMode = meta.cameraMode;

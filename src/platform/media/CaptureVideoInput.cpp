@@ -1,9 +1,13 @@
+#include "base/log/Log.h"
 #include "platform/media/Bt709Converter.h"
 #include "platform/media/CaptureWriter.h"
 #include "platform/media/CaptureWriterShared.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <thread>
 #include <vector>
 
 extern "C" {
@@ -22,6 +26,12 @@ constexpr int kTicksPerFrame = 1000;
 constexpr size_t kQueueBytes = 64u << 20;
 constexpr size_t kMinQueuedPictures = 4;
 constexpr size_t kMaxQueuedPictures = 16;
+
+// ...and no more than the encoder needs about this long to work off, at the pace it has had lately: on
+// a busy machine a full queue only delays the stop, which waits for it, while frames are lost anyway.
+constexpr double kMaxBacklogSeconds = 1.0;
+// How much each encoded frame moves the pace.
+constexpr double kPaceWeight = 0.1;
 
 size_t queueCapacity(int width, int height) {
     const size_t pictureBytes = size_t(width) * size_t(height) * 3 / 2;
@@ -48,6 +58,21 @@ struct CaptureVideoInput::Impl final : QueuedInputWorker<FramePtr> {
     // the count and the clock start from real key frames (the encoder may add more at scene cuts).
     bool needsKeyFrame(double pts);
     bool encode(const AVFrame* frame);
+    // The queue has room in pictures and in encoding time.
+    bool hasRoom() const {
+        const size_t queued = queue.size();
+        return queue.hasRoom() && (queued == 0 || double(queued + 1) * pace() <= kMaxBacklogSeconds);
+    }
+    // Seconds per frame: the recent pace, or longer while the frame in the encoder takes longer (the
+    // first frames of a busy machine, before there is a pace).
+    double pace() const {
+        const double began = encodeBegan.load();
+        const double current = began > 0 ? steadySeconds() - began : 0;
+        return std::max(secondsPerFrame.load(), current);
+    }
+    static double steadySeconds() {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    }
     void run() override;
 
     const std::shared_ptr<CaptureWriterShared> shared;
@@ -57,6 +82,8 @@ struct CaptureVideoInput::Impl final : QueuedInputWorker<FramePtr> {
     std::mutex spareMutex;
     std::vector<FramePtr> spare;  // frames the encoder is done with
     PacketPtr packet = makePacket();
+    std::atomic<double> secondsPerFrame{0};  // the encoder's recent pace, wall-clock
+    std::atomic<double> encodeBegan{0};      // steadySeconds when the frame in the encoder went in; 0: none
 
     // The appending thread's own.
     bool finished = false;
@@ -92,10 +119,17 @@ std::expected<std::unique_ptr<CaptureVideoInput>, MediaError> CaptureVideoInput:
         new CaptureVideoInput(std::make_unique<Impl>(shared, settings, std::move(*encoder), *stream)));
 }
 
-bool CaptureVideoInput::isReadyForMoreMediaData() const { return impl_->queue.hasRoom(); }
+bool CaptureVideoInput::isReadyForMoreMediaData() const { return impl_->hasRoom(); }
 
 bool CaptureVideoInput::waitUntilReady(double timeoutSeconds) {
-    return impl_->shared->isWriting() && impl_->queue.waitForRoom(timeoutSeconds);
+    // Room in encoding time comes as the encoder works; polled, as the pace is no queue event.
+    constexpr auto kPoll = std::chrono::milliseconds(5);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
+    while (impl_->shared->isWriting() && !impl_->hasRoom()) {
+        if (impl_->queue.cancelled() || std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(kPoll);
+    }
+    return impl_->shared->isWriting() && impl_->hasRoom();
 }
 
 bool CaptureVideoInput::append(const PictureView& picture, double pts) {
@@ -104,7 +138,7 @@ bool CaptureVideoInput::append(const PictureView& picture, double pts) {
         !std::isfinite(pts) || !in.shared->isWriting())
         return false;
     const std::optional<double> start = in.shared->sessionStart();
-    if (!start || pts < *start || !in.queue.hasRoom()) return false;
+    if (!start || pts < *start || !in.hasRoom()) return false;
     auto frame = in.takeFrame();
     if (!frame) {
         in.shared->fail(frame.error());
@@ -188,10 +222,20 @@ bool CaptureVideoInput::Impl::encode(const AVFrame* frame) {
 
 void CaptureVideoInput::Impl::run() {
     while (std::optional<FramePtr> frame = queue.pop()) {
-        if (!shared->isWriting() || !encode(frame->get())) return;
+        const double began = steadySeconds();
+        encodeBegan = began;
+        const bool encoded = shared->isWriting() && encode(frame->get());
+        encodeBegan = 0;
+        if (!encoded) return;
+        const double took = steadySeconds() - began;
+        const double pace = secondsPerFrame.load();
+        secondsPerFrame = pace > 0 ? pace * (1 - kPaceWeight) + took * kPaceWeight : took;
         recycle(std::move(*frame));
     }
+    const auto drainBegan = std::chrono::steady_clock::now();
     if (!queue.cancelled() && shared->isWriting()) encode(nullptr);
+    TAVIX_LOG("media", debug, "video input finished: %.3f s per frame lately, drained in %.3f s", secondsPerFrame.load(),
+              std::chrono::duration<double>(std::chrono::steady_clock::now() - drainBegan).count());
 }
 
 }  // namespace tavix::media

@@ -3,7 +3,8 @@
 // samples stamped in host-clock seconds; each lands in the file at its time after the session start.
 //
 // Inputs encode on threads of their own behind bounded queues: a full queue makes an input not ready,
-// and the caller drops what it cannot hand over; an append never waits for the encoder.
+// and the caller drops what it cannot hand over; an append never waits for the encoder. The video queue
+// also holds no more than about a second of the encoder's recent work, so finishing stays prompt.
 // Status: unknown until startWriting, then writing; completed after finishWriting succeeded; failed,
 // with the error, after the first failure of an encoder or of the file (a full disk, for example),
 // which ends all writing. Whatever reached the file before stays there.

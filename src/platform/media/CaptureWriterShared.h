@@ -74,13 +74,6 @@ public:
         items_.push_back(std::move(item));
         changed_.notify_all();
     }
-    // Waits until there is room, at most timeoutSeconds; whether there is.
-    bool waitForRoom(double timeoutSeconds) {
-        std::unique_lock lock(mutex_);
-        changed_.wait_for(lock, std::chrono::duration<double>(timeoutSeconds),
-                          [&] { return finished_ || cancelled_ || items_.size() < capacity_; });
-        return !finished_ && !cancelled_ && items_.size() < capacity_;
-    }
     // The next item; nothing once finished and empty, or cancelled.
     std::optional<Item> pop() {
         std::unique_lock lock(mutex_);
@@ -105,6 +98,10 @@ public:
     bool cancelled() const {
         std::lock_guard lock(mutex_);
         return cancelled_;
+    }
+    size_t size() const {
+        std::lock_guard lock(mutex_);
+        return items_.size();
     }
 
 private:

@@ -82,12 +82,10 @@ std::expected<void, MediaError> Muxer::begin(const MuxerOptions& options) {
         const auto interval = static_cast<int64_t>(*options.fragmentIntervalSeconds * AV_TIME_BASE);
         av_dict_set(&formatOptions, "movflags", "frag_keyframe", 0);
         av_dict_set_int(&formatOptions, "min_frag_duration", interval, 0);
-        // Only a video key frame cuts a fragment by itself; a file of sound alone (mic.m4a) is cut
-        // by duration.
-        bool hasVideo = false;
-        for (unsigned i = 0; i < context_->format->nb_streams; ++i)
-            hasVideo = hasVideo || context_->format->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_VIDEO;
-        if (!hasVideo) av_dict_set_int(&formatOptions, "frag_duration", interval, 0);
+        // Cut by duration, at the first packet the interval in, key frame or not: waiting for a key
+        // frame (up to 2 s later in a recording) would let a killed recorder lose more than the
+        // interval. Every fragment still plays on from the key frame before it.
+        av_dict_set_int(&formatOptions, "frag_duration", interval, 0);
         context_->format->flush_packets = 1;  // a finished fragment goes to the file at once
     }
     const int code = avformat_write_header(context_->format, &formatOptions);

@@ -19,8 +19,8 @@ enum class Container { mp4, mov, m4a };
 
 // How a file is laid out while it is written.
 struct MuxerOptions {
-    // MOV/MP4 movie fragments: the file is cut at the first key frame after each interval (a file
-    // without video: after each interval) into a self-contained piece that is on disk at once, so a
+    // MOV/MP4 movie fragments: the file is cut at the first packet after each interval into a piece
+    // that is on disk at once (it plays on from the key frame before it), so a
     // file whose writer was killed still plays up to its last complete fragment; a failed write
     // cuts the file back to the fragments before it.
     // Nothing: one index, written at the end.

@@ -1,5 +1,6 @@
-// One frame of a screen stream: a complete picture when the screen changed since the last one, or an
-// idle tick that only says the stream is still running and nothing changed.
+// One frame of a screen stream: a complete picture when the screen changed since the last one, an
+// idle tick that only says the stream is still running and nothing changed, or a missed tick: the
+// screen changed but every image was still held by the receiver, so this tick's picture is lost.
 // Value types; a frame may be copied and handed between threads.
 #pragma once
 
@@ -20,10 +21,10 @@ struct ScreenImage {
 };
 
 struct ScreenFrame {
-    enum class Status { complete, idle };
+    enum class Status { complete, idle, missed };
 
     Status status = Status::idle;
-    double pts = 0;  // host-clock seconds of the grab (or of the idle tick)
+    double pts = 0;  // host-clock seconds of the grab (or of the idle or missed tick)
     // Complete frames only. It holds one of the grabber's images for as long as a copy lives.
     std::shared_ptr<const ScreenImage> image;
     // The part of the frame that the captured content covers, in points from the frame's top left.

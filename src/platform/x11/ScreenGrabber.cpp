@@ -267,7 +267,10 @@ std::optional<int> ScreenGrabber::State::takeImage() {
 
 void ScreenGrabber::State::grab(double pts) {
     const std::optional<int> index = takeImage();
-    if (!index) return;
+    if (!index) {
+        onFrame(ScreenFrame{ScreenFrame::Status::missed, pts, nullptr, settings.contentRect});
+        return;
+    }
     changed = false;
     const Area& a = settings.area;
     xcb_generic_error_t* error = nullptr;
@@ -290,7 +293,10 @@ void ScreenGrabber::State::grab(double pts) {
 
 void ScreenGrabber::State::grabWindow(double pts) {
     const std::optional<int> index = takeImage();
-    if (!index) return;
+    if (!index) {
+        onFrame(ScreenFrame{ScreenFrame::Status::missed, pts, nullptr, window->contentRect()});
+        return;
+    }
     changed = false;
     if (auto grabbed = window->grabInto(*pool, *index); !grabbed) {
         pool->release(*index);

@@ -11,7 +11,7 @@
 // and the stop reason are handed over on the grab thread ("tavix.grab"), one at a time.
 // Owns: its X connection, the grab thread and ShmImagePool::kCapacity shared images; an image handed
 // out stays valid while a frame holds it, even after the grabber is gone. When every image is held,
-// a tick grabs nothing and the change waits for the next tick.
+// a tick grabs nothing, hands out a missed frame and the change waits for the next tick.
 #pragma once
 
 #include "model/geometry/OwnWindows.h"

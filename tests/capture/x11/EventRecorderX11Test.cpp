@@ -453,6 +453,25 @@ TEST_F(EventRecorderX11Test, ASecondRecordingStartsFromNothing) {
     EXPECT_EQ(recorder_->eventCount(), 3);
 }
 
+TEST_F(EventRecorderX11Test, AClickReachesTheFileWithinTwoSecondsWithoutAFullBatchOrAStop) {
+    // A crash of the process must not take the clicks that make the zooms with it.
+    input_->moveTo(320, 180);
+    startDisplay();
+    recorder_->setTimeOrigin(hostNow());
+    const auto hasClick = [&] {
+        const std::vector<RecordedEvent> events = eventsOf(eventsFile());
+        return std::any_of(events.begin(), events.end(), [](const RecordedEvent& e) { return e.type == Kind::click; });
+    };
+    ASSERT_TRUE(waitUntil([&] { return !linesOf(eventsFile()).empty(); })) << "the first sample, at the origin";
+    input_->click(1);
+    ASSERT_TRUE(waitUntil([&] { return recorder_->clickCount() == 1; }));
+    const double clicked = hostNow();
+    ASSERT_TRUE(waitUntil(hasClick));
+    EXPECT_LT(hostNow() - clicked, 2.0);
+    recorder_->stop();
+    EXPECT_EQ(clickPositionsOf(eventsOf(eventsFile())).size(), 1u);
+}
+
 TEST_F(EventRecorderX11Test, AFileThatCannotBeOpenedFailsTheStart) {
     const auto started = recorder_->start(mainScreen(), CaptureScope::display(*mainScreen().displayID),
                                           folder_ / "missing" / "events.jsonl", false);

@@ -68,7 +68,16 @@ TEST_F(RecordingSessionTest, MarksPulseInSequenceAndTheTickerMirrorsTheCounts) {
     })) << session_->zoomInCount()
         << " " << session_->zoomOutCount() << " " << session_->markerCount();
     EXPECT_TRUE(waitFor([&] { return session_->elapsed() > 0.3; }));
-    stopRecording();
+    // While recording, meta.json says what a crash would leave: a recording that did not end.
+    const nlohmann::json running = testing::metaJsonOf(*session_->packageURL());
+    EXPECT_EQ(running.value("interrupted", false), true);
+    EXPECT_EQ(running.value("interruptReason", ""), "录制未正常结束：程序在录制途中退出");
+    EXPECT_FALSE(running.contains("duration"));
+    EXPECT_TRUE(waitFor([&] { return testing::metaJsonOf(*session_->packageURL()).contains("firstFramePTS"); }));
+    const nlohmann::json finished = testing::metaJsonOf(stopRecording());
+    EXPECT_EQ(finished.value("interrupted", true), false);
+    EXPECT_FALSE(finished.contains("interruptReason"));
+    EXPECT_GT(finished.value("duration", 0.0), 0.3);
     EXPECT_FALSE(session_->hasTicker());
 
     // The next recording counts from the start again; without marks no hot key is held.
@@ -233,7 +242,10 @@ TEST_F(RecordingSessionTest, AMonitorThatGoesAwayStopsTheRecordingByItself) {
 TEST_F(RecordingSessionTest, AMetaJsonThatCannotBeWrittenFailsTheFinishAndKeepsTheMedia) {
     startRecording();
     const std::filesystem::path package = *session_->packageURL();
-    std::filesystem::create_directory(package / "meta.json");  // nothing can replace a folder
+    // The file written when the recording began gives way to a folder, which nothing can replace.
+    ASSERT_TRUE(std::filesystem::exists(package / "meta.json"));
+    std::filesystem::remove(package / "meta.json");
+    std::filesystem::create_directory(package / "meta.json");
     spin(0.3);
     session_->stop();
     ASSERT_TRUE(waitForState(Case::failed));

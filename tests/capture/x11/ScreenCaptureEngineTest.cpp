@@ -119,7 +119,8 @@ TEST_F(ScreenCaptureEngineTest, AStillScreenGivesIdleFramesAndEachRecordingStart
     ASSERT_EQ(packets.size(), 3u);
     EXPECT_NEAR(packets.back().ptsSeconds, *first.lastAnyPTS - *first.firstFramePTS, 1e-3);
 
-    // A second recording with the same engine: nothing carried over; one unchanging picture has no tail.
+    // A second recording with the same engine: nothing carried over. One unchanging picture gets the
+    // tail too, so the movie lasts as long as the recording.
     ASSERT_TRUE(startAndWaitForTheFirstFrame(engine, wholeDisplay()));
     std::this_thread::sleep_for(500ms);
     const ScreenCaptureEngine::Report second = engine.stop();
@@ -128,7 +129,10 @@ TEST_F(ScreenCaptureEngineTest, AStillScreenGivesIdleFramesAndEachRecordingStart
     EXPECT_GT(*second.firstFramePTS, *first.lastAnyPTS);
     EXPECT_EQ(second.lastCompletePTS, second.firstFramePTS);
     EXPECT_FALSE(second.interrupted);
-    EXPECT_EQ(media::testing::probeVideoPackets(movie()).size(), 1u);
+    packets = media::testing::probeVideoPackets(movie());
+    ASSERT_EQ(packets.size(), 2u);
+    EXPECT_NEAR(packets.back().ptsSeconds, *second.lastAnyPTS - *second.firstFramePTS, 1e-3);
+    EXPECT_GT(packets.back().ptsSeconds, 0.4);
     EXPECT_TRUE(callbacks_.interruptReasons().empty());
 }
 

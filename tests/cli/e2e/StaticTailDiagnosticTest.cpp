@@ -25,8 +25,6 @@ double secondsAfter(const std::string& output, const std::string& label) {
     return std::stod(match[1]);
 }
 
-// The picture changes once shortly after the recording has begun and then stays still: a capture of
-// one unchanging picture from the very start holds a single frame and gets no tail by design.
 // The verdict for the printed gap: `passEnding` within 0.5 s, else the failure line. How far meta.json's
 // wall-clock length runs ahead of screen.mov depends on how fast the capture starts on this machine.
 void expectVerdictForTheGap(const testing::TavixRun& run, const std::string& passEnding) {
@@ -41,6 +39,18 @@ void expectVerdictForTheGap(const testing::TavixRun& run, const std::string& pas
     }
 }
 
+TEST_F(StaticTailDiagnosticTest, AScreenStillFromTheStartIsRecordedToItsEnd) {
+    // One complete frame, then only idle ones: the tail carries that single picture to the end.
+    const auto run = runDiagnostic({"--diag-static-tail", "3", "--region", "0,0,640,360"});
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(std::regex_search(run.output, std::regex("\n  帧统计  写入 1   idle [1-9][0-9]*   丢 0\n")))
+        << run.output;
+    EXPECT_GT(secondsAfter(run.output, "  screen.mov    "), 2.5) << run.output;
+    EXPECT_LE(secondsAfter(run.output, "  缺口          "), 0.5) << run.output;
+    EXPECT_TRUE(run.output.ends_with("  ✓ 通过（本次末尾确实静止过，尾巴被补齐了）\n")) << run.output;
+}
+
+// The picture changes once shortly after the recording has begun and then stays still.
 TEST_F(StaticTailDiagnosticTest, AScreenThatFallsStillIsRecordedToItsEndAndTheTailIsFilled) {
     const xcb_window_t window =
         helper_->createWindow(X11HelperClient::NewWindow::of({0, 360, 400, 300}, "still", "Still"));

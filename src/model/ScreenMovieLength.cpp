@@ -1,0 +1,25 @@
+#include "model/ScreenMovieLength.h"
+
+#include "model/RecordingPackageFiles.h"
+
+namespace tavix {
+namespace {
+
+MovieLengthReader& installedReader() {
+    static MovieLengthReader reader;
+    return reader;
+}
+
+}  // namespace
+
+void installMovieLengthReader(MovieLengthReader reader) { installedReader() = std::move(reader); }
+
+std::optional<double> screenMovieLength(const std::filesystem::path& package) {
+    const MovieLengthReader& reader = installedReader();
+    if (!reader) return std::nullopt;
+    const std::optional<double> seconds = reader(package / package::kScreenFile);
+    if (!seconds || !(*seconds > 0)) return std::nullopt;
+    return seconds;
+}
+
+}  // namespace tavix
