@@ -28,17 +28,8 @@ function(tavix_add_area area)
     set_target_properties(tavix_${area} PROPERTIES AUTOMOC ON)
 endfunction()
 
-# Debug information of line tables only, in an optimised build (RelWithDebInfo), for code that is seldom
-# stepped through with its variables: tests, benchmarks, the QML module's generated code. Backtraces keep
-# their functions, files and lines, at about three quarters of the compile time of full information; a
-# Debug build keeps the full information.
-function(tavix_line_tables_only target)
-    target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:-g1>)
-endfunction()
-
 # What the test programs and their areas' fixture libraries compile with.
 function(tavix_test_compile_settings target)
-    tavix_line_tables_only(${target})
     target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
     target_compile_definitions(${target} PRIVATE
         TAVIX_SOURCE_DIR="${PROJECT_SOURCE_DIR}" TAVIX_BINARY="$<TARGET_FILE:tavix>")
