@@ -28,6 +28,13 @@ function(tavix_add_area area)
     set_target_properties(tavix_${area} PROPERTIES AUTOMOC ON)
 endfunction()
 
+# What the test programs and their areas' fixture libraries compile with.
+function(tavix_test_compile_settings target)
+    target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+    target_compile_definitions(${target} PRIVATE
+        TAVIX_SOURCE_DIR="${PROJECT_SOURCE_DIR}" TAVIX_BINARY="$<TARGET_FILE:tavix>")
+endfunction()
+
 # tests/<area>/*.cpp become <area>_tests (label "unit"); tests/<area>/<label>/*.cpp, for the labels
 # x11, audio, gl, e2e and ui, become <area>_<label>_tests, which run inside scripts/test-env.
 # ui tests drive the interface with real input (tests/support/ui): their program has its own main, which
@@ -37,6 +44,15 @@ function(tavix_add_tests area)
     set(dir ${CMAKE_CURRENT_SOURCE_DIR}/${area})
     file(GLOB unit_sources CONFIGURE_DEPENDS ${dir}/*.cpp)
     file(GLOB support_sources CONFIGURE_DEPENDS ${dir}/support/*.cpp)
+    # The area's fixtures (tests/<area>/support) are compiled once, into <area>_test_support, which each of
+    # the area's test programs links, rather than once for every program.
+    set(support_library "")
+    if(support_sources)
+        set(support_library ${area}_test_support)
+        add_library(${support_library} STATIC ${support_sources})
+        tavix_test_compile_settings(${support_library})
+        target_link_libraries(${support_library} PUBLIC ${ARG_LINKS} tavix_test_support GTest::gtest GTest::gmock)
+    endif()
     foreach(label unit x11 audio gl e2e ui)
         if(label STREQUAL "unit")
             set(sources ${unit_sources})
@@ -51,11 +67,10 @@ function(tavix_add_tests area)
             set(main_library GTest::gtest_main)
         endif()
         if(sources)
-            add_executable(${name} ${sources} ${support_sources})
-            target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
-            target_link_libraries(${name} PRIVATE ${ARG_LINKS} tavix_test_support GTest::gtest GTest::gmock ${main_library})
-            target_compile_definitions(${name} PRIVATE
-                TAVIX_SOURCE_DIR="${PROJECT_SOURCE_DIR}" TAVIX_BINARY="$<TARGET_FILE:tavix>")
+            add_executable(${name} ${sources})
+            tavix_test_compile_settings(${name})
+            target_link_libraries(${name} PRIVATE
+                ${support_library} ${ARG_LINKS} tavix_test_support GTest::gtest GTest::gmock ${main_library})
             gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS ${label} TIMEOUT 300)
         endif()
     endforeach()
