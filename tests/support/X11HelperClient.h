@@ -83,9 +83,10 @@ public:
     struct MappedWindow {
         xcb_window_t id = 0;
         std::string name;  // WM_NAME
-        int x = 0, y = 0, width = 0, height = 0;
+        int x = 0, y = 0, width = 0, height = 0;  // root pixels
     };
-    // The viewable children of the root, bottom to top.
+    // The viewable children of the root, bottom to top; a window manager's frame stands for the client window
+    // it holds (its name, its area).
     std::vector<MappedWindow> mappedWindows();
     // What the screen shows in a rectangle of root pixels, row by row as 0xRRGGBB (a 24- or 32-bit display).
     std::vector<uint32_t> screenPixels(int x, int y, int width, int height);
