@@ -66,6 +66,12 @@ void X11HelperClient::move(xcb_window_t window, int x, int y) {
 
 void X11HelperClient::destroy(xcb_window_t window) { xcb_destroy_window(get(), window); }
 
+void X11HelperClient::setRootBackground(uint32_t rgb) {
+    xcb_change_window_attributes(get(), root(), XCB_CW_BACK_PIXEL, &rgb);
+    xcb_clear_area(get(), 0, root(), 0, 0, 0, 0);
+    sync();
+}
+
 void X11HelperClient::fill(xcb_window_t window, Rect pixels, uint32_t rgb) {
     if (!gc_) {
         gc_ = xcb_generate_id(get());

@@ -48,6 +48,8 @@ public:
     void move(xcb_window_t window, int x, int y);
     void destroy(xcb_window_t window);
 
+    // Gives the root window a plain background of 0xRRGGBB (no wallpaper pixmap) and repaints it.
+    void setRootBackground(uint32_t rgb);
     // Fills a rectangle of the window (pixels relative to it) with 0xRRGGBB.
     void fill(xcb_window_t window, Rect pixels, uint32_t rgb);
 

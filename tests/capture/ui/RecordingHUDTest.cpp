@@ -7,6 +7,7 @@
 #include "capture/RecordingPanelModel.h"
 #include "PanelRig.h"
 #include "support/EventLoopWaits.h"
+#include "support/TestDesktop.h"
 #include "support/TestWindowProcess.h"
 #include "support/X11HelperClient.h"
 #include "support/ui/RealInput.h"
@@ -128,6 +129,7 @@ TEST_F(RecordingHUDTest, TheBackgroundDragsThePanelWithoutAWindowManager) {
 }
 
 TEST_F(RecordingHUDTest, AWindowManagersWorkAreaKeepsThePanelsOffItsBars) {
+    if (testing::windowManaged()) GTEST_SKIP() << "the test plays a window manager; a real one runs here";
     testing::X11HelperClient manager(std::getenv("DISPLAY"));
     manager.actAsWindowManager({});
     testing::setRootCardinals("_NET_CURRENT_DESKTOP", {0});
