@@ -105,8 +105,16 @@ std::expected<std::vector<pid_t>, std::string> startTestDesktop(const std::strin
         if (!compositor) return fail(compositor.error());
         processes.push_back(*compositor);
     }
-    auto manager = spawn({"openbox", "--sm-disable"}, display);
-    if (!manager) return fail(manager.error());
+    // Openbox sets its check window early but drops the requests of windows mapped before its start-up is
+    // over: it runs the start-up command once it manages the screen, and that marks the moment.
+    char folder[] = "/tmp/tavix-desktop-XXXXXX";
+    if (!mkdtemp(folder)) return fail("cannot make a scratch folder");
+    const std::string readyMark = std::string(folder) + "/openbox-ready";
+    auto manager = spawn({"openbox", "--sm-disable", "--startup", "touch " + readyMark}, display);
+    if (!manager) {
+        rmdir(folder);
+        return fail(manager.error());
+    }
     processes.push_back(*manager);
 
     xcb_connection_t* connection = xcb_connect(display.c_str(), nullptr);
@@ -118,10 +126,13 @@ std::expected<std::vector<pid_t>, std::string> startTestDesktop(const std::strin
     const auto deadline = std::chrono::steady_clock::now() + kTakeOverTimeout;
     bool ready = false;
     while (!ready && std::chrono::steady_clock::now() < deadline) {
-        ready = windowManagerReady(connection, root) && (desktop != TestDesktop::composited || compositorReady(connection));
+        ready = access(readyMark.c_str(), F_OK) == 0 && windowManagerReady(connection, root) &&
+                (desktop != TestDesktop::composited || compositorReady(connection));
         if (!ready) std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     xcb_disconnect(connection);
+    unlink(readyMark.c_str());
+    rmdir(folder);
     if (!ready) return fail(std::string("the ") + testDesktopName() + " desktop did not take the screen of " + display);
     return processes;
 }

@@ -91,6 +91,9 @@ protected:
     }
     // The centre of the rose pixels in a rectangle of the screen, if any.
     std::optional<std::pair<int, int>> roseCentre(int x, int y, int width, int height) {
+        // Only what lies on the screen (a window manager may leave part of a window beyond it).
+        width = std::min(width, widthPx_ - x);
+        height = std::min(height, heightPx_ - y);
         const std::vector<uint32_t> pixels = helper_->screenPixels(x, y, width, height);
         int left = width, right = -1, top = height, bottom = -1;
         for (int row = 0; row < height; ++row)
@@ -150,9 +153,14 @@ TEST_F(RecordingEndToEndTest, AClickOnStartThreeSecondsAndThePanelsStopOpenTheNe
 
     ASSERT_TRUE(waitFor([&] { return !mainWindow().has_value(); }, std::chrono::seconds(30)))
         << "the main window stays while recording";
+    // The panel: our other window on the screen (a window manager keeps a window of its own off it).
     std::optional<Window> panel;
     ASSERT_TRUE(waitFor(
-        [&] { return (panel = windowNamed([](const std::string& name) { return name != "Tavix"; })).has_value(); },
+        [&] {
+            for (const Window& window : helper_->mappedWindows())
+                if (window.name != "Tavix" && window.x >= 0 && window.y >= 0 && window.width > 1) panel = window;
+            return panel.has_value();
+        },
         std::chrono::seconds(30)))
         << "no recording panel";
     std::this_thread::sleep_for(std::chrono::seconds(3));

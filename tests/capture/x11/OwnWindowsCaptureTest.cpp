@@ -4,6 +4,7 @@
 
 #include "capture/support/CaptureEngineFixture.h"
 #include "platform/x11/X11WindowSystem.h"
+#include "support/TestDesktop.h"
 #include "support/TestWindowProcess.h"
 
 #include <gtest/gtest.h>
@@ -56,7 +57,10 @@ TEST_F(OwnWindowsCaptureTest, OurWindowsAreLeftOutAndTheirRedrawsLeaveAStillScre
     std::this_thread::sleep_for(200ms);
     const ScreenCaptureEngine::Report report = engine.stop();
     EXPECT_FALSE(report.interrupted);
-    EXPECT_LE(report.completeFrames, 4) << "the first picture and what our windows hid, repainted once";
+    // A compositor repaints the screen in batches of its own, whose bounds may reach from one of our windows
+    // to the other over the pattern: some of those count as changes.
+    EXPECT_LE(report.completeFrames, testing::composited() ? 12 : 4)
+        << "the first picture and what our windows hid, repainted once";
     EXPECT_GT(report.idleFrames, 60);
 
     const media::RgbaImage picture = lastPicture(movie());
