@@ -2,8 +2,8 @@
 // test program's display: the start button pressed with real input shows the recording panel and puts the
 // main window away, the recording runs, the panel's stop finishes the package, the panel goes, the window
 // comes back on the edit page with the new recording open. A recording of another program's window that
-// closes meanwhile takes the same road by itself, and the recording page tells why it ended; a microphone
-// that cannot open is told there too.
+// closes meanwhile takes the same road by itself (a second launch meanwhile leaves the window away), and
+// the recording page tells why it ended; a microphone that cannot open is told there too.
 #include "app/shell/RootView.h"
 #include "app/state/ScopeSelection.h"
 #include "app/shell/TavixApp.h"
@@ -58,6 +58,7 @@ public:
     }
 
     QQuickWindow& window() { return *app_->mainWindow(); }
+    TavixApp& app() { return *app_; }
     RootView& root() { return *window().findChild<RootView*>(); }
     void click(QQuickItem* item, QWindow& in) {
         input.movePointer(item->mapToGlobal(QPointF(item->width() / 2, item->height() / 2)).toPoint());
@@ -103,7 +104,9 @@ TEST(RecordingRoadTest, ARecordedWindowThatClosesEndsTheRecordingAsAStopWouldAnd
         .id = notes->window(), .title = "Notes", .appName = "Notes", .frame = {700, 120, 480, 320}, .pid = notes->pid()});
     ASSERT_NO_FATAL_FAILURE(road.start());
     EXPECT_FALSE(road.window().isVisible());
+    road.app().reopen();  // a second launch meanwhile
     testing::processEventsFor(1500);
+    EXPECT_FALSE(road.window().isVisible()) << "a second launch brought the window over the recording";
 
     notes->close();  // the recorded window goes, as when its user closes it
     ASSERT_TRUE(testing::processEventsUntil([&] { return road.objects.session->state().kind() == Case::finished; },

@@ -173,11 +173,11 @@ TEST_F(RecordingFlowTest, AStartWhileOneIsUnderWayDoesNothing) {
     EXPECT_EQ(panel.calls, (std::vector<std::string>{"show", "camera"}));
     EXPECT_TRUE(panel.shown());
 
-    rig->session->stop();
+    rig->session->stop();     // not through the flow: it ends as a stopped recording all the same
     flow().startRecording();  // while finishing
     ASSERT_TRUE(waitUntil([&] { return state() == Case::finished; }));
     testing::processEventsFor(500);
-    EXPECT_EQ(panel.calls, (std::vector<std::string>{"show", "camera"}));
+    EXPECT_EQ(panel.calls, (std::vector<std::string>{"show", "camera", "hide"})) << "no second start";
 }
 
 TEST_F(RecordingFlowTest, ThePanelsStopWithoutARecordingJustHidesIt) {
