@@ -52,8 +52,8 @@ std::expected<pid_t, std::string> spawn(std::vector<std::string> arguments, cons
 }
 
 xcb_atom_t atom(xcb_connection_t* connection, const char* name) {
-    const auto reply = x11::waitForReply(
-        connection, xcb_intern_atom(connection, 0, uint16_t(std::strlen(name)), name), xcb_intern_atom_reply);
+    const auto reply = x11::waitForReply(connection, xcb_intern_atom(connection, 0, uint16_t(std::strlen(name)), name),
+                                         xcb_intern_atom_reply);
     return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
 }
 
@@ -65,8 +65,9 @@ bool windowManagerReady(xcb_connection_t* connection, xcb_window_t root) {
 }
 
 bool compositorReady(xcb_connection_t* connection) {
-    const auto owner = x11::waitForReply(
-        connection, xcb_get_selection_owner(connection, atom(connection, "_NET_WM_CM_S0")), xcb_get_selection_owner_reply);
+    const auto owner =
+        x11::waitForReply(connection, xcb_get_selection_owner(connection, atom(connection, "_NET_WM_CM_S0")),
+                          xcb_get_selection_owner_reply);
     return owner && owner->owner != XCB_WINDOW_NONE;
 }
 

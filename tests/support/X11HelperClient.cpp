@@ -47,8 +47,9 @@ xcb_window_t X11HelperClient::createWindow(const NewWindow& wanted) {
         // A window manager, when one runs, leaves it unframed where and as large as it asks (WM_NORMAL_HINTS: the
         // user's position and size; _MOTIF_WM_HINTS: no decorations), as a bare display does.
         const uint32_t userPlace = 1 | 2;
-        const uint32_t sizeHints[18] = {userPlace, uint32_t(int32_t(wanted.pixels.x)), uint32_t(int32_t(wanted.pixels.y)),
-                                        uint32_t(wanted.pixels.width), uint32_t(wanted.pixels.height)};
+        const uint32_t sizeHints[18] = {userPlace, uint32_t(int32_t(wanted.pixels.x)),
+                                        uint32_t(int32_t(wanted.pixels.y)), uint32_t(wanted.pixels.width),
+                                        uint32_t(wanted.pixels.height)};
         xcb_change_property(get(), XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 32,
                             18, sizeHints);
         const xcb_atom_t motif = connection_->atom("_MOTIF_WM_HINTS");

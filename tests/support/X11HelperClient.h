@@ -84,7 +84,7 @@ public:
     // A window on screen as another program sees it.
     struct MappedWindow {
         xcb_window_t id = 0;
-        std::string name;  // WM_NAME
+        std::string name;                         // WM_NAME
         int x = 0, y = 0, width = 0, height = 0;  // root pixels
     };
     // The viewable children of the root, bottom to top; a window manager's frame stands for the client window

@@ -1,8 +1,8 @@
 // What the recording page's bottom bar shows for a given moment: the status line, the start/stop button (text,
 // fill, whether it reacts, how bright it is), the readiness hint and, under the button, the session's notices
-// (why the last recording ended by itself, a microphone or camera that did not record). A plain function of the session's state,
-// the screen-recording permission and the scope selection, so every case can be checked without a window.
-// Value types; any thread.
+// (why the last recording ended by itself, a microphone or camera that did not record). A plain function of the
+// session's state, the screen-recording permission and the scope selection, so every case can be checked without a
+// window. Value types; any thread.
 #pragma once
 
 #include "app/state/ScopeSelection.h"
@@ -32,7 +32,7 @@ struct StartBar {
     QColor buttonFill;
     bool buttonEnabled = false;
     double buttonOpacity = 1;
-    QString hintText;  // empty: no hint
+    QString hintText;     // empty: no hint
     QStringList notices;  // in amber under the button, each on its own lines
 
     bool operator==(const StartBar&) const = default;

@@ -7,9 +7,9 @@
 namespace tavix::app {
 
 StartBarModel::StartBarModel(AppObjects objects, QObject* parent) : QObject(parent), objects_(objects) {
-    for (auto signal : {&RecordingSession::stateChanged, &RecordingSession::elapsedChanged,
-                        &RecordingSession::interruptNoticeChanged, &RecordingSession::micWarningChanged,
-                        &RecordingSession::cameraWarningChanged})
+    for (auto signal :
+         {&RecordingSession::stateChanged, &RecordingSession::elapsedChanged, &RecordingSession::interruptNoticeChanged,
+          &RecordingSession::micWarningChanged, &RecordingSession::cameraWarningChanged})
         connect(objects_.session, signal, this, &StartBarModel::recompute);
     connect(objects_.permissions, &PermissionManager::screenRecordingChanged, this, &StartBarModel::recompute);
     for (auto signal :

@@ -268,7 +268,8 @@ void OwnWindowCover::uploadStill() {
     for (int top = 0; top < stillHeight_; top += bandRows) {
         const int rows = std::min(bandRows, stillHeight_ - top);
         xcb_put_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, still_, gc_, uint16_t(stillWidth_), uint16_t(rows), 0,
-                      int16_t(top), 0, screen_->root_depth, uint32_t(rowBytes * size_t(rows)), image.constScanLine(top));
+                      int16_t(top), 0, screen_->root_depth, uint32_t(rowBytes * size_t(rows)),
+                      image.constScanLine(top));
     }
 }
 

@@ -4,11 +4,10 @@
 // the root's wallpaper (_XROOTPMAP_ID) or, without one, on the still of the desktop from before our panels
 // stood there (DesktopStill.h: a compositor paints that desktop itself), else black. Only those areas are
 // recomposed, so the cost follows the size of our windows, not the screen's. Under a compositing manager
-// the areas reach kCompositorShadowReach beyond our windows, over the shadow it may draw around them. Changes inside our windows
-// are not changes of the picture; changes of the windows beneath them are.
-// Thread: the grab thread of the screen grabber that made it.
-// Owns: the pixmap names, damage objects and redirections of the windows beneath ours, a scratch pixmap,
-// a pixmap of the desktop still and one shared image the size of the largest covered area. Borrows the
+// the areas reach kCompositorShadowReach beyond our windows, over the shadow it may draw around them. Changes inside
+// our windows are not changes of the picture; changes of the windows beneath them are. Thread: the grab thread of the
+// screen grabber that made it. Owns: the pixmap names, damage objects and redirections of the windows beneath ours, a
+// scratch pixmap, a pixmap of the desktop still and one shared image the size of the largest covered area. Borrows the
 // connection and the list of our windows, which outlive it.
 #pragma once
 

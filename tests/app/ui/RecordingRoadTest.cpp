@@ -97,11 +97,14 @@ private:
 TEST(RecordingRoadTest, ARecordedWindowThatClosesEndsTheRecordingAsAStopWouldAndThePageTellsWhy) {
     Road road(false);
     ASSERT_TRUE(testing::processEventsUntil([&] { return road.window().isExposed(); }, 10000));
-    auto notes = std::make_unique<testing::TestWindowProcess>(std::getenv("DISPLAY"), Rect{700, 120, 480, 320},
-                                                              "Notes", "Notes");
+    auto notes = std::make_unique<testing::TestWindowProcess>(std::getenv("DISPLAY"), Rect{700, 120, 480, 320}, "Notes",
+                                                              "Notes");
     road.objects.scopeSel->setKind(ScopeSelection::Kind::window);
-    road.objects.scopeSel->setPickedWindow(CaptureScope::WindowChoice{
-        .id = notes->window(), .title = "Notes", .appName = "Notes", .frame = {700, 120, 480, 320}, .pid = notes->pid()});
+    road.objects.scopeSel->setPickedWindow(CaptureScope::WindowChoice{.id = notes->window(),
+                                                                      .title = "Notes",
+                                                                      .appName = "Notes",
+                                                                      .frame = {700, 120, 480, 320},
+                                                                      .pid = notes->pid()});
     ASSERT_NO_FATAL_FAILURE(road.start());
     EXPECT_FALSE(road.window().isVisible());
     road.app().reopen();  // a second launch meanwhile
@@ -109,8 +112,8 @@ TEST(RecordingRoadTest, ARecordedWindowThatClosesEndsTheRecordingAsAStopWouldAnd
     EXPECT_FALSE(road.window().isVisible()) << "a second launch brought the window over the recording";
 
     notes->close();  // the recorded window goes, as when its user closes it
-    ASSERT_TRUE(testing::processEventsUntil([&] { return road.objects.session->state().kind() == Case::finished; },
-                                            60000))
+    ASSERT_TRUE(
+        testing::processEventsUntil([&] { return road.objects.session->state().kind() == Case::finished; }, 60000))
         << road.objects.session->state().debugText();
     const std::filesystem::path package = road.objects.session->state().package();
     EXPECT_TRUE(testing::processEventsUntil([&] { return !RecordingHUD::shared().isShown(); }, 5000))

@@ -209,8 +209,8 @@ TEST_F(RecordingFlowTest, ThePanelIsOfferedTheSessionsCameraAndThePickedWindowsP
 // selection, so the next start asks for a window instead of failing.
 TEST_F(RecordingFlowTest, ARecordingWhoseWindowClosesEndsLikeAStoppedOneAndTheWindowLeavesTheSelection) {
     makeRecorder();
-    const xcb_window_t recorded = helper_->createWindow(
-        testing::X11HelperClient::NewWindow::of({20, 20, 160, 100}, "Notes", "Notes", 4242));
+    const xcb_window_t recorded =
+        helper_->createWindow(testing::X11HelperClient::NewWindow::of({20, 20, 160, 100}, "Notes", "Notes", 4242));
     helper_->sync();
     rig->scopeSel->setKind(ScopeSelection::Kind::window);
     rig->scopeSel->setPickedWindow(CaptureScope::WindowChoice{

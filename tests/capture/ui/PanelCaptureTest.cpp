@@ -153,8 +153,7 @@ TEST_F(PanelCaptureTest, OnTheBareDesktopThePanelsPlaceShowsTheDesktopAsTheScree
     // The plate's left end, its stop button's place and the mark chips', where it stood first and where it
     // stands now; and the screen beside it.
     for (const QPoint& place : {first, first + QPoint(-300, -60)})
-        for (const int x : {20, 120, 300})
-            points.push_back({place.x() + x, place.y() + 24 - kBandTopPx, desktop});
+        for (const int x : {20, 120, 300}) points.push_back({place.x() + x, place.y() + 24 - kBandTopPx, desktop});
     points.push_back({20, 20, desktop});
     testing::expectColours(picture, points, "the desktop where the panel stood and stands");
     EXPECT_NE(onScreen, desktop) << "the panel itself is on screen where it was moved to";
