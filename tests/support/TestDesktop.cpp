@@ -71,6 +71,33 @@ bool compositorReady(xcb_connection_t* connection) {
     return owner && owner->owner != XCB_WINDOW_NONE;
 }
 
+// Whether the compositor paints the windows mapped now: a small window of a plain colour shows on the root.
+// It takes the selection before it redirects the windows and reads the window tree, and a window mapped in
+// between would never be painted.
+bool compositorPaints(xcb_connection_t* connection, const xcb_screen_t* screen) {
+    constexpr uint32_t kProbe = 0x123456;
+    const xcb_window_t probe = xcb_generate_id(connection);
+    const uint32_t values[] = {kProbe, 1};
+    xcb_create_window(connection, XCB_COPY_FROM_PARENT, probe, screen->root, 0, 0, 16, 16, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT,
+                      values);
+    xcb_map_window(connection, probe);
+    bool shown = false;
+    for (int attempt = 0; attempt < 100 && !shown; ++attempt) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        const auto image = x11::waitForReply(
+            connection, xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root, 8, 8, 1, 1, ~0u),
+            xcb_get_image_reply);
+        if (image && xcb_get_image_data_length(image.get()) >= 4) {
+            const uint8_t* bgrx = xcb_get_image_data(image.get());
+            shown = (uint32_t(bgrx[2]) << 16 | uint32_t(bgrx[1]) << 8 | bgrx[0]) == kProbe;
+        }
+    }
+    xcb_destroy_window(connection, probe);
+    xcb_flush(connection);
+    return shown;
+}
+
 }  // namespace
 
 TestDesktop testDesktop() {
@@ -123,7 +150,8 @@ std::expected<std::vector<pid_t>, std::string> startTestDesktop(const std::strin
         xcb_disconnect(connection);
         return fail("cannot connect to " + display);
     }
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    const xcb_window_t root = screen->root;
     const auto deadline = std::chrono::steady_clock::now() + kTakeOverTimeout;
     bool ready = false;
     while (!ready && std::chrono::steady_clock::now() < deadline) {
@@ -131,6 +159,7 @@ std::expected<std::vector<pid_t>, std::string> startTestDesktop(const std::strin
                 (desktop != TestDesktop::composited || compositorReady(connection));
         if (!ready) std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
+    if (ready && desktop == TestDesktop::composited) ready = compositorPaints(connection, screen);
     xcb_disconnect(connection);
     unlink(readyMark.c_str());
     rmdir(folder);
