@@ -6,32 +6,16 @@ Item {
     id: root
 
     required property QtObject model
-    required property bool translucent
-    required property int shadowMargin
 
     readonly property real pictureSize: 148
-
-    Repeater {
-        model: root.translucent ? 5 : 0
-
-        Rectangle {
-            required property int index
-            x: picture.x - (index + 1) * 2
-            y: picture.y - (index + 1) * 2 + 4
-            width: picture.width + (index + 1) * 4
-            height: width
-            radius: width / 2
-            color: Qt.rgba(0, 0, 0, 0.1)
-        }
-    }
 
     // The picture comes cut to a circle already (CameraPreviewModel).
     Rectangle {
         id: picture
 
         objectName: "cameraPicture"
-        x: root.shadowMargin + 4
-        y: root.shadowMargin + 4
+        x: 4
+        y: 4
         width: root.pictureSize
         height: root.pictureSize
         radius: width / 2

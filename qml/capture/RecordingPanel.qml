@@ -8,35 +8,15 @@ Item {
     id: root
 
     required property QtObject model
-    required property bool translucent
-    required property int shadowMargin
 
     readonly property color red: Qt.rgba(0.9, 0.35, 0.35, 1)
     readonly property color textColour: Qt.rgba(0.96, 0.96, 0.96, 1)
-
-    // The soft shadow a compositor can show around the plate.
-    Repeater {
-        model: root.translucent ? 6 : 0
-
-        Rectangle {
-            required property int index
-            x: root.shadowMargin - (index + 1) * 2
-            y: root.shadowMargin - (index + 1) * 2 + 3
-            width: plate.width + (index + 1) * 4
-            height: plate.height + (index + 1) * 4
-            radius: plate.radius + (index + 1) * 2
-            color: Qt.rgba(0, 0, 0, 0.06)
-        }
-    }
 
     Rectangle {
         id: plate
 
         objectName: "plate"
-        x: root.shadowMargin
-        y: root.shadowMargin
-        width: root.width - 2 * root.shadowMargin
-        height: root.height - 2 * root.shadowMargin
+        anchors.fill: parent
         radius: 13
         color: Qt.rgba(0.1, 0.1, 0.1, 0.96)
         border.color: Qt.rgba(1, 1, 1, 0.1)

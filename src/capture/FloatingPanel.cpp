@@ -6,7 +6,6 @@
 
 #include <QQmlContext>
 #include <QRegion>
-#include <QSurfaceFormat>
 #include <cmath>
 
 namespace tavix {
@@ -30,34 +29,23 @@ QRegion shapeOf(const QRect& area, FloatingPanel::Outline outline, double radius
 
 FloatingPanel::FloatingPanel(const char* view, QObject* model, const Rect& frame, Outline outline, double cornerRadius)
     : view_(std::make_unique<QQuickView>(&panelEngine(), nullptr)) {
-    const bool translucent = x11::compositingManagerRuns();
     const double ratio = view_->devicePixelRatio();
-    const int margin = translucent ? kShadowMarginPoints : 0;
     view_->setFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus |
                     Qt::NoDropShadowWindowHint);
-    if (translucent) {
-        QSurfaceFormat format = view_->format();
-        format.setAlphaBufferSize(8);
-        view_->setFormat(format);
-        view_->setColor(Qt::transparent);
-    } else {
-        view_->setColor(Qt::black);
-    }
+    view_->setColor(Qt::black);
     view_->setResizeMode(QQuickView::SizeRootObjectToView);
-    view_->setInitialProperties(
-        {{"model", QVariant::fromValue(model)}, {"translucent", translucent}, {"shadowMargin", margin}});
+    view_->setInitialProperties({{"model", QVariant::fromValue(model)}});
     view_->setSource(panelViewUrl(view));
     if (view_->status() != QQuickView::Ready) {
         for (const QQmlError& error : view_->errors())
             TAVIX_LOG("capture", error, "panel view %s: %s", view, qPrintable(error.toString()));
     }
-    const QRect logical(int(std::round(frame.x / ratio)) - margin, int(std::round(frame.y / ratio)) - margin,
-                        int(std::round(frame.width / ratio)) + 2 * margin,
-                        int(std::round(frame.height / ratio)) + 2 * margin);
+    const QRect logical(int(std::round(frame.x / ratio)), int(std::round(frame.y / ratio)),
+                        int(std::round(frame.width / ratio)), int(std::round(frame.height / ratio)));
     view_->setGeometry(logical);
     view_->setMinimumSize(logical.size());
     view_->setMaximumSize(logical.size());
-    if (!translucent) view_->setMask(shapeOf(QRect(QPoint(0, 0), logical.size()), outline, cornerRadius));
+    view_->setMask(shapeOf(QRect(QPoint(0, 0), logical.size()), outline, cornerRadius));
     view_->create();
     x11::makeFloatingPanel(windowID(), false);
 }

@@ -1,10 +1,11 @@
 // One floating panel window of the recording panel kind: a Qt Quick view without a frame, above the other
 // windows, on every desktop, out of the taskbar, never focused, movable by its background (the view calls
-// startSystemMove, or moves the window itself without a window manager). Under a compositing manager the
-// window is translucent (rounded corners and a shadow drawn by the view, inside `shadowMargin`); without
-// one it is opaque and a window shape cuts its corners.
+// startSystemMove, or moves the window itself without a window manager). The window is opaque and a window
+// shape cuts its outline, with or without a compositing manager: Qt Quick draws all of the application's
+// windows with one OpenGL context, made for the first window drawn (the opaque main window), and that
+// context cannot draw into a translucent window's 32-bit visual, which would stay empty on screen.
 //
-// The view gets the required properties `model` (the caller's object), `translucent` and `shadowMargin`.
+// The view gets the required property `model` (the caller's object).
 // Thread: main thread. Owns its window (deleted once control is back in the event loop); the model must
 // outlive it there too.
 #pragma once
@@ -20,8 +21,6 @@ namespace tavix {
 
 class FloatingPanel {
 public:
-    static constexpr int kShadowMarginPoints = 14;  // room for the soft shadow around a translucent panel
-
     enum class Outline { roundedRect, circle };
 
     // `frame`: where the panel itself stands, root-window pixels; `cornerRadius` in points (roundedRect).
@@ -34,6 +33,7 @@ public:
     void show();
     void raise();
     QQuickView& window() { return *view_; }
+    const QQuickView& window() const { return *view_; }
     uint32_t windowID() const;
 
 private:

@@ -19,6 +19,17 @@ RecordingHUD& RecordingHUD::shared() {
     return *hud;
 }
 
+RecordingHUD::RecordingHUD() {
+    mapDelay_.setSingleShot(true);
+    mapDelay_.setInterval(kSettleBeforeStill);
+    QObject::connect(&mapDelay_, &QTimer::timeout, [this] { mapPanel(); });
+    moveDelay_.setSingleShot(true);
+    moveDelay_.setInterval(kStillAfterMove);
+    QObject::connect(&moveDelay_, &QTimer::timeout, [this] {
+        if (panel_) backdrop_.retake(panelFrames());
+    });
+}
+
 Rect RecordingHUD::placement(PanelSpot spot, const QStringList& arguments) {
     const DesktopLayout layout = panelDesktop().windows().layout();
     const std::vector<Screen> screens = screensOf(layout);
@@ -37,26 +48,61 @@ void RecordingHUD::makePanel(RecordingSession& session, ShortcutSettings* shortc
         "capture/RecordingPanel.qml", panelModel_.get(),
         placement(PanelSpot::bottomCentre, launchArguments_.value_or(QCoreApplication::arguments())),
         FloatingPanel::Outline::roundedRect, kPanelCornerRadius);
-    panel_->show();
+    watchMoves(panel_->window());
 }
 
 void RecordingHUD::show(std::optional<std::int32_t> targetPid, RecordingSession& session, ShortcutSettings* shortcuts,
                         std::function<void()> stop) {
+    const bool making = !panel_;
     makePanel(session, shortcuts, std::move(stop));
-    hideOtherWindows();
+    const bool hidAny = hideOtherWindows();
     activateTarget(targetPid);
-    panel_->raise();
+    if (!making) {
+        panel_->raise();
+    } else if (hidAny) {
+        mapDelay_.start();
+    } else {
+        mapPanel();
+    }
 }
 
-void RecordingHUD::hideOtherWindows() {
+void RecordingHUD::mapPanel() {
+    mapDelay_.stop();
+    if (!panel_ || panel_->window().isVisible()) return;
+    backdrop_.retake(panelFrames());
+    panel_->show();
+}
+
+bool RecordingHUD::hideOtherWindows() {
     const QWindow* panel = panelWindow();
     const QWindow* camera = cameraPanelWindow();
+    bool hidAny = false;
     for (QWindow* window : QGuiApplication::topLevelWindows()) {
         if (window == panel || window == camera || !window->isVisible()) continue;
         // Windows an earlier show hid stay in the list: they must come back too.
         if (std::find(hidden_.begin(), hidden_.end(), window) == hidden_.end()) hidden_.emplace_back(window);
         window->hide();
+        hidAny = true;
     }
+    return hidAny;
+}
+
+std::vector<Rect> RecordingHUD::panelFrames() const {
+    std::vector<Rect> frames;
+    for (const FloatingPanel* shown : {panel_.get(), cameraPanel_.get()}) {
+        if (!shown || !shown->window().isVisible()) continue;
+        const QRect frame = shown->window().frameGeometry();
+        const double ratio = shown->window().devicePixelRatio();
+        frames.push_back({frame.x() * ratio, frame.y() * ratio, frame.width() * ratio, frame.height() * ratio});
+    }
+    return frames;
+}
+
+void RecordingHUD::watchMoves(QWindow& window) {
+    for (auto changed : {&QWindow::xChanged, &QWindow::yChanged})
+        QObject::connect(&window, changed, &moveDelay_, [this] {
+            if (!panelFrames().empty()) moveDelay_.start();
+        });
 }
 
 void RecordingHUD::activateTarget(std::optional<std::int32_t> targetPid) {
@@ -79,10 +125,15 @@ void RecordingHUD::showCameraPreview(CameraRecorder* runningCamera) {
     cameraModel_ = std::make_unique<CameraPreviewModel>(*runningCamera, qGuiApp->devicePixelRatio());
     cameraPanel_ = std::make_unique<FloatingPanel>("capture/CameraPreviewCard.qml", cameraModel_.get(), frame,
                                                    FloatingPanel::Outline::circle, 0);
+    watchMoves(cameraPanel_->window());
+    backdrop_.retake(panelFrames());
     cameraPanel_->show();
 }
 
 void RecordingHUD::hide() {
+    mapDelay_.stop();
+    moveDelay_.stop();
+    backdrop_.forget();
     // The windows go at once; the models follow them once control is back in the event loop.
     cameraPanel_.reset();
     if (cameraModel_) {

@@ -2,18 +2,26 @@
 // application's other windows away (and remembers them) and hands the screen to the program being
 // recorded; hide brings the windows back. One shared instance for the process.
 //
+// Before a panel is mapped, and after one has moved, the desktop is taken as a still (PanelBackdrop) that the
+// recording paints where the panels stand. When show has put windows away, the recording panel is mapped
+// kSettleBeforeStill later, once they have left the screen (a window manager and a compositor take them
+// away in their own time), so that neither they nor the panel are in that still.
+//
 // Thread: main thread only (the panels are windows of this process).
 // Owns: both panels and the list of windows it hid; the session, the shortcut settings and the camera
 // recorder are the caller's and must outlive the panels (until hide).
 #pragma once
 
 #include "capture/FloatingPanel.h"
+#include "capture/PanelBackdrop.h"
 #include "capture/PanelPlacement.h"
 #include "model/Geometry.h"
 
 #include <QPointer>
 #include <QStringList>
+#include <QTimer>
 #include <QWindow>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -32,6 +40,9 @@ class RecordingHUD {
 public:
     static constexpr char kDemoArgument[] = "--hud-demo";
     static constexpr double kPanelCornerRadius = 13;
+    static constexpr std::chrono::milliseconds kSettleBeforeStill{150};
+    // A moved panel's new place is taken as a still once it has stood still this long.
+    static constexpr std::chrono::milliseconds kStillAfterMove{300};
 
     static RecordingHUD& shared();
 
@@ -51,6 +62,7 @@ public:
     // application hands in the ones it was started with.
     void setLaunchArguments(QStringList arguments) { launchArguments_ = std::move(arguments); }
 
+    // Shown from show on, also while the panel waits to be mapped.
     bool isShown() const { return panel_ != nullptr; }
     bool isCameraShown() const { return cameraPanel_ != nullptr; }
     // The windows of the panels, for tests and the capture's checks; null when not shown.
@@ -65,16 +77,24 @@ public:
     static Rect placement(PanelSpot spot, const QStringList& arguments);
 
 private:
-    RecordingHUD() = default;
+    RecordingHUD();
 
     void makePanel(RecordingSession& session, ShortcutSettings* shortcuts, std::function<void()> stop);
-    void hideOtherWindows();
+    // Whether it put any window away.
+    bool hideOtherWindows();
+    void mapPanel();
+    // The panels' windows where they stand now, root pixels.
+    std::vector<Rect> panelFrames() const;
+    void watchMoves(QWindow& window);
     void activateTarget(std::optional<std::int32_t> targetPid);
 
     std::unique_ptr<RecordingPanelModel> panelModel_;
     std::unique_ptr<FloatingPanel> panel_;
     std::unique_ptr<CameraPreviewModel> cameraModel_;
     std::unique_ptr<FloatingPanel> cameraPanel_;
+    PanelBackdrop backdrop_;
+    QTimer mapDelay_;   // the settle before the panel is mapped
+    QTimer moveDelay_;  // the pause after a move before the still is taken again
     std::vector<QPointer<QWindow>> hidden_;
     std::optional<QStringList> launchArguments_;
 };

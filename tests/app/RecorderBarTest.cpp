@@ -102,6 +102,21 @@ TEST(RecorderBarTest, TheStatusRowNamesTheResolvedScope) {
     EXPECT_EQ(bar.scopeLabel, "窗口");
 }
 
+TEST(RecorderBarTest, TheSessionsNoticesStandUnderTheButtonInEveryState) {
+    const std::string interrupted = "屏幕捕获意外停止：录制的窗口已关闭";
+    const std::string mic = "麦克风启动失败：没有设备。已按静音继续录制。";
+    const std::string camera = "摄像头启动失败：没有设备。已按无画中画继续录制。";
+    for (const State& state : {State::recording(), State::finished("/tmp/a.recording"), State::idle()}) {
+        EXPECT_TRUE(startBarFor({.state = state}).notices.isEmpty());
+        const StartBar bar =
+            startBarFor({.state = state, .interruptNotice = interrupted, .micWarning = mic, .cameraWarning = camera});
+        EXPECT_EQ(bar.notices, (QStringList{QString::fromStdString(interrupted), QString::fromStdString(mic),
+                                            QString::fromStdString(camera)}))
+            << state.debugText();
+    }
+    EXPECT_EQ(startBarFor({.micWarning = mic}).notices, QStringList{QString::fromStdString(mic)});
+}
+
 TEST(RecorderBarTest, SideStreamsNeedTheirAccessButSystemAudioNeedsNone) {
     constexpr Status yes = Status::granted, no = Status::denied, unknown = Status::notDetermined;
     struct Case {

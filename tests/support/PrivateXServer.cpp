@@ -1,5 +1,7 @@
 #include "support/PrivateXServer.h"
 
+#include "support/TestDesktop.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -67,9 +69,16 @@ std::expected<std::unique_ptr<PrivateXServer>, std::string> PrivateXServer::star
         stop(pid);
         return std::unexpected(std::string("Xvfb did not report a display"));
     }
-    return std::unique_ptr<PrivateXServer>(new PrivateXServer(pid, ":" + number.substr(0, number.find('\n'))));
+    std::unique_ptr<PrivateXServer> server(new PrivateXServer(pid, ":" + number.substr(0, number.find('\n'))));
+    auto desktop = startTestDesktop(server->display_);
+    if (!desktop) return std::unexpected(desktop.error());
+    server->desktop_ = std::move(*desktop);
+    return server;
 }
 
-PrivateXServer::~PrivateXServer() { stop(pid_); }
+PrivateXServer::~PrivateXServer() {
+    stopTestDesktop(desktop_);
+    stop(pid_);
+}
 
 }  // namespace tavix::testing

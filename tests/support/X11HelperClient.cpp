@@ -6,6 +6,7 @@
 #include <xcb/xcbext.h>
 #include <sys/uio.h>
 
+#include <optional>
 #include <stdexcept>
 
 namespace tavix::testing {
@@ -42,6 +43,19 @@ xcb_window_t X11HelperClient::createWindow(const NewWindow& wanted) {
     if (wanted.pid)
         xcb_change_property(get(), XCB_PROP_MODE_REPLACE, window, connection_->atom("_NET_WM_PID"), XCB_ATOM_CARDINAL,
                             32, 1, &*wanted.pid);
+    if (!wanted.parent && !wanted.overrideRedirect) {
+        // A window manager, when one runs, leaves it unframed where and as large as it asks (WM_NORMAL_HINTS: the
+        // user's position and size; _MOTIF_WM_HINTS: no decorations), as a bare display does.
+        const uint32_t userPlace = 1 | 2;
+        const uint32_t sizeHints[18] = {userPlace, uint32_t(int32_t(wanted.pixels.x)),
+                                        uint32_t(int32_t(wanted.pixels.y)), uint32_t(wanted.pixels.width),
+                                        uint32_t(wanted.pixels.height)};
+        xcb_change_property(get(), XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 32,
+                            18, sizeHints);
+        const xcb_atom_t motif = connection_->atom("_MOTIF_WM_HINTS");
+        const uint32_t noDecorations[5] = {2, 0, 0, 0, 0};
+        xcb_change_property(get(), XCB_PROP_MODE_REPLACE, window, motif, motif, 32, 5, noDecorations);
+    }
     if (wanted.mapped) xcb_map_window(get(), window);
     return window;
 }
@@ -52,6 +66,12 @@ void X11HelperClient::move(xcb_window_t window, int x, int y) {
 }
 
 void X11HelperClient::destroy(xcb_window_t window) { xcb_destroy_window(get(), window); }
+
+void X11HelperClient::setRootBackground(uint32_t rgb) {
+    xcb_change_window_attributes(get(), root(), XCB_CW_BACK_PIXEL, &rgb);
+    xcb_clear_area(get(), 0, root(), 0, 0, 0, 0);
+    sync();
+}
 
 void X11HelperClient::fill(xcb_window_t window, Rect pixels, uint32_t rgb) {
     if (!gc_) {
@@ -184,6 +204,32 @@ uint16_t X11HelperClient::modifierState() {
 
 void X11HelperClient::sync() { x11::waitForReply(get(), xcb_get_input_focus(get()), xcb_get_input_focus_reply); }
 
+namespace {
+
+std::optional<std::string> windowName(xcb_connection_t* connection, xcb_window_t window) {
+    const auto name = x11::waitForReply(
+        connection, xcb_get_property(connection, 0, window, XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, 0, 256),
+        xcb_get_property_reply);
+    if (!name || name->type == XCB_ATOM_NONE) return std::nullopt;
+    return std::string(static_cast<const char*>(xcb_get_property_value(name.get())),
+                       size_t(xcb_get_property_value_length(name.get())));
+}
+
+// The named window inside a window manager's frame (searched two levels down), or the frame itself.
+xcb_window_t clientOf(xcb_connection_t* connection, xcb_window_t frame, int depth = 2) {
+    if (depth == 0 || windowName(connection, frame)) return frame;
+    const auto tree = x11::waitForReply(connection, xcb_query_tree(connection, frame), xcb_query_tree_reply);
+    if (!tree) return frame;
+    const xcb_window_t* children = xcb_query_tree_children(tree.get());
+    for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
+        const xcb_window_t inside = clientOf(connection, children[i], depth - 1);
+        if (windowName(connection, inside)) return inside;
+    }
+    return frame;
+}
+
+}  // namespace
+
 std::vector<X11HelperClient::MappedWindow> X11HelperClient::mappedWindows() {
     std::vector<MappedWindow> found;
     const auto tree = x11::waitForReply(get(), xcb_query_tree(get(), root()), xcb_query_tree_reply);
@@ -193,17 +239,15 @@ std::vector<X11HelperClient::MappedWindow> X11HelperClient::mappedWindows() {
         const auto attributes =
             x11::waitForReply(get(), xcb_get_window_attributes(get(), children[i]), xcb_get_window_attributes_reply);
         if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE) continue;
-        MappedWindow window{.id = children[i]};
-        const auto name = x11::waitForReply(
-            get(), xcb_get_property(get(), 0, children[i], XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, 0, 256),
-            xcb_get_property_reply);
-        if (name)
-            window.name.assign(static_cast<const char*>(xcb_get_property_value(name.get())),
-                               size_t(xcb_get_property_value_length(name.get())));
-        if (const auto geometry =
-                x11::waitForReply(get(), xcb_get_geometry(get(), children[i]), xcb_get_geometry_reply)) {
-            window.x = geometry->x;
-            window.y = geometry->y;
+        const xcb_window_t client = clientOf(get(), children[i]);
+        MappedWindow window{.id = client};
+        window.name = windowName(get(), client).value_or(std::string());
+        const auto geometry = x11::waitForReply(get(), xcb_get_geometry(get(), client), xcb_get_geometry_reply);
+        const auto place = x11::waitForReply(get(), xcb_translate_coordinates(get(), client, root(), 0, 0),
+                                             xcb_translate_coordinates_reply);
+        if (geometry && place) {
+            window.x = place->dst_x;
+            window.y = place->dst_y;
             window.width = geometry->width;
             window.height = geometry->height;
         }

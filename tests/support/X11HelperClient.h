@@ -48,6 +48,8 @@ public:
     void move(xcb_window_t window, int x, int y);
     void destroy(xcb_window_t window);
 
+    // Gives the root window a plain background of 0xRRGGBB (no wallpaper pixmap) and repaints it.
+    void setRootBackground(uint32_t rgb);
     // Fills a rectangle of the window (pixels relative to it) with 0xRRGGBB.
     void fill(xcb_window_t window, Rect pixels, uint32_t rgb);
 
@@ -82,10 +84,11 @@ public:
     // A window on screen as another program sees it.
     struct MappedWindow {
         xcb_window_t id = 0;
-        std::string name;  // WM_NAME
-        int x = 0, y = 0, width = 0, height = 0;
+        std::string name;                         // WM_NAME
+        int x = 0, y = 0, width = 0, height = 0;  // root pixels
     };
-    // The viewable children of the root, bottom to top.
+    // The viewable children of the root, bottom to top; a window manager's frame stands for the client window
+    // it holds (its name, its area).
     std::vector<MappedWindow> mappedWindows();
     // What the screen shows in a rectangle of root pixels, row by row as 0xRRGGBB (a 24- or 32-bit display).
     std::vector<uint32_t> screenPixels(int x, int y, int width, int height);

@@ -1,7 +1,8 @@
 // The recording page's bottom bar: the status (a running recording's time and scope, or why the last start
-// failed), the one start/stop button and the hint of what is still missing. Every value comes from `bar`
-// (StartBarModel); the button's dimming is the model's opacity, not the disabled look of a plain button,
-// because a start or stop in progress disables it without dimming it.
+// failed), the one start/stop button, the hint of what is still missing and, in amber under them, the
+// session's notices (a recording that ended by itself, a microphone or camera that did not record). Every
+// value comes from `bar` (StartBarModel); the button's dimming is the model's opacity, not the disabled look
+// of a plain button, because a start or stop in progress disables it without dimming it.
 import QtQuick
 import Tavix
 import Tavix.Look as Look
@@ -88,6 +89,19 @@ Item {
             text: startBar.bar.hintText
             font: Look.Fonts.font(10.5)
             color: Look.Palette.text4
+        }
+        Repeater {
+            model: startBar.bar.notices
+
+            PlainLabel {
+                required property string modelData
+                objectName: "startNotice"
+                width: content.width
+                text: modelData
+                font: Look.Fonts.font(10.5)
+                color: Look.Palette.warn
+                wrapMode: Text.Wrap
+            }
         }
     }
 }

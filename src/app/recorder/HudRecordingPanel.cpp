@@ -12,4 +12,6 @@ void HudRecordingPanel::hide() { RecordingHUD::shared().hide(); }
 
 void HudRecordingPanel::showCameraPreview(CameraRecorder* camera) { RecordingHUD::shared().showCameraPreview(camera); }
 
+bool HudRecordingPanel::isShown() const { return RecordingHUD::shared().isShown(); }
+
 }  // namespace tavix::app

@@ -25,7 +25,9 @@ void finish(const std::function<void()>& done) {
 
 RecordingFlow::RecordingFlow(AppObjects objects, CameraModeSetting& cameraMode, RecordingPanel& panel,
                              QStringList arguments, QObject* parent)
-    : QObject(parent), objects_(objects), cameraMode_(cameraMode), panel_(panel), arguments_(std::move(arguments)) {}
+    : QObject(parent), objects_(objects), cameraMode_(cameraMode), panel_(panel), arguments_(std::move(arguments)) {
+    connect(objects_.session, &RecordingSession::stateChanged, this, &RecordingFlow::sessionStateChanged);
+}
 
 std::optional<std::int32_t> RecordingFlow::pickedWindowPID() const {
     const ScopeSelection& selection = *objects_.scopeSel;
@@ -115,11 +117,25 @@ void RecordingFlow::hudStopAction() {
 }
 
 void RecordingFlow::stopThenHide(std::function<void()> done) {
+    stopping_ = true;
     objects_.session->stop();  // nothing unless recording
     whenStateLeaves(Case::finishing, [this, done = std::move(done)] {
-        panel_.hide();
+        recordingEnded();
         finish(done);
     });
+}
+
+void RecordingFlow::sessionStateChanged() {
+    if (stopping_ || objects_.session->state().kind() != Case::finishing) return;
+    TAVIX_LOG("recorder", notice, "the recording ended by itself; it finishes as a stopped one");
+    stopping_ = true;
+    whenStateLeaves(Case::finishing, [this] { recordingEnded(); });
+}
+
+void RecordingFlow::recordingEnded() {
+    stopping_ = false;
+    objects_.scopeSel->dropClosedPickedWindow();
+    panel_.hide();
 }
 
 void RecordingFlow::whenStateLeaves(Case busy, std::function<void()> then) {

@@ -7,7 +7,9 @@
 // The session alone changes its state; the flow only watches it. A stop is never lost: during the settle
 // wait it cancels the start and hides the panel, while the session is preparing it stops the recording as
 // soon as it is running. A start while one is pending, preparing or finishing does nothing, so the panel is
-// never shown twice nor hidden under a running recording.
+// never shown twice nor hidden under a running recording. A recording that ends by itself (its window closed,
+// its monitor removed, the disk full) ends like a stopped one: the panel is hidden once the package is
+// written. After every recording a picked window that has closed leaves the selection.
 //
 // Thread: main thread. Owned by the application: its waits are timers that are never cancelled and may
 // outlive every page. Holds the shared objects without owning them; they outlive it.
@@ -64,6 +66,9 @@ public:
 private:
     void beginStart(std::function<void()> done);
     void stopThenHide(std::function<void()> done);
+    // The session's state changed: a finishing that no stop of this flow asked for hides the panel when done.
+    void sessionStateChanged();
+    void recordingEnded();
     // Runs `then` once the session's state is no longer `busy` (at once when it is not now).
     void whenStateLeaves(RecordingSessionState::Case busy, std::function<void()> then);
 
@@ -75,6 +80,7 @@ private:
     std::uint64_t nextTicket_ = 0;
     bool startInFlight_ = false;      // the session is starting for this flow
     bool stopWhenRecording_ = false;  // a stop came while the session was starting
+    bool stopping_ = false;           // this flow waits for the session to finish
 };
 
 }  // namespace tavix::app

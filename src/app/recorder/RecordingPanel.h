@@ -35,6 +35,7 @@ public:
               std::function<void()> stop) override;
     void hide() override;
     void showCameraPreview(CameraRecorder* camera) override;
+    bool isShown() const;
 };
 
 }  // namespace tavix::app

@@ -1,7 +1,8 @@
 // What the recording page's bottom bar shows for a given moment: the status line, the start/stop button (text,
-// fill, whether it reacts, how bright it is) and the readiness hint. A plain function of the session's state,
-// the screen-recording permission and the scope selection, so every case can be checked without a window.
-// Value types; any thread.
+// fill, whether it reacts, how bright it is), the readiness hint and, under the button, the session's notices
+// (why the last recording ended by itself, a microphone or camera that did not record). A plain function of the
+// session's state, the screen-recording permission and the scope selection, so every case can be checked without a
+// window. Value types; any thread.
 #pragma once
 
 #include "app/state/ScopeSelection.h"
@@ -11,6 +12,9 @@
 
 #include <QColor>
 #include <QString>
+#include <QStringList>
+#include <optional>
+#include <string>
 
 namespace tavix::app {
 
@@ -28,7 +32,8 @@ struct StartBar {
     QColor buttonFill;
     bool buttonEnabled = false;
     double buttonOpacity = 1;
-    QString hintText;  // empty: no hint
+    QString hintText;     // empty: no hint
+    QStringList notices;  // in amber under the button, each on its own lines
 
     bool operator==(const StartBar&) const = default;
 };
@@ -41,6 +46,10 @@ struct StartBarInput {
     bool selectionReady = true;
     ScopeSelection::Kind kind = ScopeSelection::Kind::display;
     CaptureScope resolvedScope;
+    // The session's notices; each stays until the next start clears it.
+    std::optional<std::string> interruptNotice;
+    std::optional<std::string> micWarning;
+    std::optional<std::string> cameraWarning;
 };
 
 StartBar startBarFor(const StartBarInput& input);

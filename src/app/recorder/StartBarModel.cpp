@@ -7,7 +7,9 @@
 namespace tavix::app {
 
 StartBarModel::StartBarModel(AppObjects objects, QObject* parent) : QObject(parent), objects_(objects) {
-    for (auto signal : {&RecordingSession::stateChanged, &RecordingSession::elapsedChanged})
+    for (auto signal :
+         {&RecordingSession::stateChanged, &RecordingSession::elapsedChanged, &RecordingSession::interruptNoticeChanged,
+          &RecordingSession::micWarningChanged, &RecordingSession::cameraWarningChanged})
         connect(objects_.session, signal, this, &StartBarModel::recompute);
     connect(objects_.permissions, &PermissionManager::screenRecordingChanged, this, &StartBarModel::recompute);
     for (auto signal :
@@ -41,7 +43,10 @@ void StartBarModel::recompute() {
                                  .screenRecording = objects_.permissions->screenRecording(),
                                  .selectionReady = selection.isReady(),
                                  .kind = selection.kind(),
-                                 .resolvedScope = resolvedScope_});
+                                 .resolvedScope = resolvedScope_,
+                                 .interruptNotice = objects_.session->interruptNotice(),
+                                 .micWarning = objects_.session->micWarning(),
+                                 .cameraWarning = objects_.session->cameraWarning()});
     if (next == bar_) return;
     bar_ = std::move(next);
     emit changed();

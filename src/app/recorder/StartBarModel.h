@@ -1,5 +1,5 @@
 // The recording page's bottom bar as the view reads it: startBarFor (StartBar.h) over the live session,
-// permissions and selection, recomputed whenever one of them changes. `status` is "recording", "failed" or
+// permissions, selection and notices, recomputed whenever one of them changes. `status` is "recording", "failed" or
 // empty.
 // Thread: main thread. Holds the shared objects without owning them; they outlive it.
 // Notifies: changed once per recomputation that altered anything.
@@ -25,6 +25,7 @@ class StartBarModel : public QObject {
     Q_PROPERTY(bool buttonEnabled READ buttonEnabled NOTIFY changed)
     Q_PROPERTY(double buttonOpacity READ buttonOpacity NOTIFY changed)
     Q_PROPERTY(QString hintText READ hintText NOTIFY changed)
+    Q_PROPERTY(QStringList notices READ notices NOTIFY changed)
 
 public:
     explicit StartBarModel(AppObjects objects, QObject* parent = nullptr);
@@ -39,6 +40,7 @@ public:
     bool buttonEnabled() const { return bar_.buttonEnabled; }
     double buttonOpacity() const { return bar_.buttonOpacity; }
     QString hintText() const { return bar_.hintText; }
+    QStringList notices() const { return bar_.notices; }
 
 signals:
     void changed();

@@ -95,7 +95,7 @@ AppObjects TavixApp::objects() {
 
 void TavixApp::adoptInstance(std::unique_ptr<desktop::SingleInstance> instance) {
     instance_ = std::move(instance);
-    if (instance_) connect(instance_.get(), &desktop::SingleInstance::reopenRequested, this, &TavixApp::showMainWindow);
+    if (instance_) connect(instance_.get(), &desktop::SingleInstance::reopenRequested, this, &TavixApp::reopen);
 }
 
 void TavixApp::showMainWindow() {
@@ -140,6 +140,14 @@ void TavixApp::showMainWindow() {
     }
     // Without a window manager nothing else makes the application active.
     window_->requestActivate();
+}
+
+void TavixApp::reopen() {
+    if (objects_->panel.isShown()) {
+        TAVIX_LOG("app", info, "a second launch while the recording panel is shown: the window stays away");
+        return;
+    }
+    showMainWindow();
 }
 
 void TavixApp::mainWindowClosed() {

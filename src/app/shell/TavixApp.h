@@ -8,7 +8,8 @@
 //
 // The main window ("Tavix", 1060x720 centred on the primary screen's work area, at least 860x640, dark)
 // shows qml/app/Main.qml around a fresh RootView. Closing it keeps the process and drops the window with its
-// root view; showMainWindow makes a new one (a second launch asks for that through SingleInstance).
+// root view; showMainWindow makes a new one (a second launch asks for that through SingleInstance, and gets
+// nothing while the recording panel is shown).
 //
 // quit() is the one way out (Ctrl+Q, SIGTERM/SIGINT/SIGHUP, relaunch): a recording that is starting or running
 // is stopped first and waited for (at most kRecordingStopWait), so its package is complete; the open
@@ -64,6 +65,9 @@ public:
 
     // Shows the main window, making it (and its root view) when there is none; raises and activates it.
     void showMainWindow();
+    // A second launch asked for the window: shown as above, except while the recording panel stands, when the
+    // window stays put away for the recording (it comes back when the recording ends).
+    void reopen();
     QQuickWindow* mainWindow() const { return window_; }
     QQmlEngine& engine() { return *engine_; }
 

@@ -118,6 +118,12 @@ bool ScopeSelection::isReady() const {
     return false;
 }
 
+void ScopeSelection::dropClosedPickedWindow() {
+    if (!pickedWindow_ || system_->windowPixels(pickedWindow_->id)) return;
+    TAVIX_LOG("app", info, "the picked window %u has closed; it is no longer picked", unsigned(pickedWindow_->id));
+    setPickedWindow(std::nullopt);
+}
+
 void ScopeSelection::refreshWindows() {
     QThreadPool::globalInstance()->start([system = system_, self = QPointer<ScopeSelection>(this)] {
         auto windows = availableWindows(*system);

@@ -56,6 +56,9 @@ public:
     CaptureScope resolvedScope() const;
     // Whether the selection is complete enough to start a recording.
     bool isReady() const;
+    // Drops the picked window when it no longer exists (it closed, perhaps while it was recorded), so that the
+    // window kind asks for a new pick instead of recording the main display.
+    void dropClosedPickedWindow();
     // Reads the recordable windows off the main thread and stores them in windowList.
     Q_INVOKABLE void refreshWindows();
 

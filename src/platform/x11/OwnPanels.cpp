@@ -53,16 +53,6 @@ void sendToRoot(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t ty
 
 }  // namespace
 
-bool compositingManagerRuns() {
-    xcb_connection_t* connection = qtConnection();
-    if (!connection) return false;
-    const int screenNumber = 0;  // Qt draws on the default screen of the display
-    const xcb_atom_t selection = atom(connection, "_NET_WM_CM_S" + std::to_string(screenNumber));
-    const auto owner =
-        waitForReply(connection, xcb_get_selection_owner(connection, selection), xcb_get_selection_owner_reply);
-    return owner && owner->owner != XCB_WINDOW_NONE;
-}
-
 bool windowManagerRuns() {
     xcb_connection_t* connection = qtConnection();
     if (!connection) return false;
@@ -82,6 +72,13 @@ std::optional<Rect> currentWorkArea() {
     if (areas.size() < 4 * (desktop + 1)) return std::nullopt;
     const uint32_t* area = areas.data() + 4 * desktop;
     return Rect{double(int32_t(area[0])), double(int32_t(area[1])), double(area[2]), double(area[3])};
+}
+
+std::optional<Rect> rootArea() {
+    xcb_connection_t* connection = qtConnection();
+    if (!connection) return std::nullopt;
+    const xcb_screen_t* screen = defaultScreen(connection);
+    return Rect{0, 0, double(screen->width_in_pixels), double(screen->height_in_pixels)};
 }
 
 std::optional<QImage> grabRootPixels(const Rect& area) {

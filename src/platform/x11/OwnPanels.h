@@ -13,15 +13,15 @@
 
 namespace tavix::x11 {
 
-// Whether a compositing manager owns the screen (_NET_WM_CM_S<n>): only then do translucent windows
-// show what lies beneath them.
-bool compositingManagerRuns();
 // Whether an EWMH window manager runs (_NET_SUPPORTING_WM_CHECK names itself).
 bool windowManagerRuns();
 
 // The work area of the current desktop (_NET_WORKAREA): the screen without panels and docks; nothing
 // without a window manager that publishes one.
 std::optional<Rect> currentWorkArea();
+
+// The root window's area (the whole screen), root pixels; nothing without an X display.
+std::optional<Rect> rootArea();
 
 // The pixels of the root window in `area` (what the monitors show now, without the pointer); nothing when
 // the area lies outside the screen or the display does not answer.

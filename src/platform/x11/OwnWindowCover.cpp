@@ -2,6 +2,7 @@
 
 #include "base/concurrency/HostClock.h"
 #include "base/log/Log.h"
+#include "platform/x11/DesktopStill.h"
 #include "platform/x11/WindowProperties.h"
 #include "platform/x11/XReply.h"
 
@@ -79,6 +80,16 @@ std::vector<Child> rootChildren(xcb_connection_t* connection, xcb_window_t root)
     return children;
 }
 
+// Whether a compositing manager owns the first screen (_NET_WM_CM_S0).
+bool compositorRuns(xcb_connection_t* connection) {
+    const auto atom =
+        waitForReply(connection, xcb_intern_atom(connection, 0, 13, "_NET_WM_CM_S0"), xcb_intern_atom_reply);
+    if (!atom) return false;
+    const auto owner =
+        waitForReply(connection, xcb_get_selection_owner(connection, atom->atom), xcb_get_selection_owner_reply);
+    return owner && owner->owner != XCB_WINDOW_NONE;
+}
+
 }  // namespace
 
 OwnWindowCover::OwnWindowCover(xcb_connection_t* connection, const xcb_screen_t* screen, const OwnWindows& ownWindows,
@@ -92,6 +103,7 @@ OwnWindowCover::~OwnWindowCover() {
         xcb_composite_unredirect_window(connection_, window, XCB_COMPOSITE_REDIRECT_AUTOMATIC);
     }
     if (scratch_ != XCB_NONE) xcb_free_pixmap(connection_, scratch_);
+    if (still_ != XCB_NONE) xcb_free_pixmap(connection_, still_);
     if (gc_ != XCB_NONE) xcb_free_gc(connection_, gc_);
     xcb_flush(connection_);
 }
@@ -100,6 +112,7 @@ void OwnWindowCover::start() {
     const auto atom =
         waitForReply(connection_, xcb_intern_atom(connection_, 0, 13, "_XROOTPMAP_ID"), xcb_intern_atom_reply);
     if (atom) rootPixmapAtom_ = atom->atom;
+    if (compositorRuns(connection_)) reach_ = kCompositorShadowReach;
     // Copies must not send exposure events back: nobody reads them.
     gc_ = xcb_generate_id(connection_);
     const uint32_t noExposures = 0;
@@ -182,7 +195,9 @@ void OwnWindowCover::lookAgain() {
     for (size_t i = 0; i < children.size(); ++i) {
         const Child& own = children[i];
         if (!own.shown || !ourTopLevels.contains(own.window)) continue;
-        Covered covered{own.outer, intersection(own.outer, grabArea_), {}};
+        const Rect reach{own.outer.x - reach_, own.outer.y - reach_, own.outer.width + 2 * reach_,
+                         own.outer.height + 2 * reach_};
+        Covered covered{reach, intersection(reach, grabArea_), {}};
         if (covered.area.isEmpty()) continue;
         for (size_t j = 0; j < i; ++j) {
             const Child& below = children[j];
@@ -227,9 +242,41 @@ bool OwnWindowCover::ensureScratch(int width, int height) {
     return true;
 }
 
+void OwnWindowCover::uploadStill() {
+    const std::optional<DesktopStill> still = desktopStill();
+    const uint64_t serial = still ? still->serial : 0;
+    if (serial == stillSerial_) return;
+    stillSerial_ = serial;
+    if (!still || still->pixels.width() != stillWidth_ || still->pixels.height() != stillHeight_) {
+        if (still_ != XCB_NONE) xcb_free_pixmap(connection_, still_);
+        still_ = XCB_NONE;
+        stillWidth_ = stillHeight_ = 0;
+    }
+    if (!still || still->pixels.format() != QImage::Format_RGB32) return;
+    const QImage& image = still->pixels;
+    if (still_ == XCB_NONE) {
+        still_ = xcb_generate_id(connection_);
+        stillWidth_ = image.width();
+        stillHeight_ = image.height();
+        xcb_create_pixmap(connection_, screen_->root_depth, still_, screen_->root, uint16_t(stillWidth_),
+                          uint16_t(stillHeight_));
+    }
+    // In bands of rows that each fit one request.
+    const size_t rowBytes = size_t(stillWidth_) * 4;
+    const size_t requestBytes = size_t(xcb_get_maximum_request_length(connection_)) * 4 - 64;
+    const int bandRows = std::max(1, int(std::min<size_t>(requestBytes / rowBytes, size_t(stillHeight_))));
+    for (int top = 0; top < stillHeight_; top += bandRows) {
+        const int rows = std::min(bandRows, stillHeight_ - top);
+        xcb_put_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, still_, gc_, uint16_t(stillWidth_), uint16_t(rows), 0,
+                      int16_t(top), 0, screen_->root_depth, uint32_t(rowBytes * size_t(rows)),
+                      image.constScanLine(top));
+    }
+}
+
 void OwnWindowCover::paint(uint8_t* pixels, int stride) {
     if (hostNow() - oursReadAt_ > kOursRereadSeconds) stale_ = oursStale_ = true;
     if (stale_) lookAgain();
+    if (!covered_.empty()) uploadStill();
     for (const Covered& covered : covered_) {
         const int x = int(covered.area.x), y = int(covered.area.y);
         const int width = int(covered.area.width), height = int(covered.area.height);
@@ -240,6 +287,9 @@ void OwnWindowCover::paint(uint8_t* pixels, int stride) {
         xcb_poly_fill_rectangle(connection_, scratch_, gc_, 1, &all);
         if (wallpaper_ != XCB_NONE)
             xcb_copy_area(connection_, wallpaper_, scratch_, gc_, int16_t(x), int16_t(y), 0, 0, uint16_t(width),
+                          uint16_t(height));
+        else if (still_ != XCB_NONE)  // parts outside it stay black
+            xcb_copy_area(connection_, still_, scratch_, gc_, int16_t(x), int16_t(y), 0, 0, uint16_t(width),
                           uint16_t(height));
         for (const Layer& layer : covered.layers)
             xcb_copy_area(connection_, layer.pixmap, scratch_, gc_, int16_t(x - layer.x), int16_t(y - layer.y), 0, 0,

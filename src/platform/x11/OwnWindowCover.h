@@ -1,13 +1,14 @@
 // Leaves Tavix's own windows out of grabs of the screen: in every grabbed picture the areas of our
 // mapped top-level windows are painted over with what lies beneath them, the Composite pixmaps of the
 // windows below them in stacking order (redirected automatically, so the desktop looks the same), on
-// the root's wallpaper (_XROOTPMAP_ID) or, without one, black. Only those areas are recomposed, so
-// the cost follows the size of our windows, not the screen's. Changes inside our windows are not
-// changes of the picture; changes of the windows beneath them are.
-// Thread: the grab thread of the screen grabber that made it.
-// Owns: the pixmap names, damage objects and redirections of the windows beneath ours, a scratch
-// pixmap and one shared image the size of the largest covered area. Borrows the connection and the
-// list of our windows, which outlive it.
+// the root's wallpaper (_XROOTPMAP_ID) or, without one, on the still of the desktop from before our panels
+// stood there (DesktopStill.h: a compositor paints that desktop itself), else black. Only those areas are
+// recomposed, so the cost follows the size of our windows, not the screen's. Under a compositing manager
+// the areas reach kCompositorShadowReach beyond our windows, over the shadow it may draw around them. Changes inside
+// our windows are not changes of the picture; changes of the windows beneath them are. Thread: the grab thread of the
+// screen grabber that made it. Owns: the pixmap names, damage objects and redirections of the windows beneath ours, a
+// scratch pixmap, a pixmap of the desktop still and one shared image the size of the largest covered area. Borrows the
+// connection and the list of our windows, which outlive it.
 #pragma once
 
 #include "model/Geometry.h"
@@ -27,6 +28,7 @@ namespace tavix::x11 {
 
 class OwnWindowCover {
 public:
+    static constexpr double kCompositorShadowReach = 24;  // root pixels
     // `grabArea`: the grabbed part of the root, in root pixels.
     OwnWindowCover(xcb_connection_t* connection, const xcb_screen_t* screen, const OwnWindows& ownWindows,
                    Rect grabArea);
@@ -69,6 +71,7 @@ private:
     const OwnWindows& ownWindows_;
     const Rect grabArea_;
     xcb_atom_t rootPixmapAtom_ = XCB_ATOM_NONE;
+    double reach_ = 0;  // how far beyond our windows the areas reach
     xcb_gcontext_t gc_ = XCB_NONE;
     bool stale_ = true;                    // our windows' places and what lies beneath are looked for again
     bool oursStale_ = true;                // which windows are ours is asked again
@@ -77,6 +80,11 @@ private:
     std::vector<Covered> covered_;
     xcb_pixmap_t wallpaper_ = XCB_NONE;                    // the root's, not ours
     std::map<xcb_window_t, xcb_damage_damage_t> watched_;  // redirected windows beneath ours
+    // The desktop still, uploaded once per still kept.
+    void uploadStill();
+    xcb_pixmap_t still_ = XCB_NONE;
+    int stillWidth_ = 0, stillHeight_ = 0;
+    uint64_t stillSerial_ = 0;
     xcb_pixmap_t scratch_ = XCB_NONE;
     int scratchWidth_ = 0, scratchHeight_ = 0;
     std::shared_ptr<ShmImagePool> staging_;  // one image, at least the scratch's size

@@ -1,10 +1,13 @@
 // A recording made the way a user makes one: the tavix executable on a private display with a scratch home,
 // its start button clicked with xdotool, three seconds recorded, the recording panel's stop button clicked;
-// the main window comes back on the edit page with the new recording open.
+// the main window comes back on the edit page with the new recording open. The recording shows the desktop
+// where the panel stood, as the screen did beside it.
 #include "base/settings/SettingsStore.h"
 #include "model/library/RecordingLibrary.h"
+#include "platform/media/VideoFrameReader.h"
 #include "support/PrivateDisplayTest.h"
 #include "support/ScratchFolder.h"
+#include "support/TestDesktop.h"
 
 #include <QDir>
 
@@ -88,6 +91,9 @@ protected:
     }
     // The centre of the rose pixels in a rectangle of the screen, if any.
     std::optional<std::pair<int, int>> roseCentre(int x, int y, int width, int height) {
+        // Only what lies on the screen (a window manager may leave part of a window beyond it).
+        width = std::min(width, widthPx_ - x);
+        height = std::min(height, heightPx_ - y);
         const std::vector<uint32_t> pixels = helper_->screenPixels(x, y, width, height);
         int left = width, right = -1, top = height, bottom = -1;
         for (int row = 0; row < height; ++row)
@@ -107,6 +113,11 @@ protected:
         QImage image(width, height, QImage::Format_RGB32);
         for (int row = 0; row < height; ++row)
             std::copy_n(pixels.begin() + row * width, width, reinterpret_cast<uint32_t*>(image.scanLine(row)));
+        save(image, name);
+    }
+    // $TAVIX_SCREENSHOT_DIR/app/<name>.png, with the test desktop's name on a managed or composited one.
+    void save(const QImage& image, QString name) {
+        if (windowManaged()) name += "-" + QString::fromLatin1(testDesktopName());
         const QString folder =
             qEnvironmentVariable("TAVIX_SCREENSHOT_DIR", QStringLiteral(TAVIX_SOURCE_DIR "/build/screenshots")) +
             "/app";
@@ -130,6 +141,7 @@ TEST_F(RecordingEndToEndTest, AClickOnStartThreeSecondsAndThePanelsStopOpenTheNe
     ASSERT_TRUE(tavix.waitForStarted(10000));
     ASSERT_TRUE(waitFor([&] { return mainWindow().has_value(); }, std::chrono::seconds(30))) << "no window";
     const Window main = *mainWindow();
+    const uint32_t desktop = helper_->screenPixels(40, heightPx_ - 20, 1, 1).front();  // beside the window
 
     // The start button: the rose bar at the foot of the recording page (the left 380 pixels).
     std::optional<std::pair<int, int>> start;
@@ -141,9 +153,14 @@ TEST_F(RecordingEndToEndTest, AClickOnStartThreeSecondsAndThePanelsStopOpenTheNe
 
     ASSERT_TRUE(waitFor([&] { return !mainWindow().has_value(); }, std::chrono::seconds(30)))
         << "the main window stays while recording";
+    // The panel: our other window on the screen (a window manager keeps a window of its own off it).
     std::optional<Window> panel;
     ASSERT_TRUE(waitFor(
-        [&] { return (panel = windowNamed([](const std::string& name) { return name != "Tavix"; })).has_value(); },
+        [&] {
+            for (const Window& window : helper_->mappedWindows())
+                if (window.name != "Tavix" && window.x >= 0 && window.y >= 0 && window.width > 1) panel = window;
+            return panel.has_value();
+        },
         std::chrono::seconds(30)))
         << "no recording panel";
     std::this_thread::sleep_for(std::chrono::seconds(3));
@@ -182,6 +199,27 @@ TEST_F(RecordingEndToEndTest, AClickOnStartThreeSecondsAndThePanelsStopOpenTheNe
         << "the window comes back black";
     std::this_thread::sleep_for(std::chrono::seconds(1));
     screenshot("e2e-edit-page");
+
+    // The recording's last picture: where the panel stood, the desktop as the screen showed it before.
+    auto movie = media::VideoFrameReader::open(packages.front() / "screen.mov");
+    ASSERT_TRUE(movie) << movie.error().message;
+    media::VideoFrame frame, last;
+    while (true) {
+        auto more = movie->next(frame);
+        ASSERT_TRUE(more) << more.error().message;
+        if (!*more) break;
+        last = frame;
+    }
+    const media::RgbaImage& picture = last.image;
+    ASSERT_EQ(picture.width, widthPx_);
+    QImage shown(picture.pixels.data(), picture.width, picture.height, picture.stride(), QImage::Format_RGBA8888);
+    save(shown.copy(), "e2e-recording-frame");
+    for (const int x : {panel->x + 20, panel->x + panel->width / 2, panel->x + panel->width - 30}) {
+        const uint8_t* rgba = picture.pixel(x, panel->y + panel->height / 2);
+        const uint32_t pixel = uint32_t(rgba[0]) << 16 | uint32_t(rgba[1]) << 8 | rgba[2];
+        EXPECT_TRUE(nearColour(pixel, desktop, 24))
+            << std::hex << "at " << std::dec << x << ": 0x" << std::hex << pixel << ", the desktop 0x" << desktop;
+    }
 }
 
 }  // namespace

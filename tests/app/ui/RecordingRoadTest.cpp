@@ -1,9 +1,14 @@
 // A recording's whole road through the windowed application over a scratch home and the real session on the
 // test program's display: the start button pressed with real input shows the recording panel and puts the
 // main window away, the recording runs, the panel's stop finishes the package, the panel goes, the window
-// comes back on the edit page with the new recording open.
+// comes back on the edit page with the new recording open. A recording of another program's window that
+// closes meanwhile takes the same road by itself (a second launch meanwhile leaves the window away), and
+// the recording page tells why it ended; a microphone that cannot open is told there too.
 #include "app/shell/RootView.h"
+#include "app/state/ScopeSelection.h"
 #include "app/shell/TavixApp.h"
+#include "base/settings/SettingsStore.h"
+#include "capture/PermissionManager.h"
 #include "capture/RecordingHUD.h"
 #include "capture/RecordingSession.h"
 #include "model/library/RecordingLibrary.h"
@@ -11,11 +16,17 @@
 #include "support/EventLoopWaits.h"
 #include "support/ScopedEnv.h"
 #include "support/ScratchFolder.h"
+#include "support/TestWindowProcess.h"
 #include "support/ui/RealInput.h"
+#include "support/ui/UiWindow.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
 
 namespace tavix::app {
 namespace {
@@ -27,6 +38,130 @@ QQuickItem* findItem(QQuickItem* under, const QString& name) {
     for (QQuickItem* child : under->childItems())
         if (QQuickItem* found = findItem(child, name)) return found;
     return nullptr;
+}
+
+// The application over a scratch home: settings with the side streams as given, the main window shown on
+// the recording page, the library in the home.
+class Road {
+public:
+    explicit Road(bool microphone)
+        : homeVariable_("HOME", home_.path().string()),
+          configVariable_("XDG_CONFIG_HOME", (home_.path() / ".config").string()) {
+        settings::SettingsStore store(QString::fromStdString((home_.path() / ".config/Tavix/Tavix.conf").string()));
+        for (const char* key : {"capture.keyboard", "capture.systemAudio", "capture.camera"})
+            store.setBool(QString::fromLatin1(key), false);
+        store.setBool(QStringLiteral("capture.microphone"), microphone);
+        app_ = std::make_unique<TavixApp>(QStringList{"tavix"});
+        app_->showMainWindow();
+        objects = app_->objects();
+        objects.library->setRoot(home_.path() / "library");
+    }
+
+    QQuickWindow& window() { return *app_->mainWindow(); }
+    TavixApp& app() { return *app_; }
+    RootView& root() { return *window().findChild<RootView*>(); }
+    void click(QQuickItem* item, QWindow& in) {
+        input.movePointer(item->mapToGlobal(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+        input.pressButton(1);
+        input.releaseButton(1);
+        input.settle(in);
+    }
+    // Presses the start button and waits for the recording to run.
+    void start() {
+        QQuickItem* button = findItem(window().contentItem(), "startStopButton");
+        ASSERT_NE(button, nullptr);
+        click(button, window());
+        ASSERT_TRUE(testing::processEventsUntil(
+            [&] {
+                const Case state = objects.session->state().kind();
+                return state != Case::idle && state != Case::preparing;
+            },
+            60000));
+        ASSERT_EQ(objects.session->state(), RecordingSessionState::recording());
+    }
+    void screenshot(const char* name) {
+        testing::processEventsFor(400);
+        window().grabWindow().save(testing::screenshotPath("recorder", name));
+    }
+
+    AppObjects objects;
+    testing::RealInput input;
+
+private:
+    testing::ScratchFolder home_;
+    testing::ScopedEnv homeVariable_;
+    testing::ScopedEnv configVariable_;
+    std::unique_ptr<TavixApp> app_;
+};
+
+TEST(RecordingRoadTest, ARecordedWindowThatClosesEndsTheRecordingAsAStopWouldAndThePageTellsWhy) {
+    Road road(false);
+    ASSERT_TRUE(testing::processEventsUntil([&] { return road.window().isExposed(); }, 10000));
+    auto notes = std::make_unique<testing::TestWindowProcess>(std::getenv("DISPLAY"), Rect{700, 120, 480, 320}, "Notes",
+                                                              "Notes");
+    road.objects.scopeSel->setKind(ScopeSelection::Kind::window);
+    road.objects.scopeSel->setPickedWindow(CaptureScope::WindowChoice{.id = notes->window(),
+                                                                      .title = "Notes",
+                                                                      .appName = "Notes",
+                                                                      .frame = {700, 120, 480, 320},
+                                                                      .pid = notes->pid()});
+    ASSERT_NO_FATAL_FAILURE(road.start());
+    EXPECT_FALSE(road.window().isVisible());
+    road.app().reopen();  // a second launch meanwhile
+    testing::processEventsFor(1500);
+    EXPECT_FALSE(road.window().isVisible()) << "a second launch brought the window over the recording";
+
+    notes->close();  // the recorded window goes, as when its user closes it
+    ASSERT_TRUE(
+        testing::processEventsUntil([&] { return road.objects.session->state().kind() == Case::finished; }, 60000))
+        << road.objects.session->state().debugText();
+    const std::filesystem::path package = road.objects.session->state().package();
+    EXPECT_TRUE(testing::processEventsUntil([&] { return !RecordingHUD::shared().isShown(); }, 5000))
+        << "the panel stays up after the recording ended";
+    EXPECT_TRUE(testing::processEventsUntil([&] { return road.window().isVisible(); }, 5000))
+        << "the window stays away";
+    EXPECT_TRUE(testing::processEventsUntil([&] { return road.root().mode() == RootView::Mode::edit; }, 10000));
+    EXPECT_EQ(road.objects.preview->projectPath().toStdString(), package.string());
+    std::stringstream meta;
+    meta << std::ifstream(package / "meta.json").rdbuf();
+    EXPECT_NE(meta.str().find("\"interrupted\": true"), std::string::npos) << meta.str();
+    road.screenshot("window-closed-edit-page");
+
+    road.root().selectMode(RootView::Mode::record);
+    testing::processEventsFor(300);
+    QQuickItem* notice = findItem(road.window().contentItem(), "startNotice");
+    ASSERT_NE(notice, nullptr) << "no notice on the recording page";
+    EXPECT_TRUE(notice->isVisible());
+    EXPECT_EQ(notice->property("text").toString(), "屏幕捕获意外停止：录制的窗口已关闭");
+    EXPECT_EQ(road.objects.scopeSel->pickedWindow(), std::nullopt) << "the closed window stays picked";
+    road.screenshot("window-closed-record-page");
+}
+
+TEST(RecordingRoadTest, AMicrophoneThatCannotOpenIsToldUnderTheStartButtonUntilTheNextStart) {
+    Road road(true);
+    ASSERT_TRUE(testing::processEventsUntil([&] { return road.window().isExposed(); }, 10000));
+    if (road.objects.permissions->microphone() != PermissionManager::Status::granted)
+        GTEST_SKIP() << "no microphone on this test desktop";
+    {
+        // The sound server goes away between the page's look at the microphone and the start.
+        testing::ScopedEnv server("PULSE_SERVER", "unix:/nonexistent/tavix-no-sound-server");
+        ASSERT_NO_FATAL_FAILURE(road.start());
+    }
+    ASSERT_TRUE(road.objects.session->micWarning());
+    testing::processEventsFor(800);
+    auto* panel = qobject_cast<QQuickWindow*>(RecordingHUD::shared().panelWindow());
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(testing::processEventsUntil([&] { return panel->isExposed(); }, 5000));
+    QQuickItem* stop = findItem(panel->contentItem(), "stopButton");
+    ASSERT_NE(stop, nullptr);
+    road.click(stop, *panel);
+    ASSERT_TRUE(testing::processEventsUntil([&] { return road.window().isVisible(); }, 60000));
+    road.root().selectMode(RootView::Mode::record);
+    testing::processEventsFor(300);
+    QQuickItem* notice = findItem(road.window().contentItem(), "startNotice");
+    ASSERT_NE(notice, nullptr) << "the microphone's failure is not told";
+    EXPECT_TRUE(notice->property("text").toString().startsWith("麦克风启动失败"));
+    road.screenshot("microphone-warning");
 }
 
 TEST(RecordingRoadTest, TheStartButtonRecordsBehindThePanelAndTheStopOpensTheRecordingInTheEditor) {

@@ -173,11 +173,11 @@ TEST_F(RecordingFlowTest, AStartWhileOneIsUnderWayDoesNothing) {
     EXPECT_EQ(panel.calls, (std::vector<std::string>{"show", "camera"}));
     EXPECT_TRUE(panel.shown());
 
-    rig->session->stop();
+    rig->session->stop();     // not through the flow: it ends as a stopped recording all the same
     flow().startRecording();  // while finishing
     ASSERT_TRUE(waitUntil([&] { return state() == Case::finished; }));
     testing::processEventsFor(500);
-    EXPECT_EQ(panel.calls, (std::vector<std::string>{"show", "camera"}));
+    EXPECT_EQ(panel.calls, (std::vector<std::string>{"show", "camera", "hide"})) << "no second start";
 }
 
 TEST_F(RecordingFlowTest, ThePanelsStopWithoutARecordingJustHidesIt) {
@@ -202,6 +202,43 @@ TEST_F(RecordingFlowTest, ThePanelIsOfferedTheSessionsCameraAndThePickedWindowsP
     flow().startRecording([&] { done = true; });
     ASSERT_TRUE(waitUntil([&] { return done; }));
     EXPECT_EQ(panel.offeredCamera, &rig->session->camera());
+}
+
+// A recording that ends by itself ends like a stopped one: its window closes while it is recorded, and the
+// panel goes once the package is written, the bar says why it ended, and the closed window leaves the
+// selection, so the next start asks for a window instead of failing.
+TEST_F(RecordingFlowTest, ARecordingWhoseWindowClosesEndsLikeAStoppedOneAndTheWindowLeavesTheSelection) {
+    makeRecorder();
+    const xcb_window_t recorded =
+        helper_->createWindow(testing::X11HelperClient::NewWindow::of({20, 20, 160, 100}, "Notes", "Notes", 4242));
+    helper_->sync();
+    rig->scopeSel->setKind(ScopeSelection::Kind::window);
+    rig->scopeSel->setPickedWindow(CaptureScope::WindowChoice{
+        .id = recorded, .title = "Notes", .appName = "Notes", .frame = {20, 20, 160, 100}, .pid = 4242});
+    bool started = false;
+    flow().startRecording([&] { started = true; });
+    ASSERT_TRUE(waitUntil([&] { return started; }));
+    ASSERT_EQ(state(), Case::recording) << rig->session->state().debugText();
+    testing::processEventsFor(800);
+
+    helper_->destroy(recorded);
+    helper_->sync();
+    ASSERT_TRUE(waitUntil([&] { return !panel.shown(); })) << "the panel stays up after the window closed";
+    EXPECT_EQ(state(), Case::finished) << rig->session->state().debugText();
+    EXPECT_EQ(panel.calls, (std::vector<std::string>{"show", "camera", "hide"}));
+    EXPECT_TRUE(fs::exists(rig->session->state().package() / "meta.json"));
+    EXPECT_EQ(rig->recorder->bar()->notices(), QStringList{"屏幕捕获意外停止：录制的窗口已关闭"});
+    EXPECT_EQ(rig->scopeSel->pickedWindow(), std::nullopt);
+    EXPECT_EQ(rig->recorder->bar()->hintText(), "先选一个窗口");
+    EXPECT_FALSE(rig->recorder->bar()->buttonEnabled());
+
+    // The next recording starts afresh: the notice goes with its start.
+    rig->scopeSel->setKind(ScopeSelection::Kind::display);
+    started = false;
+    flow().startRecording([&] { started = true; });
+    ASSERT_TRUE(waitUntil([&] { return started; }));
+    EXPECT_EQ(state(), Case::recording) << rig->session->state().debugText();
+    EXPECT_TRUE(rig->recorder->bar()->notices().isEmpty());
 }
 
 TEST_F(RecordingFlowTest, TheStartArgumentsAreReadAfterTheWait) {

@@ -1,6 +1,8 @@
 // The recording panels stay out of the recording: a real session records a region of another program's
 // four-coloured window with both panels standing on it, and screen.mov shows the pattern where they stand;
-// the panel's pulsing dot alone leaves a still screen idle. A real mark hot key lights the panel's chip.
+// on the bare desktop (no window beneath, no wallpaper pixmap) it shows the desktop as the screen did, also
+// after the panel moved; the panel's pulsing dot alone leaves a still screen idle. A real mark hot key
+// lights the panel's chip.
 #include "capture/RecordingHUD.h"
 #include "capture/RecordingPanelModel.h"
 #include "capture/support/CaptureEngineFixture.h"
@@ -8,6 +10,7 @@
 #include "PanelRig.h"
 #include "support/EventLoopWaits.h"
 #include "support/TestWindowProcess.h"
+#include "support/X11HelperClient.h"
 #include "support/ui/RealInput.h"
 #include "support/ui/UiWindow.h"
 
@@ -115,6 +118,45 @@ TEST_F(PanelCaptureTest, BothPanelsAreLeftOutOfTheRecordingAndAMarkLightsItsChip
         points.push_back({px, py, rgb});
     }
     testing::expectColours(picture, points, "the pattern where the recording panel and the camera card stand");
+}
+
+// Nothing but the desktop beneath the panel: a compositor paints it there itself (here xcompmgr, on the
+// composited test desktop), and nothing beneath a shown panel can be read back. The recording shows what the
+// screen showed there before the panel came, where it first stood and where it was moved to, never black.
+TEST_F(PanelCaptureTest, OnTheBareDesktopThePanelsPlaceShowsTheDesktopAsTheScreenDid) {
+    pattern_.reset();
+    testing::X11HelperClient helper(std::getenv("DISPLAY"));
+    constexpr uint32_t kTeal = 0x2a7f7a;  // what a bare display shows; a compositor paints its own background
+    helper.setRootBackground(kTeal);
+    processEventsFor(300);
+    const uint32_t desktop = helper.screenPixels(640, 668, 1, 1).front();
+
+    RecordingHUD::shared().show(std::nullopt, *rig_.session, rig_.shortcuts.get(), [] {});
+    QWindow* panel = RecordingHUD::shared().panelWindow();
+    ASSERT_TRUE(processEventsUntil([&] { return panel->isExposed(); }, 5000));
+    processEventsFor(300);
+    const QPoint first = panel->position();
+    ASSERT_NO_FATAL_FAILURE(start(false, false));
+    processEventsFor(800);
+    panel->setPosition(first + QPoint(-300, -60));
+    ASSERT_TRUE(processEventsUntil([&] { return panel->position() == first + QPoint(-300, -60); }, 5000));
+    processEventsFor(RecordingHUD::kStillAfterMove.count() + 700);
+    helper.sync();
+    const uint32_t onScreen = helper.screenPixels(first.x() - 300 + 170, first.y() - 60 + 24, 1, 1).front();
+    const std::filesystem::path package = stop();
+    RecordingHUD::shared().hide();
+    helper.setRootBackground(0);
+
+    const media::RgbaImage picture = testing::lastPicture(package / package::kScreenFile);
+    ASSERT_EQ(picture.height, 192);
+    std::vector<testing::ColourAt> points;
+    // The plate's left end, its stop button's place and the mark chips', where it stood first and where it
+    // stands now; and the screen beside it.
+    for (const QPoint& place : {first, first + QPoint(-300, -60)})
+        for (const int x : {20, 120, 300}) points.push_back({place.x() + x, place.y() + 24 - kBandTopPx, desktop});
+    points.push_back({20, 20, desktop});
+    testing::expectColours(picture, points, "the desktop where the panel stood and stands");
+    EXPECT_NE(onScreen, desktop) << "the panel itself is on screen where it was moved to";
 }
 
 TEST_F(PanelCaptureTest, ThePulsingDotLeavesAStillScreenIdle) {

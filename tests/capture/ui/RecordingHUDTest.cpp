@@ -7,6 +7,7 @@
 #include "capture/RecordingPanelModel.h"
 #include "PanelRig.h"
 #include "support/EventLoopWaits.h"
+#include "support/TestDesktop.h"
 #include "support/TestWindowProcess.h"
 #include "support/X11HelperClient.h"
 #include "support/ui/RealInput.h"
@@ -20,6 +21,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string_view>
 
 namespace tavix {
 namespace {
@@ -64,7 +66,9 @@ TEST_F(RecordingHUDTest, ThePanelFloatsAtTheBottomCentreAndShowsTimeChipsAndStop
     EXPECT_TRUE(view.flags().testFlag(Qt::FramelessWindowHint));
     const std::vector<std::string> states = testing::atomNames(uint32_t(view.winId()), "_NET_WM_STATE");
     for (const char* state : {"_NET_WM_STATE_ABOVE", "_NET_WM_STATE_STICKY", "_NET_WM_STATE_SKIP_TASKBAR"})
-        EXPECT_TRUE(contains(states, state)) << state;
+        // A window manager keeps the state itself; openbox says "every desktop" by _NET_WM_DESKTOP alone.
+        if (!testing::windowManaged() || std::string_view(state) != "_NET_WM_STATE_STICKY")
+            EXPECT_TRUE(contains(states, state)) << state;
     EXPECT_FALSE(view.mask().isEmpty()) << "without a compositor the corners are cut by a shape";
     EXPECT_FALSE(view.mask().contains(QPoint(1, 1)));
     EXPECT_TRUE(view.mask().contains(QPoint(170, 24)));
@@ -113,14 +117,20 @@ TEST_F(RecordingHUDTest, ThePanelFloatsAtTheBottomCentreAndShowsTimeChipsAndStop
     EXPECT_TRUE(processEventsUntil([&] { return stops == 1; }, 5000));
 }
 
-TEST_F(RecordingHUDTest, TheBackgroundDragsThePanelWithoutAWindowManager) {
+// Through the window manager when one runs (it moves the window while the button is held), by hand without.
+TEST_F(RecordingHUDTest, TheBackgroundDragsThePanel) {
     showPanel();
     QQuickView& view = panelView();
     const QPoint before = view.position();
     const QPoint start = view.mapToGlobal(QPoint(24, 40));  // the plate beside the dot, below the time
     input_.movePointer(start);
     input_.pressButton(1);
-    for (int step = 1; step <= 10; ++step) input_.movePointer(start + QPoint(-10 * step, -5 * step));
+    processEventsFor(150);
+    for (int step = 1; step <= 10; ++step) {
+        input_.movePointer(start + QPoint(-10 * step, -5 * step));
+        processEventsFor(20);
+    }
+    processEventsFor(150);
     input_.releaseButton(1);
     input_.settle(view);
     EXPECT_TRUE(processEventsUntil([&] { return view.position() == before + QPoint(-100, -50); }, 5000))
@@ -128,6 +138,7 @@ TEST_F(RecordingHUDTest, TheBackgroundDragsThePanelWithoutAWindowManager) {
 }
 
 TEST_F(RecordingHUDTest, AWindowManagersWorkAreaKeepsThePanelsOffItsBars) {
+    if (testing::windowManaged()) GTEST_SKIP() << "the test plays a window manager; a real one runs here";
     testing::X11HelperClient manager(std::getenv("DISPLAY"));
     manager.actAsWindowManager({});
     testing::setRootCardinals("_NET_CURRENT_DESKTOP", {0});

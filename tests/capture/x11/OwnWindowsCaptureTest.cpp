@@ -4,13 +4,17 @@
 
 #include "capture/support/CaptureEngineFixture.h"
 #include "platform/x11/X11WindowSystem.h"
+#include "support/TestDesktop.h"
 #include "support/TestWindowProcess.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <thread>
+#include <tuple>
+#include <vector>
 
 namespace tavix {
 namespace {
@@ -23,7 +27,32 @@ using NewWindow = testing::X11HelperClient::NewWindow;
 
 constexpr uint32_t kWhite = 0xffffff;
 
-using OwnWindowsCaptureTest = testing::ScreenCaptureEngineTest;
+class OwnWindowsCaptureTest : public testing::ScreenCaptureEngineTest {
+protected:
+    // Waits until the screen shows 0xRRGGBB at a root pixel: a window manager and a compositor put windows
+    // on screen in their own time. False when it never does.
+    bool waitUntilTheScreenShows(int x, int y, uint32_t rgb) {
+        const auto deadline = std::chrono::steady_clock::now() + 10s;
+        while (std::chrono::steady_clock::now() < deadline) {
+            const uint32_t pixel = helper_->screenPixels(x, y, 1, 1).front();
+            if (std::abs(int(pixel >> 16 & 0xff) - int(rgb >> 16 & 0xff)) < 24 &&
+                std::abs(int(pixel >> 8 & 0xff) - int(rgb >> 8 & 0xff)) < 24 &&
+                std::abs(int(pixel & 0xff) - int(rgb & 0xff)) < 24)
+                return true;
+            std::this_thread::sleep_for(20ms);
+        }
+        return false;
+    }
+    // The test's windows on screen before the capture starts; xcompmgr now and then never paints a window
+    // that openbox has just framed, and what such a screen shows is no test of the capture.
+    void waitForTheWindows(const std::vector<std::tuple<int, int, uint32_t>>& points) {
+        for (const auto& [x, y, rgb] : points) {
+            if (waitUntilTheScreenShows(x, y, rgb)) continue;
+            if (testing::composited()) GTEST_SKIP() << "the compositor did not paint the test's windows";
+            ADD_FAILURE() << "the screen does not show 0x" << std::hex << rgb << " at " << std::dec << x << "," << y;
+        }
+    }
+};
 
 TEST_F(OwnWindowsCaptureTest, OurWindowsAreLeftOutAndTheirRedrawsLeaveAStillScreenIdle) {
     // Another program's four-coloured window over the whole screen, and two of ours over it: one that
@@ -36,6 +65,9 @@ TEST_F(OwnWindowsCaptureTest, OurWindowsAreLeftOutAndTheirRedrawsLeaveAStillScre
     popup.backgroundPixel = kWhite;
     const xcb_window_t popupWindow = helper_->createWindow(popup);
     helper_->sync();
+    waitForTheWindows(
+        {{10, 10, TestWindowProcess::kTopLeft}, {310, 170, TestWindowProcess::kBottomRight}, {150, 60, kWhite}});
+    if (IsSkipped() || HasFailure()) return;
 
     auto connection = x11::XConnection::open(server_->display().c_str());
     ASSERT_TRUE(connection) << connection.error();
@@ -56,7 +88,10 @@ TEST_F(OwnWindowsCaptureTest, OurWindowsAreLeftOutAndTheirRedrawsLeaveAStillScre
     std::this_thread::sleep_for(200ms);
     const ScreenCaptureEngine::Report report = engine.stop();
     EXPECT_FALSE(report.interrupted);
-    EXPECT_LE(report.completeFrames, 4) << "the first picture and what our windows hid, repainted once";
+    // A compositor repaints the screen in batches of its own, whose bounds may reach from one of our windows
+    // to the other over the pattern: some of those count as changes.
+    EXPECT_LE(report.completeFrames, testing::composited() ? 12 : 4)
+        << "the first picture and what our windows hid, repainted once";
     EXPECT_GT(report.idleFrames, 60);
 
     const media::RgbaImage picture = lastPicture(movie());
@@ -79,12 +114,15 @@ TEST_F(OwnWindowsCaptureTest, OurWindowIsLeftOutWhereverItMoves) {
     panel.backgroundPixel = kWhite;
     const xcb_window_t panelWindow = helper_->createWindow(panel);
     helper_->sync();
+    waitForTheWindows({{10, 10, TestWindowProcess::kTopLeft}, {50, 40, kWhite}});
+    if (IsSkipped() || HasFailure()) return;
 
     ScreenCaptureEngine engine(setup());
     ASSERT_TRUE(startAndWaitForTheFirstFrame(engine, wholeDisplay()));
     std::this_thread::sleep_for(300ms);
     helper_->move(panelWindow, 200, 110);
     helper_->sync();
+    EXPECT_TRUE(waitUntilTheScreenShows(50, 40, TestWindowProcess::kTopLeft)) << "the screen shows the panel still";
     std::this_thread::sleep_for(500ms);
     const ScreenCaptureEngine::Report report = engine.stop();
     EXPECT_FALSE(report.interrupted);

@@ -1,7 +1,8 @@
 // tavix_test_window DISPLAY X Y WIDTH HEIGHT TITLE CLASS
 //
 // Another program's window for the capture tests, in a process of its own (so its _NET_WM_PID is not
-// the test's). It maps one window with the title, WM_CLASS and its own process ID and keeps it painted
+// the test's). It maps one window with the title, WM_CLASS and its own process ID (asking a window manager
+// for no frame and the place and size given, so it stands where a bare display puts it) and keeps it painted
 // in four quadrants (top left red, top right green, bottom left blue, bottom right yellow), also after
 // every expose and resize. It prints "window ID" once mapped, then obeys lines on its input:
 //   size W H   resize the window; prints "sized W H" once repainted at that size
@@ -73,6 +74,15 @@ int main(int argc, char** argv) {
     setString(c, window.id, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, std::string("test-window") + '\0' + argv[7] + '\0');
     const uint32_t pid = uint32_t(getpid());
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, window.id, atom(c, "_NET_WM_PID"), XCB_ATOM_CARDINAL, 32, 1, &pid);
+    // WM_NORMAL_HINTS: the user's position and size; _MOTIF_WM_HINTS: no decorations.
+    const uint32_t userPlace = 1 | 2;
+    const uint32_t sizeHints[18] = {userPlace, uint32_t(std::atoi(argv[2])), uint32_t(std::atoi(argv[3])),
+                                    uint32_t(window.width), uint32_t(window.height)};
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window.id, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 32, 18,
+                        sizeHints);
+    const xcb_atom_t motif = atom(c, "_MOTIF_WM_HINTS");
+    const uint32_t noDecorations[5] = {2, 0, 0, 0, 0};
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window.id, motif, motif, 32, 5, noDecorations);
     xcb_map_window(c, window.id);
     xcb_flush(c);
 

@@ -2,6 +2,7 @@
 
 #include "editor/InterfaceSetup.h"
 #include "support/EventLoopWaits.h"
+#include "support/TestDesktop.h"
 
 #include <QDir>
 #include <QQmlComponent>
@@ -265,7 +266,9 @@ QString screenshotPath(const QString& area, const QString& name) {
     if (!isScreenshotArea(area)) ADD_FAILURE() << "screenshots go to app, editor, recorder, library or capture";
     const QString folder = screenshotRoot() + "/" + area;
     QDir().mkpath(folder);
-    return folder + "/" + name + ".png";
+    // The same view on a managed or composited test desktop gets a name of its own.
+    const QString desktop = windowManaged() ? "-" + QString::fromLatin1(testDesktopName()) : QString();
+    return folder + "/" + name + desktop + ".png";
 }
 
 QString UiWindow::screenshot(const QString& area, const QString& name, QQuickItem* item) {

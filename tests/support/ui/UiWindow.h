@@ -22,8 +22,9 @@
 
 namespace tavix::testing {
 
-// $TAVIX_SCREENSHOT_DIR/<area>/<name>.png, its folder made; `area` is one of app, editor, recorder, library,
-// capture. For pictures a test takes by other means than UiWindow::screenshot.
+// $TAVIX_SCREENSHOT_DIR/<area>/<name>.png (<name>-openbox.png, <name>-composited.png on those test desktops),
+// its folder made; `area` is one of app, editor, recorder, library, capture. For pictures a test takes by other means
+// than UiWindow::screenshot.
 QString screenshotPath(const QString& area, const QString& name);
 
 class UiWindow {

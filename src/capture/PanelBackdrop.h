@@ -1,0 +1,30 @@
+// Keeps the still of the desktop that the screen grabs paint where our floating panels stand and nothing else
+// lies beneath them (x11::keepDesktopStill): the whole screen taken just before a panel is shown, and taken
+// again after a panel has moved. A new take keeps the older still's pixels where a panel stands now or stood
+// at the last take (plus kKeepMargin around, for the frame and a compositor's shadow), so every part of the
+// still shows the desktop from a moment when no panel covered it.
+// Thread: main thread (reads the screen through Qt's connection).
+#pragma once
+
+#include "model/Geometry.h"
+
+#include <QImage>
+#include <vector>
+
+namespace tavix {
+
+class PanelBackdrop {
+public:
+    static constexpr double kKeepMargin = 24;  // root pixels
+
+    // Takes the still again; `panels`: where the panels stand now, root pixels.
+    void retake(const std::vector<Rect>& panels);
+    // Withdraws the still (no panel is shown).
+    void forget();
+
+private:
+    QImage still_;
+    std::vector<Rect> lastPanels_;
+};
+
+}  // namespace tavix
