@@ -69,6 +69,9 @@ function(tavix_add_tests area)
         if(sources)
             add_executable(${name} ${sources})
             tavix_test_compile_settings(${name})
+            # The test cases themselves are checks and set-up, not hot code: -Og compiles them in about three
+            # quarters of -O2's time. What they exercise (src/ and the fixture libraries) stays at -O2.
+            target_compile_options(${name} PRIVATE $<$<CONFIG:RelWithDebInfo>:-Og>)
             target_link_libraries(${name} PRIVATE
                 ${support_library} ${ARG_LINKS} tavix_test_support GTest::gtest GTest::gmock ${main_library})
             gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS ${label} TIMEOUT 300)
