@@ -365,10 +365,7 @@ TEST_F(EditorAfterExportTest, ARecordingMadeThroughTheWindowKeepsDrawingAfterAnE
     ASSERT_NE(panel, nullptr);
     QQuickItem* stop = findItem(panel->contentItem(), "stopButton");
     ASSERT_NE(stop, nullptr);
-    input.movePointer(stop->mapToGlobal(QPointF(stop->width() / 2, stop->height() / 2)).toPoint());
-    input.pressButton(1);
-    input.releaseButton(1);
-    input.settle(*panel);
+    input.click(stop, *panel);
     ASSERT_TRUE(testing::processEventsUntil(
         [&] { return objects.session->state().kind() == RecordingSessionState::Case::finished; }, 60000));
     ASSERT_TRUE(testing::processEventsUntil([&] { return window().isVisible() && window().isExposed(); }, 10000));

@@ -60,12 +60,7 @@ public:
     QQuickWindow& window() { return *app_->mainWindow(); }
     TavixApp& app() { return *app_; }
     RootView& root() { return *window().findChild<RootView*>(); }
-    void click(QQuickItem* item, QWindow& in) {
-        input.movePointer(item->mapToGlobal(QPointF(item->width() / 2, item->height() / 2)).toPoint());
-        input.pressButton(1);
-        input.releaseButton(1);
-        input.settle(in);
-    }
+    void click(QQuickItem* item, QWindow& in) { input.click(item, in); }
     // Presses the start button and waits for the recording to run.
     void start() {
         QQuickItem* button = findItem(window().contentItem(), "startStopButton");
@@ -203,10 +198,7 @@ TEST(RecordingRoadTest, TheStartButtonRecordsBehindThePanelAndTheStopOpensTheRec
     ASSERT_NE(panel, nullptr);
     QQuickItem* stop = findItem(panel->contentItem(), "stopButton");
     ASSERT_NE(stop, nullptr);
-    input.movePointer(stop->mapToGlobal(QPointF(stop->width() / 2, stop->height() / 2)).toPoint());
-    input.pressButton(1);
-    input.releaseButton(1);
-    input.settle(*panel);
+    input.click(stop, *panel);
     ASSERT_TRUE(testing::processEventsUntil([&] { return objects.session->state().kind() == Case::finished; }, 60000))
         << objects.session->state().debugText();
     const std::filesystem::path package = objects.session->state().package();

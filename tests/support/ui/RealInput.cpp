@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QQuickItem>
 #include <QWindow>
 #include <gtest/gtest.h>
 #include <xcb/xtest.h>
@@ -89,6 +90,13 @@ void RealInput::keyUp(const QString& key) { runXdotool({"keyup", key}); }
 QPoint RealInput::screenSize() const {
     if (!connection_) return {};
     return {connection_->screen()->width_in_pixels, connection_->screen()->height_in_pixels};
+}
+
+void RealInput::click(QQuickItem* item, QWindow& in) {
+    movePointer(item->mapToGlobal(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+    pressButton(1);
+    releaseButton(1);
+    settle(in);
 }
 
 void RealInput::settle(QWindow& window) {

@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <memory>
 
+class QQuickItem;
 class QWindow;
 
 namespace tavix::testing {
@@ -40,6 +41,8 @@ public:
 
     // Waits until Qt has handled every event the actions so far have caused in `window`.
     void settle(QWindow& window);
+    // A left click at the middle of `item`, settled in the window that shows it.
+    void click(QQuickItem* item, QWindow& in);
 
 private:
     void serverRoundTrip();
