@@ -65,6 +65,12 @@ void X11HelperClient::move(xcb_window_t window, int x, int y) {
     xcb_configure_window(get(), window, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values);
 }
 
+void X11HelperClient::raise(xcb_window_t window) {
+    const uint32_t above = XCB_STACK_MODE_ABOVE;
+    xcb_configure_window(get(), window, XCB_CONFIG_WINDOW_STACK_MODE, &above);
+    xcb_flush(get());
+}
+
 void X11HelperClient::destroy(xcb_window_t window) { xcb_destroy_window(get(), window); }
 
 void X11HelperClient::setRootBackground(uint32_t rgb) {

@@ -46,6 +46,9 @@ public:
 
     xcb_window_t createWindow(const NewWindow& wanted);
     void move(xcb_window_t window, int x, int y);
+    // Asks for the window on top of its siblings (a window manager may have stacked a new window beneath the
+    // focused one).
+    void raise(xcb_window_t window);
     void destroy(xcb_window_t window);
 
     // Gives the root window a plain background of 0xRRGGBB (no wallpaper pixmap) and repaints it.

@@ -31,8 +31,8 @@ class OwnWindowsCaptureTest : public testing::ScreenCaptureEngineTest {
 protected:
     // Waits until the screen shows 0xRRGGBB at a root pixel: a window manager and a compositor put windows
     // on screen in their own time. False when it never does.
-    bool waitUntilTheScreenShows(int x, int y, uint32_t rgb) {
-        const auto deadline = std::chrono::steady_clock::now() + 10s;
+    bool waitUntilTheScreenShows(int x, int y, uint32_t rgb, std::chrono::milliseconds within = 10s) {
+        const auto deadline = std::chrono::steady_clock::now() + within;
         while (std::chrono::steady_clock::now() < deadline) {
             const uint32_t pixel = helper_->screenPixels(x, y, 1, 1).front();
             if (std::abs(int(pixel >> 16 & 0xff) - int(rgb >> 16 & 0xff)) < 24 &&
@@ -45,9 +45,18 @@ protected:
     }
     // The test's windows on screen before the capture starts; xcompmgr now and then never paints a window
     // that openbox has just framed, and what such a screen shows is no test of the capture.
-    void waitForTheWindows(const std::vector<std::tuple<int, int, uint32_t>>& points) {
+    // Openbox may stack a window that maps while another has the focus beneath that one: ours are asked on
+    // top again while the screen does not show them.
+    void waitForTheWindows(const std::vector<std::tuple<int, int, uint32_t>>& points,
+                           const std::vector<xcb_window_t>& ours) {
         for (const auto& [x, y, rgb] : points) {
-            if (waitUntilTheScreenShows(x, y, rgb)) continue;
+            bool shown = false;
+            for (int attempt = 0; attempt < 5 && !shown; ++attempt) {
+                shown = waitUntilTheScreenShows(x, y, rgb, 2s);
+                if (!shown)
+                    for (const xcb_window_t window : ours) helper_->raise(window);
+            }
+            if (shown) continue;
             if (testing::composited()) GTEST_SKIP() << "the compositor did not paint the test's windows";
             ADD_FAILURE() << "the screen does not show 0x" << std::hex << rgb << " at " << std::dec << x << "," << y;
         }
@@ -66,7 +75,8 @@ TEST_F(OwnWindowsCaptureTest, OurWindowsAreLeftOutAndTheirRedrawsLeaveAStillScre
     const xcb_window_t popupWindow = helper_->createWindow(popup);
     helper_->sync();
     waitForTheWindows(
-        {{10, 10, TestWindowProcess::kTopLeft}, {310, 170, TestWindowProcess::kBottomRight}, {150, 60, kWhite}});
+        {{10, 10, TestWindowProcess::kTopLeft}, {310, 170, TestWindowProcess::kBottomRight}, {150, 60, kWhite}},
+        {panelWindow, popupWindow});
     if (IsSkipped() || HasFailure()) return;
 
     auto connection = x11::XConnection::open(server_->display().c_str());
@@ -114,7 +124,7 @@ TEST_F(OwnWindowsCaptureTest, OurWindowIsLeftOutWhereverItMoves) {
     panel.backgroundPixel = kWhite;
     const xcb_window_t panelWindow = helper_->createWindow(panel);
     helper_->sync();
-    waitForTheWindows({{10, 10, TestWindowProcess::kTopLeft}, {50, 40, kWhite}});
+    waitForTheWindows({{10, 10, TestWindowProcess::kTopLeft}, {50, 40, kWhite}}, {panelWindow});
     if (IsSkipped() || HasFailure()) return;
 
     ScreenCaptureEngine engine(setup());
