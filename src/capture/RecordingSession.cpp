@@ -2,6 +2,7 @@
 
 #include "base/concurrency/HostClock.h"
 #include "base/files/AtomicWrite.h"
+#include "base/files/FolderLock.h"
 #include "base/json/JsonWrite.h"
 #include "base/log/Log.h"
 #include "capture/PackageFolder.h"
@@ -174,6 +175,12 @@ void RecordingSession::beginStart(std::shared_ptr<StartRequest> request) {
     auto folder = makePackageFolder(library_, std::chrono::system_clock::now());
     if (!folder) return startCleanUp(request, folder.error());
     request->createdFolder = *folder;
+    // Readers (the library, the command line, the editor) see from this lock that the package is being
+    // recorded; the kernel lets it go if this process dies, and the package then reads as interrupted.
+    if (auto lock = files::FolderLock::acquire(*folder))
+        packageLock_ = std::move(*lock);
+    else
+        TAVIX_LOG("session", error, "package not marked as being recorded: %s", lock.error().c_str());
     assign(packageURL_, std::optional(*folder), &RecordingSession::packageURLChanged);
 
     EventRecorder* events = &events_;
@@ -297,6 +304,7 @@ void RecordingSession::startCleanUp(std::shared_ptr<StartRequest> request, const
                 std::filesystem::remove_all(*request->createdFolder, ignored);
                 assign(packageURL_, {}, &RecordingSession::packageURLChanged);
             }
+            packageLock_.reset();
             setState(State::failed(error));
             TAVIX_LOG("session", error, "session start failed: %s", error.c_str());
         });
@@ -326,6 +334,7 @@ void RecordingSession::stop() {
 void RecordingSession::finishRecording(const ScreenCaptureEngine::Report& report) {
     setLastCaptureReport(report);
     if (!packageURL_ || !meta_) {
+        packageLock_.reset();
         setState(State::failed("录制包丢失"));
         return;
     }
@@ -343,6 +352,8 @@ void RecordingSession::finishRecording(const ScreenCaptureEngine::Report& report
     }
 
     const std::expected<void, std::string> written = writeMetaFile(*packageURL_, completed.meta);
+    // Nothing records into the package any more; let go before the state change, whose listeners open it.
+    packageLock_.reset();
     if (!written) {
         TAVIX_LOG("session", error, "写 meta.json 失败：%s", written.error().c_str());
         setState(State::failed("录制素材已保存，但索引文件写入失败，这段录制打不开：" + written.error()));

@@ -13,6 +13,7 @@
 #pragma once
 
 #include "base/concurrency/SerialQueue.h"
+#include "base/files/FolderLock.h"
 #include "capture/CameraRecorder.h"
 #include "capture/EventRecorder.h"
 #include "capture/HotKeyManager.h"
@@ -189,6 +190,8 @@ private:
     std::optional<double> firstFramePTS_;  // of the current recording, once the capture has had one
     std::optional<std::filesystem::path> packageURL_;
     std::optional<RecordingMeta> meta_;
+    // Held on the package folder from its creation until its meta.json is complete (or it is removed).
+    std::optional<files::FolderLock> packageLock_;
 
     SerialQueue worker_{"tavix.session"};  // last: its tasks finish before the recorders go
 };

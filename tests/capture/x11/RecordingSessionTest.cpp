@@ -2,6 +2,7 @@
 #include "capture/support/SessionFixture.h"
 
 #include "base/concurrency/HostClock.h"
+#include "base/files/FolderLock.h"
 #include "platform/x11/KeyCodeTable.h"
 #include "platform/x11/ModifierMasks.h"
 #include "platform/x11/XTestKeyboard.h"
@@ -74,7 +75,14 @@ TEST_F(RecordingSessionTest, MarksPulseInSequenceAndTheTickerMirrorsTheCounts) {
     EXPECT_EQ(running.value("interruptReason", ""), "录制未正常结束：程序在录制途中退出");
     EXPECT_FALSE(running.contains("duration"));
     EXPECT_TRUE(waitFor([&] { return testing::metaJsonOf(*session_->packageURL()).contains("firstFramePTS"); }));
-    const nlohmann::json finished = testing::metaJsonOf(stopRecording());
+    // Readers in this process and in others tell the package being recorded from one left by a crash.
+    EXPECT_TRUE(files::isFolderLocked(*session_->packageURL()));
+    std::filesystem::path package;
+    QObject::connect(session_.get(), &RecordingSession::stateChanged, [&] {
+        if (session_->state().kind() == Case::finished) EXPECT_FALSE(files::isFolderLocked(*session_->packageURL()));
+    });
+    const nlohmann::json finished = testing::metaJsonOf(package = stopRecording());
+    EXPECT_FALSE(files::isFolderLocked(package));
     EXPECT_EQ(finished.value("interrupted", true), false);
     EXPECT_FALSE(finished.contains("interruptReason"));
     EXPECT_GT(finished.value("duration", 0.0), 0.3);
@@ -253,6 +261,7 @@ TEST_F(RecordingSessionTest, AMetaJsonThatCannotBeWrittenFailsTheFinishAndKeepsT
         << session_->state().debugText();
     EXPECT_TRUE(std::filesystem::exists(package / "screen.mov"));
     EXPECT_TRUE(std::filesystem::exists(package / "events.jsonl"));
+    EXPECT_FALSE(files::isFolderLocked(package));
     EXPECT_TRUE(session_->lastCaptureReport());
     EXPECT_TRUE(session_->canRestart());
 }
