@@ -5,6 +5,7 @@
 #include "model/RecordingPackageFiles.h"
 #include "platform/gl/GlContext.h"
 #include "platform/media/Demuxer.h"
+#include "platform/media/Encoder.h"
 #include "platform/media/Muxer.h"
 #include "platform/media/PrefetchingFrameReader.h"
 #include "platform/media/VideoWriter.h"
@@ -87,6 +88,29 @@ std::expected<void, ExportError> ExportRenderer::checkRecording(const RecordingP
     return {};
 }
 
+std::expected<void, ExportError> ExportRenderer::checkPictureSize(const ExportSettings& settings, int64_t sourceWidth,
+                                                                  int64_t sourceHeight) {
+    const media::VideoCodec codec =
+        settings.format == ExportSettings::Format::mov ? media::VideoCodec::hevc : media::VideoCodec::h264;
+    const auto takes = [&](int64_t width, int64_t height) {
+        constexpr int64_t kLargest = std::numeric_limits<int>::max();
+        return width <= kLargest && height <= kLargest &&
+               media::encoderTakesPicture(codec, int(width), int(height), settings.bitsPerSecond(width, height));
+    };
+    const ExportSettings::PixelSize size = settings.outputSize(sourceWidth, sourceHeight);
+    if (takes(size.width, size.height)) return {};
+    // The smallest square picture the encoder takes, searched in even sides as pictures have them.
+    constexpr int64_t kLargestSearched = 1 << 14;
+    int64_t side = 2;
+    while (side < kLargestSearched && !takes(side, side)) side += 2;
+    const std::string codecName = codec == media::VideoCodec::hevc ? "HEVC" : "H.264";
+    const std::string smallest = takes(side, side) ? "至少要 " + std::to_string(side) + "×" + std::to_string(side) + " 像素"
+                                                   : "不接受这个画面尺寸";
+    return std::unexpected(ExportError::refused("画面尺寸 " + std::to_string(size.width) + "×" +
+                                                std::to_string(size.height) + " 太小，无法导出：" + codecName +
+                                                " 编码器" + smallest));
+}
+
 std::optional<int64_t> ExportRenderer::frameCount(double duration, int64_t fps) {
     const double frames = std::round(duration * static_cast<double>(fps));  // halves away from zero
     if (std::isnan(frames) || frames >= 2147483648.0) return std::nullopt;
@@ -111,10 +135,12 @@ std::expected<void, ExportError> ExportRenderer::exportVideo(const RecordingProj
         if (!reader) return std::unexpected(reader.error());
         screen = std::move(*reader);
     }
+    if (auto size = checkPictureSize(settings, screen->info().width, screen->info().height); !size)
+        return std::unexpected(size.error());
     gl::ScopedCurrent current(*renderer_->ownContext());
     if (!current.ok()) return std::unexpected(ExportError::gpuFailed("无法使用导出的 OpenGL 上下文"));
     // Declared before the pass, so its writer has stopped by the time the file is removed.
-    auto video = makeExportTemporary(destination, ".tavix-video-", fileExtension(settings.format));
+    auto video = makeExportTemporary(destination, kVideoTemporaryPrefix, fileExtension(settings.format));
     if (!video) return std::unexpected(video.error());
     auto pass = ExportVideoPass::start(*renderer_, std::move(screen), settings, video->path(), *frameTotal);
     if (!pass) return std::unexpected(pass.error());

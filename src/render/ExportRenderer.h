@@ -68,6 +68,11 @@ public:
     // names the value and the meta.json field.
     static std::expected<void, ExportError> checkRecording(const RecordingProject& project);
 
+    // Refuses an output picture (the settings' output size of a source of this size) that the format's
+    // encoder does not take at the settings' bit rate; the message names the smallest picture it takes.
+    static std::expected<void, ExportError> checkPictureSize(const ExportSettings& settings, int64_t sourceWidth,
+                                                             int64_t sourceHeight);
+
     // The number of output frames for a duration: max(1, duration x fps rounded half away from zero);
     // nothing when that is not a count below 2^31.
     static std::optional<int64_t> frameCount(double duration, int64_t fps);

@@ -201,6 +201,28 @@ TEST_F(ExportCommandTest, BadPackagesAndDestinationsInsideThePackageDestroyNothi
     }
 }
 
+TEST_F(ExportCommandTest, APictureTooSmallForTheEncoderIsRefusedWithItsSmallestSizeAndLeavesNothing) {
+    ScratchFolder temporary(ScratchFolder::Tmpdir::pointTmpdirHere);
+    const fs::path output = temporary / "out.mp4";
+    std::ofstream(output) << "the earlier export";
+    for (int side : {8, 4, 2}) {
+        const std::string size = std::to_string(side) + "x" + std::to_string(side);
+        const fs::path package = copyOfDemoPackage(temporary.path(), "tiny.recording");
+        shell("ffmpeg -nostdin -v error -y -f lavfi -i color=c=red:s=" + size + ":d=2:r=60 -c:v libx264 '" +
+              (package / "screen.mov").string() + "'");
+        const auto run = runTavix({"--export", output.string(), "--package", package.string()});
+        EXPECT_EQ(run.exitCode, 1) << size << "\n" << run.output;
+        const std::string shown = std::to_string(side) + "×" + std::to_string(side);
+        EXPECT_TRUE(run.output.ends_with("\n\n✗ 导出失败：画面尺寸 " + shown +
+                                         " 太小，无法导出：H.264 编码器至少要 16×16 像素\n"))
+            << run.output;
+        EXPECT_EQ(readFile(output), "the earlier export");
+        EXPECT_TRUE(leftoverTemporaries(temporary.path()).empty()) << size;
+        EXPECT_TRUE(leftoverTemporaries(package).empty()) << size;
+        fs::remove_all(package);
+    }
+}
+
 TEST_F(ExportCommandTest, QuitSignalsCancelTheExportWithTheirExitCodesAndLeaveNothing) {
     ScratchFolder temporary(ScratchFolder::Tmpdir::pointTmpdirHere);
     const fs::path output = temporary / "out.mp4";

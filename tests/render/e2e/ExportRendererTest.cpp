@@ -331,6 +331,33 @@ TEST(ExportRendererTest, TheSoundIsMixedDuringTheVideoPassAndCutAtTheVideosEnd) 
     }
 }
 
+TEST(ExportRendererTest, APictureTheEncoderRefusesIsRefusedNamingTheSmallestItTakes) {
+    using Format = ExportSettings::Format;
+    struct SizeCase {
+        Format format;
+        int64_t fps;
+        int64_t width, height;
+        const char* text;  // empty: exported
+    };
+    const SizeCase cases[] = {
+        {Format::mp4, 60, 8, 8, "画面尺寸 8×8 太小，无法导出：H.264 编码器至少要 16×16 像素"},
+        {Format::mp4, 60, 2, 2, "画面尺寸 2×2 太小，无法导出：H.264 编码器至少要 16×16 像素"},
+        {Format::mp4, 60, 16, 16, ""},
+        // H.264's smallest picture is that of the smallest bit rate, so it grows as the frame rate falls.
+        {Format::mp4, 30, 16, 16, "画面尺寸 16×16 太小，无法导出：H.264 编码器至少要 22×22 像素"},
+        {Format::mov, 60, 320, 14, "画面尺寸 320×14 太小，无法导出：HEVC 编码器至少要 16×16 像素"},
+        {Format::mov, 60, 16, 16, ""},
+        {Format::mp4, 60, 320, 180, ""},
+    };
+    for (const SizeCase& c : cases) {
+        const auto checked = ExportRenderer::checkPictureSize(testing::exportSettings(c.format, c.fps), c.width, c.height);
+        EXPECT_EQ(checked ? std::string() : checked.error().description(), c.text) << c.width << "x" << c.height;
+        if (!checked) {
+            EXPECT_EQ(checked.error().kind, ExportError::Kind::refused);
+        }
+    }
+}
+
 TEST(ExportRendererTest, FrameCountRoundsHalvesAwayAndIsAtLeastOne) {
     EXPECT_EQ(ExportRenderer::frameCount(10.0, 60), 600);
     EXPECT_EQ(ExportRenderer::frameCount(0.0125, 60), 1);
