@@ -223,6 +223,21 @@ TEST_F(ExportCommandTest, APictureTooSmallForTheEncoderIsRefusedWithItsSmallestS
     }
 }
 
+// Only the export's own temporaries are swept: files of the user's whose names merely begin the same way stay.
+TEST_F(ExportCommandTest, TheUsersOwnFilesNamedLikeTemporariesStay) {
+    ScratchFolder temporary(ScratchFolder::Tmpdir::pointTmpdirHere);
+    const std::vector<std::pair<std::string, std::string>> ownFiles{
+        {".tavix-notes.txt", "notes\n"},
+        {".tavix-video-draft.mp4", "a draft of the user's"},
+        {".tavix-mux-3F2504E0-4F89-41D3-9A0C-0305E82C3301.mp4.keep", "kept on purpose"},
+    };
+    for (const auto& [name, bytes] : ownFiles) std::ofstream(temporary / name) << bytes;
+    const auto run = runTavix({"--export", (temporary / "a.mp4").string(), "--package", demoPackage().string()});
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    for (const auto& [name, bytes] : ownFiles) EXPECT_EQ(readFile(temporary / name), bytes) << name;
+    EXPECT_EQ(leftoverTemporaries(temporary.path()).size(), ownFiles.size());
+}
+
 TEST_F(ExportCommandTest, QuitSignalsCancelTheExportWithTheirExitCodesAndLeaveNothing) {
     ScratchFolder temporary(ScratchFolder::Tmpdir::pointTmpdirHere);
     const fs::path output = temporary / "out.mp4";
