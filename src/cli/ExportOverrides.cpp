@@ -1,15 +1,24 @@
 #include "cli/ExportOverrides.h"
 
+#include "render/ExportAudioGains.h"
+
+#include <algorithm>
+
 namespace tavix::cli {
 namespace {
 
-void setIfNumber(const Arguments& args, std::string_view option, double& field) {
-    if (auto value = doubleOption(args, option)) field = *value;
+// The picture-in-picture panel's range of the shadow.
+constexpr double kPipShadowMax = 1;
+
+// A number held to the setting's range (inf is the nearer end).
+void setWithin(const Arguments& args, std::string_view option, double lowest, double highest, double& field) {
+    if (auto value = doubleOption(args, option)) field = std::clamp(*value, lowest, highest);
 }
 
-// Camera angles feed the camera path: inf or nan would spoil every pose, so they count as missing.
-void setAngle(const Arguments& args, std::string_view option, double& field) {
-    if (auto value = finiteDoubleOption(args, option)) field = *value;
+// Camera angles feed the camera path: inf or nan would spoil every pose, so they count as missing; others
+// are held to the angles the camera takes.
+void setAngle(const Arguments& args, std::string_view option, double lowest, double highest, double& field) {
+    if (auto value = finiteDoubleOption(args, option)) field = std::clamp(*value, lowest, highest);
 }
 
 }  // namespace
@@ -27,13 +36,14 @@ bool applyExportOverrides(const Arguments& args, RendererSettings& settings) {
         if (auto curve = cameraEaseFromRaw(*ease)) settings.transitionEase = *curve;
     if (hasOption(args, "--3d")) {
         settings.camera3D.enabled = true;
-        setAngle(args, "--fov", settings.camera3D.fov);
-        setAngle(args, "--yaw", settings.camera3D.yaw);
-        setAngle(args, "--pitch", settings.camera3D.pitch);
-        setAngle(args, "--roll", settings.camera3D.roll);
+        using Lens = Camera3DSettings;
+        setAngle(args, "--fov", Lens::kFovMin, Lens::kFovMax, settings.camera3D.fov);
+        setAngle(args, "--yaw", -Lens::kYawLimit, Lens::kYawLimit, settings.camera3D.yaw);
+        setAngle(args, "--pitch", -Lens::kPitchLimit, Lens::kPitchLimit, settings.camera3D.pitch);
+        setAngle(args, "--roll", -Lens::kRollLimit, Lens::kRollLimit, settings.camera3D.roll);
     }
-    setIfNumber(args, "--sys-vol", settings.systemVolume);
-    setIfNumber(args, "--mic-vol", settings.micVolume);
+    setWithin(args, "--sys-vol", 0, kUpperGain, settings.systemVolume);
+    setWithin(args, "--mic-vol", 0, kUpperGain, settings.micVolume);
     if (hasOption(args, "--no-ripple")) settings.rippleSettings.enabled = false;
     if (auto cursor = optionValue(args, "--cursor"))
         if (auto style = cursorStyleFromRaw(*cursor)) settings.cursorSettings.style = *style;
@@ -49,7 +59,7 @@ bool applyExportOverrides(const Arguments& args, RendererSettings& settings) {
             settings.rippleSettings.duration = 0.25;
         }
     }
-    setIfNumber(args, "--pip-shadow", settings.pip.shadow);
+    setWithin(args, "--pip-shadow", 0, kPipShadowMax, settings.pip.shadow);
     return hasOption(args, "--no-auto");
 }
 

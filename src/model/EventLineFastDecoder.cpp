@@ -181,6 +181,7 @@ std::optional<RecordedEvent> decodePlainEventLine(std::string_view line) {
     if (!reader.consume('}') || !reader.atEnd()) return std::nullopt;
     constexpr unsigned kRequired = (1u << kT) | (1u << kType);
     if ((seen & kRequired) != kRequired) return std::nullopt;
+    if (event.implausibleValue()) return std::nullopt;  // decodeEventLine says why
     return event;
 }
 

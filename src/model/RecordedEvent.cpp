@@ -1,6 +1,7 @@
 #include "model/RecordedEvent.h"
 
 #include <array>
+#include <cmath>
 #include <utility>
 
 namespace tavix {
@@ -25,6 +26,18 @@ constexpr std::array<std::pair<RecordedEvent::Button, std::string_view>, 3> kBut
 }};
 
 }  // namespace
+
+std::optional<std::string> RecordedEvent::implausibleValue() const {
+    const auto onTheArea = [](const std::optional<double>& v) {
+        return !v || (*v >= -kPositionTolerance && *v <= 1 + kPositionTolerance);
+    };
+    const auto finite = [](const std::optional<double>& v) { return !v || std::isfinite(*v); };
+    if (!std::isfinite(t)) return "t is not finite";
+    if (!onTheArea(x) || !onTheArea(y)) return "position (" + std::to_string(x.value_or(0)) + ", " +
+                                                std::to_string(y.value_or(0)) + ") is off the captured area";
+    if (!finite(scrollDX) || !finite(scrollDY)) return "scroll delta is not finite";
+    return std::nullopt;
+}
 
 std::string_view RecordedEvent::rawValue(Kind kind) {
     for (auto [k, raw] : kKinds)

@@ -30,6 +30,15 @@ struct RecordedEvent {
 
     bool operator==(const RecordedEvent&) const = default;
 
+    // Pointer positions the recorder writes lie in 0..1; it takes points this far outside the captured
+    // area onto its edge.
+    static constexpr double kPositionTolerance = 0.001;
+
+    // What is wrong with the event's numbers for a recorded event, or nothing: its time must be finite,
+    // x and y must lie on the captured area (0..1 within kPositionTolerance) and the scroll deltas must
+    // be finite. A line whose numbers are wrong is garbage, like one cut off; the text is technical.
+    std::optional<std::string> implausibleValue() const;
+
     static std::string_view rawValue(Kind kind);
     static std::optional<Kind> kindFromRaw(std::string_view raw);
     static std::string_view rawValue(Button button);

@@ -44,6 +44,7 @@ std::expected<RecordedEvent, std::string> decodeEventLine(std::string_view line)
         event.combo = json::optionalString(object, "combo");
         event.app = json::optionalString(object, "app");
         event.reason = json::optionalString(object, "reason");
+        if (auto implausible = event.implausibleValue()) return std::unexpected(*implausible);
         return event;
     } catch (const json::DecodeError& error) {
         return std::unexpected(error.what());

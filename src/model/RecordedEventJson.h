@@ -16,7 +16,8 @@ std::string encodeEventLine(const RecordedEvent& event);
 
 // The strict decoder: `t` (number) and `type` (one of the kind texts) are required, the other keys
 // optional (absent or null leaves the field absent), unknown keys ignored. The line may carry its line
-// feed. Any other form fails with a technical description.
+// feed. Any other form, and numbers no recording holds (RecordedEvent::implausibleValue), fail with a
+// technical description.
 std::expected<RecordedEvent, std::string> decodeEventLine(std::string_view line);
 
 }  // namespace tavix

@@ -117,7 +117,7 @@ std::expected<media::CopiedTrack, MediaError> premixSources(const SoundSources& 
 // file cannot be made (a failed mix is in the result).
 std::expected<PremixedAudio, ExportError> mixSources(const SoundSources& sources, double videoSeconds,
                                                      const ExportAudioJob& job) {
-    auto file = makeExportTemporary(job.destination, ".tavix-audio-", "m4a");
+    auto file = makeExportTemporary(job.destination, kAudioTemporaryPrefix, kAudioTemporaryExtension);
     if (!file) return std::unexpected(file.error());
     auto track = premixSources(sources, videoSeconds, file->path(), job);
     return PremixedAudio{videoSeconds, sources.placed, std::move(*file), std::move(track)};
@@ -195,7 +195,7 @@ std::expected<void, ExportError> muxAudio(const ExportAudioJob& job, std::option
     else
         tracks.insert(tracks.end(), sources.tracks.begin(), sources.tracks.end());
 
-    auto mux = makeExportTemporary(job.destination, ".tavix-mux-", fileExtension(job.format));
+    auto mux = makeExportTemporary(job.destination, kMuxTemporaryPrefix, fileExtension(job.format));
     if (!mux) return std::unexpected(mux.error());
     if (auto copied = media::copyTracks(tracks, mux->path(), containerOf(job.format)); !copied)
         return std::unexpected(stageError(copied.error()));

@@ -1,7 +1,8 @@
 #include "render/ExportDestination.h"
 
-#include "model/RecordingPackageFiles.h"
 #include "base/log/Log.h"
+#include "model/RecordingPackageFiles.h"
+#include "model/export/ExportSettings.h"
 
 #include <algorithm>
 #include <array>
@@ -93,7 +94,14 @@ std::expected<files::HeldTemporaryFile, ExportError> makeExportTemporary(const f
 }
 
 void sweepAbandonedExportTemporaries(const fs::path& destination) {
-    files::sweepUnheldTemporaries(destination.parent_path(), kExportTemporaryPrefix);
+    const std::string_view mp4 = fileExtension(ExportSettings::Format::mp4);
+    const std::string_view mov = fileExtension(ExportSettings::Format::mov);
+    const std::array<files::TemporaryName, 5> kinds{{{kVideoTemporaryPrefix, mp4},
+                                                     {kVideoTemporaryPrefix, mov},
+                                                     {kAudioTemporaryPrefix, kAudioTemporaryExtension},
+                                                     {kMuxTemporaryPrefix, mp4},
+                                                     {kMuxTemporaryPrefix, mov}}};
+    files::sweepUnheldTemporaries(destination.parent_path(), kinds);
 }
 
 std::expected<void, ExportError> moveOverDestination(const fs::path& finished, const fs::path& destination) {

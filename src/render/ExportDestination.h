@@ -13,8 +13,11 @@
 
 namespace tavix {
 
-// Every export temporary's name starts with this (".tavix-video-", ".tavix-audio-", ".tavix-mux-").
-inline constexpr std::string_view kExportTemporaryPrefix = ".tavix-";
+// The export's hidden temporaries beside the destination: prefix + a UUID + "." + extension.
+inline constexpr std::string_view kVideoTemporaryPrefix = ".tavix-video-";  // the video pass's movie, .mp4 or .mov
+inline constexpr std::string_view kAudioTemporaryPrefix = ".tavix-audio-";  // the sound's pre-mix, .m4a
+inline constexpr std::string_view kAudioTemporaryExtension = "m4a";
+inline constexpr std::string_view kMuxTemporaryPrefix = ".tavix-mux-";  // the finished file before its rename
 
 // Refuses a destination that is a folder, or whose folder does not exist (the message names it), or that
 // lies inside the package folder (any of its files, or a new name in it, also when reached through a link
@@ -31,7 +34,8 @@ std::expected<files::HeldTemporaryFile, ExportError> makeExportTemporary(const s
                                                                          std::string_view extension);
 
 // Removes the export temporaries beside the destination that no running export holds: what an
-// export killed outright left there.
+// export killed outright left there. Only names of the exact form above count; a user's own file whose
+// name merely begins with ".tavix-" stays.
 void sweepAbandonedExportTemporaries(const std::filesystem::path& destination);
 
 // Renames the finished file over the destination (in one step: readers see the old or the new file).

@@ -2,9 +2,11 @@
 
 #include "base/log/Log.h"
 #include "base/text/Numbers.h"
+#include "base/text/TextFormat.h"
 #include "model/RecordingPackageFiles.h"
 #include "platform/gl/GlContext.h"
 #include "platform/media/Demuxer.h"
+#include "platform/media/Encoder.h"
 #include "platform/media/Muxer.h"
 #include "platform/media/PrefetchingFrameReader.h"
 #include "platform/media/VideoWriter.h"
@@ -70,7 +72,8 @@ bool ExportRenderer::isCancelled() const {
 }
 
 std::expected<void, ExportError> ExportRenderer::checkFrameRate(int64_t fps) {
-    if (fps > 0 && fps <= std::numeric_limits<int32_t>::max()) return {};
+    static_assert(kMaxFrameRate <= std::numeric_limits<int32_t>::max());
+    if (fps > 0 && fps <= kMaxFrameRate) return {};
     return std::unexpected(ExportError::refused("帧率无效（" + std::to_string(fps) + "），无法导出"));
 }
 
@@ -80,11 +83,57 @@ std::expected<void, ExportError> ExportRenderer::checkRecording(const RecordingP
         return std::unexpected(ExportError::refused("meta.json 里的录制时长 duration 无效（" +
                                                     text::formatShortest(duration) + "），无法导出"));
     const RecordingMeta& meta = project.meta;
-    if (meta.captureWidth <= 0 || meta.captureHeight <= 0)
+    const auto onAScreen = [](int64_t side) { return side > 0 && side <= kLargestScreenSide; };
+    if (!onAScreen(meta.captureWidth) || !onAScreen(meta.captureHeight))
         return std::unexpected(ExportError::refused("meta.json 里的画面尺寸 captureWidth×captureHeight 无效（" +
                                                     std::to_string(meta.captureWidth) + "×" +
                                                     std::to_string(meta.captureHeight) + "），无法导出"));
     return {};
+}
+
+std::expected<void, ExportError> ExportRenderer::checkLengthBackedByMovie(double duration, double movieSeconds) {
+    if (!(movieSeconds > 0) || !(duration > movieSeconds + kLengthBeyondMovie)) return {};
+    return std::unexpected(ExportError::refused(
+        "meta.json 里的录制时长 duration（" + text::formatShortest(duration) + " 秒）远超 screen.mov 的长度（" +
+        text::formatText("%.2f", movieSeconds) + " 秒），录制包已损坏，无法导出"));
+}
+
+std::expected<void, ExportError> ExportRenderer::checkCameraPath(const RendererSettings& settings) {
+    if (settings.manualZoom || !settings.cameraTrack) return {};
+    const std::optional<double> unsound = settings.cameraTrack->firstUnsoundSampleTime();
+    if (!unsound) return {};
+    TAVIX_LOG("export", error, "camera pose at %.3fs is not finite", *unsound);
+    return std::unexpected(ExportError::refused(text::formatText(
+        "相机路径在 %.2fs 处算出了无效的数值（录制的事件或编辑记录里有超出范围的数），无法导出", *unsound)));
+}
+
+std::expected<void, ExportError> ExportRenderer::checkPictureRoom(const FrameStyle& frameStyle) {
+    if (!frameStyle.enabled || frameStyle.padding < 0.5) return {};
+    return std::unexpected(ExportError::refused("画框的边距 padding（" + text::formatShortest(frameStyle.padding) +
+                                                "）没给画面留下地方，无法导出"));
+}
+
+std::expected<void, ExportError> ExportRenderer::checkPictureSize(const ExportSettings& settings, int64_t sourceWidth,
+                                                                  int64_t sourceHeight) {
+    const media::VideoCodec codec =
+        settings.format == ExportSettings::Format::mov ? media::VideoCodec::hevc : media::VideoCodec::h264;
+    const auto takes = [&](int64_t width, int64_t height) {
+        constexpr int64_t kLargest = std::numeric_limits<int>::max();
+        return width <= kLargest && height <= kLargest &&
+               media::encoderTakesPicture(codec, int(width), int(height), settings.bitsPerSecond(width, height));
+    };
+    const ExportSettings::PixelSize size = settings.outputSize(sourceWidth, sourceHeight);
+    if (takes(size.width, size.height)) return {};
+    // The smallest square picture the encoder takes, searched in even sides as pictures have them.
+    constexpr int64_t kLargestSearched = 1 << 14;
+    int64_t side = 2;
+    while (side < kLargestSearched && !takes(side, side)) side += 2;
+    const std::string codecName = codec == media::VideoCodec::hevc ? "HEVC" : "H.264";
+    const std::string smallest = takes(side, side) ? "至少要 " + std::to_string(side) + "×" + std::to_string(side) + " 像素"
+                                                   : "不接受这个画面尺寸";
+    return std::unexpected(ExportError::refused("画面尺寸 " + std::to_string(size.width) + "×" +
+                                                std::to_string(size.height) + " 太小，无法导出：" + codecName +
+                                                " 编码器" + smallest));
 }
 
 std::optional<int64_t> ExportRenderer::frameCount(double duration, int64_t fps) {
@@ -104,6 +153,8 @@ std::expected<void, ExportError> ExportRenderer::exportVideo(const RecordingProj
     if (auto checked = checkDestination(destination, project.url); !checked) return std::unexpected(checked.error());
     const std::optional<int64_t> frameTotal = frameCount(project.recordingDuration(), settings.fps);
     if (!frameTotal) return std::unexpected(ExportError::refused("录制时长无效，无法导出"));
+    if (auto path = checkCameraPath(renderer_->settings()); !path) return std::unexpected(path.error());
+    if (auto room = checkPictureRoom(renderer_->settings().frameStyle); !room) return std::unexpected(room.error());
     sweepAbandonedExportTemporaries(destination);
 
     if (!screen) {
@@ -111,10 +162,14 @@ std::expected<void, ExportError> ExportRenderer::exportVideo(const RecordingProj
         if (!reader) return std::unexpected(reader.error());
         screen = std::move(*reader);
     }
+    if (auto size = checkPictureSize(settings, screen->info().width, screen->info().height); !size)
+        return std::unexpected(size.error());
+    if (auto length = checkLengthBackedByMovie(project.recordingDuration(), screen->info().durationSeconds); !length)
+        return std::unexpected(length.error());
     gl::ScopedCurrent current(*renderer_->ownContext());
     if (!current.ok()) return std::unexpected(ExportError::gpuFailed("无法使用导出的 OpenGL 上下文"));
     // Declared before the pass, so its writer has stopped by the time the file is removed.
-    auto video = makeExportTemporary(destination, ".tavix-video-", fileExtension(settings.format));
+    auto video = makeExportTemporary(destination, kVideoTemporaryPrefix, fileExtension(settings.format));
     if (!video) return std::unexpected(video.error());
     auto pass = ExportVideoPass::start(*renderer_, std::move(screen), settings, video->path(), *frameTotal);
     if (!pass) return std::unexpected(pass.error());

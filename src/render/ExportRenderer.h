@@ -60,13 +60,41 @@ public:
     void cancel();
     bool isCancelled() const;
 
-    // Refuses a frame rate that is not positive or does not fit the file's 32-bit time scale.
+    // No screen refreshes this often; more output frames per second would only repeat the screen movie's.
+    static constexpr int64_t kMaxFrameRate = 1000;
+    // The screen movie starts with the first frame, a moment after the recording started (seconds on a busy
+    // machine) and its static tail carries it to the stop; a recording this much longer than its movie has a
+    // damaged meta.json.
+    static constexpr double kLengthBeyondMovie = 10;
+
+    // Refuses a frame rate that is not positive or is above kMaxFrameRate (so it also fits the file's 32-bit
+    // time scale).
     static std::expected<void, ExportError> checkFrameRate(int64_t fps);
 
+    // No screen is wider or higher (X counts its coordinates in 16 bits).
+    static constexpr int64_t kLargestScreenSide = 32767;
+
     // Refuses a recording whose length is not a positive finite number of seconds, or whose capture
-    // width or height is not positive: it would export a single frame or a black picture. The message
-    // names the value and the meta.json field.
+    // width or height is not positive or beyond kLargestScreenSide: it would export a single frame or a
+    // black picture. The message names the value and the meta.json field.
     static std::expected<void, ExportError> checkRecording(const RecordingProject& project);
+
+    // Refuses a recording length (seconds) that the screen movie of movieSeconds cannot back: longer than it by
+    // more than kLengthBeyondMovie. An unknown movie length (not > 0) refuses nothing.
+    static std::expected<void, ExportError> checkLengthBackedByMovie(double duration, double movieSeconds);
+
+    // Refuses a camera path with a pose that no picture can be drawn with (a number that is not finite):
+    // every frame from there on would be black. The message names the time.
+    static std::expected<void, ExportError> checkCameraPath(const RendererSettings& settings);
+
+    // Refuses a frame whose padding leaves the picture no room (half of the output or more on each side):
+    // every frame would show the backdrop alone.
+    static std::expected<void, ExportError> checkPictureRoom(const FrameStyle& frameStyle);
+
+    // Refuses an output picture (the settings' output size of a source of this size) that the format's
+    // encoder does not take at the settings' bit rate; the message names the smallest picture it takes.
+    static std::expected<void, ExportError> checkPictureSize(const ExportSettings& settings, int64_t sourceWidth,
+                                                             int64_t sourceHeight);
 
     // The number of output frames for a duration: max(1, duration x fps rounded half away from zero);
     // nothing when that is not a count below 2^31.

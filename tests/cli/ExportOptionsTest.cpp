@@ -69,12 +69,19 @@ TEST(ExportOverridesTest, EachOptionChangesItsSettingAndBadValuesChangeNothing) 
         {"nan volumes and shadow",
          {"tavix", "--sys-vol", "nan", "--mic-vol", "-NAN", "--pip-shadow", "nan"},
          [](RendererSettings&) {}},
-        {"infinite volumes follow the gain rule",
-         {"tavix", "--sys-vol", "inf", "--mic-vol", "-inf"},
+        // Numbers beyond a setting's range are held to it: the loudest gain, silence, the camera's angles.
+        {"volumes beyond the gains",
+         {"tavix", "--sys-vol", "inf", "--mic-vol", "-3"},
          [](RendererSettings& s) {
-             s.systemVolume = INFINITY;
-             s.micVolume = -INFINITY;
+             s.systemVolume = 2;
+             s.micVolume = 0;
          }},
+        {"angles beyond the camera's",
+         {"tavix", "--3d", "--fov", "1", "--yaw", "-1e308", "--pitch", "1e308", "--roll", "99"},
+         [](RendererSettings& s) {
+             s.camera3D = {true, 12, -45, 35, 15};
+         }},
+        {"shadow beyond its range", {"tavix", "--pip-shadow", "7"}, [](RendererSettings& s) { s.pip.shadow = 1; }},
         {"cursor style",
          {"tavix", "--cursor", "光点"},
          [](RendererSettings& s) { s.cursorSettings.style = CursorStyle::dot; }},

@@ -125,6 +125,40 @@ EditDocument richDocument() {
     return document;
 }
 
+// Positions and colours lie on the picture and the lens within the camera's angles; a damaged or hand-made
+// file's numbers beyond them are held to them as they are read, so the document converts and saves again.
+TEST(EditDocumentJsonTest, NumbersBeyondThePictureAreHeldToItAsTheyAreRead) {
+    const EditDocument document = EditDocument::decode(R"({
+        "segments": [{"start": 1, "end": 2, "focusX": 1e308, "focusY": -0.25, "level": 1e308,
+                      "waypoints": [{"t": 1.5, "x": -4e38, "y": 1.5}]}],
+        "pip": {"centerX": 1e308, "centerY": 0.3},
+        "ripple": {"color": [1e308, -1, 0.5]},
+        "frame": {"colorA": [2, 0.5, 0.25, 1], "colorB": [0, 0, 0, -1e308]},
+        "camera3D": {"fov": 1e308, "yaw": -1e308, "pitch": 1e308, "roll": 20}})");
+    ASSERT_TRUE(document.segments && document.segments->size() == 1);
+    const EditDocument::Segment& segment = document.segments->front();
+    EXPECT_EQ(segment.focusX, 1);
+    EXPECT_EQ(segment.focusY, 0);
+    EXPECT_EQ(segment.level, 1e308);  // no position: the camera holds its zoom to its own range
+    ASSERT_EQ(segment.waypoints.size(), 1u);
+    EXPECT_EQ(segment.waypoints[0].x, 0);
+    EXPECT_EQ(segment.waypoints[0].y, 1);
+    EXPECT_EQ(document.pip.centerX, 1);
+    EXPECT_EQ(document.pip.centerY, 0.3);
+    EXPECT_EQ(document.ripple.color, (std::vector<double>{1, 0, 0.5}));
+    EXPECT_EQ(document.frame.colorA, (std::vector<double>{1, 0.5, 0.25, 1}));
+    EXPECT_EQ(document.frame.colorB, (std::vector<double>{0, 0, 0, 0}));
+    EXPECT_EQ(document.camera3D.fov, 70);
+    EXPECT_EQ(document.camera3D.yaw, -45);
+    EXPECT_EQ(document.camera3D.pitch, 35);
+    EXPECT_EQ(document.camera3D.roll, 15);
+
+    // Through the single-precision segment and back, the document still encodes.
+    EditDocument again = document;
+    again.segments = std::vector{EditDocument::makeSegmentDoc(EditDocument::makeZoomSegment(segment))};
+    EXPECT_TRUE(EditDocument::encode(again)) << "a number turned infinite";
+}
+
 TEST(EditDocumentJsonTest, ADocumentReadBackFromItsTextIsEqual) {
     const EditDocument document = richDocument();
     const auto text = EditDocument::encode(document);

@@ -74,8 +74,10 @@ struct DecodeCase {
     bool decodes;
 };
 
+void expectFastPathAgrees(const std::string& line);
+
 TEST(RecordedEventJsonTest, DecoderRequiresTimeAndKnownTextsAndIgnoresExtras) {
-    const std::array<DecodeCase, 16> cases{{
+    const std::array<DecodeCase, 22> cases{{
         {R"({"t":1,"type":"move","x":null,"y":0.5})", true},
         {R"({"t":1,"type":"move","extra":{"a":[1]},"more":"x"})", true},
         {R"( { "type" : "up" , "t" : 1e-3 } )", true},
@@ -92,8 +94,19 @@ TEST(RecordedEventJsonTest, DecoderRequiresTimeAndKnownTextsAndIgnoresExtras) {
         {R"([{"t":1,"type":"move"}])", false},
         {"{\"t\":1,\"type\":\"key\",\"app\":\"\xff\"}", false},
         {"", false},
+        // Numbers no recording holds: a pointer off the captured area (beyond the recorder's 0.001), an
+        // infinite time or scroll (beyond the double range).
+        {R"({"t":1,"type":"move","x":4e38,"y":0.5})", false},
+        {R"({"t":1,"type":"click","x":0.5,"y":-0.5})", false},
+        {R"({"t":1,"type":"move","x":1.002,"y":0.5})", false},
+        {R"({"t":1,"type":"move","x":1.0005,"y":-0.0005})", true},
+        {R"({"t":1e999,"type":"move"})", false},
+        {R"({"t":1,"type":"scroll","scrollDY":-1e999})", false},
     }};
-    for (const auto& [line, decodes] : cases) EXPECT_EQ(decodeEventLine(line).has_value(), decodes) << line;
+    for (const auto& [line, decodes] : cases) {
+        EXPECT_EQ(decodeEventLine(line).has_value(), decodes) << line;
+        expectFastPathAgrees(line);
+    }
     const auto nulled = decodeEventLine(R"({"t":1,"type":"move","x":null,"y":0.5})");
     ASSERT_TRUE(nulled);
     EXPECT_FALSE(nulled->x);

@@ -28,8 +28,15 @@ struct LoaderCase {
     int badLines;
 };
 
+// 200 pointer positions far off the captured area, as a damaged file may hold them, and one sound click.
+std::string movesOffTheArea() {
+    std::string lines;
+    for (int i = 0; i < 200; ++i) lines += "{\"t\":" + std::to_string(i * 0.01) + ",\"type\":\"move\",\"x\":4e38,\"y\":0.5}\n";
+    return lines + "{\"t\":1,\"type\":\"click\",\"x\":0.5,\"y\":0.5,\"button\":\"left\",\"clickCount\":1}\n";
+}
+
 TEST(RecordingProjectLoadTest, BadLinesAreSkippedCountedAndLogged) {
-    const std::array<LoaderCase, 6> cases{{
+    const std::array<LoaderCase, 7> cases{{
         {"cut-off tail", "{\"t\":1,\"type\":\"move\",\"x\":0.1,\"y\":0.2}\n{\"t\":2,\"type\":\"click\",\"x\":0.5\n", 1,
          1},
         {"invalid UTF-8 line",
@@ -38,6 +45,7 @@ TEST(RecordingProjectLoadTest, BadLinesAreSkippedCountedAndLogged) {
         {"stray bytes line", "\xff\xfe\n{\"t\":1,\"type\":\"move\"}\n", 1, 1},
         {"wrong type and unknown kind", "{\"t\":\"1\",\"type\":\"move\"}\n{\"t\":1,\"type\":\"drag\"}\n", 0, 2},
         {"only blank lines", "\n\n\n", 0, 0},
+        {"pointer off the captured area", movesOffTheArea(), 1, 200},
         {"last line without line feed", "{\"t\":1,\"type\":\"move\"}\n\n{\"t\":2,\"type\":\"gap\",\"reason\":\"r\"}", 2,
          0},
     }};

@@ -73,5 +73,36 @@ TEST(EncoderTest, EveryPacketDecodesAfterTheOneBeforeAndNoLaterThanItIsShown) {
     }
 }
 
+// A refused encoder is an error to report, never a crash: neither what the encoders are known to refuse nor
+// a refusal that only the library's open finds (an unknown preset).
+TEST(EncoderTest, SettingsTheEncodersRefuseGiveAnErrorAndTheirLimitsOpen) {
+    struct OpenCase {
+        VideoCodec codec;
+        int width, height;
+        int64_t bitRate;
+        const char* preset;
+        bool opens;
+    };
+    const OpenCase cases[] = {
+        {VideoCodec::hevc, 10, 10, 300, "", false},  // a 10x10 region clipped at the screen's corner
+        {VideoCodec::hevc, 16, 14, 100000, "", false},
+        {VideoCodec::hevc, 16, 16, 768, "", true},  // libx265 takes bit rates below 1 kbit/s
+        {VideoCodec::h264, 8, 8, 307, "", false},   // 8x8 at 60 fps and 0.08 bits per pixel
+        {VideoCodec::h264, 2, 2, 1000, "", true},
+        {VideoCodec::h264, 64, 48, 400000, "no-such-preset", false},
+        {VideoCodec::hevc, 64, 48, 400000, "no-such-preset", false},
+    };
+    for (const OpenCase& c : cases) {
+        VideoEncoderSettings settings{c.codec, c.width, c.height, 60, c.bitRate, 120};
+        settings.preset = c.preset;
+        const auto encoder = Encoder::openVideo(settings, true);
+        EXPECT_EQ(encoder.has_value(), c.opens) << c.width << "x" << c.height << " " << c.bitRate << " " << c.preset;
+        EXPECT_EQ(encoderTakesPicture(c.codec, c.width, c.height, c.bitRate), c.opens || *c.preset);
+        if (!encoder) {
+            EXPECT_FALSE(encoder.error().message.empty());
+        }
+    }
+}
+
 }  // namespace
 }  // namespace tavix::media

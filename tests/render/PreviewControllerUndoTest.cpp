@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <limits>
 
 namespace tavix {
@@ -212,6 +213,41 @@ TEST(PreviewControllerUndoTest, NumbersThatAreNotFiniteAreIgnoredAndSavingGoesOn
     const EditDocument::LoadResult saved = EditDocument::load(editing.package);
     ASSERT_TRUE(std::holds_alternative<EditDocument::Loaded>(saved));
     EXPECT_DOUBLE_EQ(std::get<EditDocument::Loaded>(saved).document.systemVolume, 0.7);
+}
+
+// A hand-edited edit.json with numbers beyond any picture: a focus of 1e308 turned infinite in single
+// precision and every later save of the recording failed, so no edit was kept.
+TEST(PreviewControllerUndoTest, ADocumentWithNumbersBeyondThePictureOpensAndEveryEditIsSaved) {
+    ControllerRig rig;
+    const fs::path package = testing::writeRecording(rig.root, "p.recording", 10);
+    std::ofstream(package / EditDocument::kFileName) << R"({"segments": [{"id": "seg_1000", "start": 1, "end": 4,
+        "focusX": 1e308, "focusY": -1e308, "waypoints": [{"t": 2, "x": 4e38, "y": 0.5}]}],
+        "pip": {"centerX": 1e308}, "ripple": {"color": [1e308, 0, 0, 1]},
+        "camera3D": {"enabled": true, "pitch": 1e308, "roll": -1e308}})";
+    PreviewController& controller = *rig.controller;
+    controller.open(package);
+    ASSERT_EQ(controller.timeline().segments.size(), 1u);
+    const ZoomSegment& segment = controller.timeline().segments.front();
+    EXPECT_EQ(segment.focus, (Float2{1, 0}));
+    ASSERT_EQ(segment.waypoints.size(), 1u);
+    EXPECT_EQ(segment.waypoints.front().focus, (Float2{1, 0.5f}));
+    const RendererSettings& settings = controller.renderer()->settings();
+    EXPECT_EQ(settings.pip.center.x, 1);
+    EXPECT_EQ(settings.rippleSettings.color.r, 1);
+    EXPECT_EQ(settings.camera3D.pitch, Camera3DSettings::kPitchLimit);
+    EXPECT_EQ(settings.camera3D.roll, -Camera3DSettings::kRollLimit);
+    ASSERT_TRUE(settings.cameraTrack);
+    EXPECT_EQ(settings.cameraTrack->firstUnsoundSampleTime(), std::nullopt);
+
+    controller.recordUndoSnapshot(0);
+    controller.renderer()->editSettings([](RendererSettings& s) { s.systemVolume = 0.4; });
+    controller.save();
+    const EditDocument::LoadResult saved = EditDocument::load(package);
+    ASSERT_TRUE(std::holds_alternative<EditDocument::Loaded>(saved));
+    const EditDocument& document = std::get<EditDocument::Loaded>(saved).document;
+    EXPECT_DOUBLE_EQ(document.systemVolume, 0.4);
+    ASSERT_TRUE(document.segments && document.segments->size() == 1);
+    EXPECT_EQ(document.segments->front().focusX, 1);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "base/files/Uuid.h"
 #include "base/log/Log.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -16,6 +17,8 @@ namespace {
 // A sweep may remove a file between its creation and its lock; the maker then starts over with a new
 // name. Each try loses only to a sweep that hit that very moment, so a few tries are plenty.
 constexpr int kCreateTries = 8;
+
+constexpr size_t kUuidLength = 36;  // as newUuid() writes it
 
 bool samePathAndFile(const std::filesystem::path& path, int fd) {
     struct stat byPath {};
@@ -69,14 +72,23 @@ HeldTemporaryFile::~HeldTemporaryFile() {
     ::close(lockFd_);
 }
 
-size_t sweepUnheldTemporaries(const std::filesystem::path& folder, std::string_view prefix) {
+bool isTemporaryName(std::string_view name, const TemporaryName& kind) {
+    if (!name.starts_with(kind.prefix)) return false;
+    name.remove_prefix(kind.prefix.size());
+    if (name.size() != kUuidLength + 1 + kind.extension.size() || name[kUuidLength] != '.') return false;
+    return isUuidText(name.substr(0, kUuidLength)) && name.substr(kUuidLength + 1) == kind.extension;
+}
+
+size_t sweepUnheldTemporaries(const std::filesystem::path& folder, std::span<const TemporaryName> kinds) {
     std::error_code error;
     std::filesystem::directory_iterator entries(folder, error);
     if (error) return 0;
     size_t removed = 0;
     for (const auto& entry : entries) {
         const std::filesystem::path& path = entry.path();
-        if (!path.filename().string().starts_with(prefix)) continue;
+        const std::string name = path.filename().string();
+        if (std::ranges::none_of(kinds, [&](const TemporaryName& kind) { return isTemporaryName(name, kind); }))
+            continue;
         const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
         if (fd < 0) continue;
         struct stat info {};

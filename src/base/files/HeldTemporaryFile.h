@@ -10,6 +10,7 @@
 
 #include <expected>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -41,9 +42,18 @@ private:
     bool kept_ = false;
 };
 
-// Removes the regular files directly in `folder` whose names start with `prefix` and that no one
+// The names create() makes: prefix + a UUID + "." + extension.
+struct TemporaryName {
+    std::string_view prefix;
+    std::string_view extension;
+};
+
+// Whether `name` is one that create() makes for this kind, and so no name a user would give a file.
+bool isTemporaryName(std::string_view name, const TemporaryName& kind);
+
+// Removes the regular files directly in `folder` whose names are of one of the kinds and that no one
 // holds. Files that cannot be inspected are left alone. Gives the number removed; a folder that
 // cannot be read gives 0.
-size_t sweepUnheldTemporaries(const std::filesystem::path& folder, std::string_view prefix);
+size_t sweepUnheldTemporaries(const std::filesystem::path& folder, std::span<const TemporaryName> kinds);
 
 }  // namespace tavix::files

@@ -1,7 +1,8 @@
 // The user's edits of one recording, stored as edit.json in its package: the segment list (absent until
 // the user's segments exist), the effect and camera options, and one record per group of picture settings.
-// Reading is tolerant: every key has a default, a bad segment or waypoint is left out, and a file that
-// does not decode is backed up before the caller starts over.
+// Reading is tolerant: every key has a default, a bad segment or waypoint is left out, positions and colours
+// beyond 0..1 and lens angles beyond the camera's ranges are held to them, and a file that does not decode is
+// backed up before the caller starts over.
 // Thread: any; a document is a plain value, and load/save touch only the given package folder.
 // Units: seconds, fractions of the picture, degrees; colours are arrays of RGBA numbers in 0..1.
 #pragma once

@@ -5,7 +5,9 @@
 #include "base/json/JsonRead.h"
 #include "base/json/JsonWrite.h"
 #include "base/log/Log.h"
+#include "model/settings/Camera3DSettings.h"
 
+#include <algorithm>
 #include <cmath>
 #include <concepts>
 
@@ -195,9 +197,39 @@ std::vector<T> readLossy(const Json& array, std::string_view what, Decode decode
     return elements;
 }
 
+// Numbers no picture shows are held to what it can as they are read: positions and colour components to
+// 0..1, the lens angles to the camera's ranges. The editor writes no others, but a damaged or hand-made file
+// may; positions and colours are kept in single precision, where such a number turns infinite, and a
+// document holding it could never be saved again.
+void holdTo(double& value, double lowest, double highest, std::string_view key) {
+    const double held = std::clamp(value, lowest, highest);
+    if (held == value) return;
+    TAVIX_LOG("project", notice, "edit document: %.*s %g held to %g", static_cast<int>(key.size()), key.data(), value,
+              held);
+    value = held;
+}
+
+void holdOnThePicture(double& value, std::string_view key) { holdTo(value, 0, 1, key); }
+
+void holdOnThePicture(std::vector<double>& colour, std::string_view key) {
+    for (double& component : colour) holdOnThePicture(component, key);
+}
+
+void holdWithinTheLens(EditDocument::Camera3DDoc& lens) {
+    using Lens = Camera3DSettings;
+    holdTo(lens.fov, Lens::kFovMin, Lens::kFovMax, "camera3D.fov");
+    holdTo(lens.yaw, -Lens::kYawLimit, Lens::kYawLimit, "camera3D.yaw");
+    holdTo(lens.pitch, -Lens::kPitchLimit, Lens::kPitchLimit, "camera3D.pitch");
+    holdTo(lens.roll, -Lens::kRollLimit, Lens::kRollLimit, "camera3D.roll");
+}
+
 Waypoint decodeWaypoint(const Json& value) {
     json::requireObject(value, "waypoint");
-    return {json::requiredDouble(value, "t"), json::requiredDouble(value, "x"), json::requiredDouble(value, "y")};
+    Waypoint waypoint{json::requiredDouble(value, "t"), json::requiredDouble(value, "x"),
+                      json::requiredDouble(value, "y")};
+    holdOnThePicture(waypoint.x, "waypoint x");
+    holdOnThePicture(waypoint.y, "waypoint y");
+    return waypoint;
 }
 
 // "seg_" + the start in whole milliseconds; a start whose milliseconds are no 64-bit integer has no id,
@@ -217,6 +249,8 @@ Segment decodeSegment(const Json& value) {
     segment.start = json::requiredDouble(value, "start");
     segment.end = json::requiredDouble(value, "end");
     visitFields(segment, FieldReader{value});
+    holdOnThePicture(segment.focusX, "focusX");
+    holdOnThePicture(segment.focusY, "focusY");
     if (const Json* waypoints = json::field(value, "waypoints"))
         segment.waypoints = readLossy<Waypoint>(*waypoints, "waypoints", decodeWaypoint);
     segment.id = id ? *id : defaultSegmentId(segment.start);
@@ -240,6 +274,12 @@ EditDocument EditDocument::decode(std::string_view text) {
     json::requireObject(object, "edit document");
     EditDocument document;
     visitFields(document, FieldReader{object});
+    holdOnThePicture(document.ripple.color, "ripple.color");
+    holdOnThePicture(document.frame.colorA, "frame.colorA");
+    holdOnThePicture(document.frame.colorB, "frame.colorB");
+    holdOnThePicture(document.pip.centerX, "pip.centerX");
+    holdOnThePicture(document.pip.centerY, "pip.centerY");
+    holdWithinTheLens(document.camera3D);
     if (const Json* segments = json::field(object, "segments"))
         document.segments = readLossy<Segment>(*segments, "segments", decodeSegment);
     return document;

@@ -1,6 +1,7 @@
 #include "model/effects/CameraPose.h"
 
 #include "model/effects/Clamp.h"
+#include "model/settings/Camera3DSettings.h"
 
 #include <algorithm>
 #include <cmath>
@@ -29,9 +30,10 @@ double CameraPose::tiltLimit(double fov, double viewAspect) {
 
 CameraPose CameraPose::clamped(double viewAspect) const {
     CameraPose p = *this;
-    p.fov = clampTo(p.fov, 12.0, 70.0);
-    p.yaw = clampTo(p.yaw, -45.0, 45.0);
-    p.pitch = clampTo(p.pitch, -35.0, 35.0);
+    using Lens = Camera3DSettings;
+    p.fov = clampTo(p.fov, Lens::kFovMin, Lens::kFovMax);
+    p.yaw = clampTo(p.yaw, -Lens::kYawLimit, Lens::kYawLimit);
+    p.pitch = clampTo(p.pitch, -Lens::kPitchLimit, Lens::kPitchLimit);
 
     double limit = tiltLimit(p.fov, viewAspect);
     if (combinedTilt(p.yaw, p.pitch) > limit) {
@@ -50,7 +52,7 @@ CameraPose CameraPose::clamped(double viewAspect) const {
 
     p.framing = clampTo(p.framing, 1.0, 6.0);
     p.target = {clampTo(p.target.x, -0.5f, 1.5f), clampTo(p.target.y, -0.5f, 1.5f)};
-    p.roll = clampTo(p.roll, -15.0, 15.0);
+    p.roll = clampTo(p.roll, -Lens::kRollLimit, Lens::kRollLimit);
     return p;
 }
 

@@ -2,6 +2,8 @@
 
 #include "model/effects/Float2Math.h"
 
+#include <cmath>
+
 namespace tavix {
 
 CameraPose CameraTrack::pose(double t) const {
@@ -20,6 +22,17 @@ CameraPose CameraTrack::pose(double t) const {
     p.roll = a.roll + (b.roll - a.roll) * f;
     p.framing = a.framing + (b.framing - a.framing) * f;
     return p;
+}
+
+std::optional<double> CameraTrack::firstUnsoundSampleTime() const {
+    const auto finite = [](const CameraPose& p) {
+        return std::isfinite(p.target.x) && std::isfinite(p.target.y) && std::isfinite(p.yaw) &&
+               std::isfinite(p.pitch) && std::isfinite(p.roll) && std::isfinite(p.fov) && std::isfinite(p.framing) &&
+               std::isfinite(p.motionBlur);
+    };
+    for (size_t i = 0; i < samples.size(); ++i)
+        if (!finite(samples[i])) return t0 + static_cast<double>(i) * step;
+    return std::nullopt;
 }
 
 }  // namespace tavix

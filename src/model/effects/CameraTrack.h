@@ -4,6 +4,7 @@
 
 #include "model/effects/CameraPose.h"
 
+#include <optional>
 #include <vector>
 
 namespace tavix {
@@ -19,6 +20,10 @@ struct CameraTrack {
     // from the earlier one). Before the first sample (also for -inf or NaN) the first sample, from the last
     // sample on (also for +inf) the last; the default pose without samples.
     CameraPose pose(double t) const;
+
+    // The time of the first sample holding a number that is not finite (no picture can be drawn with it:
+    // it can only come from values beyond any range), or nothing when every sample is sound.
+    std::optional<double> firstUnsoundSampleTime() const;
 
     bool operator==(const CameraTrack&) const = default;
 };

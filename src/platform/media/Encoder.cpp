@@ -25,8 +25,10 @@ std::expected<CodecContextPtr, MediaError> allocate(const char* encoderName) {
 }
 
 std::expected<void, MediaError> openContext(AVCodecContext* context, AVDictionary** options) {
-    if (int code = avcodec_open2(context, context->codec, options); code < 0)
-        return std::unexpected(avError(std::string("open encoder ") + context->codec->name, code));
+    // A failed open clears context->codec, so its name is taken first.
+    const AVCodec* codec = context->codec;
+    if (int code = avcodec_open2(context, codec, options); code < 0)
+        return std::unexpected(avError(std::string("open encoder ") + codec->name, code));
     return {};
 }
 
@@ -38,12 +40,20 @@ int jpegQuantiserScale(double quality) {
     return std::clamp(static_cast<int>(std::lround(percent * 8 / 100)), 1, 31);
 }
 
+bool encoderTakesPicture(VideoCodec codec, int width, int height, int64_t bitRate) {
+    if (codec == VideoCodec::hevc) return width >= kHevcSmallestSide && height >= kHevcSmallestSide;
+    return bitRate >= kH264SmallestBitRate;
+}
+
 std::expected<Encoder, MediaError> Encoder::openVideo(const VideoEncoderSettings& s, bool globalHeader) {
+    const std::string size = std::to_string(s.width) + "x" + std::to_string(s.height);
     if (s.width <= 0 || s.height <= 0 || s.width % 2 || s.height % 2)
-        return std::unexpected(MediaError{"video size must be even and positive: " + std::to_string(s.width) + "x" +
-                                          std::to_string(s.height)});
+        return std::unexpected(MediaError{"video size must be even and positive: " + size});
     if (s.fps <= 0 || s.bitRate <= 0 || s.keyFrameInterval <= 0 || s.timeScale < 0)
         return std::unexpected(MediaError{"frame rate, bit rate and key frame interval must be positive"});
+    if (!encoderTakesPicture(s.codec, s.width, s.height, s.bitRate))
+        return std::unexpected(MediaError{"the encoder does not take " + size + " pictures at " +
+                                          std::to_string(s.bitRate) + " bit/s", AVERROR(EINVAL)});
     bool hevc = s.codec == VideoCodec::hevc;
     auto context = allocate(hevc ? "libx265" : "libx264");
     if (!context) return std::unexpected(context.error());

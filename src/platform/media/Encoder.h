@@ -43,6 +43,13 @@ struct AacEncoderSettings {
     int64_t bitRate = 160000;
 };
 
+// Whether the codec's encoder takes pictures of this size at this average bit rate (bits per second):
+// libx265 needs at least kHevcSmallestSide pixels each way, and libx264's rate control counts whole
+// kbit/s, so it needs at least kH264SmallestBitRate. openVideo refuses what the encoder would not take.
+bool encoderTakesPicture(VideoCodec codec, int width, int height, int64_t bitRate);
+inline constexpr int kHevcSmallestSide = 16;
+inline constexpr int64_t kH264SmallestBitRate = 1000;
+
 class Encoder {
 public:
     // Input: yuv420p frames, BT.709 limited range; the stream is tagged BT.709 (primaries, transfer,

@@ -201,6 +201,114 @@ TEST_F(ExportCommandTest, BadPackagesAndDestinationsInsideThePackageDestroyNothi
     }
 }
 
+TEST_F(ExportCommandTest, APictureTooSmallForTheEncoderIsRefusedWithItsSmallestSizeAndLeavesNothing) {
+    ScratchFolder temporary(ScratchFolder::Tmpdir::pointTmpdirHere);
+    const fs::path output = temporary / "out.mp4";
+    std::ofstream(output) << "the earlier export";
+    for (int side : {8, 4, 2}) {
+        const std::string size = std::to_string(side) + "x" + std::to_string(side);
+        const fs::path package = copyOfDemoPackage(temporary.path(), "tiny.recording");
+        shell("ffmpeg -nostdin -v error -y -f lavfi -i color=c=red:s=" + size + ":d=2:r=60 -c:v libx264 '" +
+              (package / "screen.mov").string() + "'");
+        const auto run = runTavix({"--export", output.string(), "--package", package.string()});
+        EXPECT_EQ(run.exitCode, 1) << size << "\n" << run.output;
+        const std::string shown = std::to_string(side) + "×" + std::to_string(side);
+        EXPECT_TRUE(run.output.ends_with("\n\n✗ 导出失败：画面尺寸 " + shown +
+                                         " 太小，无法导出：H.264 编码器至少要 16×16 像素\n"))
+            << run.output;
+        EXPECT_EQ(readFile(output), "the earlier export");
+        EXPECT_TRUE(leftoverTemporaries(temporary.path()).empty()) << size;
+        EXPECT_TRUE(leftoverTemporaries(package).empty()) << size;
+        fs::remove_all(package);
+    }
+}
+
+// Only the export's own temporaries are swept: files of the user's whose names merely begin the same way stay.
+TEST_F(ExportCommandTest, TheUsersOwnFilesNamedLikeTemporariesStay) {
+    ScratchFolder temporary(ScratchFolder::Tmpdir::pointTmpdirHere);
+    const std::vector<std::pair<std::string, std::string>> ownFiles{
+        {".tavix-notes.txt", "notes\n"},
+        {".tavix-video-draft.mp4", "a draft of the user's"},
+        {".tavix-mux-3F2504E0-4F89-41D3-9A0C-0305E82C3301.mp4.keep", "kept on purpose"},
+    };
+    for (const auto& [name, bytes] : ownFiles) std::ofstream(temporary / name) << bytes;
+    const auto run = runTavix({"--export", (temporary / "a.mp4").string(), "--package", demoPackage().string()});
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    for (const auto& [name, bytes] : ownFiles) EXPECT_EQ(readFile(temporary / name), bytes) << name;
+    EXPECT_EQ(leftoverTemporaries(temporary.path()).size(), ownFiles.size());
+}
+
+// The mean grey level (0..255) of the movie's frame at `seconds`; -1 when none can be decoded.
+double meanGrey(const fs::path& movie, double seconds) {
+    const std::string grey = shell("ffmpeg -nostdin -v error -ss " + std::to_string(seconds) + " -i '" + movie.string() +
+                                   "' -frames:v 1 -f rawvideo -pix_fmt gray -");
+    if (grey.empty()) return -1;
+    double sum = 0;
+    for (unsigned char level : grey) sum += level;
+    return sum / double(grey.size());
+}
+
+// Numbers no recording holds: either the export leaves them out or holds them to their range and shows the
+// recording, or it refuses the package at once. Never a black picture called a success, never an export of
+// months of frames.
+TEST_F(ExportCommandTest, AbsurdNumbersNeitherExportABlackPictureNorRunForever) {
+    ScratchFolder temporary(ScratchFolder::Tmpdir::pointTmpdirHere);
+    const fs::path output = temporary / "out.mp4";
+    struct AbsurdCase {
+        const char* name;
+        std::function<void(const fs::path& package)> damage;
+        std::vector<std::string> options;
+        std::string refusal;  // empty: exported, and it shows the recording
+    };
+    const std::vector<AbsurdCase> cases{
+        {"pointer moves far off the captured area",
+         [](const fs::path& p) {
+             std::ofstream events(p / "events.jsonl");
+             for (int i = 0; i < 200; ++i)
+                 events << "{\"t\":" << i * 0.01 << ",\"type\":\"move\",\"x\":4e38,\"y\":0.5}\n";
+             events << "{\"t\":1,\"type\":\"click\",\"x\":0.5,\"y\":0.5,\"button\":\"left\",\"clickCount\":1}\n";
+         },
+         {},
+         ""},
+        {"a pitch beyond the camera's", {}, {"--3d", "--pitch", "1e308"}, ""},
+        {"a length the movie cannot back",
+         [](const fs::path& p) { replaceInFile(p / "meta.json", "\"duration\" : 2,", "\"duration\" : 10000000,"); },
+         {},
+         "\n\n✗ 导出失败：meta.json 里的录制时长 duration（1e+07 秒）远超 screen.mov 的长度（2.00 秒），录制包已损坏，"
+         "无法导出\n"},
+        {"a picture wider than any screen",
+         [](const fs::path& p) {
+             replaceInFile(p / "meta.json", "\"captureWidth\" : 320,", "\"captureWidth\" : 1000000000000,");
+         },
+         {},
+         "✗ 导出失败：meta.json 里的画面尺寸 captureWidth×captureHeight 无效（1000000000000×180），无法导出\n"},
+        {"a frame rate no screen has",
+         [](const fs::path& p) { replaceInFile(p / "meta.json", "\"fps\" : 60,", "\"fps\" : 1000000,"); },
+         {},
+         "✗ 导出失败：帧率无效（1000000），无法导出\n"},
+    };
+    for (const AbsurdCase& c : cases) {
+        std::ofstream(output) << "the earlier export";
+        const fs::path package = copyOfDemoPackage(temporary.path(), "absurd.recording");
+        if (c.damage) c.damage(package);
+        std::vector<std::string> args{"--export", output.string(), "--package", package.string()};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        const auto run = runTavix(args);
+        if (c.refusal.empty()) {
+            EXPECT_EQ(run.exitCode, 0) << c.name << "\n" << run.output;
+            EXPECT_NE(run.output.find("\n✓ 导出完成\n"), std::string::npos) << c.name;
+            for (double seconds : {0.1, 0.5, 1.0, 1.5, 1.9})
+                EXPECT_GT(meanGrey(output, seconds), 40) << c.name << ": black at " << seconds << " s";
+        } else {
+            EXPECT_EQ(run.exitCode, 1) << c.name;
+            EXPECT_TRUE(run.output.ends_with(c.refusal)) << c.name << "\n" << run.output;
+            EXPECT_EQ(readFile(output), "the earlier export") << c.name;
+        }
+        EXPECT_TRUE(leftoverTemporaries(temporary.path()).empty()) << c.name;
+        fs::remove_all(package);
+    }
+}
+
 TEST_F(ExportCommandTest, QuitSignalsCancelTheExportWithTheirExitCodesAndLeaveNothing) {
     ScratchFolder temporary(ScratchFolder::Tmpdir::pointTmpdirHere);
     const fs::path output = temporary / "out.mp4";

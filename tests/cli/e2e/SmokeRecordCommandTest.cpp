@@ -69,6 +69,15 @@ TEST_F(SmokeRecordCommandTest, ARegionWithoutFourNumbersIsRefusedAndNothingIsRec
     EXPECT_TRUE(packages().empty());
 }
 
+// The region clipped at the screen's corner is 10x10, which the screen encoder refuses: the start fails with
+// its message and the package it made is removed.
+TEST_F(SmokeRecordCommandTest, ARegionTooSmallForTheEncoderFailsToStartAndLeavesNoPackage) {
+    const auto run = runDiagnostic({"--smoke-record", "region:1270,710,64,64"});
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    EXPECT_EQ(run.output, "✗ 启动失败：failed(\"无法创建视频写入器：writer 不接受该视频输入配置\")\n");
+    EXPECT_TRUE(packages().empty());
+}
+
 TEST_F(SmokeRecordCommandTest, WithoutADisplayTheStartFails) {
     auto environment = this->environment();
     environment["DISPLAY"] = "";

@@ -13,6 +13,7 @@
 #include <epoxy/gl.h>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <map>
 #include <sstream>
 #include <thread>
@@ -207,7 +208,7 @@ TEST(ExportRendererTest, RefusesBadDestinationsAndFrameRatesBeforeAnyWork) {
     ScratchFolder elsewhere;
     fs::create_hard_link(project->url / "meta.json", elsewhere / "linked.json");
     fs::create_directory_symlink(project->url, elsewhere / "package-link");
-    const std::array<RefusalCase, 10> cases{{
+    const std::array<RefusalCase, 12> cases{{
         {folder.path(), 60, "导出位置是一个文件夹"},
         {folder / "missing" / "out.mp4", 60, "找不到文件夹 " + (folder / "missing").string() + "，"},
         {screen, 60, "不能导出到录制包自己的媒体文件 screen.mov"},
@@ -218,6 +219,8 @@ TEST(ExportRendererTest, RefusesBadDestinationsAndFrameRatesBeforeAnyWork) {
         {elsewhere / "linked.json", 60, "不能导出到录制包自己的文件 meta.json"},
         {folder / "out.mp4", 0, "帧率无效"},
         {folder / "out.mp4", -30, "帧率无效"},
+        {folder / "out.mp4", 1000000, "帧率无效（1000000）"},  // no screen refreshes that often
+        {folder / "out.mp4", ExportRenderer::kMaxFrameRate + 1, "帧率无效"},
     }};
     for (const auto& c : cases) {
         auto exporter = testing::makeExporter(project);
@@ -239,6 +242,11 @@ TEST(ExportRendererTest, RefusesBadDestinationsAndFrameRatesBeforeAnyWork) {
         {[](RecordingMeta& m) { m.duration = -5.0; }, "录制时长 duration 无效（-5）"},
         {[](RecordingMeta& m) { m.captureWidth = 0; }, "画面尺寸 captureWidth×captureHeight 无效（0×180）"},
         {[](RecordingMeta& m) { m.captureHeight = -1; }, "画面尺寸 captureWidth×captureHeight 无效（320×-1）"},
+        {[](RecordingMeta& m) { m.captureWidth = 1'000'000'000'000; },
+         "画面尺寸 captureWidth×captureHeight 无效（1000000000000×180）"},  // no screen is that wide
+        // The screen movie lasts 2 s: such a length would repeat its last frame for months.
+        {[](RecordingMeta& m) { m.duration = 1e7; },
+         "meta.json 里的录制时长 duration（1e+07 秒）远超 screen.mov 的长度（2.00 秒），录制包已损坏，无法导出"},
     };
     for (const MetaCase& c : metaCases) {
         auto damaged = std::make_shared<RecordingProject>(*project);
@@ -328,6 +336,90 @@ TEST(ExportRendererTest, TheSoundIsMixedDuringTheVideoPassAndCutAtTheVideosEnd) 
         EXPECT_NEAR(lengths["video"], 2.0333, 0.001) << c.codec;
         EXPECT_NEAR(lengths["audio"], lengths["video"], 1024.0 / 48000) << c.codec;
         EXPECT_TRUE(testing::leftoverTemporaries(folder.path()).empty());
+    }
+}
+
+TEST(ExportRendererTest, ALengthIsBackedByTheScreenMovieUpToItsStartDelay) {
+    struct LengthCase {
+        double duration, movieSeconds;
+        bool backed;
+    };
+    const LengthCase cases[] = {
+        {2.03, 2, true},
+        {12, 2, true},  // the recording started up to kLengthBeyondMovie before the movie's first frame
+        {12.01, 2, false},
+        {1e7, 5, false},
+        {1e7, 0, true},  // the movie states no length: nothing to compare
+    };
+    for (const LengthCase& c : cases)
+        EXPECT_EQ(ExportRenderer::checkLengthBackedByMovie(c.duration, c.movieSeconds).has_value(), c.backed)
+            << c.duration << " s of a " << c.movieSeconds << " s movie";
+}
+
+// Settings that leave nothing of the recording to draw would export a black picture (or the backdrop alone)
+// and call it done: a camera pose that is not finite, a frame whose padding leaves the picture no room.
+TEST(ExportRendererTest, SettingsThatDrawNoPictureAreRefusedInsteadOfExportedBlack) {
+    const auto project = testing::loadProject(testing::demoPackage());
+    ASSERT_TRUE(project);
+    auto unsoundTrack = std::make_shared<CameraTrack>();
+    unsoundTrack->samples.resize(121);
+    unsoundTrack->samples[30].pitch = std::numeric_limits<double>::quiet_NaN();
+    struct NothingCase {
+        std::function<void(RendererSettings&)> adjust;
+        const char* text;
+    };
+    const NothingCase cases[] = {
+        {[&](RendererSettings& s) { s.cameraTrack = unsoundTrack; },
+         "相机路径在 0.50s 处算出了无效的数值（录制的事件或编辑记录里有超出范围的数），无法导出"},
+        {[](RendererSettings& s) {
+             s.frameStyle.enabled = true;
+             s.frameStyle.padding = 0.6;
+         },
+         "画框的边距 padding（0.6）没给画面留下地方，无法导出"},
+    };
+    for (const NothingCase& c : cases) {
+        ScratchFolder folder;
+        auto exporter = testing::makeExporter(project, c.adjust);
+        ASSERT_TRUE(exporter);
+        const auto run = testing::runExport(*exporter, *project,
+                                            testing::exportSettings(ExportSettings::Format::mp4, 60), folder / "out.mp4");
+        ASSERT_FALSE(run.result) << c.text;
+        EXPECT_EQ(run.result.error().kind, ExportError::Kind::refused);
+        EXPECT_EQ(run.result.error().description(), c.text);
+        EXPECT_TRUE(fs::is_empty(folder.path()));
+    }
+    RendererSettings sound;
+    sound.cameraTrack = std::make_shared<CameraTrack>(CameraTrack{std::vector<CameraPose>(121)});
+    sound.frameStyle.enabled = true;
+    sound.frameStyle.padding = 0.49;
+    EXPECT_TRUE(ExportRenderer::checkCameraPath(sound));
+    EXPECT_TRUE(ExportRenderer::checkPictureRoom(sound.frameStyle));
+}
+
+TEST(ExportRendererTest, APictureTheEncoderRefusesIsRefusedNamingTheSmallestItTakes) {
+    using Format = ExportSettings::Format;
+    struct SizeCase {
+        Format format;
+        int64_t fps;
+        int64_t width, height;
+        const char* text;  // empty: exported
+    };
+    const SizeCase cases[] = {
+        {Format::mp4, 60, 8, 8, "画面尺寸 8×8 太小，无法导出：H.264 编码器至少要 16×16 像素"},
+        {Format::mp4, 60, 2, 2, "画面尺寸 2×2 太小，无法导出：H.264 编码器至少要 16×16 像素"},
+        {Format::mp4, 60, 16, 16, ""},
+        // H.264's smallest picture is that of the smallest bit rate, so it grows as the frame rate falls.
+        {Format::mp4, 30, 16, 16, "画面尺寸 16×16 太小，无法导出：H.264 编码器至少要 22×22 像素"},
+        {Format::mov, 60, 320, 14, "画面尺寸 320×14 太小，无法导出：HEVC 编码器至少要 16×16 像素"},
+        {Format::mov, 60, 16, 16, ""},
+        {Format::mp4, 60, 320, 180, ""},
+    };
+    for (const SizeCase& c : cases) {
+        const auto checked = ExportRenderer::checkPictureSize(testing::exportSettings(c.format, c.fps), c.width, c.height);
+        EXPECT_EQ(checked ? std::string() : checked.error().description(), c.text) << c.width << "x" << c.height;
+        if (!checked) {
+            EXPECT_EQ(checked.error().kind, ExportError::Kind::refused);
+        }
     }
 }
 
