@@ -60,7 +60,7 @@ QVariant LibraryCards::data(const QModelIndex& index, int role) const {
         case MarksRole:
             return text(markCountText(item));
         case MarksFlaggedRole:
-            return item.markCount > 0;
+            return !item.countsPending && item.markCount > 0;
         case ClicksRole:
             return text(clickCountText(item));
         case AudioSourcesRole: {
