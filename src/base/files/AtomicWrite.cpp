@@ -67,7 +67,7 @@ std::expected<std::string, std::string> readWholeFile(const std::filesystem::pat
         if (!chunk) return std::unexpected(chunk.error());
         if (chunk->empty()) return bytes;
         if (chunk->size() > maxBytes - bytes.size())
-            return std::unexpected("cannot read " + path.string() + ": " + kLargerThanAllowed + " (" +
+            return std::unexpected("cannot read " + path.string() + ": larger than allowed (" +
                                    std::to_string(maxBytes) + " bytes)");
         bytes.append(*chunk);
     }

@@ -15,7 +15,6 @@ namespace tavix::files {
 std::expected<void, std::string> writeAtomically(const std::filesystem::path& target, std::string_view bytes);
 
 inline constexpr size_t kNoSizeLimit = size_t(-1);
-inline constexpr const char* kLargerThanAllowed = "larger than allowed";
 
 // The whole of a regular file, or an error text (see ChunkedFileReader::open). A file of more than
 // maxBytes is not read: "cannot read <path>: larger than allowed (<maxBytes> bytes)".

@@ -16,7 +16,6 @@ struct ItemDetails {
     int64_t marks = 0;
     bool lengthRead = false;            // asked for: meta.json holds no length
     std::optional<double> movieSeconds;  // the playable length of screen.mov, when read and there is one
-    bool operator==(const ItemDetails&) const = default;
 };
 
 // `withLength`: also the screen movie's playable length (nothing when it cannot be read: no picture, or
