@@ -87,6 +87,8 @@ std::expected<DecodedEvents, std::string> readEventsFile(const std::filesystem::
     auto read = forEachLine(
         *file, [&](std::string_view line) { decodeEventLineInto(line, decoded); }, [&] { ++decoded.badLines; });
     if (!read) return std::unexpected(read.error());
+    // Objects that were no events leave no room behind (the room was reserved, never touched).
+    if (decoded.events.size() < decoded.events.capacity() / 2) decoded.events.shrink_to_fit();
     return decoded;
 }
 
