@@ -70,7 +70,6 @@ RecordingProject oneHourRecording() {
     }
     std::stable_sort(p.events.begin(), p.events.end(), [](const auto& a, const auto& b) { return a.t < b.t; });
     for (const RecordedEvent& e : p.events) {
-        if (e.type == Kind::move) p.moves.push_back(e);
         if (e.type == Kind::click) p.clicks.push_back(e);
         if (e.type == Kind::appChange) p.appChanges.push_back(e);
     }
@@ -91,7 +90,7 @@ const Input& input() {
 void reportSize(benchmark::State& state, const CameraTrack& track) {
     state.counters["poses"] = static_cast<double>(track.samples.size());
     state.counters["segments"] = static_cast<double>(input().timeline.size());
-    state.counters["moves"] = static_cast<double>(input().project.moves.size());
+    state.counters["events"] = static_cast<double>(input().project.events.size());
     state.counters["clicks"] = static_cast<double>(input().project.clicks.size());
 }
 

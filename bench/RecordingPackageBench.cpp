@@ -2,7 +2,9 @@
 //   BM_LoadOneHourProject: RecordingProject::load of a package whose events.jsonl holds ~450,000 lines
 //     (~30 MB: 120 Hz moves plus clicks, keys, scrolls and marks). Targets: <= 1.0 s, <= 200 MB peak.
 //   BM_RefreshFiftyPackagesCold / Warm: RecordingLibrary::refresh of 50 such packages with an empty
-//     summary cache, and with a warm one (target <= 20 ms). The files are in the page cache in both.
+//     summary cache until every card holds its counts (read on the library's worker; listed_ms is the
+//     part the calling, interface thread spends), and with a warm one (target <= 20 ms). The files are
+//     in the page cache in both.
 // Peak memory: run one benchmark alone (--benchmark_filter=Load) under /usr/bin/time -v, or read the
 // peak_rss_MB counter (getrusage of the whole process, in MiB) against peak_rss_before_MB.
 // The 50 packages share one events.jsonl through hard links, to spare 1.5 GB of disk; every refresh
@@ -14,9 +16,11 @@
 #include "model/library/RecordingLibrary.h"
 #include "base/log/Log.h"
 
+#include <QCoreApplication>
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -120,6 +124,16 @@ void BM_LoadOneHourProject(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadOneHourProject)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
+// The library hands its workers' counts over through the event loop.
+void waitForCounts(const RecordingLibrary& library) {
+    static int argc = 1;
+    static char name[] = "bench";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication* application = QCoreApplication::instance() ? nullptr : new QCoreApplication(argc, argv);
+    (void)application;
+    while (library.hasPendingDetails()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+}
+
 std::unique_ptr<RecordingLibrary> libraryAt(const std::filesystem::path& root) {
     auto settingsFile = benchFolder() / "settings.ini";
     auto library = std::make_unique<RecordingLibrary>(
@@ -132,13 +146,18 @@ void BM_RefreshFiftyPackagesCold(benchmark::State& state) {
     const auto& root = fiftyPackageRoot();
     log::setMinimumLevel(log::Level::error);
     std::unique_ptr<RecordingLibrary> library;
+    double listedSeconds = 0;
     for (auto _ : state) {
         state.PauseTiming();
         library = libraryAt(benchFolder() / "elsewhere");  // an empty root: setRoot scans nothing
         state.ResumeTiming();
+        const auto started = std::chrono::steady_clock::now();
         library->setRoot(root);
+        listedSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        waitForCounts(*library);
     }
     state.counters["items"] = double(library->items().size());
+    state.counters["listed_ms"] = 1000 * listedSeconds / double(state.iterations());
     reportPeakMemory(state);
 }
 BENCHMARK(BM_RefreshFiftyPackagesCold)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -146,6 +165,7 @@ BENCHMARK(BM_RefreshFiftyPackagesCold)->Unit(benchmark::kMillisecond)->UseRealTi
 void BM_RefreshFiftyPackagesWarm(benchmark::State& state) {
     log::setMinimumLevel(log::Level::error);
     const auto library = libraryAt(fiftyPackageRoot());
+    waitForCounts(*library);
     for (auto _ : state) library->refresh();
     state.counters["items"] = double(library->items().size());
 }

@@ -1,5 +1,6 @@
 #include "cli/PackageRule.h"
 
+#include "model/RecordingPackageCheck.h"
 #include "model/RecordingPackageFiles.h"
 #include "model/RecordingProject.h"
 
@@ -9,9 +10,9 @@ namespace tavix::cli {
 
 std::optional<std::filesystem::path> resolvePackage(const Arguments& args, const std::filesystem::path& libraryRoot) {
     if (auto path = optionValue(args, "--package")) return std::filesystem::path(*path);
-    const auto packages = RecordingProject::listRecordings(libraryRoot);
-    if (packages.empty()) return std::nullopt;
-    return packages.front();
+    for (const std::filesystem::path& package : RecordingProject::listRecordings(libraryRoot))
+        if (!isBeingRecorded(package)) return package;
+    return std::nullopt;
 }
 
 std::optional<std::filesystem::path> resolvePackageWithCamera(const Arguments& args,
@@ -19,7 +20,8 @@ std::optional<std::filesystem::path> resolvePackageWithCamera(const Arguments& a
     if (auto path = optionValue(args, "--package")) return std::filesystem::path(*path);
     for (const std::filesystem::path& package : RecordingProject::listRecordings(libraryRoot)) {
         std::error_code error;  // an unreadable package counts as one without a camera
-        if (std::filesystem::exists(package / package::kCameraFile, error)) return package;
+        if (std::filesystem::exists(package / package::kCameraFile, error) && !isBeingRecorded(package))
+            return package;
     }
     return std::nullopt;
 }

@@ -1,5 +1,6 @@
 // Which recording package a command works on: "--package <path>" when given, else the newest
-// package of the recording library (for the camera sync diagnostic: the newest with a camera.mov).
+// package of the recording library that is not being recorded (for the camera sync diagnostic: the
+// newest such with a camera.mov).
 // Thread: main thread (reads the user settings and lists the library folder).
 #pragma once
 
@@ -11,8 +12,8 @@
 namespace tavix::cli {
 
 // The argument after "--package" taken unchanged (relative to the working directory, no "~"
-// expansion, existence not checked); else the first of the library root's packages, newest first;
-// none when the library holds none.
+// expansion, existence not checked); else the first of the library root's packages, newest first, that
+// no recording is writing into; none when the library holds none.
 std::optional<std::filesystem::path> resolvePackage(const Arguments& args, const std::filesystem::path& libraryRoot);
 
 // The same "--package" rule (the folder is used even without a camera.mov); else the newest of the

@@ -78,8 +78,8 @@ MiddlePhase cursorProbes(const CaptureScope& scope, const WindowSystem& windows)
 
 std::vector<Point> recordedPositions(const RecordingProject& project) {
     std::vector<Point> samples;
-    for (const RecordedEvent& move : project.moves)
-        if (move.x && move.y) samples.push_back({*move.x, *move.y});
+    for (const RecordedEvent& e : project.events)
+        if (e.type == RecordedEvent::Kind::move && e.x && e.y) samples.push_back({*e.x, *e.y});
     return samples;
 }
 

@@ -7,7 +7,7 @@
 namespace tavix {
 
 std::expected<RecordingMeta, std::string> readRecordingMetaFile(const std::filesystem::path& package) {
-    auto bytes = files::readWholeFile(package / package::kMetaFile);
+    auto bytes = files::readWholeFile(package / package::kMetaFile, kMaxMetaFileBytes);
     if (!bytes) return std::unexpected(std::string("未能打开文件“meta.json”：") + bytes.error());
     try {
         return decodeRecordingMetaText(*bytes);

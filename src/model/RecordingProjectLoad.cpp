@@ -1,13 +1,17 @@
 #include "model/EventTimeSort.h"
 #include "model/EventsFileReader.h"
 #include "model/RecordingMetaFile.h"
+#include "model/RecordingPackageCheck.h"
 #include "model/RecordingPackageFiles.h"
 #include "model/RecordingProject.h"
 #include "model/ScreenMovieLength.h"
 #include "base/log/Log.h"
 #include "base/memory/HugePageAdvice.h"
+#include "base/text/ByteCountText.h"
 
 #include <algorithm>
+#include <new>
+#include <stdexcept>
 
 namespace tavix {
 namespace {
@@ -28,29 +32,54 @@ std::optional<std::filesystem::path> existingFile(const std::filesystem::path& p
     return std::nullopt;
 }
 
+// The events of the package sorted and split by kind into `project`, or the reason they cannot be.
+std::expected<void, ProjectLoadError> loadEvents(const std::filesystem::path& package, RecordingProject& project) {
+    const std::filesystem::path file = package / package::kEventsFile;
+    try {
+        auto decoded = readEventsFile(file);
+        if (!decoded)
+            return std::unexpected(ProjectLoadError{std::string("未能打开文件“events.jsonl”：") + decoded.error()});
+        if (decoded->badLines > 0)
+            TAVIX_LOG("project", error, "events.jsonl 有 %ld 行无法解析（通常是崩溃截断的尾行）",
+                      long(decoded->badLines));
+        project.events = std::move(decoded->events);
+        sortEventsByTime(project.events);
+        project.clicks = eventsOfKind(project.events, RecordedEvent::Kind::click);
+        project.keys = eventsOfKind(project.events, RecordedEvent::Kind::key);
+        project.appChanges = eventsOfKind(project.events, RecordedEvent::Kind::appChange);
+        project.gaps = eventsOfKind(project.events, RecordedEvent::Kind::gap);
+        return {};
+    } catch (const std::bad_alloc&) {
+    } catch (const std::length_error&) {
+    }
+    // What was allocated is gone with the exception: the process goes on as before the load.
+    project.events = {};
+    std::error_code error;
+    const auto bytes = std::filesystem::file_size(file, error);
+    TAVIX_LOG("project", error, "events.jsonl does not fit in memory (%s bytes)",
+              error ? "?" : std::to_string(bytes).c_str());
+    return std::unexpected(ProjectLoadError{"内存不够，载入不了这段录制的事件记录 events.jsonl（" +
+                                            text::fileSizeText(error ? 0 : int64_t(bytes)) + "）"});
+}
+
 }  // namespace
 
 std::expected<RecordingProject, ProjectLoadError> RecordingProject::load(const std::filesystem::path& package) {
+    if (auto readable = checkPackageReadable(package); !readable)
+        return std::unexpected(ProjectLoadError{readable.error()});
     auto meta = readRecordingMetaFile(package);
     if (!meta) return std::unexpected(ProjectLoadError{meta.error()});
-
-    auto decoded = readEventsFile(package / package::kEventsFile);
-    if (!decoded)
-        return std::unexpected(ProjectLoadError{std::string("未能打开文件“events.jsonl”：") + decoded.error()});
-    if (decoded->badLines > 0)
-        TAVIX_LOG("project", error, "events.jsonl 有 %ld 行无法解析（通常是崩溃截断的尾行）", long(decoded->badLines));
 
     RecordingProject project;
     project.url = package;
     project.meta = std::move(*meta);
-    project.events = std::move(decoded->events);
-    sortEventsByTime(project.events);
-    project.moves = eventsOfKind(project.events, RecordedEvent::Kind::move);
-    project.clicks = eventsOfKind(project.events, RecordedEvent::Kind::click);
-    project.keys = eventsOfKind(project.events, RecordedEvent::Kind::key);
-    project.appChanges = eventsOfKind(project.events, RecordedEvent::Kind::appChange);
-    project.gaps = eventsOfKind(project.events, RecordedEvent::Kind::gap);
-    if (!project.meta.duration) project.screenMovieSeconds = screenMovieLength(package);
+    // A recording cut short by a crash lasts as long as the movie it left; one that left no picture at
+    // all (only the movie's header) has nothing to show or export.
+    if (!project.meta.duration && canReadMovieLengths()) {
+        project.screenMovieSeconds = screenMovieLength(package);
+        if (!project.screenMovieSeconds) return std::unexpected(ProjectLoadError{std::string(kNoPictureMessage)});
+    }
+    if (auto events = loadEvents(package, project); !events) return std::unexpected(events.error());
 
     const std::string size =
         std::to_string(project.meta.captureWidth) + "x" + std::to_string(project.meta.captureHeight);

@@ -14,6 +14,8 @@ MovieLengthReader& installedReader() {
 
 void installMovieLengthReader(MovieLengthReader reader) { installedReader() = std::move(reader); }
 
+bool canReadMovieLengths() { return bool(installedReader()); }
+
 std::optional<double> screenMovieLength(const std::filesystem::path& package) {
     const MovieLengthReader& reader = installedReader();
     if (!reader) return std::nullopt;

@@ -18,7 +18,12 @@ using MovieLengthReader = std::function<std::optional<double>(const std::filesys
 // Replaces the process's reader; an empty one removes it.
 void installMovieLengthReader(MovieLengthReader reader);
 
-// The playable seconds of `package`'s screen.mov.
+// Whether a reader is installed: without one, a length that screenMovieLength does not give is unknown
+// rather than missing.
+bool canReadMovieLengths();
+
+// The playable seconds of `package`'s screen.mov; nothing when it cannot be read or holds no playable
+// picture (a crash before its first movie fragment leaves only the file's header).
 std::optional<double> screenMovieLength(const std::filesystem::path& package);
 
 }  // namespace tavix

@@ -1,6 +1,7 @@
 // Which package the commands take: "--package" or the library's newest (with a camera.mov, for the camera
 // sync diagnostic).
 #include "cli/PackageRule.h"
+#include "base/files/FolderLock.h"
 #include "support/PackageFixture.h"
 #include "support/ScratchFolder.h"
 
@@ -46,6 +47,14 @@ TEST(PackageRuleTest, PackageOptionElseTheNewestPackageOrTheNewestWithACamera) {
         EXPECT_EQ(resolvePackage(c.args, library.path()), c.newest) << c.name;
         EXPECT_EQ(resolvePackageWithCamera(c.args, library.path()), c.newestWithCamera) << c.name;
     }
+
+    // A package that a recording still writes into is passed over, unless it is named.
+    const fs::path recording = package("20260101-130000.recording", true);
+    auto lock = files::FolderLock::acquire(recording);
+    ASSERT_TRUE(lock) << lock.error();
+    EXPECT_EQ(resolvePackage({"tavix"}, library.path()), newest);
+    EXPECT_EQ(resolvePackageWithCamera({"tavix"}, library.path()), withCamera);
+    EXPECT_EQ(resolvePackage({"tavix", "--package", recording.string()}, library.path()), recording);
 }
 
 }  // namespace

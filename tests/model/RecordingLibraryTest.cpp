@@ -1,7 +1,10 @@
+#include "base/files/ChunkedFileReader.h"
+#include "base/files/FolderLock.h"
 #include "model/library/LibraryRoot.h"
 #include "model/library/MarkedLineCounter.h"
 #include "model/library/PackageTrash.h"
 #include "model/library/RecordingLibrary.h"
+#include "support/LibraryDetails.h"
 #include "support/PackageFixture.h"
 #include "support/ScratchFolder.h"
 
@@ -14,10 +17,12 @@
 #include <ctime>
 #include <limits>
 #include <random>
+#include <sys/stat.h>
 
 namespace tavix {
 namespace {
 
+using testing::refreshFully;
 using testing::ScratchFolder;
 using testing::writeFile;
 using testing::writePackage;
@@ -131,6 +136,22 @@ TEST(RecordingLibraryTest, FileCountsMatchTextCountsAcrossReadChunks) {
     EXPECT_FALSE(countMarkedLines(scratch.path() / "missing.jsonl"));
 }
 
+TEST(RecordingLibraryTest, LinesLongerThanAReadChunkCountOnceWithoutBeingHeld) {
+    // The reader hands a long first line out in pieces of a chunk: the quoted words sit across those
+    // seams and elsewhere. Then a stretch of zeros (one endless line) and short lines.
+    const size_t chunk = files::ChunkedFileReader::kDefaultChunkBytes;
+    ScratchFolder scratch;
+    for (const size_t at : {size_t(0), chunk - 4, chunk - 1, 2 * chunk - 5}) {
+        for (std::string_view word : {"\"click\"", "\"zoomOut\""}) {
+            std::string text(2 * chunk + 16, 'x');
+            text.replace(at, word.size(), word);
+            text += "\n" + std::string(chunk + 5, '\0') + "\n{\"t\":1,\"type\":\"click\"}\n\"zoomIn\"";
+            writeFile(scratch.path() / "events.jsonl", text);
+            EXPECT_EQ(countMarkedLines(scratch.path() / "events.jsonl"), countLineByLine(text)) << at << " " << word;
+        }
+    }
+}
+
 TEST(RecordingLibraryTest, RefreshListsPackagesNewestFirstWithSummaries) {
     LibraryFixture f;
     const std::string clicks = "{\"t\":1,\"type\":\"click\"}\n{\"t\":2,\"type\":\"zoomIn\"}\n{\"t\":3,\"type\":\"cl";
@@ -144,7 +165,7 @@ TEST(RecordingLibraryTest, RefreshListsPackagesNewestFirstWithSummaries) {
     writePackage(f.root, "20240404-000000.other", metaCreatedAt("2024-04-04T00:00:00Z"), "");
     writeFile(march / ".hidden-notes", std::string(10000, 'x'));
 
-    f.library.refresh();
+    ASSERT_TRUE(refreshFully(f.library));
     const auto& items = f.library.items();
     ASSERT_EQ(items.size(), 2u);
     EXPECT_EQ(items[0].url.filename(), march.filename());
@@ -165,6 +186,54 @@ TEST(RecordingLibraryTest, RefreshListsPackagesNewestFirstWithSummaries) {
     EXPECT_EQ(f.library.totalBytes(), items[0].bytes + items[1].bytes);
 }
 
+TEST(RecordingLibraryTest, TheCountsAreReadAfterTheListingAndFilesThatBlockAreNotWaitedFor) {
+    LibraryFixture f;
+    const auto counted = writePackage(f.root, "20240115-100000.recording", metaCreatedAt("2024-01-15T10:00:00Z"),
+                                      "{\"t\":1,\"type\":\"click\"}\n{\"t\":2,\"type\":\"zoomIn\"}\n");
+    const auto fifoEvents =
+        writePackage(f.root, "20240116-100000.recording", metaCreatedAt("2024-01-16T10:00:00Z"), "");
+    std::filesystem::remove(fifoEvents / "events.jsonl");
+    ASSERT_EQ(::mkfifo((fifoEvents / "events.jsonl").c_str(), 0600), 0);
+    const auto fifoMeta = writePackage(f.root, "20240117-100000.recording", "", "");
+    ASSERT_EQ(::mkfifo((fifoMeta / "meta.json").c_str(), 0600), 0);
+
+    f.library.refresh();
+    ASSERT_EQ(f.library.items().size(), 2u) << "a meta.json that is not a file lists nothing";
+    for (const auto& item : f.library.items()) {
+        EXPECT_TRUE(item.countsPending) << "the listing reads no events: " << item.url;
+        EXPECT_FALSE(item.lengthPending) << "meta.json holds the length";
+    }
+    ASSERT_TRUE(testing::waitForLibraryDetails(f.library));
+    const auto& items = f.library.items();
+    EXPECT_EQ(items[0].url, fifoEvents);
+    EXPECT_EQ(items[0].clickCount, 0) << "a FIFO is not read";
+    EXPECT_EQ(items[1].url, counted);
+    EXPECT_EQ(items[1].clickCount, 1);
+    EXPECT_EQ(items[1].markCount, 1);
+    EXPECT_EQ(f.library.readItem(counted), items[1]) << "readItem gives the whole summary at once";
+}
+
+TEST(RecordingLibraryTest, APackageBeingRecordedIsLeftOutUntilItsRecordingEnds) {
+    LibraryFixture f;
+    const auto finished =
+        writePackage(f.root, "20240115-100000.recording", metaCreatedAt("2024-01-15T10:00:00Z"), "");
+    const auto recording =
+        writePackage(f.root, "20240115-110000.recording", R"({"createdAt":"2024-01-15T11:00:00Z","interrupted":true})",
+                     "{\"t\":1,\"type\":\"click\"}\n");
+    {
+        auto lock = files::FolderLock::acquire(recording);  // what the recording session holds
+        ASSERT_TRUE(lock) << lock.error();
+        ASSERT_TRUE(refreshFully(f.library));
+        ASSERT_EQ(f.library.items().size(), 1u);
+        EXPECT_EQ(f.library.items()[0].url, finished);
+        EXPECT_EQ(f.library.totalBytes(), f.library.items()[0].bytes);
+    }
+    ASSERT_TRUE(refreshFully(f.library));
+    ASSERT_EQ(f.library.items().size(), 2u) << "once the recording has let go (or died), it is listed";
+    EXPECT_EQ(f.library.items()[0].url, recording);
+    EXPECT_TRUE(f.library.items()[0].interrupted);
+}
+
 TEST(RecordingLibraryTest, EqualDatesKeepTheListingOrder) {
     LibraryFixture f;
     for (const char* name : {"b.recording", "a.recording", "c.recording", "d.recording"})
@@ -182,18 +251,18 @@ TEST(RecordingLibraryTest, PropertiesNotifyOnlyOnRealChanges) {
     EXPECT_EQ(f.rootChanges, 1);
     EXPECT_EQ(f.itemChanges, 0) << "an empty root leaves the empty list unchanged";
     writePackage(f.root, "p.recording", metaCreatedAt("2024-01-15T10:00:00Z"), "{\"t\":1,\"type\":\"click\"}\n");
-    f.library.refresh();
-    f.library.refresh();
-    EXPECT_EQ(f.itemChanges, 1);
+    ASSERT_TRUE(refreshFully(f.library));
+    ASSERT_TRUE(refreshFully(f.library));
+    EXPECT_EQ(f.itemChanges, 2) << "the listing, then its counts; the second refresh changes nothing";
     EXPECT_EQ(f.totalChanges, 1);
     f.library.setRoot(f.root / "." / "");
     EXPECT_EQ(f.rootChanges, 1) << "the same folder written differently is no change";
 
     // A changed events.jsonl is read again; an unchanged package comes from the cache.
     writeFile(f.root / "p.recording" / "events.jsonl", "{\"t\":1,\"type\":\"click\"}\n{\"t\":2,\"type\":\"click\"}\n");
-    f.library.refresh();
+    ASSERT_TRUE(refreshFully(f.library));
     EXPECT_EQ(f.library.items().at(0).clickCount, 2);
-    EXPECT_EQ(f.itemChanges, 2);
+    EXPECT_EQ(f.itemChanges, 4);
 }
 
 TEST(RecordingLibraryTest, RootIsStoredResetAndChosen) {

@@ -1,6 +1,8 @@
 #include "model/EventTimeSort.h"
 #include "model/RecordedEventJson.h"
 #include "model/RecordingProject.h"
+#include "base/files/ChunkedFileReader.h"
+#include "base/files/FolderLock.h"
 #include "support/PackageFixture.h"
 #include "support/ScratchFolder.h"
 
@@ -8,8 +10,13 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
+#include <functional>
 #include <random>
 #include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace tavix {
 namespace {
@@ -95,9 +102,10 @@ TEST(RecordingProjectLoadTest, EventsAreSortedStablyAndSplitByKind) {
     std::string order;
     for (const auto& e : project->events) order += *e.app + " ";
     EXPECT_EQ(order, "10 4 1 9 3 6 0 2 5 7 8 ");
-    ASSERT_EQ(project->moves.size(), 3u);
-    EXPECT_EQ(*project->moves[0].app, "10");
-    EXPECT_EQ(*project->moves[2].app, "0");
+    std::string moves;  // in events only: a copy of nine in ten events would double the memory
+    for (const auto& e : project->events)
+        if (e.type == Kind::move) moves += *e.app + " ";
+    EXPECT_EQ(moves, "10 9 0 ");
     EXPECT_EQ(project->clicks.size(), 1u);
     EXPECT_EQ(project->keys.size(), 1u);
     EXPECT_EQ(project->appChanges.size(), 1u);
@@ -157,6 +165,91 @@ TEST(RecordingProjectLoadTest, PackageWithoutReadableFilesFailsToLoad) {
     }
     EXPECT_NE(RecordingProject::load(noEvents).error().description.find("events.jsonl"), std::string::npos);
     EXPECT_NE(RecordingProject::load(notJson).error().description.find("meta.json"), std::string::npos);
+}
+
+TEST(RecordingProjectLoadTest, RecordingOrDamagedPackagesAreRefusedWithoutWaitingOnAnyFile) {
+    struct RefusedCase {
+        const char* name;
+        std::function<void(const std::filesystem::path& package)> damage;
+        std::string message;
+    };
+    const auto fifo = [](const char* file) {
+        return [file](const std::filesystem::path& package) {
+            std::filesystem::remove(package / file);
+            ASSERT_EQ(::mkfifo((package / file).c_str(), 0600), 0);
+        };
+    };
+    const std::vector<RefusedCase> cases{
+        {"events.jsonl a FIFO", fifo("events.jsonl"), "录制包已损坏：events.jsonl 不是普通文件"},
+        {"meta.json a FIFO", fifo("meta.json"), "录制包已损坏：meta.json 不是普通文件"},
+        {"screen.mov a FIFO", fifo("screen.mov"), "录制包已损坏：screen.mov 不是普通文件"},
+        {"camera.mov a FIFO", fifo("camera.mov"), "录制包已损坏：camera.mov 不是普通文件"},
+        {"edit.json a folder", [](const auto& p) { std::filesystem::create_directory(p / "edit.json"); },
+         "录制包已损坏：edit.json 不是普通文件"},
+        {"mic.m4a a device", [](const auto& p) { std::filesystem::create_symlink("/dev/zero", p / "mic.m4a"); },
+         "录制包已损坏：mic.m4a 不是普通文件"},
+        {"meta.json of 2 MB", [](const auto& p) { writeFile(p / "meta.json", "{}" + std::string(2 << 20, ' ')); },
+         "未能打开文件“meta.json”："},
+    };
+    for (const RefusedCase& c : cases) {
+        ScratchFolder scratch;
+        const auto package = writePackage(scratch.path(), "20240101-000000.recording", kMeta, "");
+        c.damage(package);
+        const auto project = RecordingProject::load(package);
+        ASSERT_FALSE(project) << c.name;
+        EXPECT_TRUE(project.error().description.starts_with(c.message)) << c.name << ": " << project.error().description;
+    }
+
+    // While a recording holds the package it is refused, whatever its files say; once let go it loads.
+    ScratchFolder scratch;
+    const auto package = writePackage(scratch.path(), "20240101-000000.recording", kMeta, "");
+    {
+        auto recording = files::FolderLock::acquire(package);
+        ASSERT_TRUE(recording) << recording.error();
+        const auto refused = RecordingProject::load(package);
+        ASSERT_FALSE(refused);
+        EXPECT_EQ(refused.error().description, "这段录制还在录，录完才能打开或导出：20240101-000000.recording");
+    }
+    EXPECT_TRUE(RecordingProject::load(package));
+}
+
+TEST(RecordingProjectLoadTest, LinesLongerThanAReadChunkAreBadLinesNeverHeld) {
+    // A crash can leave a stretch of zeros (or a file can be anything): one "line" of megabytes.
+    ScratchFolder scratch;
+    const size_t chunk = files::ChunkedFileReader::kDefaultChunkBytes;
+    const std::string events = "{\"t\":1,\"type\":\"click\",\"x\":0.5,\"y\":0.5}\n" + std::string(3 * chunk + 7, '\0') +
+                               "\n{\"t\":2,\"type\":\"move\",\"app\":\"" + std::string(chunk, 'a') + "\"}\n" +
+                               "{\"t\":3,\"type\":\"up\"}\n" + std::string(2 * chunk, 'z');
+    const auto project = RecordingProject::load(writePackage(scratch.path(), "p.recording", kMeta, events));
+    ASSERT_TRUE(project) << project.error().description;
+    ASSERT_EQ(project->events.size(), 2u);
+    EXPECT_EQ(project->events[0].type, Kind::click);
+    EXPECT_EQ(project->events[1].type, Kind::up);
+}
+
+// In a child process (gtest's death-test machinery) whose address space is capped a little above what it
+// uses: events that do not fit are a refusal with its message, not an abort.
+TEST(RecordingProjectLoadTest, EventsThatDoNotFitInMemoryAreRefusedNotAborted) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    ScratchFolder scratch;
+    std::string lines;
+    for (int i = 0; i < 2'000'000; ++i) lines += "{\"t\":" + std::to_string(i) + ",\"type\":\"move\"}\n";
+    const auto package = writePackage(scratch.path(), "p.recording", kMeta, lines);
+    lines = {};
+    const auto loadUnderALimit = [&] {
+        long pages = 0;  // the child's current size, from /proc
+        if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+            if (std::fscanf(statm, "%ld", &pages) != 1) pages = 0;
+            std::fclose(statm);
+        }
+        const rlim_t limit = rlim_t(pages) * rlim_t(::sysconf(_SC_PAGESIZE)) + (rlim_t(256) << 20);
+        const rlimit capped{limit, limit};
+        ::setrlimit(RLIMIT_AS, &capped);  // 2 million events take some 430 MB
+        const auto project = RecordingProject::load(package);
+        std::fprintf(stderr, "%s\n", project ? "loaded" : project.error().description.c_str());
+        std::_Exit(project ? 0 : 3);
+    };
+    EXPECT_EXIT(loadUnderALimit(), ::testing::ExitedWithCode(3), "内存不够，载入不了这段录制的事件记录 events\\.jsonl（");
 }
 
 TEST(RecordingProjectLoadTest, EmptyMetaObjectLoadsWithDefaults) {

@@ -5,6 +5,7 @@
 #include "model/ScreenMovieLength.h"
 #include "model/library/RecordingLibrary.h"
 #include "base/settings/SettingsStore.h"
+#include "support/LibraryDetails.h"
 #include "support/PackageFixture.h"
 #include "support/ScratchFolder.h"
 
@@ -40,14 +41,15 @@ TEST(ScreenMovieLengthTest, WithoutALengthInMetaTheScreenMovieGivesIt) {
         const char* meta;
         bool reader;
         double movieSeconds;
-        double length;  // the project's, the editor's and the export's
-        double card;    // the library card's
+        std::optional<double> length;  // the project's, the editor's and the export's; none: refused
+        double card;                   // the library card's
+        bool noPicture;                // the card says the recording left no picture
     };
     const Case cases[] = {
-        {"crashed: the movie's length", R"({"interrupted":true})", true, 12.2, 12.2, 12.2},
-        {"finished: meta.json's length", R"({"duration":14.0})", true, 12.2, 14.0, 14.0},
-        {"crashed, unreadable movie: the last event", R"({"interrupted":true})", true, 0, 13.5, 0},
-        {"crashed, no reader: the last event", R"({"interrupted":true})", false, 12.2, 13.5, 0},
+        {"crashed: the movie's length", R"({"interrupted":true})", true, 12.2, 12.2, 12.2, false},
+        {"finished: meta.json's length", R"({"duration":14.0})", true, 12.2, 14.0, 14.0, false},
+        {"crashed, no playable picture: refused", R"({"interrupted":true})", true, 0, std::nullopt, 0, true},
+        {"crashed, no reader: the last event", R"({"interrupted":true})", false, 12.2, 13.5, 0, false},
     };
     for (const Case& c : cases) {
         ScratchFolder scratch;
@@ -57,14 +59,21 @@ TEST(ScreenMovieLengthTest, WithoutALengthInMetaTheScreenMovieGivesIt) {
         if (c.reader) movies.emplace(package / "screen.mov", c.movieSeconds);
 
         const auto project = RecordingProject::load(package);
-        ASSERT_TRUE(project) << c.name;
-        EXPECT_DOUBLE_EQ(project->recordingDuration(), c.length) << c.name;
+        if (c.length) {
+            ASSERT_TRUE(project) << c.name;
+            EXPECT_DOUBLE_EQ(project->recordingDuration(), *c.length) << c.name;
+        } else {
+            ASSERT_FALSE(project) << c.name;
+            EXPECT_EQ(project.error().description, kNoPictureMessage) << c.name;
+        }
 
         RecordingLibrary library(
             std::make_unique<settings::SettingsStore>(QString::fromStdString((scratch / "settings.ini").string())));
         library.setRoot(root);
+        ASSERT_TRUE(testing::waitForLibraryDetails(library)) << c.name;
         ASSERT_EQ(library.items().size(), 1u) << c.name;
         EXPECT_DOUBLE_EQ(library.items().front().duration, c.card) << c.name;
+        EXPECT_EQ(library.items().front().noPicture, c.noPicture) << c.name;
         if (c.reader && std::string(c.meta).find("duration") != std::string::npos)
             EXPECT_EQ(movies->reads, 0) << c.name << ": a finished recording's movie is not opened";
     }

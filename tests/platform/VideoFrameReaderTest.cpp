@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <fstream>
+#include <sys/stat.h>
 
 namespace tavix::media {
 namespace {
@@ -179,6 +180,14 @@ TEST(VideoFrameReaderOpenTest, MissingDamagedOrVideolessFilesAreErrors) {
     EXPECT_FALSE(VideoFrameReader::open(folder / "cut.mp4"));
     std::ofstream(folder / "notes.mov") << "not a movie";
     EXPECT_FALSE(VideoFrameReader::open(folder / "notes.mov"));
+
+    // What is not a regular file is refused before FFmpeg opens it: a FIFO would hold it for ever.
+    ASSERT_EQ(::mkfifo((folder / "fifo.mov").c_str(), 0600), 0);
+    for (const std::filesystem::path& path : {folder / "fifo.mov", std::filesystem::path("/dev/zero")}) {
+        auto refused = VideoFrameReader::open(path);
+        ASSERT_FALSE(refused) << path;
+        EXPECT_EQ(refused.error().message, "open " + path.string() + ": not a regular file");
+    }
 }
 
 // A saturated colour coded with one matrix and range must come back as the same RGB only when the

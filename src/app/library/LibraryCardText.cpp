@@ -32,9 +32,26 @@ std::string cardSizeLine(const RecordingLibraryItem& item) {
            text::fileSizeText(item.bytes);
 }
 
-std::string markCountText(int64_t marks) { return text::formatText("%lld 标记", static_cast<long long>(marks)); }
+std::string cardDurationText(const RecordingLibraryItem& item) {
+    if (item.lengthPending) return kPendingMark;
+    if (item.noPicture) return kNoPictureBadge;
+    return item.durationText();
+}
 
-std::string clickCountText(int64_t clicks) { return text::formatText("%lld 点击", static_cast<long long>(clicks)); }
+std::string cardNoteText(const RecordingLibraryItem& item) {
+    if (item.noPicture) return kNoPictureNote;
+    return item.interrupted ? kInterruptedNote : "";
+}
+
+std::string markCountText(const RecordingLibraryItem& item) {
+    if (item.countsPending) return std::string(kPendingMark) + " 标记";
+    return text::formatText("%lld 标记", static_cast<long long>(item.markCount));
+}
+
+std::string clickCountText(const RecordingLibraryItem& item) {
+    if (item.countsPending) return std::string(kPendingMark) + " 点击";
+    return text::formatText("%lld 点击", static_cast<long long>(item.clickCount));
+}
 
 std::vector<std::string> audioSourceTexts(const RecordingLibraryItem& item) {
     std::vector<std::string> sources;

@@ -52,24 +52,24 @@ QVariant LibraryCards::data(const QModelIndex& index, int role) const {
         case ThumbnailRole:
             return PackageThumbnailProvider::imageSource(item.url);
         case DurationRole:
-            return text(item.durationText());
+            return text(cardDurationText(item));
         case DateRole:
             return text(cardDateText(item.createdAt));
         case SizeLineRole:
             return text(cardSizeLine(item));
         case MarksRole:
-            return text(markCountText(item.markCount));
+            return text(markCountText(item));
         case MarksFlaggedRole:
-            return item.markCount > 0;
+            return !item.countsPending && item.markCount > 0;
         case ClicksRole:
-            return text(clickCountText(item.clickCount));
+            return text(clickCountText(item));
         case AudioSourcesRole: {
             QStringList sources;
             for (const std::string& source : audioSourceTexts(item)) sources.append(text(source));
             return sources;
         }
         case InterruptionRole:
-            return item.interrupted ? QString::fromUtf8(kInterruptedNote) : QString();
+            return text(cardNoteText(item));
         case CameraModeRole:
             return text(cameraModeText(item.cameraMode));
         case OpenInEditorRole:
@@ -82,7 +82,8 @@ QVariant LibraryCards::data(const QModelIndex& index, int role) const {
 }
 
 bool LibraryCards::anyInterrupted() const {
-    return std::any_of(items_.begin(), items_.end(), [](const RecordingLibraryItem& item) { return item.interrupted; });
+    return std::any_of(items_.begin(), items_.end(),
+                       [](const RecordingLibraryItem& item) { return !cardNoteText(item).empty(); });
 }
 
 const RecordingLibraryItem* LibraryCards::find(const std::filesystem::path& package) const {

@@ -18,21 +18,21 @@ namespace tavix::app {
 class LibraryCards : public QAbstractListModel {
     Q_OBJECT
     Q_PROPERTY(int count READ count NOTIFY countChanged)
-    // Whether any card carries the interruption note (a taller card): the grid's rows make room for it.
+    // Whether any card carries a note (a taller card): the grid's rows make room for it.
     Q_PROPERTY(bool anyInterrupted READ anyInterrupted NOTIFY anyInterruptedChanged)
 
 public:
     enum Role {
         UrlRole = Qt::UserRole + 1,  // the package folder's path
         ThumbnailRole,               // image source of the thumbnail (PackageThumbnailProvider)
-        DurationRole,                // RecordingLibrary::durationText
+        DurationRole,                // cardDurationText: the length, "无画面" or "…"
         DateRole,                    // "MM-dd HH:mm:ss"
         SizeLineRole,                // "2880×1800 · 60fps · 85.2 MB"
-        MarksRole,                   // "3 标记"
+        MarksRole,                   // "3 标记" ("… 标记" while counted)
         MarksFlaggedRole,            // more than zero marks: drawn in amber
         ClicksRole,                  // "12 点击"
         AudioSourcesRole,            // "麦克风", "系统音" as the recording has them
-        InterruptionRole,            // the interruption note, or empty
+        InterruptionRole,            // the card's note (interrupted, or no picture), or empty
         CameraModeRole,              // "放大" or "3D 透视"
         OpenInEditorRole,            // the recording is the editor's open one
         HoveredRole,                 // the pointer is over the card

@@ -58,14 +58,17 @@ std::expected<void, std::string> writeAtomically(const std::filesystem::path& ta
     return {};
 }
 
-std::expected<std::string, std::string> readWholeFile(const std::filesystem::path& path) {
+std::expected<std::string, std::string> readWholeFile(const std::filesystem::path& path, size_t maxBytes) {
     auto file = ChunkedFileReader::open(path, kWholeFileChunkBytes);
-    if (!file) return std::unexpected(file.error());
+    if (!file) return std::unexpected(file.error());  // also a folder: never an empty file by mistake
     std::string bytes;
     for (;;) {
         auto chunk = file->next();
-        if (!chunk) return std::unexpected(chunk.error());  // also a folder: never an empty file by mistake
+        if (!chunk) return std::unexpected(chunk.error());
         if (chunk->empty()) return bytes;
+        if (chunk->size() > maxBytes - bytes.size())
+            return std::unexpected("cannot read " + path.string() + ": larger than allowed (" +
+                                   std::to_string(maxBytes) + " bytes)");
         bytes.append(*chunk);
     }
 }

@@ -3,6 +3,7 @@
 // fsyncs the folder. On failure the target is untouched and the temporary file is removed.
 #pragma once
 
+#include <cstddef>
 #include <expected>
 #include <filesystem>
 #include <string>
@@ -13,7 +14,11 @@ namespace tavix::files {
 // The error is a technical description (errno text and path) for the log.
 std::expected<void, std::string> writeAtomically(const std::filesystem::path& target, std::string_view bytes);
 
-// The whole file, or an error text.
-std::expected<std::string, std::string> readWholeFile(const std::filesystem::path& path);
+inline constexpr size_t kNoSizeLimit = size_t(-1);
+
+// The whole of a regular file, or an error text (see ChunkedFileReader::open). A file of more than
+// maxBytes is not read: "cannot read <path>: larger than allowed (<maxBytes> bytes)".
+std::expected<std::string, std::string> readWholeFile(const std::filesystem::path& path,
+                                                      size_t maxBytes = kNoSizeLimit);
 
 }  // namespace tavix::files

@@ -17,7 +17,7 @@ bool isPointerKind(RecordedEvent::Kind kind) {
 }  // namespace
 
 CursorTrack::CursorTrack(const RecordingProject& project) {
-    samples_.reserve(project.moves.size() + project.clicks.size());
+    samples_.reserve(project.events.size());  // nearly all are pointer events
     for (const RecordedEvent& e : project.events) {
         if (!isPointerKind(e.type) || !e.x || !e.y) continue;
         samples_.push_back({e.t, {static_cast<float>(*e.x), static_cast<float>(*e.y)}});

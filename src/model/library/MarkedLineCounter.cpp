@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <string>
 
 namespace tavix {
 namespace {
@@ -75,6 +76,47 @@ int64_t countMarkLines(std::string_view text) {
     return count;
 }
 
+// A line longer than a read chunk, seen piece by piece: what it holds so far, and its last bytes, in
+// which a word cut by the end of a piece begins.
+class LongLine {
+public:
+    void add(std::string_view piece) {
+        // Words that begin in the kept bytes and end in this piece.
+        const size_t head = std::min(piece.size(), kLongestWord - 1);
+        std::string seam = tail_;
+        seam.append(piece.substr(0, head));
+        look(seam);
+        look(piece);
+        tail_.append(piece.substr(piece.size() - std::min(piece.size(), kLongestWord - 1)));
+        if (tail_.size() >= kLongestWord) tail_.erase(0, tail_.size() - (kLongestWord - 1));
+    }
+    // The line's count, as one line: a click line, a mark line or neither.
+    MarkedLineCounts finish() {
+        const MarkedLineCounts counts{hasClick_ ? 1 : 0, !hasClick_ && hasMark_ ? 1 : 0};
+        *this = LongLine();
+        return counts;
+    }
+
+private:
+    static constexpr size_t kLongestWord = kZoomOut.size();
+
+    void look(std::string_view text) {
+        const char* begin = text.data();
+        const char* end = begin + text.size();
+        hasClick_ = hasClick_ || find(begin, end, kClick);
+        hasMark_ = hasMark_ || find(begin, end, kZoomIn) || find(begin, end, kZoomOut);
+    }
+
+    bool hasClick_ = false;
+    bool hasMark_ = false;
+    std::string tail_;  // at most kLongestWord - 1 bytes
+};
+
+void add(MarkedLineCounts& counts, const MarkedLineCounts& part) {
+    counts.clicks += part.clicks;
+    counts.marks += part.marks;
+}
+
 }  // namespace
 
 MarkedLineCounts countMarkedLinesIn(std::string_view text) { return {countClickLines(text), countMarkLines(text)}; }
@@ -83,14 +125,30 @@ std::optional<MarkedLineCounts> countMarkedLines(const std::filesystem::path& ev
     auto file = files::ChunkedFileReader::open(eventsFile);
     if (!file) return std::nullopt;
     MarkedLineCounts counts;
+    LongLine longLine;
+    bool inLongLine = false;  // a line goes on from the run before
     for (;;) {
-        auto lines = file->nextLines();
-        if (!lines) return std::nullopt;
-        if (lines->empty()) return counts;
-        const MarkedLineCounts part = countMarkedLinesIn(*lines);
-        counts.clicks += part.clicks;
-        counts.marks += part.marks;
+        auto run = file->nextLines();
+        if (!run) return std::nullopt;
+        std::string_view text = run->text;
+        if (text.empty()) break;
+        if (inLongLine) {  // its rest comes first
+            const size_t feed = text.find('\n');
+            longLine.add(text.substr(0, feed));
+            if (feed == std::string_view::npos) continue;
+            add(counts, longLine.finish());
+            inLongLine = false;
+            text.remove_prefix(feed + 1);
+        }
+        if (run->lineGoesOn) {
+            longLine.add(text);
+            inLongLine = true;
+            continue;
+        }
+        add(counts, countMarkedLinesIn(text));
     }
+    if (inLongLine) add(counts, longLine.finish());
+    return counts;
 }
 
 }  // namespace tavix

@@ -1,10 +1,9 @@
 #include "model/library/RecordingLibrary.h"
 
 #include "model/RecordingMetaFile.h"
+#include "model/RecordingPackageCheck.h"
 #include "model/RecordingPackageFiles.h"
-#include "model/ScreenMovieLength.h"
 #include "model/library/LibraryRoot.h"
-#include "model/library/MarkedLineCounter.h"
 #include "model/library/PackageTrash.h"
 #include "base/files/TreeSize.h"
 #include "base/log/Log.h"
@@ -24,23 +23,28 @@ bool isListedPackage(const std::filesystem::path& entry) {
     return ::lstat(entry.c_str(), &info) == 0 && !S_ISLNK(info.st_mode);
 }
 
+// What meta.json tells of a package; the details are pending.
 RecordingLibraryItem summaryOf(const std::filesystem::path& package, const RecordingMeta& meta) {
     RecordingLibraryItem item;
     item.url = package;
     item.createdAt = meta.createdAt;
-    // A recording cut short by a crash lasts as long as the movie it left.
-    item.duration = meta.duration ? *meta.duration : screenMovieLength(package).value_or(0);
+    item.duration = meta.duration.value_or(0);
     item.pixelSize = Size{double(meta.captureWidth), double(meta.captureHeight)};
     item.fps = meta.fps;
     item.cameraMode = meta.cameraMode;
     item.interrupted = meta.interrupted;
     item.hasMic = meta.hasMicrophone;
     item.hasSystemAudio = meta.hasSystemAudio;
-    if (auto counts = countMarkedLines(package / package::kEventsFile)) {
-        item.clickCount = counts->clicks;
-        item.markCount = counts->marks;
-    }
+    item.countsPending = true;
+    item.lengthPending = !meta.duration;
     return item;
+}
+
+std::string detailsKey(const std::filesystem::path& package, const PackageStamp& stamp) {
+    std::string key = package.string();
+    for (const FileStamp& file : {stamp.meta, stamp.events, stamp.screen})
+        key += "|" + std::to_string(file.size) + ":" + std::to_string(file.modifiedNs);
+    return key;
 }
 
 }  // namespace
@@ -53,6 +57,8 @@ RecordingLibrary& RecordingLibrary::shared() {
 
 RecordingLibrary::RecordingLibrary(std::unique_ptr<settings::SettingsStore> store, QObject* parent)
     : QObject(parent), store_(std::move(store)), root_(resolvedRoot(*store_)) {}
+
+RecordingLibrary::~RecordingLibrary() { closing_ = true; }
 
 std::filesystem::path RecordingLibrary::resolvedRoot(const settings::SettingsStore& store) {
     const auto stored = store.stringValue(kRootKey);
@@ -124,8 +130,9 @@ void RecordingLibrary::refresh() {
             // Named under root as the user gave it, so that it equals the URLs handed out by
             // newPackageURL; only the root's own links lie on that path.
             const std::filesystem::path package = root_ / it->path().filename();
+            if (isBeingRecorded(package)) continue;
             seen.push_back(package);
-            if (auto item = readItem(package)) {
+            if (auto item = listedItem(package)) {
                 total += item->bytes;
                 found.push_back(std::move(*item));
             }
@@ -138,7 +145,20 @@ void RecordingLibrary::refresh() {
     assignTotalBytes(total);
 }
 
+bool RecordingLibrary::hasPendingDetails() const {
+    return std::any_of(items_.begin(), items_.end(), [](const Item& item) { return item.countsPending; });
+}
+
 std::optional<RecordingLibrary::Item> RecordingLibrary::readItem(const std::filesystem::path& package) {
+    auto meta = readRecordingMetaFile(package);
+    if (!meta) return std::nullopt;
+    Item item = summaryOf(package, *meta);
+    applyItemDetails(item, readItemDetails(package, item.lengthPending));
+    item.bytes = packageSize(package);
+    return item;
+}
+
+std::optional<RecordingLibrary::Item> RecordingLibrary::listedItem(const std::filesystem::path& package) {
     const PackageStamp stamp = PackageStamp::of(package);
     std::optional<Item> item = cache_.find(package, stamp);
     if (!item) {
@@ -152,8 +172,34 @@ std::optional<RecordingLibrary::Item> RecordingLibrary::readItem(const std::file
         // the read makes the next scan read it again rather than keep a torn summary.
         cache_.store(package, stamp, *item);
     }
+    if (item->countsPending) requestDetails(package, stamp, item->lengthPending);
     item->bytes = packageSize(package);
     return item;
+}
+
+void RecordingLibrary::requestDetails(const std::filesystem::path& package, const PackageStamp& stamp,
+                                      bool withLength) {
+    if (!detailsAsked_.insert(detailsKey(package, stamp)).second) return;
+    detailsWorker_.async([this, package, stamp, withLength] {
+        if (closing_) return;
+        const ItemDetails details = readItemDetails(package, withLength);
+        QMetaObject::invokeMethod(
+            this, [this, package, stamp, details] { detailsRead(package, stamp, details); }, Qt::QueuedConnection);
+    });
+}
+
+void RecordingLibrary::detailsRead(const std::filesystem::path& package, const PackageStamp& stamp,
+                                   const ItemDetails& details) {
+    detailsAsked_.erase(detailsKey(package, stamp));
+    // A package that changed or went meanwhile has been (or will be) asked for again.
+    std::optional<Item> cached = cache_.find(package, stamp);
+    if (!cached || !cached->countsPending) return;
+    applyItemDetails(*cached, details);
+    cache_.store(package, stamp, *cached);
+    std::vector<Item> items = items_;
+    for (Item& item : items)
+        if (item.url == package && item.countsPending) applyItemDetails(item, details);
+    assignItems(std::move(items));
 }
 
 int64_t RecordingLibrary::packageSize(const std::filesystem::path& folder) { return files::allocatedTreeSize(folder); }

@@ -1,25 +1,33 @@
 // The recording library: where packages are stored (root), what is in it (items, newest first) and
-// how much room it takes (totalBytes); names new packages and trashes old ones.
-// Thread: main thread only, every operation synchronous (callers open the first item right after
-// refresh). Properties notify only when the value really changes.
-// Owns: its settings store and the per-package summary cache. Never follows a symbolic link below
-// the root: linked entries are not listed, counted or trashed.
+// how much room it takes (totalBytes); names new packages and trashes old ones. A package that is being
+// recorded is not listed: it appears once its recording has finished.
+// Thread: main thread only. Every operation is synchronous (callers open the first item right after
+// refresh), except that the parts of a card that take reading a whole file (the counts, a crashed
+// recording's length; see ItemDetails) are read on the library's worker the first time a package is
+// listed: items show them pending and change again when they come (itemsChanged, from the event loop).
+// Properties notify only when the value really changes.
+// Owns: its settings store, the per-package summary cache and the worker. Never follows a symbolic link
+// below the root: linked entries are not listed, counted or trashed.
 #pragma once
 
 #include "model/library/FolderChooser.h"
+#include "model/library/ItemDetails.h"
 #include "model/library/ItemSummaryCache.h"
 #include "model/library/PackageThumbnail.h"
 #include "model/library/RecordingLibraryItem.h"
+#include "base/concurrency/SerialQueue.h"
 #include "base/settings/SettingsStore.h"
 
 #include <QObject>
 #include <QString>
+#include <atomic>
 #include <chrono>
 #include <expected>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace tavix {
@@ -40,6 +48,8 @@ public:
 
     // items empty, totalBytes 0, root = resolvedRoot(*store); no scan.
     explicit RecordingLibrary(std::unique_ptr<settings::SettingsStore> store, QObject* parent = nullptr);
+    // Reads still waiting are dropped; one in progress is finished first.
+    ~RecordingLibrary() override;
 
     const std::filesystem::path& root() const { return root_; }
     QString rootPath() const { return QString::fromStdString(root_.string()); }
@@ -64,9 +74,12 @@ public:
     // root / "<yyyyMMdd-HHmmss>.recording" in local time; creates and checks nothing.
     std::filesystem::path newPackageURL(std::chrono::system_clock::time_point start) const;
 
-    // Rescans root into items and totalBytes.
+    // Rescans root into items and totalBytes; details not known yet come later (see the class).
     void refresh();
-    // The summary of one package, or nothing when its meta.json is missing or does not decode.
+    // Whether some listed item still waits for its details.
+    bool hasPendingDetails() const;
+    // The whole summary of one package, read now, or nothing when its meta.json is missing or does
+    // not decode.
     std::optional<Item> readItem(const std::filesystem::path& package);
     static int64_t packageSize(const std::filesystem::path& folder);
     // Moves a package folder of this library to the trash; refresh and true on success.
@@ -92,12 +105,20 @@ private:
     void assignTotalBytes(qint64 totalBytes);
     // root with its links resolved, where the scan lists; no link below it is ever followed.
     std::optional<std::filesystem::path> realRoot() const;
+    // A package's item as the scan lists it: from the cache, or its meta.json with the details asked for.
+    std::optional<Item> listedItem(const std::filesystem::path& package);
+    void requestDetails(const std::filesystem::path& package, const PackageStamp& stamp, bool withLength);
+    // On the main thread, when the worker has read them.
+    void detailsRead(const std::filesystem::path& package, const PackageStamp& stamp, const ItemDetails& details);
 
     std::unique_ptr<settings::SettingsStore> store_;
     std::filesystem::path root_;
     std::vector<Item> items_;
     qint64 totalBytes_ = 0;
     ItemSummaryCache cache_;
+    std::unordered_set<std::string> detailsAsked_;  // packages (with their stamps) the worker has been given
+    std::atomic<bool> closing_ = false;              // the worker skips what is left
+    SerialQueue detailsWorker_{"tavix.library"};     // last: it stops before the rest goes
 };
 
 }  // namespace tavix

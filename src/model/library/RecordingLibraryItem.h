@@ -1,6 +1,8 @@
 // The library's summary of one recording package.
 // Value type, compared field by field; identified by url. duration is seconds; pixelSize is the
-// capture size in pixels; bytes is the allocated size of the package folder.
+// capture size in pixels; bytes is the allocated size of the package folder. The parts that take
+// reading a whole file (the counts; a crashed recording's length) may come later than the rest: the
+// pending flags say which are not known yet.
 #pragma once
 
 #include "model/CameraMode.h"
@@ -26,6 +28,9 @@ struct RecordingLibraryItem {
     bool interrupted = false;
     bool hasMic = false;
     bool hasSystemAudio = false;
+    bool countsPending = false;  // clickCount and markCount are still being read
+    bool lengthPending = false;  // meta.json holds no length (a crash): the screen movie's is being read
+    bool noPicture = false;      // meta.json holds no length and screen.mov holds no playable picture
 
     bool operator==(const RecordingLibraryItem&) const = default;
 

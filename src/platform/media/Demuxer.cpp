@@ -2,8 +2,10 @@
 
 #include "platform/media/FfmpegLog.h"
 
+#include <cerrno>
 #include <cmath>
 #include <limits>
+#include <sys/stat.h>
 
 extern "C" {
 #include <libavformat/avformat.h>
@@ -20,6 +22,10 @@ int64_t fromSeconds(double seconds, AVRational timeBase) { return std::llround(s
 
 std::expected<Demuxer, MediaError> Demuxer::open(const std::filesystem::path& path) {
     installFfmpegLog();
+    // FFmpeg would wait for ever on a FIFO and never reach the end of a device; a missing file is left
+    // to FFmpeg's own message.
+    if (struct stat info {}; ::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
+        return std::unexpected(MediaError{"open " + path.string() + ": not a regular file", AVERROR(EINVAL)});
     AVFormatContext* raw = nullptr;
     if (int code = avformat_open_input(&raw, path.c_str(), nullptr, nullptr); code < 0)
         return std::unexpected(avError("open " + path.string(), code));

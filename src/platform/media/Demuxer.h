@@ -15,7 +15,8 @@ namespace tavix::media {
 
 class Demuxer {
 public:
-    // Opens the file and reads its stream information. Fails on a missing or unreadable file.
+    // Opens the file and reads its stream information. Fails on a missing or unreadable file, and on
+    // anything but a regular file (a FIFO, a device, a folder).
     static std::expected<Demuxer, MediaError> open(const std::filesystem::path& path);
 
     // Index of the file's n-th stream of that kind in file order, counting from 0; -1 when there is no

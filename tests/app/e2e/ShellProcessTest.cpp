@@ -10,7 +10,10 @@
 
 #include <chrono>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <optional>
+#include <sys/stat.h>
 #include <thread>
 
 namespace tavix::testing {
@@ -185,6 +188,45 @@ TEST_F(ShellProcessTest, ACommandRunsWithoutAWindowAndSigtermEndsTheApplication)
     ASSERT_TRUE(first.waitForFinished(30000));
     EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(first.exitCode(), 0);
+}
+
+// A library whose packages would hold up a reader that waited on them: a FIFO in place of events.jsonl,
+// of meta.json and of a crashed recording's screen.mov, and a 4 GB sparse events.jsonl (one endless
+// line). Every launch shows its window (the library page lists at once, the edit page tells why the
+// newest cannot be opened), and SIGTERM ends the application.
+TEST_F(ShellProcessTest, PackagesThatWouldHoldUpAReaderNeitherKeepTheWindowNorSigtermWaiting) {
+    namespace fs = std::filesystem;
+    const fs::path library = scratch / "library";
+    fs::create_directories(scratch / "config" / "Tavix");
+    std::ofstream(scratch / "config" / "Tavix" / "Tavix.conf")
+        << "[General]\nrecordingLibraryPath=" << library.string() << "\n";
+    const auto package = [&](const std::string& name, const std::string& meta, const char* fifo) {
+        const fs::path folder = library / name;
+        fs::create_directories(folder);
+        if (!fifo || std::string_view(fifo) != "meta.json") std::ofstream(folder / "meta.json") << meta;
+        if (fifo) EXPECT_EQ(::mkfifo((folder / fifo).c_str(), 0600), 0) << fifo;
+        return folder;
+    };
+    const auto finished = [](const char* hour) {
+        return std::string(R"({"createdAt":"2026-01-01T)") + hour + R"(:00:00Z","captureWidth":320,"captureHeight":180,"duration":5})";
+    };
+    package("20260101-100000.recording", finished("10"), "events.jsonl");  // the newest: the edit page's
+    package("20260101-090000.recording", finished("09"), "meta.json");
+    package("20260101-080000.recording", R"({"createdAt":"2026-01-01T08:00:00Z","interrupted":true})", "screen.mov");
+    const fs::path sparse = package("20260101-070000.recording", finished("07"), nullptr);
+    std::ofstream(sparse / "events.jsonl").close();
+    fs::resize_file(sparse / "events.jsonl", 4ull << 30);
+
+    for (const QString& page : {QStringLiteral("--library"), QStringLiteral("--edit")}) {
+        QProcess app;
+        launch(app, {page});
+        EXPECT_TRUE(waitForWindow()) << page.toStdString() << ": no window";
+        app.terminate();
+        ASSERT_TRUE(app.waitForFinished(30000)) << page.toStdString() << ": SIGTERM did not end it";
+        EXPECT_EQ(app.exitStatus(), QProcess::NormalExit) << page.toStdString();
+        EXPECT_EQ(app.exitCode(), 0) << page.toStdString();
+        ASSERT_TRUE(waitForNoWindow());
+    }
 }
 
 }  // namespace

@@ -3,27 +3,37 @@
 // controller: the empty state, the grid with its pictures, hover, the open card's outline, the context menu,
 // the trash with its confirmation, and the save location's buttons: Qt's folder dialog opened by "更换…" keeps
 // the folder it shows unless another is picked and refuses a recording package, and without a file manager
-// the reveal buttons say where to go. Screenshots go to library/.
+// the reveal buttons say where to go; a recording that is still being made (a real one, by another tavix) is
+// not offered, and one that crashed before leaving any picture says so. Screenshots go to library/.
+#include "app/library/LibraryCardText.h"
 #include "app/library/LibraryPageSetup.h"
 #include "app/library/LibraryPalette.h"
 #include "app/library/LibraryView.h"
 #include "app/support/LibraryRig.h"
+#include "base/files/FolderLock.h"
 #include "base/text/TextFormat.h"
+#include "model/ScreenMovieLength.h"
 #include "platform/desktop/DesktopFileViewer.h"
+#include "platform/media/PlayableLength.h"
+#include "support/LibraryDetails.h"
 #include "support/PackageFixture.h"
 #include "support/ScopedEnv.h"
 #include "support/ui/UiWindow.h"
 
 #include <gtest/gtest.h>
 
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QQuickItem>
 #include <QTimer>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <sys/stat.h>
+#include <thread>
 
 namespace tavix::app {
 namespace {
@@ -144,6 +154,7 @@ protected:
         ASSERT_TRUE(view);
         view->setFileViewer(&viewer);
         view->setFolderChooser(&chooser);
+        ASSERT_TRUE(testing::waitForLibraryDetails(rig.library)) << "the cards' counts came";
         ui->waitFrames(2);
     }
 
@@ -217,6 +228,80 @@ TEST_F(LibraryPageTest, TheGridShowsEachRecordingWithItsPictureOrTheFilm) {
     ui->screenshot("library", "grid");
     ui->screenshot("library", "card-interrupted", first);
     ui->screenshot("library", "card-without-picture", third);
+}
+
+// A recording made by another tavix (`--diag-static-tail`, a still corner of this display) into the page's
+// library; ended with SIGKILL when the test is done with it.
+class RecordingElsewhere {
+public:
+    explicit RecordingElsewhere(const fs::path& scratch) {
+        fs::create_directories(scratch / "config" / "Tavix");
+        std::ofstream(scratch / "config" / "Tavix" / "Tavix.conf")
+            << "[General]\nrecordingLibraryPath=" << (scratch / "library").string() << "\n";
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("XDG_CONFIG_HOME", QString::fromStdString((scratch / "config").string()));
+        environment.insert("PULSE_SERVER", "unix:/nonexistent/tavix-no-sound-server");
+        process_.setProcessEnvironment(environment);
+        process_.setProgram(TAVIX_BINARY);
+        process_.setArguments({"--diag-static-tail", "60", "--region", "0,0,64,64"});
+        process_.start();
+    }
+    ~RecordingElsewhere() { end(); }
+    void end() {
+        process_.kill();
+        process_.waitForFinished();
+    }
+
+private:
+    QProcess process_;
+};
+
+// The package folder in `root` that a recording holds now, waited for up to 20 s.
+std::optional<fs::path> packageBeingRecorded(const fs::path& root) {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < giveUp) {
+        std::error_code error;
+        for (fs::directory_iterator it(root, error), end; !error && it != end; it.increment(error))
+            if (files::isFolderLocked(it->path()) && fs::exists(it->path() / "meta.json")) return it->path();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return std::nullopt;
+}
+
+TEST_F(LibraryPageTest, ARecordingStillRunningIsNotOfferedAndOneThatLeftNoPictureSaysSo) {
+    installMovieLengthReader(media::playableSeconds);  // as the application does
+    struct Uninstall {
+        ~Uninstall() { installMovieLengthReader({}); }
+    } uninstall;
+    addThreeRecordings();
+    // Killed before its first movie fragment: a meta.json without a length and the movie's header alone.
+    const fs::path crashed = testing::writeLibraryPackage(
+        rig.root, "20250515-100000.recording", {.createdAt = "2025-05-15T10:00:00Z", .screenMovie = true});
+    testing::writeFile(crashed / "meta.json",
+                       R"({"createdAt":"2025-05-15T10:00:00Z","captureWidth":1920,"captureHeight":1080,)"
+                       R"("interrupted":true,"interruptReason":"录制未正常结束：程序在录制途中退出"})");
+    fs::resize_file(crashed / "screen.mov", 20);
+
+    RecordingElsewhere recorder(rig.scratch.path());
+    const auto recording = packageBeingRecorded(rig.root);
+    ASSERT_TRUE(recording) << "the other tavix started recording";
+
+    ASSERT_NO_FATAL_FAILURE(show());
+    EXPECT_EQ(view->cards()->count(), 4) << "the three and the crashed one; not the one being recorded";
+    EXPECT_FALSE(view->cards()->find(*recording));
+    ASSERT_TRUE(card(crashed));
+    EXPECT_EQ(inCard(crashed, "durationBadge")->childItems().value(0)->property("text").toString(), "无画面");
+    EXPECT_EQ(inCard(crashed, "interruption")->property("text").toString(), QString::fromUtf8(kNoPictureNote));
+    EXPECT_TRUE(inCard(crashed, "interruption")->isVisible());
+    ui->screenshot("library", "during-recording");
+    ui->screenshot("library", "card-no-picture", card(crashed));
+
+    recorder.end();  // a crash: the lock goes with the process
+    view->refresh();
+    ASSERT_TRUE(testing::waitForLibraryDetails(rig.library));
+    EXPECT_TRUE(ui->waitUntil([&] { return view->cards()->count() == 5; })) << "listed once it no longer records";
+    EXPECT_TRUE(card(*recording));
+    ui->screenshot("library", "after-recording");
 }
 
 TEST_F(LibraryPageTest, HoverShowsOpenAndEachWayOfOpeningSwitchesToTheEditor) {

@@ -8,6 +8,7 @@
 #include "model/library/RecordingLibrary.h"
 #include "base/settings/SettingsStore.h"
 #include "platform/media/PlayableLength.h"
+#include "support/LibraryDetails.h"
 #include "support/X11HelperClient.h"
 #include "support/XTestInput.h"
 
@@ -105,6 +106,7 @@ TEST_F(CrashedRecordingTest, AKilledRecordingIsListedNotedAndExportsWhatItsFiles
     RecordingLibrary library(
         std::make_unique<settings::SettingsStore>(QString::fromStdString((home_ / "settings.ini").string())));
     library.setRoot(home_ / "library");
+    ASSERT_TRUE(tavix::testing::waitForLibraryDetails(library));
     ASSERT_EQ(library.items().size(), 1u);
     EXPECT_TRUE(library.items().front().interrupted);
     EXPECT_EQ(library.items().front().clickCount, 3) << "no click waited in memory for its batch";

@@ -1,4 +1,5 @@
 #include "cli/support/RunTavix.h"
+#include "model/RecordingProject.h"
 #include "support/SoundFixtures.h"
 #include "support/DemoPackage.h"
 #include "support/FileFixtures.h"
@@ -14,6 +15,7 @@
 #include <fstream>
 #include <regex>
 #include <sstream>
+#include <sys/stat.h>
 
 namespace tavix::cli {
 namespace {
@@ -106,7 +108,7 @@ TEST_F(ExportCommandTest, FailuresPrintTheirMessageExitOneAndKeepTheEarlierFile)
     const auto unreadable =
         runTavix({"--export", output.string(), "--package", (temporary.path() / "no.recording").string()});
     EXPECT_EQ(unreadable.exitCode, 1);
-    EXPECT_EQ(unreadable.output, "读取录制包失败\n");
+    EXPECT_TRUE(unreadable.output.starts_with("读取录制包失败：未能打开文件“meta.json”：")) << unreadable.output;
 
     // A damaged frame rate in meta.json is refused before anything is drawn.
     const fs::path badRate = temporary.path() / "bad-rate.recording";
@@ -306,6 +308,74 @@ TEST_F(ExportCommandTest, AbsurdNumbersNeitherExportABlackPictureNorRunForever) 
         }
         EXPECT_TRUE(leftoverTemporaries(temporary.path()).empty()) << c.name;
         fs::remove_all(package);
+    }
+}
+
+TEST_F(ExportCommandTest, PackagesThatWouldHoldItUpOrLeftNoPictureAreRefusedWithTheirReason) {
+    ScratchFolder temporary(ScratchFolder::Tmpdir::pointTmpdirHere);
+    const fs::path earlier = temporary / "out.mp4";
+    std::ofstream(earlier) << "the earlier export";
+    const auto fifo = [](const char* file) {
+        return [file](const fs::path& package) {
+            fs::remove(package / file);
+            ASSERT_EQ(::mkfifo((package / file).c_str(), 0600), 0);
+        };
+    };
+    struct RefusedCase {
+        const char* name;
+        std::function<void(const fs::path& package)> damage;
+        std::string reason;
+    };
+    const std::vector<RefusedCase> cases{
+        {"events.jsonl a FIFO", fifo("events.jsonl"), "录制包已损坏：events.jsonl 不是普通文件"},
+        {"screen.mov a FIFO", fifo("screen.mov"), "录制包已损坏：screen.mov 不是普通文件"},
+        {"meta.json a FIFO", fifo("meta.json"), "录制包已损坏：meta.json 不是普通文件"},
+        {"edit.json a FIFO", fifo("edit.json"), "录制包已损坏：edit.json 不是普通文件"},
+        {"crashed before its first movie fragment",
+         [](const fs::path& p) {
+             replaceInFile(p / "meta.json", "\"duration\" : 2,", "");  // a crashed recording's meta.json
+             fs::resize_file(p / "screen.mov", 20);                    // the movie's header alone
+         },
+         std::string(kNoPictureMessage)},
+    };
+    for (const RefusedCase& c : cases) {
+        const fs::path package = copyOfDemoPackage(temporary.path(), "bad.recording");
+        c.damage(package);
+        const auto exported = runTavix({"--export", earlier.string(), "--package", package.string()});
+        EXPECT_EQ(exported.exitCode, 1) << c.name;
+        EXPECT_EQ(exported.output, "读取录制包失败：" + c.reason + "\n") << c.name;
+        const auto report = runTavix({"--dump-effects", "--package", package.string()});
+        EXPECT_EQ(report.exitCode, 1) << c.name;
+        EXPECT_EQ(report.output, "读取失败：" + c.reason + "\n") << c.name;
+        EXPECT_EQ(readFile(earlier), "the earlier export") << c.name;
+        EXPECT_TRUE(leftoverTemporaries(temporary.path()).empty()) << c.name;
+        fs::remove_all(package);
+    }
+}
+
+// The export is cancelled at every stage, also while a large package is still being read: the process
+// ends at once, before it has printed or written anything.
+TEST_F(ExportCommandTest, QuitSignalsEndItWhileThePackageIsStillLoading) {
+    ScratchFolder temporary(ScratchFolder::Tmpdir::pointTmpdirHere);
+    const fs::path output = temporary / "out.mp4";
+    std::ofstream(output) << "the earlier export";
+    const fs::path package = copyOfDemoPackage(temporary.path(), "slow.recording");
+    {
+        // 100 MB of lines that take the loader's slow path and are dropped (seconds to read, little memory).
+        std::string lines;
+        for (int i = 0; i < 200'000; ++i) lines += "{\"t\":1,\"type\":\"drag\"}\n";
+        std::ofstream events(package / "events.jsonl", std::ios::binary);
+        for (int i = 0; i < 23; ++i) events << lines;
+    }
+    for (auto [number, exitCode] : {std::pair{SIGINT, 130}, std::pair{SIGTERM, 143}, std::pair{SIGHUP, 129}}) {
+        TavixProcess tavix({"--export", output.string(), "--package", package.string()});
+        ASSERT_TRUE(tavix.waitForOpenFile(package / "events.jsonl", std::chrono::seconds(20))) << strsignal(number);
+        tavix.signal(number);
+        const auto run = tavix.finish();
+        EXPECT_EQ(run.exitCode, exitCode) << strsignal(number) << "\n" << run.output;
+        EXPECT_EQ(run.output, "\n✗ 导出失败：已取消\n") << strsignal(number);
+        EXPECT_EQ(readFile(output), "the earlier export");
+        EXPECT_TRUE(leftoverTemporaries(temporary.path()).empty()) << strsignal(number);
     }
 }
 

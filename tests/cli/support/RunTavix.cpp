@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <stdexcept>
+#include <thread>
 
 namespace tavix::cli::testing {
 
@@ -57,6 +58,23 @@ bool TavixProcess::waitForOutput(const std::string& text) {
         output_.append(buffer, size_t(n));
     }
     return true;
+}
+
+bool TavixProcess::waitForOpenFile(const std::filesystem::path& file, std::chrono::milliseconds timeout) const {
+    const auto giveUp = std::chrono::steady_clock::now() + timeout;
+    const std::filesystem::path descriptors = "/proc/" + std::to_string(child_) + "/fd";
+    const std::filesystem::path wanted = std::filesystem::weakly_canonical(file);
+    while (std::chrono::steady_clock::now() < giveUp) {
+        std::error_code error;
+        for (std::filesystem::directory_iterator it(descriptors, error), end; !error && it != end; it.increment(error)) {
+            std::error_code unreadable;
+            if (std::filesystem::read_symlink(it->path(), unreadable) == wanted) return true;
+        }
+        siginfo_t ended{};  // looked at, left for finish to collect
+        if (::waitid(P_PID, id_t(child_), &ended, WEXITED | WNOHANG | WNOWAIT) != 0 || ended.si_pid != 0) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
 }
 
 void TavixProcess::signal(int number) const { ::kill(child_, number); }

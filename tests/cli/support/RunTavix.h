@@ -2,6 +2,7 @@
 // it prints on standard output (standard error, the log, is dropped unless a file is named for it).
 #pragma once
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <map>
@@ -33,6 +34,9 @@ public:
 
     // Reads output until it holds `text`; false when the process closed its output first.
     bool waitForOutput(const std::string& text);
+    // Waits until the process has `file` open (one of its descriptors leads there); false when it ended
+    // or `timeout` passed first.
+    bool waitForOpenFile(const std::filesystem::path& file, std::chrono::milliseconds timeout) const;
     void signal(int number) const;
     // Reads the rest of the output and waits for the process to end.
     TavixRun finish();

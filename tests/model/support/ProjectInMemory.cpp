@@ -58,9 +58,6 @@ RecordingProject projectOf(std::vector<RecordedEvent> events, std::optional<doub
     p.events = std::move(events);
     for (const RecordedEvent& e : p.events) {
         switch (e.type) {
-            case Kind::move:
-                p.moves.push_back(e);
-                break;
             case Kind::click:
                 p.clicks.push_back(e);
                 break;

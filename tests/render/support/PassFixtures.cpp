@@ -13,7 +13,6 @@ void addPointerEvent(RecordingProject& project, RecordedEvent::Kind kind, double
     event.y = y;
     project.events.push_back(event);
     if (kind == RecordedEvent::Kind::click) project.clicks.push_back(event);
-    if (kind == RecordedEvent::Kind::move) project.moves.push_back(event);
 }
 
 const uint8_t* pixelAt(const gl::PixelImage& image, double u, double v) {
