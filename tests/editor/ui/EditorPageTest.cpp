@@ -136,6 +136,12 @@ TEST_F(EditorPageTest, TheRecordingsMenuOpensTheChosenRecordingAndClearsTheSelec
     page.window().click(newer);
     EXPECT_EQ(text("recordingName"), "03-15 10:15:00");
     EXPECT_FALSE(page.state.selectedSegmentID());
+    QObject* menu = page.window().object(page.item("recordingsMenu"), "recordingsMenuPopup");
+    EXPECT_TRUE(page.window().waitUntil([&] { return !menu->property("visible").toBool(); })) << "the menu closes";
+    page.window().waitFrames(2);
+    page.window().screenshot("editor", "header-recording-chosen");
+    page.window().keys({"space"});
+    EXPECT_TRUE(page.controller().isPlaying()) << "the page's keys act again";
 }
 
 TEST_F(EditorPageTest, AnEmptyLibraryListsNoRecordings) {
