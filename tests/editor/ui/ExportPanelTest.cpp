@@ -9,11 +9,15 @@
 #include "editor/QuickSaveFileChooser.h"
 #include "editor/inspector/ExportPanelModel.h"
 #include "editor/ui/EditorPageHarness.h"
+#include "platform/desktop/DesktopFileViewer.h"
+#include "support/PackageFixture.h"
+#include "support/ScopedEnv.h"
 
 #include <gtest/gtest.h>
 
 #include <QTimer>
 
+#include <cstdlib>
 #include <string>
 
 namespace tavix::testing {
@@ -218,6 +222,34 @@ TEST_F(ExportPanelTest, TheOutcomesShowTheirTextsAndButtons) {
     click("retryButton");
     EXPECT_EQ(state(), int(Kind::idle));
     EXPECT_EQ(page.chooser.asked, 0) << "retry only brings the button back";
+}
+
+TEST_F(ExportPanelTest, WithoutAFileManagerTheRevealButtonSaysWhereTheFileIs) {
+    page.controller().open(page.record("20250314-093015.recording", "2025-03-14T09:30:15Z"));
+    const std::filesystem::path file = page.rig.scratch / "导出" / "演示.mp4";
+    std::filesystem::create_directories(file.parent_path());
+    writeFile(file, "mp4");
+    page.exportController.setState(ExportController::State::finished(file));
+    // A desktop without a file manager: no bus to ask, and an opener that finds no way to open a folder.
+    const std::filesystem::path bin = page.rig.scratch / "bin";
+    std::filesystem::create_directories(bin);
+    writeFile(bin / "xdg-open", "#!/bin/sh\necho \"xdg-open: no method available for opening '$1'\" >&2\nexit 3\n");
+    std::filesystem::permissions(bin / "xdg-open", std::filesystem::perms::owner_all);
+    ScopedEnv path{"PATH", bin.string() + ":" + std::getenv("PATH")};
+    DesktopFileViewer desktop(QString::fromStdString("unix:path=" + (page.rig.scratch / "no-bus").string()));
+    item("exportPanel")->property("model").value<ExportPanelModel*>()->setFileViewer(&desktop);
+
+    EXPECT_FALSE(shows("revealNotice"));
+    click("revealButton");
+    ASSERT_TRUE(page.window().waitUntil([&] { return shows("revealNotice"); }));
+    EXPECT_EQ(text("revealNotice"), "没有找到文件管理器，请自己打开这个位置：" + QString::fromStdString(file.string()));
+    page.window().waitFrames(2);
+    page.window().screenshot("editor", "export-no-file-manager");
+
+    click("exportAgainButton");
+    EXPECT_TRUE(shows("exportButton")) << "the panel still works";
+    EXPECT_FALSE(shows("revealNotice"));
+    EXPECT_TRUE(text("revealNotice").isEmpty()) << "the notice went with the file it named";
 }
 
 class ExportSaveDialogTest : public ExportPanelTest {
