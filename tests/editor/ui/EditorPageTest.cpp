@@ -3,6 +3,7 @@
 // the page without a recording (with and without an error), with one, with each failure to open, and of the
 // header's menu and tooltip.
 #include "editor/EditorPageLook.h"
+#include "editor/EditorPageModel.h"
 #include "editor/look/Palette.h"
 #include "editor/ui/EditorPageHarness.h"
 #include "render/player/MediaPlayer.h"
@@ -213,6 +214,30 @@ TEST_F(EditorPageTest, EveryOpenFailureShowsOverTheRecordingThatStaysOpen) {
     EXPECT_FALSE(banner->isVisible());
     page.window().keys({"space"});
     EXPECT_TRUE(page.controller().isPlaying());
+}
+
+TEST_F(EditorPageTest, EscapeClosesEachExportPickerAndGivesThePageItsKeysBack) {
+    page.controller().open(page.record("20250314-093015.recording", "2025-03-14T09:30:15Z"));
+    auto* pageModel = page.window().root()->property("page").value<EditorPageModel*>();
+    for (const char* row : {"formatRow", "resolutionRow", "fpsRow"}) {
+        SCOPED_TRACE(row);
+        QQuickItem* picker = page.item(row)->findChild<QQuickItem*>("picker");
+        QObject* options = picker->property("popup").value<QObject*>();
+        const int chosen = picker->property("currentIndex").toInt();
+        page.window().waitFrames();
+        page.window().click(picker);
+        ASSERT_TRUE(page.window().waitUntil([&] { return options->property("opened").toBool(); }));
+        EXPECT_FALSE(pageModel->keysActive()) << "the open list rests the page's keys";
+        page.window().screenshot("editor", QString("export-picker-open-") + row);
+        page.window().keys({"Escape"});
+        EXPECT_TRUE(page.window().waitUntil([&] { return !options->property("visible").toBool(); }))
+            << "Escape closes the list";
+        EXPECT_EQ(picker->property("currentIndex").toInt(), chosen) << "and chooses nothing";
+        EXPECT_TRUE(pageModel->keysActive());
+        page.window().keys({"space"});
+        EXPECT_TRUE(page.controller().isPlaying()) << "the page's keys act again";
+        page.controller().pause();
+    }
 }
 
 TEST_F(EditorPageTest, AnEmptyLibraryListsNoRecordings) {
