@@ -249,6 +249,7 @@ TEST_F(MainWindowTest, ACardsOpenThatFailsIsShownOnTheEditPageOverTheRecordingSt
     std::filesystem::copy(testing::demoPackage(), open, std::filesystem::copy_options::recursive);
     std::filesystem::copy(testing::demoPackage(), broken, std::filesystem::copy_options::recursive);
     std::filesystem::remove(broken / "events.jsonl");
+    objects.library->setRoot(libraryRoot);  // the shared library, as another test in this process may have left it
     objects.preview->open(open);
     ASSERT_TRUE(objects.preview->hasProject());
     ASSERT_TRUE(testing::processEventsUntil([&] { return window().isExposed(); }, 10000));
