@@ -162,7 +162,7 @@ Popup {
                         showDirsFirst: true
                         showDotAndDotDot: false
                         showHidden: false
-                        showFiles: chooser.kind === FileDialogModel.Save
+                        showFiles: chooser.listsFiles
                         sortCaseSensitive: false
                     }
 
@@ -220,7 +220,7 @@ Popup {
                     objectName: "emptyFolder"
                     anchors.centerIn: parent
                     visible: entries.count === 0
-                    text: "这个文件夹是空的"
+                    text: chooser.emptyListText
                     font: Look.Fonts.font(11.5)
                     color: Look.Palette.text4
                 }
@@ -232,7 +232,7 @@ Popup {
                 Layout.fillWidth: true
 
                 PlainLabel {
-                    text: chooser.kind === FileDialogModel.Save ? "文件名" : "文件夹"
+                    text: chooser.fieldLabel
                     font: Look.Fonts.font(12)
                     color: Look.Palette.text2
                 }

@@ -35,6 +35,8 @@ protected:
 
 TEST_F(FileDialogModelTest, TheNameStaysWhileTheUserMovesBetweenFolders) {
     beginSave(videos);
+    EXPECT_TRUE(model.listsFiles());
+    EXPECT_EQ(model.fieldLabel(), "文件名");
     EXPECT_EQ(model.text(), "20250314-093015.mp4");
     EXPECT_EQ(model.baseNameLength(), 15) << "the name before its extension is selected at first";
     EXPECT_TRUE(model.canAccept());
@@ -147,6 +149,8 @@ TEST_F(FileDialogModelTest, APickedFileGivesItsNameAndANewTypedNameIsKeptInstead
 TEST_F(FileDialogModelTest, TheFolderChooserTakesTheFolderInItsField) {
     model.begin(FileDialogModel::Folder, home / "missing" / "deeper", {}, home);
     EXPECT_EQ(model.folder(), home) << "the nearest folder that exists";
+    EXPECT_FALSE(model.listsFiles());
+    EXPECT_EQ(model.fieldLabel(), "文件夹");
     EXPECT_EQ(model.text(), text(home));
 
     model.pick(text(home / "out"), true);

@@ -56,6 +56,10 @@ void FileDialogModel::begin(Kind kind, const fs::path& folder, const QString& na
 
 // --- State ---
 
+QString FileDialogModel::fieldLabel() const { return kind_ == Save ? "文件名" : "文件夹"; }
+
+QString FileDialogModel::emptyListText() const { return kind_ == Save ? "这个文件夹是空的" : "这里没有文件夹"; }
+
 QString FileDialogModel::folderText() const { return pathText(folder_); }
 
 QUrl FileDialogModel::folderUrl() const { return QUrl::fromLocalFile(folderText()); }

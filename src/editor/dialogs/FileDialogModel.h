@@ -28,6 +28,10 @@ namespace tavix {
 class FileDialogModel : public QObject {
     Q_OBJECT
     Q_PROPERTY(Kind kind READ kind NOTIFY kindChanged)
+    // The list holds files too (a save dialog), or folders only; the field's label; the empty list's line.
+    Q_PROPERTY(bool listsFiles READ listsFiles NOTIFY kindChanged)
+    Q_PROPERTY(QString fieldLabel READ fieldLabel NOTIFY kindChanged)
+    Q_PROPERTY(QString emptyListText READ emptyListText NOTIFY kindChanged)
     Q_PROPERTY(QString folder READ folderText NOTIFY folderChanged)
     Q_PROPERTY(QUrl folderUrl READ folderUrl NOTIFY folderChanged)
     // The path bar: one entry per folder from the root down to the one shown, {name, path}.
@@ -56,6 +60,9 @@ public:
     void begin(Kind kind, const std::filesystem::path& folder, const QString& name, const std::filesystem::path& home);
 
     Kind kind() const { return kind_; }
+    bool listsFiles() const { return kind_ == Save; }
+    QString fieldLabel() const;
+    QString emptyListText() const;
     const std::filesystem::path& folder() const { return folder_; }
     QString folderText() const;
     QUrl folderUrl() const;
