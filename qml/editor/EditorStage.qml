@@ -1,6 +1,7 @@
 // The stage: the page's stage colour behind everything; with no recording open the empty-stage card, else
 // the preview filling the stage and, above it, the picture-in-picture handles while the recording has a
-// camera picture and the picture-in-picture is on. Its coordinates are the "preview" space the handles use.
+// camera picture and the picture-in-picture is on, and at its top what could not be opened, when something
+// could not. Its coordinates are the "preview" space the handles use.
 import QtQuick
 import Tavix
 import Tavix.Editor
@@ -26,6 +27,15 @@ Rectangle {
         anchors.fill: parent
         controller: stage.view.controller
         visible: stage.view.controller.hasProject
+    }
+    OpenFailureBanner {
+        objectName: "openFailure"
+        view: stage.view
+        anchors.top: parent.top
+        anchors.topMargin: 12
+        anchors.horizontalCenter: parent.horizontalCenter
+        maxWidth: Math.min(560, stage.width - 40)
+        z: 1  // above the picture-in-picture handles
     }
     Loader {
         // The picture-in-picture outline and handles, made only while they show.

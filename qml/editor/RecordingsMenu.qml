@@ -56,7 +56,12 @@ PlainButton {
                 required property var modelData
 
                 objectName: "recording:" + modelData.name
-                onTriggered: button.page.chooseRecording(modelData.path)
+                onTriggered: {
+                    // Closed first: opening the recording rebuilds the items, this one too, and a menu
+                    // whose item goes while it tells of its choice would stay open, holding the page's keys.
+                    menu.close();
+                    button.page.chooseRecording(modelData.path);
+                }
 
                 contentItem: RowLayout {
                     spacing: 8

@@ -47,6 +47,11 @@ void EditorPageModel::setController(PreviewController* controller) {
             emit headerChanged();
             emit recordingItemsChanged();
             emit showsPiPOverlayChanged();
+            emit openFailureChanged();
+        });
+        connect(controller_, &PreviewController::loadErrorChanged, this, [this] {
+            openFailureDismissed_ = false;
+            emit openFailureChanged();
         });
         connect(controller_, &PreviewController::availableRecordingsChanged, this,
                 &EditorPageModel::recordingItemsChanged);
@@ -55,6 +60,7 @@ void EditorPageModel::setController(PreviewController* controller) {
     emit headerChanged();
     emit recordingItemsChanged();
     emit showsPiPOverlayChanged();
+    emit openFailureChanged();
 }
 
 void EditorPageModel::setUi(EditorUIState* ui) {
@@ -173,6 +179,17 @@ QVariantList EditorPageModel::recordingItems() const {
 bool EditorPageModel::showsPiPOverlay() const {
     if (!controller_ || !ui_ || !controller_->project()) return false;
     return ui_->pip().enabled && controller_->project()->cameraURL().has_value();
+}
+
+QString EditorPageModel::openFailure() const {
+    if (!controller_ || !controller_->project() || openFailureDismissed_) return {};
+    return controller_->loadErrorText();
+}
+
+void EditorPageModel::dismissOpenFailure() {
+    if (openFailureDismissed_) return;
+    openFailureDismissed_ = true;
+    emit openFailureChanged();
 }
 
 // --- Popups ---

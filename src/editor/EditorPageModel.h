@@ -9,6 +9,8 @@
 //     once: its wait ends early, the task goes on);
 //   - the header bar's texts and recordings menu, and its two ways of opening a recording;
 //   - the page's three view flags, and whether the stage shows the picture-in-picture handles;
+//   - the open failure over the stage (openFailure): the controller's load error while a recording is open
+//     (without one the empty stage shows it), until the user puts it away or another one comes;
 //   - whether the page's keys act (keysActive): while the page is shown and no dialog, alert or menu of the
 //     page is open. Every popup of the page (menus, the export's save dialog, alerts) tells the page when it
 //     opens and closes (setPopupOpen); one that is destroyed while open counts as closed.
@@ -50,6 +52,7 @@ class EditorPageModel : public QObject {
     Q_PROPERTY(QString statisticsText READ statisticsText NOTIFY headerChanged)
     Q_PROPERTY(QVariantList recordingItems READ recordingItems NOTIFY recordingItemsChanged)
     Q_PROPERTY(bool showsPiPOverlay READ showsPiPOverlay NOTIFY showsPiPOverlayChanged)
+    Q_PROPERTY(QString openFailure READ openFailure NOTIFY openFailureChanged)
     Q_PROPERTY(bool keysActive READ keysActive NOTIFY keysActiveChanged)
 
 public:
@@ -102,6 +105,11 @@ public:
     // A recording with a camera file is open and its picture-in-picture is on.
     bool showsPiPOverlay() const;
 
+    // What could not be opened, over the open recording; "" when there is nothing to tell or the user put
+    // it away (dismissOpenFailure) since the controller last told it.
+    QString openFailure() const;
+    Q_INVOKABLE void dismissOpenFailure();
+
     // A popup of the page (a menu, dialog or alert: any object) opened or closed.
     Q_INVOKABLE void setPopupOpen(QObject* popup, bool open);
     bool hasOpenPopup() const { return !openPopups_.empty(); }
@@ -118,6 +126,7 @@ signals:
     void headerChanged();
     void recordingItemsChanged();
     void showsPiPOverlayChanged();
+    void openFailureChanged();
     void keysActiveChanged();
 
 private:
@@ -136,6 +145,7 @@ private:
     bool confirmingReset_ = false;
     bool pipHovering_ = false;
     bool pipResizing_ = false;
+    bool openFailureDismissed_ = false;
 };
 
 }  // namespace tavix

@@ -5,6 +5,7 @@
 #include "editor/EditorPageModel.h"
 #include "editor/EditorUIState.h"
 #include "editor/SegmentListModel.h"
+#include "editor/dialogs/FileDialogModel.h"
 #include "editor/inspector/ExportPanelModel.h"
 #include "editor/inspector/InspectorColumnModel.h"
 #include "editor/inspector/InspectorText.h"
@@ -78,6 +79,8 @@ void registerEditorTypes() {
         qmlRegisterType<TransportModel>(kEditorUri, 1, 0, "TransportModel");
         qmlRegisterType<ScrubberStrip>(kEditorUri, 1, 0, "ScrubberStrip");
         qmlRegisterType<PiPOverlayModel>(kEditorUri, 1, 0, "PiPOverlayModel");
+        // The file dialogs (the export's save dialog, the library's folder chooser).
+        qmlRegisterType<FileDialogModel>(kEditorUri, 1, 0, "FileDialogModel");
         qmlRegisterType<CircleHitArea>(kEditorUri, 1, 0, "CircleHitArea");
         registerSingleton<EditorPageLook>("EditorLook");
         registerSingleton<TimelineLook>("TimelineLook");

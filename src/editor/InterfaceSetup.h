@@ -5,8 +5,9 @@
 //      (the basic render loop), and a frame a window asks for is drawn at once (no idle wait first);
 //   2. applyInterfaceFont() once it exists: the interface font (look/InterfaceFont.h) becomes the
 //      application's font;
-//   3. applyDialogPalette() once it exists: what Qt draws in its own colours (the dialogs of Qt Quick
-//      Dialogs) takes the shared look's dark palette (look/DialogPalette.h) as the application's palette;
+//   3. applyDialogPalette() once it exists: what Qt Quick Controls draw in Qt's own colours (a scroll bar,
+//      a field's selection) takes the shared look's dark palette (look/DialogPalette.h) as the application's
+//      palette;
 //   4. prepareInterfaceEngine(engine) for every engine that shows Tavix views: the import path of the
 //      compiled "Tavix" module, the Qt Quick Controls style (Basic, which lets the views restyle every
 //      control, unless one was chosen already), the "Tavix.Look" singletons (Palette, Motion,

@@ -1,8 +1,8 @@
-// Qt's own texts in the language of the interface: the labels, buttons, name filters and dates of the dialogs
-// Qt draws for Tavix (the save dialog of 导出…, the folder chooser of 更换…). Installs Qt's Simplified Chinese
+// Qt's own texts in the language of the interface: whatever Qt itself words or formats inside Tavix's
+// windows (its controls' texts, dates and sizes in the locale's form). Installs Qt's Simplified Chinese
 // catalogues "qtbase_zh_CN.qm" and "qtdeclarative_zh_CN.qm" (Debian package qt6-translations-l10n) on the
-// application and makes Chinese (China) the default locale, which Qt Quick's dialogs format dates and sizes
-// with. Only the windowed application does this; the command line keeps Qt's defaults.
+// application and makes Chinese (China) the default locale. Only the windowed application does this; the
+// command line keeps Qt's defaults.
 // Thread: main thread, once the QGuiApplication exists. The translators belong to the application.
 #pragma once
 

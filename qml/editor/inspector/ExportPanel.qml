@@ -2,8 +2,8 @@
 // enabled: a change during an export applies to the next one), the format note, the output size and the
 // estimated file size of the open recording, and the state area that follows the export controller: the
 // export button ("已取消" under it after a cancel), the progress with its cancel button, the written file
-// with "在文件管理器中显示" and "再导一次", or the error with "重试". ExportPanelModel decides every text
-// and action.
+// with "在文件管理器中显示" and "再导一次" (and, when no file manager could show it, where to find it), or
+// the error with "重试". ExportPanelModel decides every text and action.
 import QtQuick
 import QtQuick.Layouts
 import Tavix
@@ -275,6 +275,15 @@ ColumnLayout {
                     color: panel.t3
                 }
             }
+        }
+        PlainLabel {
+            objectName: "revealNotice"
+            visible: text !== ""
+            text: exporter.revealNotice
+            wrapMode: Text.WrapAnywhere
+            font: Look.Fonts.font(10.5)
+            color: EditorLook.amber
+            Layout.fillWidth: true
         }
     }
 

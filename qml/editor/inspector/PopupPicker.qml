@@ -1,6 +1,7 @@
 // A pop-up picker in the small size and the look's colours: the chosen option's text and a chevron in a
-// rounded field; a click opens the options as a menu with the chosen one checked. `options` are the texts in
-// order; the caller binds `currentIndex` to the model and writes back in onActivated (user choices only).
+// rounded field; a click opens the options as a menu with the chosen one checked, which Escape closes.
+// `options` are the texts in order; the caller binds `currentIndex` to the model and writes back in
+// onActivated (user choices only).
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
@@ -81,6 +82,8 @@ ComboBox {
     }
     popup: Popup {
         objectName: "options"
+        // The field never takes the focus, so the list takes it: Escape closes a popup that has it.
+        focus: true
         onOpenedChanged: if (picker.page) picker.page.setPopupOpen(this, opened)
         // Under the field, flush with its right edge: the pickers sit at the right of the column, so the
         // wider menu opens towards the column rather than past the window's edge.

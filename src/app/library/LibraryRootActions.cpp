@@ -1,7 +1,7 @@
 #include "app/library/LibraryRootActions.h"
 
 #include "platform/desktop/DesktopFileViewer.h"
-#include "platform/desktop/QuickFolderChooser.h"
+#include "editor/dialogs/QuickFolderChooser.h"
 #include "base/log/Log.h"
 
 #include <QFile>

@@ -20,7 +20,7 @@
 
 #include "app/shell/AppObjects.h"
 #include "base/settings/SettingsStore.h"
-#include "editor/QuickSaveFileChooser.h"
+#include "editor/dialogs/QuickSaveFileChooser.h"
 
 #include <QObject>
 #include <QPointer>

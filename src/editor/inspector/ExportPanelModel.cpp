@@ -5,6 +5,8 @@
 #include "platform/desktop/DesktopFileViewer.h"
 #include "render/controller/PreviewController.h"
 
+#include <QFile>
+
 #include <algorithm>
 #include <cmath>
 #include <iterator>
@@ -43,6 +45,8 @@ void ExportPanelModel::setExportController(ExportController* controller) {
         connect(export_, &ExportController::settingsChanged, this, &ExportPanelModel::settingsChanged);
         connect(export_, &ExportController::settingsChanged, this, &ExportPanelModel::sizeChanged);
         connect(export_, &ExportController::stateChanged, this, &ExportPanelModel::stateChanged);
+        // A notice belongs to the file shown; another state shows no file, or another one.
+        connect(export_, &ExportController::stateChanged, this, [this] { setRevealNotice({}); });
     }
     emit exportControllerChanged();
     emit settingsChanged();
@@ -209,7 +213,22 @@ void ExportPanelModel::reset() {
 
 void ExportPanelModel::revealResult() {
     if (!export_ || state() != Finished) return;
-    fileViewer().revealItem(export_->state().destination);
+    setRevealNotice({});
+    const std::filesystem::path file = export_->state().destination;
+    FileViewer& viewer = fileViewer();
+    viewer.setUnavailableHandler([panel = QPointer<ExportPanelModel>(this), file](const std::filesystem::path&) {
+        if (!panel || !panel->export_ || panel->state() != Finished || panel->export_->state().destination != file)
+            return;
+        panel->setRevealNotice(QStringLiteral("没有找到文件管理器，请自己打开这个位置：") +
+                               QFile::decodeName(QByteArray::fromStdString(file.string())));
+    });
+    viewer.revealItem(file);
+}
+
+void ExportPanelModel::setRevealNotice(const QString& notice) {
+    if (notice == revealNotice_) return;
+    revealNotice_ = notice;
+    emit revealNoticeChanged();
 }
 
 }  // namespace tavix

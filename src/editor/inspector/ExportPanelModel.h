@@ -49,6 +49,8 @@ class ExportPanelModel : public QObject {
     Q_PROPERTY(double progress READ progress NOTIFY stateChanged)  // 0...1, the bar's filled share
     Q_PROPERTY(QString fileName READ fileName NOTIFY stateChanged)
     Q_PROPERTY(QString message READ message NOTIFY stateChanged)
+    // Under the written file after "在文件管理器中显示" when no file manager could show it; "" otherwise.
+    Q_PROPERTY(QString revealNotice READ revealNotice NOTIFY revealNoticeChanged)
 
 public:
     enum State { Idle, Exporting, Finished, Failed, Cancelled };
@@ -87,6 +89,7 @@ public:
     double progress() const;
     QString fileName() const;
     QString message() const;
+    QString revealNotice() const { return revealNotice_; }
 
     // The export button: starts the controller's export of the open recording with the compositor's
     // settings as they are now; nothing without a recording or without a compositor.
@@ -94,7 +97,8 @@ public:
     Q_INVOKABLE void cancelExport();
     // "再导一次" and "重试": from a finished or failed export back to idle (the export button), nothing else.
     Q_INVOKABLE void reset();
-    // "在文件管理器中显示": the written file, selected in the file viewer.
+    // "在文件管理器中显示": the written file, selected in the file viewer; where nothing on the desktop can
+    // show it, revealNotice names the file for the user to find (as the library's reveal buttons do).
     Q_INVOKABLE void revealResult();
 
     // The texts, for any settings and recording.
@@ -110,17 +114,20 @@ signals:
     void recordingChanged();
     void sizeChanged();
     void stateChanged();
+    void revealNoticeChanged();
 
 private:
     const RecordingProject* project() const;
     ExportSettings settings() const;
     void editSettings(const std::function<void(ExportSettings&)>& edit);
     FileViewer& fileViewer();
+    void setRevealNotice(const QString& notice);
 
     QPointer<ExportController> export_;
     QPointer<PreviewController> controller_;
     FileViewer* fileViewer_ = nullptr;
     std::unique_ptr<FileViewer> desktopFileViewer_;  // made on first use
+    QString revealNotice_;
 };
 
 }  // namespace tavix

@@ -177,7 +177,9 @@ public:
     // document (a corrupt one is backed up and replaced by the defaults, with a message in loadError),
     // the cursor track, the segments (restored from the document, or inferred when it holds none) and the
     // camera track. A package that cannot be loaded leaves the open recording in place (its undo history
-    // emptied) and sets loadError. Opening itself saves nothing and records no undo snapshot.
+    // emptied) and sets loadError. A screen movie without a picture that plays is found out later, by the
+    // player: loadError then says so, the recording stays open. Opening itself saves nothing and records
+    // no undo snapshot.
     void open(const std::filesystem::path& package);
     Q_INVOKABLE void open(const QString& package) { open(std::filesystem::path(package.toStdString())); }
     // Opens the newest recording of the library; with none, loadError says so.
@@ -384,6 +386,8 @@ private:
     // to the renderer.
     void openScreenPlayer(const RecordingProject& project);
     void openCameraPlayer(const RecordingProject& project);
+    // The open recording's screen player found no picture that plays: loadError says so.
+    void screenPictureFailed(const std::filesystem::path& package, const std::string& reason);
     // Where the playable media ends: the duration, or the screen player's item when that ends earlier.
     double playableEnd() const;
 
@@ -402,8 +406,8 @@ private:
     std::unique_ptr<MediaPlayer> player_;
     std::shared_ptr<PlayerVideoOutput> output_;  // the screen player's pictures, read by the renderer
     std::unique_ptr<MediaPlayer> cameraPlayer_;  // muted
-    // Names the current end-of-playback registration: an end reported for another one (a player since
-    // replaced or closed) is ignored.
+    // Names the current screen player's registrations (its end of playback, its failure): what is reported
+    // for another one (a player since replaced or closed) is ignored.
     uint64_t endObserver_ = 0;
     std::shared_ptr<const CursorTrack> cursorTrack_;
     std::unique_ptr<OneShotTimer> saveTimer_;

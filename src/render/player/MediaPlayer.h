@@ -78,6 +78,9 @@ public:
 
     // Called on the main thread, once per end of the item reached while playing.
     void setEndCallback(std::function<void()> callback);
+    // Called once on the main thread, with errorText(), when the item turns out to have no picture that
+    // plays (its status becomes failed); never once the player is gone. Set it right after open.
+    void setFailureCallback(std::function<void(const std::string& reason)> callback);
 
     std::shared_ptr<PlayerVideoOutput> videoOutput() const { return video_; }
     // What it plays (the diagnostics print a composition's tracks).

@@ -58,35 +58,52 @@ PlayerVideoOutput::SeekCounts PlayerVideoOutput::seekCounts() const {
     return counts_;
 }
 
+void PlayerVideoOutput::whenOpened(OpenedCallback callback) {
+    std::unique_lock lock(mutex_);
+    if (status_ == Status::opening) {
+        opened_ = std::move(callback);
+        return;
+    }
+    const Status status = status_;
+    const std::string error = error_;
+    lock.unlock();
+    if (callback) callback(status, error);
+}
+
 void PlayerVideoOutput::run() {
     auto reader = media::VideoFrameReader::open(movie_);
     Picture first;
     std::expected<bool, media::MediaError> decoded = false;
     if (reader) decoded = reader->next(first.frame);
     if (decoded && *decoded) makeLevels(first);
+    const bool playable = reader && decoded && *decoded;
+    OpenedCallback opened;
+    std::string error;
     {
         std::lock_guard lock(mutex_);
-        if (!reader || !decoded || !*decoded) {
+        if (!playable) {
             status_ = Status::failed;
             error_ = !reader    ? reader.error().message
                      : !decoded ? decoded.error().message
                                 : "no video frame in " + movie_.string();
             TAVIX_LOG("preview", error, "cannot play %s: %s", movie_.c_str(), error_.c_str());
-            changed_.notify_all();
-            return;
+        } else {
+            const media::VideoTrackInfo& info = reader->info();
+            duration_ = info.durationSeconds;
+            if (info.frameRate > 0) frameInterval_ = 1 / info.frameRate;
+            origin_ = first.frame.ptsSeconds;
+            status_ = Status::ready;
+            if (!pendingSeek_) {
+                push(std::move(first));
+                ringStartsTheMovie_ = true;
+            }
         }
-        const media::VideoTrackInfo& info = reader->info();
-        duration_ = info.durationSeconds;
-        if (info.frameRate > 0) frameInterval_ = 1 / info.frameRate;
-        origin_ = first.frame.ptsSeconds;
-        status_ = Status::ready;
-        if (!pendingSeek_) {
-            push(std::move(first));
-            ringStartsTheMovie_ = true;
-        }
+        opened = std::move(opened_);
+        error = error_;
     }
     changed_.notify_all();
-    decodeLoop(*reader);
+    if (opened) opened(playable ? Status::ready : Status::failed, error);
+    if (playable) decodeLoop(*reader);
 }
 
 void PlayerVideoOutput::decodeLoop(media::VideoFrameReader& reader) {

@@ -163,7 +163,9 @@ protected:
                 return false;
         return true;
     }
-    static size_t colours(const std::vector<QRgb>& samples) { return std::set<QRgb>(samples.begin(), samples.end()).size(); }
+    static size_t colours(const std::vector<QRgb>& samples) {
+        return std::set<QRgb>(samples.begin(), samples.end()).size();
+    }
 
     void screenshot(const QString& name) {
         testing::processEventsFor(300);
@@ -221,7 +223,8 @@ protected:
             testing::processEventsFor(50);
             QQuickItem* target = findItem(window().contentItem(), shown);
             if (target && target->mapToScene(QPointF(0, target->height())).y() < window().height() - 4) return;
-            input.movePointer(inspector->mapToGlobal(QPointF(inspector->width() / 2, inspector->height() / 2)).toPoint());
+            input.movePointer(
+                inspector->mapToGlobal(QPointF(inspector->width() / 2, inspector->height() / 2)).toPoint());
             input.pressButton(5);  // the wheel turned towards the user
             input.releaseButton(5);
             input.settle(window());
@@ -230,9 +233,11 @@ protected:
     }
 
     // 导出… pressed, then the save dialog confirmed with 保存 (after `beforeSave`, which may spoil the
-    // destination); waits for the outcome.
+    // destination; an earlier export to the same file is replaced with 替换); waits for the outcome.
     Kind exportThroughTheDialog(const std::function<void()>& beforeSave = {}) {
         scrollToExportPanel("exportButton");
+        const std::string proposedName = ExportController::proposedFileName(
+            objects.preview->project()->url, objects.exportController->settings().format);
         // The dialog runs its own event loop inside the button's click: it is answered from a timer that
         // looks for its 保存 button while that loop runs (and gives up by hiding the window, which ends it).
         QTimer answering;
@@ -251,7 +256,18 @@ protected:
             if (++seenFor < 4) return;  // the dialog has come to rest (its opening transition)
             answering.stop();
             if (beforeSave) beforeSave();
+            // The name proposed is the recording's; an export of it before is replaced after the question.
+            const bool replacing = std::filesystem::exists(videos / proposedName);
             click(save);
+            if (!replacing) return;
+            QQuickItem* replace = nullptr;
+            const bool asked = testing::processEventsUntil(
+                [&] { return (replace = findItem(window().contentItem(), "replaceButton")) != nullptr; }, kDialogMs);
+            EXPECT_TRUE(asked) << "the dialog asks before it replaces the export before";
+            if (!asked) return window().hide();
+            testing::processEventsFor(200);
+            if (++questionsShown == 1) screenshot("after-export-replace-question");
+            click(replace);
         });
         asked.start();
         answering.start(100);
@@ -292,7 +308,7 @@ protected:
         EXPECT_TRUE(samePicture(seekAndSample(), seekedFrame)) << shot.toStdString() << ": a seek back shows it again";
 
         scrollToExportPanel(objects.exportController->state().kind == Kind::failed ? "retryButton"
-                                                                                     : "exportAgainButton");
+                                                                                   : "exportAgainButton");
         click(item(objects.exportController->state().kind == Kind::failed ? "retryButton" : "exportAgainButton"));
         EXPECT_EQ(objects.exportController->state().kind, Kind::idle);
     }
@@ -333,6 +349,7 @@ protected:
     testing::RealInput input;
     std::unique_ptr<TavixApp> app;
     AppObjects objects;
+    int questionsShown = 0;
 };
 
 TEST_F(EditorAfterExportTest, ARecordingOpenedForEditingKeepsDrawingAfterThreeExportsAndAFailedOne) {

@@ -1,8 +1,8 @@
-// The desktop's folder chooser in a real window: Qt Quick's folder dialog opens over the window with the
-// library's title and prompt, starting in the given folder; its caller waits until the user answers; a
-// second request while it is open answers nothing at once; Escape cancels; "选择" takes the folder the dialog
-// shows, though Qt's dialog highlights the first entry of it by itself, unless the user picked an entry.
-#include "platform/desktop/QuickFolderChooser.h"
+// The interface's folder chooser in a real window: the dialog opens over the window with the library's title
+// and prompt, starting in the given folder; its caller waits until the user answers; a second request while
+// it is open answers nothing at once; Escape cancels; "选择" takes the folder the dialog shows unless the user
+// picked one of its folders; a folder path typed and entered is gone to, and "选择" then takes it.
+#include "editor/dialogs/QuickFolderChooser.h"
 #include "support/ScratchFolder.h"
 #include "support/ui/UiWindow.h"
 
@@ -30,6 +30,16 @@ QQuickItem* itemWithText(QQuickItem* under, const QString& text) {
     return nullptr;
 }
 
+// The visible item below `under` named `name`, or null.
+QQuickItem* itemNamed(QQuickItem* under, const QString& name) {
+    for (QQuickItem* child : under->childItems()) {
+        if (!child->isVisible()) continue;
+        if (child->objectName() == name) return child;
+        if (QQuickItem* found = itemNamed(child, name)) return found;
+    }
+    return nullptr;
+}
+
 class FolderDialogTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -41,6 +51,14 @@ protected:
 
     // Asks for a folder; `whileOpen` runs once the dialog shows, inside the caller's wait for the answer.
     std::optional<fs::path> choose(const std::function<void()>& whileOpen) {
+        // A dialog left open by a failed step: hiding the window ends its wait.
+        QTimer watchdog;
+        watchdog.setSingleShot(true);
+        QObject::connect(&watchdog, &QTimer::timeout, [&] {
+            ADD_FAILURE() << "the dialog was not answered";
+            ui->window().hide();
+        });
+        watchdog.start(60000);
         QTimer::singleShot(0, [&] {
             const bool shown =
                 ui->waitUntil([&] { return itemWithText(ui->window().contentItem(), kTitle) != nullptr; });
@@ -77,14 +95,42 @@ TEST_F(FolderDialogTest, ThePromptButtonTakesTheShownFolderUnlessAnEntryWasPicke
         ui->click(accept);
     });
     ASSERT_TRUE(answer);
-    EXPECT_EQ(*answer, start) << "the first entry is highlighted, yet not picked";
+    EXPECT_EQ(*answer, start) << "nothing picked: the folder shown";
 
     answer = choose([&] {
-        ui->keys({"Down", "Up"});  // through the list and back onto the first entry: picked by the user
+        QQuickItem* entry = nullptr;
+        ASSERT_TRUE(ui->waitUntil([&] { return (entry = itemWithText(ui->window().contentItem(), "片段")); }));
+        ui->click(entry);
+        ui->screenshot("library", "folder-dialog-picked");
         ui->click(itemWithText(ui->window().contentItem(), "选择"));
     });
     ASSERT_TRUE(answer);
     EXPECT_EQ(*answer, start / "片段");
+}
+
+TEST_F(FolderDialogTest, AFolderPathTypedAndEnteredIsGoneToAndTaken) {
+    fs::create_directories(scratch / "other" / "deeper");
+    const auto answer = choose([&] {
+        QQuickItem* field = itemNamed(ui->window().contentItem(), "nameField");
+        ASSERT_TRUE(field);
+        EXPECT_EQ(field->property("text").toString(), QString::fromStdString(start.string())) << "the folder shown";
+        ui->click(field);
+        ui->keys({"ctrl+a"});
+        ui->type(QString::fromStdString((scratch / "other").string()));
+        ui->keys({"Return"});
+        QQuickItem* deeper = nullptr;
+        ASSERT_TRUE(ui->waitUntil([&] { return (deeper = itemWithText(ui->window().contentItem(), "deeper")); }))
+            << "the dialog went there";
+        ui->doubleClick(deeper);
+        ASSERT_TRUE(ui->waitUntil([&] {
+            return field->property("text").toString() ==
+                   QString::fromStdString((scratch / "other" / "deeper").string());
+        })) << "the field follows";
+        ui->screenshot("library", "folder-dialog-typed");
+        ui->click(itemWithText(ui->window().contentItem(), "选择"));
+    });
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(*answer, scratch / "other" / "deeper");
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The library page in a real window with real pointer input, over a library of three generated recordings
 // (interrupted with marks and both audio sources; perspective; one without screen.mov) and a real editor
 // controller: the empty state, the grid with its pictures, hover, the open card's outline, the context menu,
-// the trash with its confirmation, and the save location's buttons: Qt's folder dialog opened by "更换…" keeps
+// the trash with its confirmation, and the save location's buttons: the folder dialog opened by "更换…" keeps
 // the folder it shows unless another is picked and refuses a recording package, and without a file manager
 // the reveal buttons say where to go; a recording that is still being made (a real one, by another tavix) is
 // not offered, and one that crashed before leaving any picture says so. Screenshots go to library/.
@@ -436,7 +436,7 @@ TEST_F(LibraryPageTest, ACustomFolderShowsItsChipUntilTheDefaultIsBack) {
     ui->click(ui->item("revealRootButton"));
     EXPECT_EQ(viewer.folders, std::vector<fs::path>{rig.root});
 
-    // Without a stand-in, "更换…" opens the desktop's folder dialog over the page's window.
+    // Without a stand-in, "更换…" opens the interface's folder dialog over the page's window.
     view->setFolderChooser(nullptr);
     // The click waits inside the dialog's own event loop: a timer there answers it once it shows.
     bool dialogShown = false;
@@ -515,7 +515,7 @@ TEST_F(LibraryPageTest, OnlyTheCardsInViewAskForTheirPictures) {
     ui->screenshot("library", "grid-scrolled");
 }
 
-// Runs `inDialog` once "更换…" has opened Qt's folder dialog (its "选择" button shows). The click waits inside
+// Runs `inDialog` once "更换…" has opened the folder dialog (its "选择" button shows). The click waits inside
 // the dialog's own event loop: a timer there acts once it shows.
 void chooseInDialog(UiWindow& ui, const std::function<void(QQuickItem* select)>& inDialog) {
     bool shown = false;
@@ -539,10 +539,10 @@ TEST_F(LibraryPageTest, TheFolderDialogKeepsTheShownFolderTakesAPickedOneAndRefu
     fs::create_directories(rig.root / "片段");
     rig.library.setRoot(rig.root);
     ASSERT_NO_FATAL_FAILURE(show());
-    view->setFolderChooser(nullptr);  // the desktop's: Qt's own folder dialog over the page
+    view->setFolderChooser(nullptr);  // the interface's own folder dialog over the page
     const QString root = QString::fromStdString(rig.root.string());
 
-    // Qt's dialog highlights the first sub-folder (a recording); "选择" at once keeps the folder shown.
+    // "选择" at once keeps the folder shown (its first sub-folder is a recording).
     chooseInDialog(*ui, [&](QQuickItem* select) {
         ui->screenshot("library", "folder-dialog-dark");
         ui->click(select);

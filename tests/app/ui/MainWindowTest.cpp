@@ -241,6 +241,43 @@ TEST_F(MainWindowTest, TheEditPageDrawsTheOpenRecordingAlsoInAReopenedWindow) {
     EXPECT_EQ(warnings.all(), QStringList()) << "the pages get their objects and keep them until they go";
 }
 
+TEST_F(MainWindowTest, ACardsOpenThatFailsIsShownOnTheEditPageOverTheRecordingStillOpen) {
+    AppObjects objects = app->objects();
+    std::filesystem::create_directories(libraryRoot);
+    const auto open = libraryRoot / "20250314-093015.recording";
+    const auto broken = libraryRoot / "20250315-101500.recording";
+    std::filesystem::copy(testing::demoPackage(), open, std::filesystem::copy_options::recursive);
+    std::filesystem::copy(testing::demoPackage(), broken, std::filesystem::copy_options::recursive);
+    std::filesystem::remove(broken / "events.jsonl");
+    objects.library->setRoot(libraryRoot);  // the shared library, as another test in this process may have left it
+    objects.preview->open(open);
+    ASSERT_TRUE(objects.preview->hasProject());
+    ASSERT_TRUE(testing::processEventsUntil([&] { return window().isExposed(); }, 10000));
+
+    click(item("tab_录制库"));
+    ASSERT_TRUE(testing::processEventsUntil([&] { return rootView().mode() == RootView::Mode::library; }, 10000));
+    QQuickItem* card = nullptr;
+    ASSERT_TRUE(testing::processEventsUntil(
+        [&] { return (card = find(window().contentItem(), "card " + QString::fromStdString(broken.string()))); },
+        10000));
+    input.movePointer(card->mapToGlobal(QPointF(card->width() / 2, card->height() / 2)).toPoint());
+    input.settle(window());
+    QQuickItem* openButton = find(card, "openButton");
+    ASSERT_TRUE(openButton);
+    ASSERT_TRUE(testing::processEventsUntil([&] { return openButton->isVisible(); }, 5000));
+    click(openButton);
+
+    ASSERT_TRUE(testing::processEventsUntil([&] { return rootView().mode() == RootView::Mode::edit; }, 10000));
+    QQuickItem* banner = nullptr;
+    ASSERT_TRUE(testing::processEventsUntil(
+        [&] { return (banner = find(window().contentItem(), "openFailure")) && banner->isVisible(); }, 10000));
+    const QString told = find(banner, "openFailureText")->property("text").toString();
+    EXPECT_TRUE(told.startsWith("打开失败：") && told.contains("events.jsonl")) << told.toStdString();
+    EXPECT_EQ(objects.preview->project()->url, open) << "the recording open before stays open";
+    EXPECT_EQ(item("recordingName")->property("text").toString(), "03-14 09:30:15");
+    screenshot("library-open-failure");
+}
+
 TEST_F(MainWindowTest, RelaunchStartsTheProgramWithoutArgumentsAndQuitsOnlyWhenItStarted) {
     using desktop::SingleInstance;
     testing::ScratchFolder runtime;

@@ -1,9 +1,14 @@
 // The edit page in a real window under real input: its frame and named places, the header bar, the empty
-// stage, undo and redo; with screenshots of the page without a recording (with and without an error), with
-// one, and of the header's menu and tooltip.
+// stage, undo and redo, and what could not be opened over the recording that stays open; with screenshots of
+// the page without a recording (with and without an error), with one, with each failure to open, and of the
+// header's menu and tooltip.
 #include "editor/EditorPageLook.h"
+#include "editor/EditorPageModel.h"
 #include "editor/look/Palette.h"
 #include "editor/ui/EditorPageHarness.h"
+#include "render/player/MediaPlayer.h"
+#include "support/FileFixtures.h"
+#include "support/PackageFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -136,6 +141,103 @@ TEST_F(EditorPageTest, TheRecordingsMenuOpensTheChosenRecordingAndClearsTheSelec
     page.window().click(newer);
     EXPECT_EQ(text("recordingName"), "03-15 10:15:00");
     EXPECT_FALSE(page.state.selectedSegmentID());
+    QObject* menu = page.window().object(page.item("recordingsMenu"), "recordingsMenuPopup");
+    EXPECT_TRUE(page.window().waitUntil([&] { return !menu->property("visible").toBool(); })) << "the menu closes";
+    page.window().waitFrames(2);
+    page.window().screenshot("editor", "header-recording-chosen");
+    page.window().keys({"space"});
+    EXPECT_TRUE(page.controller().isPlaying()) << "the page's keys act again";
+}
+
+TEST_F(EditorPageTest, EveryOpenFailureShowsOverTheRecordingThatStaysOpen) {
+    // A playing recording, then from the recordings menu three that cannot be opened as they are.
+    const auto good = page.recordWithMedia("20250314-093015.recording", 2);
+    const auto copy = [&](const char* name, const std::function<void(const std::filesystem::path&)>& spoil) {
+        const std::filesystem::path package = page.rig.root / name;
+        std::filesystem::copy(good, package, std::filesystem::copy_options::recursive);
+        spoil(package);
+        return package;
+    };
+    copy("20250315-101500.recording", [](const auto& p) { std::filesystem::remove(p / "events.jsonl"); });
+    const auto edits = copy("20250316-101500.recording", [](const auto& p) { writeFile(p / "edit.json", "{ 坏了"); });
+    copy("20250317-101500.recording", [](const auto& p) { writeFile(p / "screen.mov", "这不是一段影片"); });
+    page.controller().open(good);
+    QQuickItem* banner = page.item("openFailure");
+    EXPECT_FALSE(banner->isVisible());
+
+    struct Case {
+        const char* menuItem;
+        const char* shot;
+        std::string starts;  // the text shown begins so
+        const char* header;  // the recording named in the header afterwards
+    };
+    const Case cases[] = {
+        {"recording:03-15 10:15:00", "open-failure-events-missing", "打开失败：", "03-14 09:30:15"},
+        {"recording:03-16 10:15:00", "open-failure-edit-record",
+         "这份录制的编辑记录读不出来，已改用默认设置。原文件保留在 ", "03-16 10:15:00"},
+        {"recording:03-17 10:15:00", "open-failure-screen-movie", "打开失败：", "03-17 10:15:00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shot);
+        page.window().click(page.item("recordingsMenu"));
+        QQuickItem* entry = page.item(c.menuItem);
+        ASSERT_TRUE(entry);
+        ASSERT_TRUE(page.window().waitUntil([&] { return entry->isVisible() && entry->height() > 0; }));
+        page.window().click(entry);
+        ASSERT_TRUE(page.window().waitUntil([&] { return banner->isVisible(); })) << "the page tells at once";
+        QQuickItem* told = page.item("openFailureText");
+        EXPECT_TRUE(page.window().waitUntil(
+            [&] { return told->property("text").toString() == page.controller().loadErrorText(); }));
+        EXPECT_TRUE(told->property("text").toString().startsWith(QString::fromStdString(c.starts)))
+            << told->property("text").toString().toStdString();
+        EXPECT_EQ(text("recordingName"), c.header);
+        // The picture of a recording that opened is drawn once its player has the first frame.
+        EXPECT_TRUE(page.window().waitUntil(
+            [&] { return page.controller().player()->status() != MediaPlayer::Status::unknown; }));
+        page.window().waitFrames(6);
+        page.window().screenshot("editor", c.shot);
+        page.window().click(page.item("dismissOpenFailure"));
+        EXPECT_FALSE(banner->isVisible()) << "put away";
+    }
+    EXPECT_TRUE(page.controller().loadErrorText().contains("screen.mov"));
+    int backups = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(edits))
+        if (entry.path().filename().string().starts_with("edit.json.corrupt-") && readFile(entry.path()) == "{ 坏了")
+            ++backups;
+    EXPECT_EQ(backups, 1) << "the damaged record is kept where the page said";
+
+    // Back to the playing recording: nothing to tell, the page works.
+    page.window().click(page.item("recordingsMenu"));
+    QQuickItem* back = page.item("recording:03-14 09:30:15");
+    ASSERT_TRUE(page.window().waitUntil([&] { return back->isVisible() && back->height() > 0; }));
+    page.window().click(back);
+    EXPECT_FALSE(banner->isVisible());
+    page.window().keys({"space"});
+    EXPECT_TRUE(page.controller().isPlaying());
+}
+
+TEST_F(EditorPageTest, EscapeClosesEachExportPickerAndGivesThePageItsKeysBack) {
+    page.controller().open(page.record("20250314-093015.recording", "2025-03-14T09:30:15Z"));
+    auto* pageModel = page.window().root()->property("page").value<EditorPageModel*>();
+    for (const char* row : {"formatRow", "resolutionRow", "fpsRow"}) {
+        SCOPED_TRACE(row);
+        QQuickItem* picker = page.item(row)->findChild<QQuickItem*>("picker");
+        QObject* options = picker->property("popup").value<QObject*>();
+        const int chosen = picker->property("currentIndex").toInt();
+        page.window().waitFrames();
+        page.window().click(picker);
+        ASSERT_TRUE(page.window().waitUntil([&] { return options->property("opened").toBool(); }));
+        EXPECT_FALSE(pageModel->keysActive()) << "the open list rests the page's keys";
+        page.window().screenshot("editor", QString("export-picker-open-") + row);
+        page.window().keys({"Escape"});
+        EXPECT_TRUE(page.window().waitUntil([&] { return !options->property("visible").toBool(); }))
+            << "Escape closes the list";
+        EXPECT_EQ(picker->property("currentIndex").toInt(), chosen) << "and chooses nothing";
+        EXPECT_TRUE(pageModel->keysActive());
+        page.window().keys({"space"});
+        EXPECT_TRUE(page.controller().isPlaying()) << "the page's keys act again";
+        page.controller().pause();
+    }
 }
 
 TEST_F(EditorPageTest, AnEmptyLibraryListsNoRecordings) {

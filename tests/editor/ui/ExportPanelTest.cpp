@@ -1,19 +1,28 @@
 // The export panel on its own, as the inspector shows it, under real input: the pickers, the export button
 // without and with a recording, a real export of a small demo package through a scripted save dialog (idle →
 // exporting → finished → "再导一次" → idle; cancel → "已取消"), and the outcome blocks; with screenshots of
-// each state. Then the real save dialog, opened by the export button in a window large enough for it: a whole
-// path typed into its name field is where the export goes, and a folder that does not exist is named in the
-// failure and nothing is written.
+// each state. Then the real save dialog, opened by the export button in a window large enough for it: a name
+// typed and 保存 writes the file in the folder shown, a whole path typed into its name field is where the
+// export goes, a folder that does not exist is named in the failure and nothing is written, and an existing
+// file is replaced only after the dialog's question.
 #include "editor/EditorPageLook.h"
 #include "editor/EditorPageModel.h"
-#include "editor/QuickSaveFileChooser.h"
+#include "editor/dialogs/QuickSaveFileChooser.h"
 #include "editor/inspector/ExportPanelModel.h"
 #include "editor/ui/EditorPageHarness.h"
+#include "platform/desktop/DesktopFileViewer.h"
+#include "support/FileFixtures.h"
+#include "support/PackageFixture.h"
+#include "support/ScopedEnv.h"
+#include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <QTimer>
 
+#include <cstdlib>
+#include <fstream>
+#include <functional>
 #include <string>
 
 namespace tavix::testing {
@@ -220,10 +229,41 @@ TEST_F(ExportPanelTest, TheOutcomesShowTheirTextsAndButtons) {
     EXPECT_EQ(page.chooser.asked, 0) << "retry only brings the button back";
 }
 
+TEST_F(ExportPanelTest, WithoutAFileManagerTheRevealButtonSaysWhereTheFileIs) {
+    page.controller().open(page.record("20250314-093015.recording", "2025-03-14T09:30:15Z"));
+    const std::filesystem::path file = page.rig.scratch / "导出" / "演示.mp4";
+    std::filesystem::create_directories(file.parent_path());
+    writeFile(file, "mp4");
+    page.exportController.setState(ExportController::State::finished(file));
+    // A desktop without a file manager: no bus to ask, and an opener that finds no way to open a folder.
+    const std::filesystem::path bin = page.rig.scratch / "bin";
+    std::filesystem::create_directories(bin);
+    writeFile(bin / "xdg-open", "#!/bin/sh\necho \"xdg-open: no method available for opening '$1'\" >&2\nexit 3\n");
+    std::filesystem::permissions(bin / "xdg-open", std::filesystem::perms::owner_all);
+    ScopedEnv path{"PATH", bin.string() + ":" + std::getenv("PATH")};
+    DesktopFileViewer desktop(QString::fromStdString("unix:path=" + (page.rig.scratch / "no-bus").string()));
+    item("exportPanel")->property("model").value<ExportPanelModel*>()->setFileViewer(&desktop);
+
+    EXPECT_FALSE(shows("revealNotice"));
+    click("revealButton");
+    ASSERT_TRUE(page.window().waitUntil([&] { return shows("revealNotice"); }));
+    EXPECT_EQ(text("revealNotice"), "没有找到文件管理器，请自己打开这个位置：" + QString::fromStdString(file.string()));
+    page.window().waitFrames(2);
+    page.window().screenshot("editor", "export-no-file-manager");
+
+    click("exportAgainButton");
+    EXPECT_TRUE(shows("exportButton")) << "the panel still works";
+    EXPECT_FALSE(shows("revealNotice"));
+    EXPECT_TRUE(text("revealNotice").isEmpty()) << "the notice went with the file it named";
+}
+
 class ExportSaveDialogTest : public ExportPanelTest {
 protected:
     ExportSaveDialogTest() : ExportPanelTest(kDialogSceneSize) {}
     void SetUp() override {
+        std::filesystem::create_directories(videos);
+        std::filesystem::create_directories(config);
+        std::ofstream(config / "user-dirs.dirs") << "XDG_VIDEOS_DIR=\"" << videos.string() << "\"\n";
         ExportPanelTest::SetUp();
         dialog.setHost(page.window().engine(), page.window().window());
         page.chooser.passOn = &dialog;
@@ -231,46 +271,78 @@ protected:
         choose("fpsRow", "30");
     }
 
-    // Presses the export button and, once the save dialog shows, types `typed` over the proposed name and
-    // presses "保存". The click waits inside the dialog's own event loop: a timer there answers it.
-    void exportTo(const QString& typed, const QString& screenshot = {}) {
-        bool answered = false;
+    // Presses the export button and, once the save dialog shows, runs `inDialog`. The click waits inside the
+    // dialog's own event loop: a timer there acts.
+    void exportThrough(const std::function<void()>& inDialog) {
+        bool shown = false;
         QTimer answer;
         answer.setInterval(50);
         QObject::connect(&answer, &QTimer::timeout, [&] {
-            QQuickItem* field = visualChild(page.window().window().contentItem(), "fileNameTextField");
-            if (!field || !field->isVisible()) return;
+            QQuickItem* field = dialogItem("nameField");
+            if (!field || !field->hasActiveFocus()) return;
             answer.stop();
-            answered = true;
-            page.window().waitFrames(2);
+            shown = true;
+            page.window().waitFrames(3);
             EXPECT_EQ(field->property("text").toString(), "20250314-093015.mp4");
-            if (!screenshot.isEmpty()) page.window().screenshot("editor", screenshot);
-            page.window().click(field);
-            page.window().keys({"ctrl+a"});
-            page.window().type(typed);
-            QQuickItem* save = textChild(page.window().window().contentItem(), "保存");
-            ASSERT_TRUE(save);
-            page.window().click(save);
+            inDialog();
         });
         answer.start();
         click("exportButton");
-        EXPECT_TRUE(answered) << "the save dialog showed";
+        EXPECT_TRUE(shown) << "the save dialog showed";
     }
-    static QQuickItem* textChild(QQuickItem* under, const QString& text) {
-        for (QQuickItem* child : under->childItems()) {
-            if (child->isVisible() && child->property("text").toString() == text) return child;
-            if (QQuickItem* found = textChild(child, text)) return found;
+    // Types `typed` over the proposed name and presses "保存".
+    void exportTo(const QString& typed, const QString& screenshot = {}) {
+        exportThrough([&] {
+            if (!screenshot.isEmpty()) page.window().screenshot("editor", screenshot);
+            typeOver(typed);
+            page.window().click(dialogItem("acceptButton"));
+        });
+    }
+    // The dialog's visible item named so (the panel has a "cancelButton" of its own, hidden meanwhile).
+    QQuickItem* dialogItem(const QString& name, QQuickItem* under = nullptr) {
+        for (QQuickItem* child : (under ? under : page.window().window().contentItem())->childItems()) {
+            if (!child->isVisible()) continue;
+            if (child->objectName() == name) return child;
+            if (QQuickItem* found = dialogItem(name, child)) return found;
         }
         return nullptr;
     }
+    void typeOver(const QString& typed) {
+        page.window().click(dialogItem("nameField"));
+        page.window().keys({"ctrl+a"});
+        page.window().type(typed);
+    }
+    // Answers the question before a file is replaced with `button` ("replaceButton" or "keepButton").
+    void answerTheQuestion(const char* button, const QString& screenshot = {}) {
+        ASSERT_TRUE(page.window().waitUntil([&] { return dialogItem("replaceQuestion") != nullptr; }))
+            << "the dialog asks before replacing";
+        EXPECT_EQ(dialogItem("replaceTitle")->property("text").toString(), "“keep.mp4”已经存在，要替换它吗？");
+        page.window().waitFrames(3);
+        if (!screenshot.isEmpty()) page.window().screenshot("editor", screenshot);
+        page.window().click(dialogItem(button));
+    }
 
+    ScratchFolder settings;
+    std::filesystem::path config = settings / "config";
+    std::filesystem::path videos = settings / "videos";
+    ScopedEnv configHome{"XDG_CONFIG_HOME", config.string()};
     QuickSaveFileChooser dialog;
 };
+
+TEST_F(ExportSaveDialogTest, ANameTypedAndSaveWritesTheFileInTheFolderShown) {
+    exportTo("e1.mp4", "save-dialog-dark");
+    ASSERT_TRUE(waitForState(Kind::finished)) << page.exportController.message().toStdString();
+    EXPECT_GT(std::filesystem::file_size(videos / "e1.mp4"), 0u);
+    EXPECT_EQ(text("fileName"), "e1.mp4");
+    page.window().waitFrames(3);
+    page.window().screenshot("editor", "export-typed-name-finished");
+    EXPECT_TRUE(leftoverTemporaries(videos).empty());
+}
 
 TEST_F(ExportSaveDialogTest, AWholePathTypedIsWhereTheExportGoes) {
     const std::filesystem::path clips = page.rig.scratch / "clips";  // typed: xdotool types ASCII only
     std::filesystem::create_directories(clips);
-    exportTo(QString::fromStdString((clips / "demo.mp4").string()), "save-dialog-dark");
+    exportTo(QString::fromStdString((clips / "demo.mp4").string()));
     ASSERT_TRUE(waitForState(Kind::finished)) << page.exportController.message().toStdString();
     EXPECT_GT(std::filesystem::file_size(clips / "demo.mp4"), 0u);
     EXPECT_EQ(text("fileName"), "demo.mp4");
@@ -290,6 +362,36 @@ TEST_F(ExportSaveDialogTest, AFolderThatDoesNotExistIsNamedAndNothingIsWritten) 
     page.window().screenshot("editor", "export-missing-folder");
     click("retryButton");
     EXPECT_TRUE(shows("exportButton")) << "the panel still works";
+}
+
+TEST_F(ExportSaveDialogTest, AnExistingFileIsReplacedOnlyWhenTheUserSaysSo) {
+    const std::filesystem::path keep = videos / "keep.mp4";
+    writeFile(keep, "the user's own video");
+    const std::string before = readFile(keep);
+
+    // Asked, then kept: the dialog stays; cancelled, nothing is exported and the file is as it was.
+    exportThrough([&] {
+        typeOver("keep.mp4");
+        page.window().click(dialogItem("acceptButton"));
+        answerTheQuestion("keepButton");
+        EXPECT_TRUE(page.window().waitUntil([&] { return dialogItem("replaceQuestion") == nullptr; }));
+        ASSERT_TRUE(dialogItem("nameField")) << "the dialog is still there";
+        page.window().click(dialogItem("cancelButton"));
+    });
+    EXPECT_EQ(state(), int(Kind::idle));
+    EXPECT_EQ(readFile(keep), before) << "untouched";
+
+    // Asked, then replaced: the export writes over it.
+    exportThrough([&] {
+        typeOver("keep.mp4");
+        page.window().keys({"Return"});
+        answerTheQuestion("replaceButton", "save-dialog-overwrite-question");
+    });
+    ASSERT_TRUE(waitForState(Kind::finished)) << page.exportController.message().toStdString();
+    EXPECT_NE(readFile(keep), before);
+    EXPECT_GT(std::filesystem::file_size(keep), 1000u);
+    page.window().waitFrames(3);
+    page.window().screenshot("editor", "export-replaced-finished");
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
-// The save dialog in a real window under real keys: it opens titled, in the Videos folder, with the proposed
-// name filled in, answers the confirmed file, answers nothing when cancelled, and refuses a second dialog
-// while one is open.
-#include "editor/QuickSaveFileChooser.h"
+// The save dialog in a real window under real input: it opens titled, in the Videos folder, with the proposed
+// name filled in; the name stays while the user moves between folders (the path bar, a double click on a
+// folder); a folder path typed and entered goes there and brings the name back; a full path typed is
+// answered as it is; 保存 answers the name typed; an existing file is replaced only after the question;
+// 取消 and Escape answer nothing; a second dialog while one is open answers nothing. Screenshots of each.
+#include "editor/dialogs/QuickSaveFileChooser.h"
+#include "support/PackageFixture.h"
 #include "support/ScopedEnv.h"
 #include "support/ScratchFolder.h"
 #include "support/ui/UiWindow.h"
@@ -16,12 +19,11 @@ namespace {
 
 constexpr int kDialogMs = 10000;
 
-// The dialog's items live in the window's overlay, among the visual children: the visible one whose
-// `property` is `value`.
-QQuickItem* visualChild(QQuickItem* under, const QString& value, const char* property = "objectName") {
+// The dialog's items live in the window's overlay, among the visual children: the visible one named so.
+QQuickItem* visualChild(QQuickItem* under, const QString& name) {
     for (QQuickItem* child : under->childItems()) {
-        if (child->isVisible() && child->property(property).toString() == value) return child;
-        if (QQuickItem* found = visualChild(child, value, property)) return found;
+        if (child->isVisible() && child->objectName() == name) return child;
+        if (QQuickItem* found = visualChild(child, name)) return found;
     }
     return nullptr;
 }
@@ -29,17 +31,17 @@ QQuickItem* visualChild(QQuickItem* under, const QString& value, const char* pro
 class QuickSaveFileChooserTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::filesystem::create_directories(videos);
-        std::filesystem::create_directories(config);
+        for (const auto& folder : {videos / "片段" / "第二层", config, home / "out"})
+            std::filesystem::create_directories(folder);
         std::ofstream(config / "user-dirs.dirs") << "XDG_VIDEOS_DIR=\"" << videos.string() << "\"\n";
-        view = UiWindow::loadText("import QtQuick\nRectangle { color: \"#202020\" }", {720, 520});
+        view = UiWindow::loadText("import QtQuick\nRectangle { color: \"#202020\" }", {900, 620});
         ASSERT_TRUE(view);
         chooser.setHost(view->engine(), view->window());
     }
 
-    // Runs `answer` once the dialog shows its file name field; returns what the dialog answered. Should the
-    // dialog never be answered, the window is hidden after a while, which ends its wait.
-    std::optional<std::filesystem::path> choose(const std::function<void(QQuickItem* fileName)>& answer) {
+    // Runs `answer` once the dialog shows its name field; returns what the dialog answered. Should the dialog
+    // never be answered, the window is hidden after a while, which ends its wait.
+    std::optional<std::filesystem::path> choose(const std::function<void()>& answer) {
         QTimer watchdog;
         watchdog.setSingleShot(true);
         QObject::connect(&watchdog, &QTimer::timeout, [&] {
@@ -49,56 +51,151 @@ protected:
         QTimer answering;
         answering.setSingleShot(true);
         QObject::connect(&answering, &QTimer::timeout, [&] {
-            QQuickItem* field = nullptr;
-            const bool shown = view->waitUntil(
-                [&] { return (field = visualChild(view->window().contentItem(), "fileNameTextField")) != nullptr; },
-                kDialogMs);
+            const bool shown = view->waitUntil([&] { return field() != nullptr; }, kDialogMs);
             EXPECT_TRUE(shown) << "the dialog shows";
-            if (shown) answer(field);
+            if (!shown) return;
+            view->waitUntil([&] { return field()->hasActiveFocus(); });
+            view->waitFrames(3);  // its opening has come to rest
+            answer();
         });
-        watchdog.start(3 * kDialogMs);
+        watchdog.start(6 * kDialogMs);
         answering.start(0);
         return chooser.chooseSaveFile({"导出视频", "20250314-093015.mp4", true});
     }
 
+    QQuickItem* find(const QString& name) { return visualChild(view->window().contentItem(), name); }
+    QQuickItem* field() { return find("nameField"); }
+    // The folder the dialog shows, as its path bar has it.
+    std::filesystem::path shown() { return find("pathBar")->property("shownFolder").toString().toStdString(); }
+    QString name() { return field()->property("text").toString(); }
+    // The list's entry, once the folder model has listed it.
+    QQuickItem* entry(const QString& name) {
+        QQuickItem* found = nullptr;
+        EXPECT_TRUE(view->waitUntil([&] { return (found = find("entry:" + name)) != nullptr; })) << name.toStdString();
+        return found;
+    }
+    // Types over the whole field.
+    void typeOver(const QString& text) {
+        view->click(field());
+        view->keys({"ctrl+a"});
+        view->type(text);
+    }
+    void shot(const QString& name) {
+        view->waitFrames(3);
+        view->screenshot("editor", name);
+    }
+    static QString text(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
+
     ScratchFolder scratch;
+    std::filesystem::path home = scratch / "home";
     std::filesystem::path config = scratch / "config";
-    std::filesystem::path videos = scratch / "视频";
-    ScopedEnv configHome{"XDG_CONFIG_HOME", (scratch / "config").string()};
+    std::filesystem::path videos = home / "视频";
+    ScopedEnv homeVariable{"HOME", home.string()};
+    ScopedEnv configHome{"XDG_CONFIG_HOME", config.string()};
     std::unique_ptr<UiWindow> view;
     QuickSaveFileChooser chooser;
 };
 
-TEST_F(QuickSaveFileChooserTest, TheDialogProposesTheNameInTheVideosFolderAndAnswersTheConfirmedFile) {
+TEST_F(QuickSaveFileChooserTest, TheNameStaysWhileMovingBetweenFoldersAndSaveAnswersTheTypedName) {
     std::optional<std::filesystem::path> second = std::filesystem::path("not asked");
-    const auto chosen = choose([&](QQuickItem* fileName) {
-        EXPECT_EQ(fileName->property("text").toString(), "20250314-093015.mp4");
-        QQuickItem* title = visualChild(view->window().contentItem(), "dialogTitleBarLabel");
-        ASSERT_TRUE(title);
-        EXPECT_EQ(title->property("text").toString(), "导出视频");
+    const auto chosen = choose([&] {
+        EXPECT_EQ(name(), "20250314-093015.mp4");
+        EXPECT_EQ(find("dialogTitle")->property("text").toString(), "导出视频");
+        EXPECT_EQ(shown(), videos) << "in the Videos folder";
+        EXPECT_EQ(find("acceptButton")->property("text").toString(), "保存");
+        shot("save-dialog");
         second = chooser.chooseSaveFile({"导出视频", "other.mp4", true});
-        view->screenshot("editor", "save-dialog");
-        view->click(fileName);
-        view->keys({"ctrl+a"});
-        view->type("demo-final.mp4");
-        QQuickItem* save = visualChild(view->window().contentItem(), "保存", "text");
-        ASSERT_TRUE(save);
-        view->click(save);
+
+        // Two folders down by double clicks, back up by the path bar.
+        view->doubleClick(entry("片段"));
+        view->doubleClick(entry("第二层"));
+        EXPECT_TRUE(view->waitUntil([&] { return shown() == videos / "片段" / "第二层"; }));
+        EXPECT_EQ(name(), "20250314-093015.mp4") << "the name stays";
+        shot("save-dialog-two-folders-down");
+        view->click(find("crumb:视频"));
+        EXPECT_TRUE(view->waitUntil([&] { return shown() == videos; }));
+        view->click(entry("片段"));  // a folder picked with one click: the name stays too
+        EXPECT_EQ(name(), "20250314-093015.mp4");
+        view->click(find("upButton"));
+        EXPECT_TRUE(view->waitUntil([&] { return shown() == home; }));
+        view->doubleClick(entry("视频"));
+        EXPECT_TRUE(view->waitUntil([&] { return shown() == videos; }));
+        EXPECT_EQ(name(), "20250314-093015.mp4");
+        shot("save-dialog-back");
+
+        typeOver("demo-final.mp4");
+        EXPECT_TRUE(find("acceptButton")->isEnabled()) << "a typed name can be saved at once";
+        view->click(find("acceptButton"));
     });
     EXPECT_FALSE(second) << "a second dialog while one is open answers nothing";
     ASSERT_TRUE(chosen);
-    EXPECT_EQ(*chosen, videos / "demo-final.mp4") << "the name as the user typed it, in the Videos folder";
+    EXPECT_EQ(*chosen, videos / "demo-final.mp4") << "the name as the user typed it, in the folder shown";
 }
 
-TEST_F(QuickSaveFileChooserTest, ACancelledDialogAnswersNothing) {
-    const auto chosen = choose([&](QQuickItem*) {
-        QQuickItem* cancel = visualChild(view->window().contentItem(), "取消", "text");
-        ASSERT_TRUE(cancel);
-        view->click(cancel);
+TEST_F(QuickSaveFileChooserTest, ATypedFolderAndEnterGoesThereWithTheNameKept) {
+    const auto chosen = choose([&] {
+        typeOver("~/out");
+        view->keys({"Return"});
+        EXPECT_TRUE(view->waitUntil([&] { return shown() == home / "out"; })) << "the dialog is there";
+        EXPECT_EQ(name(), "20250314-093015.mp4") << "with the name";
+        shot("save-dialog-typed-folder");
+
+        typeOver("~/nowhere/");
+        view->keys({"Return"});
+        EXPECT_TRUE(view->waitUntil([&] { return find("problem") != nullptr; }));
+        EXPECT_EQ(find("problem")->property("text").toString(), "找不到文件夹 " + text(home / "nowhere"));
+        shot("save-dialog-missing-folder");
+
+        view->click(find("cancelButton"));
     });
-    EXPECT_FALSE(chosen);
+    EXPECT_FALSE(chosen) << "取消 answers nothing";
+}
+
+TEST_F(QuickSaveFileChooserTest, AFullPathTypedAndEnterIsSavedTo) {
+    const auto chosen = choose([&] {
+        typeOver("~/out/e1.mp4");
+        view->keys({"Return"});
+    });
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(*chosen, home / "out" / "e1.mp4");
+}
+
+TEST_F(QuickSaveFileChooserTest, AnExistingFileIsReplacedOnlyAfterTheQuestion) {
+    writeFile(videos / "keep.mp4", "old");
+    const auto chosen = choose([&] {
+        typeOver("keep.mp4");
+        view->click(find("acceptButton"));
+        ASSERT_TRUE(view->waitUntil([&] { return find("replaceQuestion") != nullptr; }));
+        EXPECT_EQ(find("replaceTitle")->property("text").toString(), "“keep.mp4”已经存在，要替换它吗？");
+        shot("save-dialog-replace-question");
+        view->keys({"Escape"});
+        EXPECT_TRUE(view->waitUntil([&] { return find("replaceQuestion") == nullptr; })) << "Escape keeps the file";
+        ASSERT_TRUE(field()) << "the dialog stays";
+        EXPECT_EQ(name(), "keep.mp4");
+
+        view->keys({"Return"});
+        ASSERT_TRUE(view->waitUntil([&] { return find("replaceQuestion") != nullptr; }));
+        view->click(find("keepButton"));
+        EXPECT_TRUE(view->waitUntil([&] { return find("replaceQuestion") == nullptr; }));
+
+        view->doubleClick(entry("keep.mp4"));
+        ASSERT_TRUE(view->waitUntil([&] { return find("replaceQuestion") != nullptr; }));
+        view->click(find("replaceButton"));
+    });
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(*chosen, videos / "keep.mp4");
+}
+
+TEST_F(QuickSaveFileChooserTest, CancelAndEscapeAnswerNothing) {
+    EXPECT_FALSE(choose([&] { view->click(find("cancelButton")); }));
+    EXPECT_FALSE(choose([&] { view->keys({"Escape"}); }));
     QuickSaveFileChooser unhosted;
     EXPECT_FALSE(unhosted.chooseSaveFile({"导出视频", "a.mp4", true})) << "no window to open over";
+    EXPECT_FALSE(choose([&] {
+        typeOver("   ");
+        EXPECT_FALSE(find("acceptButton")->isEnabled()) << "nothing but blanks: nothing to save";
+        view->keys({"Return", "Escape"});
+    }));
 }
 
 }  // namespace

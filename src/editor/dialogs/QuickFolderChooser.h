@@ -1,8 +1,7 @@
-// The folder chooser of the interface: Qt Quick Dialogs' FolderDialog, modal for its caller (see
-// ModalQuickDialog.h), titled with the request's message, confirmed with its prompt ("取消" cancels),
-// starting in its folder. Confirming answers the folder the dialog shows, unless the user picked one of its
-// entries (Qt's own dialog highlights the first one by itself: FolderPickWatch.h).
-// Qt 6.4's own folder dialog cannot create folders; the native GTK one, where present, can.
+// The folder chooser of the interface (ModalFileDialog.h): titled with the request's message, starting in
+// its folder, confirmed with its prompt ("取消" cancels). The prompt takes the folder in the dialog's field:
+// the one shown, unless the user picked one of its folders or typed a path. Modal for its caller; one dialog
+// at a time. It makes no folders (the request's canCreateFolders is not offered).
 // Thread: main thread. Keeps no reference beyond the engine and the window it was given; a window that has
 // gone away makes every request answer nothing.
 #pragma once
