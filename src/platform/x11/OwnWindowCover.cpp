@@ -117,7 +117,8 @@ void OwnWindowCover::start() {
     gc_ = xcb_generate_id(connection_);
     const uint32_t noExposures = 0;
     xcb_create_gc(connection_, gc_, screen_->root, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
-    const uint32_t events = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    // The root's children come, go and move; a new wallpaper is a new _XROOTPMAP_ID.
+    const uint32_t events = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_change_window_attributes(connection_, screen_->root, XCB_CW_EVENT_MASK, &events);
     lookAgain();
 }
@@ -138,6 +139,14 @@ bool OwnWindowCover::handleStructureEvent(const xcb_generic_event_t* event) {
         case XCB_GRAVITY_NOTIFY:
             stale_ = true;
             return true;
+        case XCB_PROPERTY_NOTIFY: {
+            const auto* property = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+            if (property->window != screen_->root || property->atom != rootPixmapAtom_ ||
+                rootPixmapAtom_ == XCB_ATOM_NONE)
+                return false;
+            stale_ = true;  // the wallpaper beneath our windows is another pixmap now
+            return true;
+        }
         default:
             return false;
     }

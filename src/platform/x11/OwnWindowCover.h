@@ -1,14 +1,16 @@
 // Leaves Tavix's own windows out of grabs of the screen: in every grabbed picture the areas of our
 // mapped top-level windows are painted over with what lies beneath them, the Composite pixmaps of the
 // windows below them in stacking order (redirected automatically, so the desktop looks the same), on
-// the root's wallpaper (_XROOTPMAP_ID) or, without one, on the still of the desktop from before our panels
-// stood there (DesktopStill.h: a compositor paints that desktop itself), else black. Only those areas are
+// the root's wallpaper (_XROOTPMAP_ID, the one it has now) or, without one, on the still of the desktop
+// from before our panels stood there (DesktopStill.h: a compositor paints that desktop itself; the still
+// holds the desktop's own pixels only, never another window's), else black. Only those areas are
 // recomposed, so the cost follows the size of our windows, not the screen's. Under a compositing manager
-// the areas reach kCompositorShadowReach beyond our windows, over the shadow it may draw around them. Changes inside
-// our windows are not changes of the picture; changes of the windows beneath them are. Thread: the grab thread of the
-// screen grabber that made it. Owns: the pixmap names, damage objects and redirections of the windows beneath ours, a
-// scratch pixmap, a pixmap of the desktop still and one shared image the size of the largest covered area. Borrows the
-// connection and the list of our windows, which outlive it.
+// the areas reach kCompositorShadowReach beyond our windows, over the shadow it may draw around them. Changes
+// inside our windows are not changes of the picture; changes of the windows beneath them, and a new
+// wallpaper, are. Thread: the grab thread of the screen grabber that made it. Owns: the pixmap names, damage
+// objects and redirections of the windows beneath ours, a scratch pixmap, a pixmap of the desktop still and
+// one shared image the size of the largest covered area. Borrows the connection and the list of our windows,
+// which outlive it.
 #pragma once
 
 #include "model/Geometry.h"
@@ -38,8 +40,8 @@ public:
 
     // Watches the root's children (maps, moves, restacking) and finds our windows now.
     void start();
-    // Takes an event about the root's children; whether it may have changed the picture (our windows
-    // are looked for again before the next paint).
+    // Takes an event about the root's children or its properties; whether it may have changed the picture
+    // (our windows and what lies beneath them are looked for again before the next paint).
     bool handleStructureEvent(const xcb_generic_event_t* event);
     // Whether a change the root reported lies wholly inside one of our windows.
     bool hides(const xcb_rectangle_t& rootRect) const;
