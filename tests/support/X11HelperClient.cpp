@@ -74,7 +74,20 @@ void X11HelperClient::raise(xcb_window_t window) {
 void X11HelperClient::destroy(xcb_window_t window) { xcb_destroy_window(get(), window); }
 
 void X11HelperClient::setRootBackground(uint32_t rgb) {
+    xcb_delete_property(get(), root(), connection_->atom("_XROOTPMAP_ID"));
     xcb_change_window_attributes(get(), root(), XCB_CW_BACK_PIXEL, &rgb);
+    xcb_clear_area(get(), 0, root(), 0, 0, 0, 0);
+    sync();
+}
+
+void X11HelperClient::setRootPixmap(uint32_t rgb) {
+    const xcb_screen_t* screen = connection_->screen();
+    const xcb_pixmap_t pixmap = xcb_generate_id(get());
+    xcb_create_pixmap(get(), screen->root_depth, pixmap, root(), screen->width_in_pixels, screen->height_in_pixels);
+    fill(pixmap, {0, 0, double(screen->width_in_pixels), double(screen->height_in_pixels)}, rgb);
+    xcb_change_property(get(), XCB_PROP_MODE_REPLACE, root(), connection_->atom("_XROOTPMAP_ID"), XCB_ATOM_PIXMAP, 32,
+                        1, &pixmap);
+    xcb_change_window_attributes(get(), root(), XCB_CW_BACK_PIXMAP, &pixmap);
     xcb_clear_area(get(), 0, root(), 0, 0, 0, 0);
     sync();
 }

@@ -53,6 +53,9 @@ public:
 
     // Gives the root window a plain background of 0xRRGGBB (no wallpaper pixmap) and repaints it.
     void setRootBackground(uint32_t rgb);
+    // Gives the root a wallpaper as a desktop's wallpaper setter does: a new pixmap of the screen's size in
+    // 0xRRGGBB, the root's background and _XROOTPMAP_ID; repaints it. The pixmaps last as long as this client.
+    void setRootPixmap(uint32_t rgb);
     // Fills a rectangle of the window (pixels relative to it) with 0xRRGGBB.
     void fill(xcb_window_t window, Rect pixels, uint32_t rgb);
 
