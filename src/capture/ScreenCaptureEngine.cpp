@@ -28,6 +28,9 @@ constexpr double kTailFrameSeconds = 1.0 / 60;
 constexpr double kTailRoomWaitSeconds = 2.0;
 // Dropped frames are logged on the 1st, 31st, 61st... drop.
 constexpr int64_t kDropLogInterval = 30;
+// A picture that has stood this long is a still screen: when a movie fragment is due it is written
+// again to end it (a screen that changes ends its fragments with its next picture).
+constexpr double kStillBeforeCarry = 0.25;
 
 const char* const kVideoInputRefused = "writer 不接受该视频输入配置";
 
@@ -71,6 +74,7 @@ struct ScreenCaptureEngine::State {
     bool sessionStarted = false;
     std::optional<double> firstPTS;
     std::optional<double> lastPTS;  // of the last frame appended, the tail included
+    std::optional<double> lastCarryPTS;  // of the last picture written again on a still screen
     std::optional<x11::ScreenFrame> lastCompleteBuffer;
     std::optional<double> lastAnyPTS;
     int64_t completeFrames = 0;
@@ -222,6 +226,7 @@ void ScreenCaptureEngine::handleSample(const x11::ScreenFrame& frame) {
         if (s.sessionStarted) {
             s.lastAnyPTS = frame.pts;
             ++s.idleFrames;
+            carryStillPicture(frame.pts);
         }
         return;
     }
@@ -254,6 +259,16 @@ void ScreenCaptureEngine::handleSample(const x11::ScreenFrame& frame) {
     s.lastPTS = s.lastCompletePTS = s.lastAnyPTS = frame.pts;
     ++s.completeFrames;
     s.lastCompleteBuffer = frame;
+}
+
+void ScreenCaptureEngine::carryStillPicture(double pts) {
+    State& s = *state_;
+    if (!s.lastCompleteBuffer || !s.videoInput || !s.lastPTS || pts - *s.lastPTS < kStillBeforeCarry ||
+        (s.lastCarryPTS && pts - *s.lastCarryPTS < setup_.movieFragmentInterval) || !s.videoInput->isFragmentDue(pts))
+        return;
+    // Like the static tail: the last picture again, so that a kill loses no more than a fragment.
+    if (!s.videoInput->appendPushedThrough(pictureOf(*s.lastCompleteBuffer->image), pts)) return;
+    s.lastPTS = s.lastCarryPTS = pts;
 }
 
 void ScreenCaptureEngine::countDropped() {

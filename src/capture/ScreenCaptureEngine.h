@@ -1,5 +1,6 @@
 // Records the picture of a display, a region of one or a window into screen.mov: HEVC at the
-// capture's pixel size, 60 fps, movie fragments every 10 s, without the pointer (the editor draws it
+// capture's pixel size, 60 fps, movie fragments every 10 s (on a still screen too: the last picture is
+// written again to end a fragment that is due), without the pointer (the editor draws it
 // from the events) and without Tavix's own windows. A window keeps the movie's size fixed at the start:
 // its picture sits at the top-left corner, scaled down when it grew (never up), the rest black, and
 // each frame's content rectangle says where (fittedWindowRect reads it back).
@@ -142,6 +143,8 @@ private:
     std::expected<void, CaptureError> setupWriter(const Config& config);
     void handleSample(const x11::ScreenFrame& frame);
     void handleAudio(const audio::RecordStream::Block& block);
+    // An idle tick at pts: on a still screen a due movie fragment is ended with the last picture.
+    void carryStillPicture(double pts);
     // A complete or missed frame that could not be written.
     void countDropped();
     void trackContentRect(const Rect& rect);
