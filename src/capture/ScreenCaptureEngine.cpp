@@ -287,8 +287,12 @@ void ScreenCaptureEngine::handleAudio(const audio::RecordStream::Block& block) {
         checkWriterFailure();
         return;
     }
+    // Sound after the end of the recording is no part of it (the picture after it neither).
+    const int frames =
+        std::min(block.frames(), int(std::floor((endPTS_.load() - block.pts) * kSystemAudio.aac.sampleRate)));
+    if (frames <= 0) return;
     // The input cuts the first block at the session start, so sound and picture share time 0.
-    if (s.audioInput->append(block.interleaved.data(), block.frames(), block.pts)) ++s.audioBlocks;
+    if (s.audioInput->append(block.interleaved.data(), frames, block.pts)) ++s.audioBlocks;
 }
 
 void ScreenCaptureEngine::trackContentRect(const Rect& rect) {
@@ -318,6 +322,8 @@ void ScreenCaptureEngine::handleStreamStop(const std::string& description) {
     });
     if (onInterrupt) onInterrupt(reason);
 }
+
+void ScreenCaptureEngine::endAt(double endPTS) { endPTS_ = endPTS; }
 
 ScreenCaptureEngine::Report ScreenCaptureEngine::stop(std::optional<double> endPTS) {
     endPTS_ = endPTS.value_or(hostNow());
@@ -368,13 +374,17 @@ void ScreenCaptureEngine::appendStaticTail(std::optional<double> recordingEnd) {
     // recording in every player.
     if (s.lastCompleteBuffer && s.videoInput && s.firstPTS && s.lastPTS &&
         s.videoInput->waitUntilReady(kTailRoomWaitSeconds)) {
-        double tail = s.lastAnyPTS && *s.lastAnyPTS > *s.lastPTS ? *s.lastAnyPTS : *s.lastPTS + kTailFrameSeconds;
-        // A busy machine may leave the grabber without a tick for a while before the end: the last
-        // picture lasts to the end of the recording all the same.
-        if (recordingEnd) tail = std::max(tail, *recordingEnd - kTailFrameSeconds);
-        const x11::ScreenFrame copy = retimed(*s.lastCompleteBuffer, tail);
-        s.videoInput->append(pictureOf(*copy.image), copy.pts);
-        s.lastPTS = tail;
+        // The last picture lasts until the end of the recording when that is known (a busy machine may
+        // leave the grabber without a tick for a while before it), else until the last frame of any kind.
+        // A picture lasts a frame, so the movie ends within a frame of that end.
+        const double tail = recordingEnd ? *recordingEnd - kTailFrameSeconds
+                            : s.lastAnyPTS && *s.lastAnyPTS > *s.lastPTS ? *s.lastAnyPTS
+                                                                           : *s.lastPTS + kTailFrameSeconds;
+        if (tail > *s.lastPTS) {
+            const x11::ScreenFrame copy = retimed(*s.lastCompleteBuffer, tail);
+            s.videoInput->append(pictureOf(*copy.image), copy.pts);
+            s.lastPTS = tail;
+        }
     }
     if (s.audioInput && s.lastPTS) {
         const std::vector<float> silence(size_t(kClosingSilenceFrames) * kSystemAudio.aac.channels, 0.0f);

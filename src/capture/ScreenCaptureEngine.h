@@ -125,6 +125,9 @@ public:
     // Returns once the stream runs and the writer writes. A failure after the writer was made leaves
     // it until stop, which the caller always calls.
     std::expected<void, CaptureError> start(const Config& config);
+    // The recording ends at endPTS (host seconds): what the stream delivers after it, picture or sound, is
+    // left out from now on, while the other recorders stop before this one does. Any thread.
+    void endAt(double endPTS);
     // Stops the stream, writes the static tail, completes the file and reports. Never fails; fine
     // without a start. endPTS: when the recording ended (host seconds): what the stream delivers after
     // it is left out, however long the stream takes to stop on a busy machine, and the static tail
@@ -159,7 +162,7 @@ private:
     int64_t pixelHeight_ = 0;
     double scaleFactor_ = 2.0;  // until the first start
     bool hasSystemAudioTrack_ = false;
-    std::atomic<double> endPTS_{std::numeric_limits<double>::infinity()};  // set by stop, read on the queue
+    std::atomic<double> endPTS_{std::numeric_limits<double>::infinity()};  // set by endAt and stop, read on the queue
     std::unique_ptr<State> state_;        // the queue's
     std::unique_ptr<SerialQueue> queue_;  // last: stopped first, running what was posted before the state goes
 };
