@@ -116,6 +116,7 @@ void MicrophoneRecorder::handleSample(const audio::RecordStream::Block& block) {
         s.writer->startSession(block.pts);
         s.started = true;
         TAVIX_LOG("mic", info, "mic first sample pts=%f", block.pts);
+        if (onFirstSample) onFirstSample(block.pts);
     }
     const media::WriterStatus status = s.writer->status();
     if (status == media::WriterStatus::failed && !s.failure) {

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <expected>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -60,6 +61,9 @@ public:
     ~MicrophoneRecorder();
     MicrophoneRecorder(const MicrophoneRecorder&) = delete;
     MicrophoneRecorder& operator=(const MicrophoneRecorder&) = delete;
+
+    // Set before start: told the first sample's host time as soon as it is written, on the queue.
+    std::function<void(double firstSamplePTS)> onFirstSample;
 
     // Opens the default microphone, replaces the file at url with a new mic.m4a and starts
     // recording. On failure nothing of the previous recording's results changes, and without a
