@@ -60,6 +60,8 @@ xcb_window_t X11HelperClient::createWindow(const NewWindow& wanted) {
     return window;
 }
 
+void X11HelperClient::map(xcb_window_t window) { xcb_map_window(get(), window); }
+
 void X11HelperClient::move(xcb_window_t window, int x, int y) {
     const uint32_t values[] = {uint32_t(x), uint32_t(y)};
     xcb_configure_window(get(), window, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values);
@@ -109,6 +111,12 @@ void X11HelperClient::setAtoms(xcb_window_t window, const std::string& property,
     for (const std::string& name : atomNames) atoms.push_back(connection_->atom(name));
     xcb_change_property(get(), XCB_PROP_MODE_REPLACE, window, connection_->atom(property), XCB_ATOM_ATOM, 32,
                         uint32_t(atoms.size()), atoms.data());
+}
+
+void X11HelperClient::setCardinals(xcb_window_t window, const std::string& property,
+                                   const std::vector<uint32_t>& values) {
+    xcb_change_property(get(), XCB_PROP_MODE_REPLACE, window, connection_->atom(property), XCB_ATOM_CARDINAL, 32,
+                        uint32_t(values.size()), values.data());
 }
 
 void X11HelperClient::setWindows(xcb_window_t window, const std::string& property,

@@ -45,6 +45,7 @@ public:
     };
 
     xcb_window_t createWindow(const NewWindow& wanted);
+    void map(xcb_window_t window);
     void move(xcb_window_t window, int x, int y);
     // Asks for the window on top of its siblings (a window manager may have stacked a new window beneath the
     // focused one).
@@ -60,6 +61,7 @@ public:
     void fill(xcb_window_t window, Rect pixels, uint32_t rgb);
 
     void setAtoms(xcb_window_t window, const std::string& property, const std::vector<std::string>& atomNames);
+    void setCardinals(xcb_window_t window, const std::string& property, const std::vector<uint32_t>& values);
     void setWindows(xcb_window_t window, const std::string& property, const std::vector<xcb_window_t>& windows);
     void setString(xcb_window_t window, xcb_atom_t property, std::string_view bytes);
 
