@@ -55,8 +55,8 @@ void keepDesktopOnly(QImage& still, const std::vector<QRect>& notDesktop) {
             continue;
         }
         const auto after = std::lower_bound(doneRows.begin(), doneRows.end(), y);
-        const int source = after == doneRows.end()     ? doneRows.back()
-                           : after == doneRows.begin() ? *after
+        const int source = after == doneRows.end()       ? doneRows.back()
+                           : after == doneRows.begin()   ? *after
                            : y - after[-1] <= *after - y ? after[-1]
                                                          : *after;
         std::copy_n(reinterpret_cast<const uint32_t*>(still.constScanLine(source)), width, row);

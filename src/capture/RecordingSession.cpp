@@ -101,8 +101,8 @@ RecordingSession::RecordingSession(Environment environment, QObject* parent)
     // Queued to the session: dropped when it is gone by then.
     const auto heard = [this](std::optional<double> SideStreamFigures::*field) {
         return [this, field](double pts) {
-            QMetaObject::invokeMethod(this, [this, field, pts] { noteSideStreamTime(field, pts); },
-                                      Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this, field, pts] { noteSideStreamTime(field, pts); }, Qt::QueuedConnection);
         };
     };
     mic_.onFirstSample = heard(&SideStreamFigures::micFirstSamplePTS);

@@ -73,7 +73,7 @@ struct ScreenCaptureEngine::State {
     media::CaptureAudioInput* audioInput = nullptr;
     bool sessionStarted = false;
     std::optional<double> firstPTS;
-    std::optional<double> lastPTS;  // of the last frame appended, the tail included
+    std::optional<double> lastPTS;       // of the last frame appended, the tail included
     std::optional<double> lastCarryPTS;  // of the last picture written again on a still screen
     std::optional<x11::ScreenFrame> lastCompleteBuffer;
     std::optional<double> lastAnyPTS;
@@ -288,8 +288,8 @@ void ScreenCaptureEngine::handleAudio(const audio::RecordStream::Block& block) {
         return;
     }
     // Sound after the end of the recording is no part of it (the picture after it neither).
-    const int frames =
-        std::min(block.frames(), int(std::floor((endPTS_.load() - block.pts) * kSystemAudio.aac.sampleRate)));
+    const double left = (endPTS_.load() - block.pts) * kSystemAudio.aac.sampleRate;  // frames until the end
+    const int frames = left < block.frames() ? int(std::floor(left)) : block.frames();
     if (frames <= 0) return;
     // The input cuts the first block at the session start, so sound and picture share time 0.
     if (s.audioInput->append(block.interleaved.data(), frames, block.pts)) ++s.audioBlocks;
@@ -377,9 +377,9 @@ void ScreenCaptureEngine::appendStaticTail(std::optional<double> recordingEnd) {
         // The last picture lasts until the end of the recording when that is known (a busy machine may
         // leave the grabber without a tick for a while before it), else until the last frame of any kind.
         // A picture lasts a frame, so the movie ends within a frame of that end.
-        const double tail = recordingEnd ? *recordingEnd - kTailFrameSeconds
+        const double tail = recordingEnd                                 ? *recordingEnd - kTailFrameSeconds
                             : s.lastAnyPTS && *s.lastAnyPTS > *s.lastPTS ? *s.lastAnyPTS
-                                                                           : *s.lastPTS + kTailFrameSeconds;
+                                                                         : *s.lastPTS + kTailFrameSeconds;
         if (tail > *s.lastPTS) {
             const x11::ScreenFrame copy = retimed(*s.lastCompleteBuffer, tail);
             s.videoInput->append(pictureOf(*copy.image), copy.pts);

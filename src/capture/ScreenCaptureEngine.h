@@ -162,7 +162,8 @@ private:
     int64_t pixelHeight_ = 0;
     double scaleFactor_ = 2.0;  // until the first start
     bool hasSystemAudioTrack_ = false;
-    std::atomic<double> endPTS_{std::numeric_limits<double>::infinity()};  // set by endAt and stop, read on the queue
+    // Set by endAt and stop, read on the queue.
+    std::atomic<double> endPTS_{std::numeric_limits<double>::infinity()};
     std::unique_ptr<State> state_;        // the queue's
     std::unique_ptr<SerialQueue> queue_;  // last: stopped first, running what was posted before the state goes
 };

@@ -31,7 +31,8 @@ constexpr size_t kMaxQueuedPictures = 16;
 // a busy machine a full queue only delays the stop, which waits for it, while frames are lost anyway.
 constexpr double kMaxBacklogSeconds = 1.0;
 // Copies of a picture pushed through the encoder, one tick apart, that it may need to give the picture out:
-// more than x265 holds back (its look-ahead and frame threads, 6 to 19 pictures).
+// more than x265 holds back for its look-ahead and frame threads (8 to 13 pictures on 8 cores, a few more
+// on many).
 constexpr int kMaxPushThroughCopies = 64;
 // How much each encoded frame moves the pace.
 constexpr double kPaceWeight = 0.1;

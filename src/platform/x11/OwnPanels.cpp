@@ -93,7 +93,8 @@ std::vector<Rect> shownChildAreas(xcb_connection_t* connection, xcb_window_t roo
             attributes->_class != XCB_WINDOW_CLASS_INPUT_OUTPUT)
             continue;
         const double border = 2.0 * geometry->border_width;
-        areas.push_back({double(geometry->x), double(geometry->y), geometry->width + border, geometry->height + border});
+        areas.push_back(
+            {double(geometry->x), double(geometry->y), geometry->width + border, geometry->height + border});
     }
     return areas;
 }

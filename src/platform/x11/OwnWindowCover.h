@@ -1,17 +1,16 @@
 // Leaves Tavix's own windows out of grabs of the screen: in every grabbed picture the areas of our
-// mapped top-level windows are painted over with what the screen would show without them, the Composite
+// mapped top-level windows are painted over with what the screen would show without them: the Composite
 // pixmaps of the other windows there in stacking order, those beneath ours and those stacked above them
-// (redirected automatically, so the desktop looks the same), on
-// the root's wallpaper (_XROOTPMAP_ID, the one it has now) or, without one, on the still of the desktop
-// from before our panels stood there (DesktopStill.h: a compositor paints that desktop itself; the still
-// holds the desktop's own pixels only, never another window's), else black. Only those areas are
-// recomposed, so the cost follows the size of our windows, not the screen's. Under a compositing manager
-// the areas reach kCompositorShadowReach beyond our windows, over the shadow it may draw around them. Changes
-// inside our windows are not changes of the picture; changes of the windows beneath them, and a new
-// wallpaper, are. Thread: the grab thread of the screen grabber that made it. Owns: the pixmap names, damage
-// objects and redirections of the windows beneath ours, a scratch pixmap, a pixmap of the desktop still and
-// one shared image the size of the largest covered area. Borrows the connection and the list of our windows,
-// which outlive it.
+// (redirected automatically, so the desktop looks the same), on the root's wallpaper (_XROOTPMAP_ID, the one
+// it has now) or, without one, on the still of the desktop from before our panels stood there
+// (DesktopStill.h: a compositor paints that desktop itself; the still holds the desktop's own pixels only,
+// never another window's), else black. Only those areas are recomposed, so the cost follows the size of our
+// windows, not the screen's. Under a compositing manager the areas reach kCompositorShadowReach beyond our
+// windows, over the shadow it may draw around them. Changes inside our windows are not changes of the
+// picture; changes of the other windows there, and a new wallpaper, are. Thread: the grab thread of the
+// screen grabber that made it. Owns: the pixmap names, damage objects and redirections of the other windows
+// there, a scratch pixmap, a pixmap of the desktop still and one shared image the size of the largest
+// covered area. Borrows the connection and the list of our windows, which outlive it.
 #pragma once
 
 #include "model/Geometry.h"
