@@ -205,12 +205,11 @@ TEST_F(PanelCaptureTest, TheDesktopChangingBeneathThePanelIsRecordedAsTheScreenS
     const Rect panel = RecordingHUD::placement(PanelSpot::bottomCentre, {});
     const int px = int(panel.x), py = int(panel.y), middleY = py + int(panel.height) / 2;
     // Each window reaches 30 pixels beyond the panel at its top, so part of it is on the screen beside it.
-    auto closing = std::make_unique<TestWindowProcess>(std::getenv("DISPLAY"), Rect{panel.x - 30, panel.y - 30, 140, 100},
-                                                       "Closing", "TestWindow");
+    auto closing = std::make_unique<TestWindowProcess>(
+        std::getenv("DISPLAY"), Rect{panel.x - 30, panel.y - 30, 140, 100}, "Closing", "TestWindow");
     TestWindowProcess moving(std::getenv("DISPLAY"), Rect{panel.x + 140, panel.y - 30, 100, 100}, "Moving",
                              "TestWindow");
-    TestWindowProcess clock(std::getenv("DISPLAY"), Rect{panel.x + 270, panel.y - 30, 120, 100}, "Clock",
-                            "TestWindow");
+    TestWindowProcess clock(std::getenv("DISPLAY"), Rect{panel.x + 270, panel.y - 30, 120, 100}, "Clock", "TestWindow");
     ASSERT_TRUE(screenShows(helper, px - 20, py - 20, TestWindowProcess::kTopLeft));
     ASSERT_TRUE(screenShows(helper, px + 150, py - 20, TestWindowProcess::kTopLeft));
     const uint32_t desktop = helper.screenPixels(px + 170, py - 120, 1, 1).front();
@@ -218,7 +217,10 @@ TEST_F(PanelCaptureTest, TheDesktopChangingBeneathThePanelIsRecordedAsTheScreenS
     // The clock beside the panel (its right end) and beneath it.
     const QPoint clockBeside(px + int(panel.width) + 20, middleY), clockBeneath(px + int(panel.width) - 40, middleY);
     ASSERT_TRUE(processEventsUntil(
-        [&] { return helper.screenPixels(clockBeside.x(), clockBeside.y(), 1, 1).front() != TestWindowProcess::kBottomRight; },
+        [&] {
+            return helper.screenPixels(clockBeside.x(), clockBeside.y(), 1, 1).front() !=
+                   TestWindowProcess::kBottomRight;
+        },
         10000));
 
     RecordingHUD::shared().show(std::nullopt, *rig_.session, rig_.shortcuts.get(), [] {});
@@ -234,6 +236,7 @@ TEST_F(PanelCaptureTest, TheDesktopChangingBeneathThePanelIsRecordedAsTheScreenS
     ASSERT_EQ(rig_.session->state().kind(), Case::recording) << rig_.session->state().debugText();
     processEventsFor(1000);
 
+    const double changedAt = hostNow();
     closing->close();
     closing.reset();
     helper.move(moving.window(), 40, 100);
@@ -262,8 +265,8 @@ TEST_F(PanelCaptureTest, TheDesktopChangingBeneathThePanelIsRecordedAsTheScreenS
     QImage both(1280, 2 * 192, QImage::Format_RGB32);
     for (int row = 0; row < 192; ++row)
         std::copy_n(live.begin() + row * 1280, 1280, reinterpret_cast<uint32_t*>(both.scanLine(row)));
-    QPainter(&both).drawImage(0, 192, QImage(recorded.pixels.data(), 1280, 192, recorded.stride(),
-                                             QImage::Format_RGBA8888));
+    QPainter(&both).drawImage(0, 192,
+                              QImage(recorded.pixels.data(), 1280, 192, recorded.stride(), QImage::Format_RGBA8888));
     both.save(testing::screenshotPath("capture", "desktop-changing-beneath-the-panel"));
 
     const int y = middleY - kBandTopPx;
@@ -275,11 +278,15 @@ TEST_F(PanelCaptureTest, TheDesktopChangingBeneathThePanelIsRecordedAsTheScreenS
                             {px - 20, py - 20 - kBandTopPx, desktop}},
                            "where the closed and the moved window stood, beneath the panel and beside it");
 
-    // The clock beneath the panel runs with the clock beside it, from the first frame to the last.
+    // The clock beneath the panel runs with the clock beside it, from the first frame to the last, and on
+    // after the desktop beneath it changed.
     movie = media::VideoFrameReader::open(package / package::kScreenFile);
     ASSERT_TRUE(movie) << movie.error().message;
-    int frames = 0, agreeing = 0, ticks = 0;
-    std::optional<uint32_t> lastBeneath;
+    int frames = 0, agreeing = 0, ticksBeneath = 0, ticksBeside = 0, ticksAfterTheChange = 0;
+    std::optional<uint32_t> lastBeneath, lastBeside;
+    const auto ticked = [](std::optional<uint32_t> before, uint32_t now) {
+        return before && !testing::nearColour(QColor::fromRgb(*before), QColor::fromRgb(now), 8);
+    };
     while (true) {
         auto more = movie->next(frame);
         ASSERT_TRUE(more) << more.error().message;
@@ -288,11 +295,18 @@ TEST_F(PanelCaptureTest, TheDesktopChangingBeneathThePanelIsRecordedAsTheScreenS
         const uint32_t beside = rgbAt(frame.image, clockBeside.x(), y);
         ++frames;
         if (testing::nearColour(QColor::fromRgb(beneath), QColor::fromRgb(beside), 8)) ++agreeing;
-        if (lastBeneath && !testing::nearColour(QColor::fromRgb(beneath), QColor::fromRgb(*lastBeneath), 8)) ++ticks;
+        if (ticked(lastBeneath, beneath)) {
+            ++ticksBeneath;
+            if (frame.ptsSeconds > changedAt - firstFrame) ++ticksAfterTheChange;
+        }
+        if (ticked(lastBeside, beside)) ++ticksBeside;
         lastBeneath = beneath;
+        lastBeside = beside;
     }
-    std::printf("clock beneath the panel: %d of %d frames as beside it, %d ticks\n", agreeing, frames, ticks);
-    EXPECT_GE(ticks, 20) << "about 8 ticks a second for 3 s";
+    std::printf("clock beneath the panel: %d of %d frames as beside it, %d ticks (%d beside it), %d after the change\n",
+                agreeing, frames, ticksBeneath, ticksBeside, ticksAfterTheChange);
+    EXPECT_GE(ticksBeneath, ticksBeside - 1) << "the clock beneath the panel ticks as it does beside it";
+    EXPECT_GE(ticksAfterTheChange, 5) << "the clock beneath the panel runs on after the desktop changed";
     EXPECT_GE(agreeing * 10, frames * 9) << "the clock beneath the panel shows what it shows beside it";
 }
 
