@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <deque>
 #include <limits>
 #include <system_error>
 #include <thread>
@@ -87,6 +88,10 @@ struct ScreenCaptureEngine::State {
     bool interrupted = false;
     std::optional<std::string> interruptReason;
     int64_t audioBlocks = 0;  // system-audio blocks appended
+    // System audio stamped later than the newest frame: a monitored sink's sound is stamped with when it
+    // will be heard, after the sink's latency. It waits until the picture has reached its time, so that
+    // what is heard only after the end of the recording is left out with the picture after it.
+    std::deque<audio::RecordStream::Block> pendingSound;
 };
 
 ScreenCaptureEngine::ScreenCaptureEngine() : ScreenCaptureEngine(Setup{}) {}
@@ -226,6 +231,7 @@ void ScreenCaptureEngine::handleSample(const x11::ScreenFrame& frame) {
         if (s.sessionStarted) {
             s.lastAnyPTS = frame.pts;
             ++s.idleFrames;
+            writeSoundUntil(frame.pts);
             carryStillPicture(frame.pts);
         }
         return;
@@ -235,6 +241,7 @@ void ScreenCaptureEngine::handleSample(const x11::ScreenFrame& frame) {
         // writer could not take.
         if (s.sessionStarted) {
             s.lastAnyPTS = frame.pts;
+            writeSoundUntil(frame.pts);
             countDropped();
         }
         return;
@@ -259,6 +266,7 @@ void ScreenCaptureEngine::handleSample(const x11::ScreenFrame& frame) {
     s.lastPTS = s.lastCompletePTS = s.lastAnyPTS = frame.pts;
     ++s.completeFrames;
     s.lastCompleteBuffer = frame;
+    writeSoundUntil(frame.pts);
 }
 
 void ScreenCaptureEngine::carryStillPicture(double pts) {
@@ -282,15 +290,39 @@ void ScreenCaptureEngine::handleAudio(const audio::RecordStream::Block& block) {
     State& s = *state_;
     // Before the first complete frame sound has no place in the movie.
     if (!s.sessionStarted || !s.audioInput) return;
+    s.pendingSound.push_back(block);
+    if (s.lastAnyPTS) writeSoundUntil(*s.lastAnyPTS);
+}
+
+void ScreenCaptureEngine::writeSoundUntil(double time) {
+    State& s = *state_;
+    const int rate = kSystemAudio.aac.sampleRate;
+    while (!s.pendingSound.empty() && s.pendingSound.front().pts < time) {
+        audio::RecordStream::Block& block = s.pendingSound.front();
+        // A block may be long (the sound of a while the server could not hand over at once): the part
+        // heard by then goes now, the rest waits.
+        const double heard = (time - block.pts) * rate;
+        if (heard >= block.frames()) {
+            appendSound(block, block.frames());
+            s.pendingSound.pop_front();
+            continue;
+        }
+        const int frames = int(std::floor(heard));
+        if (frames <= 0) return;
+        appendSound(block, frames);
+        block.interleaved.erase(block.interleaved.begin(), block.interleaved.begin() + ptrdiff_t(frames) * block.channels);
+        block.pts += double(frames) / rate;
+        return;
+    }
+}
+
+void ScreenCaptureEngine::appendSound(const audio::RecordStream::Block& block, int frames) {
+    State& s = *state_;
     if (!s.writer || !s.audioInput->isReadyForMoreMediaData()) return;
     if (s.writer->status() != media::WriterStatus::writing) {
         checkWriterFailure();
         return;
     }
-    // Sound after the end of the recording is no part of it (the picture after it neither).
-    const double left = (endPTS_.load() - block.pts) * kSystemAudio.aac.sampleRate;  // frames until the end
-    const int frames = left < block.frames() ? int(std::floor(left)) : block.frames();
-    if (frames <= 0) return;
     // The input cuts the first block at the session start, so sound and picture share time 0.
     if (s.audioInput->append(block.interleaved.data(), frames, block.pts)) ++s.audioBlocks;
 }
@@ -386,6 +418,9 @@ void ScreenCaptureEngine::appendStaticTail(std::optional<double> recordingEnd) {
             s.lastPTS = tail;
         }
     }
+    // Sound after the end of the recording is no part of it (the picture after it neither).
+    if (s.audioInput) writeSoundUntil(endPTS_.load());
+    s.pendingSound.clear();
     if (s.audioInput && s.lastPTS) {
         const std::vector<float> silence(size_t(kClosingSilenceFrames) * kSystemAudio.aac.channels, 0.0f);
         const double end = *s.lastPTS + kTailFrameSeconds;

@@ -10,8 +10,8 @@
 // change of the picture a copy of it is written at the time of the last frame the stream delivered
 // (the static tail), so the movie lasts as long as the recording.
 // With capturesSystemAudio, what the default sink plays is recorded into a stereo AAC track from
-// the first complete frame on; without a sound server or a monitor to record from, screen.mov simply
-// has no audio track.
+// the first complete frame on, placed at the time it is heard, to the end of the recording; without a
+// sound server or a monitor to record from, screen.mov simply has no audio track.
 //
 // Thread: start and stop may be called from any thread except the engine's queue, one at a time;
 // they block until done. All capture state lives on the queue "tavix.capture", where the grabbed
@@ -146,6 +146,10 @@ private:
     std::expected<void, CaptureError> setupWriter(const Config& config);
     void handleSample(const x11::ScreenFrame& frame);
     void handleAudio(const audio::RecordStream::Block& block);
+    // Writes the system audio heard before `time` (host seconds); later sound waits.
+    void writeSoundUntil(double time);
+    // The first `frames` of the block.
+    void appendSound(const audio::RecordStream::Block& block, int frames);
     // An idle tick at pts: on a still screen a due movie fragment is ended with the last picture.
     void carryStillPicture(double pts);
     // A complete or missed frame that could not be written.

@@ -140,7 +140,9 @@ TEST_F(RecordingSessionPackageTest, AFullRecordingMakesAPackageThatTheEditorsCom
     // The editor's timeline and the export run for screen.mov's length: the recording's, within a frame.
     const std::optional<double> movie = media::playableSeconds(package / "screen.mov");
     ASSERT_TRUE(movie);
-    EXPECT_NEAR(duration, *movie, 1.0 / 60);
+    EXPECT_NEAR(duration, *movie, 1.0 / 60)
+        << media::testing::runCommand("ffprobe -v error -show_entries stream=codec_type,duration -of compact '" +
+                                      (package / "screen.mov").string() + "'");
 
     // Clicks are placed on the screen's timeline: seconds after its first frame.
     const std::vector<RecordedEvent> events = eventsOf(package / "events.jsonl");
