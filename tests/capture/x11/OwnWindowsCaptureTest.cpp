@@ -90,19 +90,16 @@ TEST_F(OwnWindowsCaptureTest, OurWindowsAreLeftOutAndTheirRedrawsLeaveAStillScre
     withOurs.ownWindows = &ours;
     ScreenCaptureEngine engine(withOurs);
     ASSERT_TRUE(startAndWaitForTheFirstFrame(engine, wholeDisplay()));
-    {
-        // The panel's running clock and the pop-up's animation.
-        testing::Painter clock(server_->display(), panelWindow, {0, 0, 100, 40}, 10);
-        testing::Painter animation(server_->display(), popupWindow, {10, 10, 40, 20}, 10);
+    // The panel's running clock, then the pop-up's animation. (One after the other: a compositor that paints
+    // both in one batch reports a change of the screen from one to the other, over the pattern between.)
+    for (const auto& [window, area] : {std::pair{panelWindow, Rect{0, 0, 100, 40}}, {popupWindow, {10, 10, 40, 20}}}) {
+        testing::Painter redraws(server_->display(), window, area, 10);
         std::this_thread::sleep_for(1500ms);
     }
     std::this_thread::sleep_for(200ms);
     const ScreenCaptureEngine::Report report = engine.stop();
     EXPECT_FALSE(report.interrupted);
-    // A compositor repaints the screen in batches of its own, whose bounds may reach from one of our windows
-    // to the other over the pattern: some of those count as changes.
-    EXPECT_LE(report.completeFrames, testing::composited() ? 12 : 4)
-        << "the first picture and what our windows hid, repainted once";
+    EXPECT_LE(report.completeFrames, 4) << "the first picture and what our windows hid, repainted once";
     EXPECT_GT(report.idleFrames, 60);
 
     const media::RgbaImage picture = lastPicture(movie());
