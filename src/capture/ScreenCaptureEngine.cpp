@@ -310,7 +310,8 @@ void ScreenCaptureEngine::writeSoundUntil(double time) {
         const int frames = int(std::floor(heard));
         if (frames <= 0) return;
         appendSound(block, frames);
-        block.interleaved.erase(block.interleaved.begin(), block.interleaved.begin() + ptrdiff_t(frames) * block.channels);
+        block.interleaved.erase(block.interleaved.begin(),
+                                block.interleaved.begin() + ptrdiff_t(frames) * block.channels);
         block.pts += double(frames) / rate;
         return;
     }
