@@ -137,12 +137,16 @@ void CameraRecorder::handleFrame(const CameraFrame& frame) {
         writer_->startSession(pts);
         started_ = true;
         firstFramePTS_ = pts;
+        if (onFirstFrame) onFirstFrame(pts);
     }
     if (writer_->status() == media::WriterStatus::failed && !failure_) {
         keepWriterFailure();
         return;
     }
-    if (!firstLitFramePTS_ && isLit(frame)) firstLitFramePTS_ = pts;
+    if (!firstLitFramePTS_ && isLit(frame)) {
+        firstLitFramePTS_ = pts;
+        if (onFirstLitFrame) onFirstLitFrame(pts);
+    }
     if (writer_->status() != media::WriterStatus::writing || !input_->isReadyForMoreMediaData()) return;
 
     media::PictureView picture{frame.baseAddress(), frame.width, frame.height, frame.bytesPerRow,

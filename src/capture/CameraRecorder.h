@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <expected>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -68,6 +69,11 @@ public:
     ~CameraRecorder();
     CameraRecorder(const CameraRecorder&) = delete;
     CameraRecorder& operator=(const CameraRecorder&) = delete;
+
+    // Set before start: told the first written frame's and the first lit frame's host times as soon as
+    // they are known, on the queue.
+    std::function<void(double firstFramePTS)> onFirstFrame;
+    std::function<void(double firstLitFramePTS)> onFirstLitFrame;
 
     // The cameras there are now, in the system's order.
     std::vector<camera::CameraDevice> availableCameras() const;

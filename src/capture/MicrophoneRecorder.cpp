@@ -13,6 +13,7 @@ namespace {
 
 const char* const kInputRefused = "writer 不接受音频输入";
 const char* const kWriterEndedWithoutError = "麦克风写入器异常终止";
+const char* const kStreamLost = "录音在录制途中断开了（声音服务器停止，或麦克风被移除），之后的声音没有录下";
 const char* const kStreamName = "Tavix 麦克风";
 
 // The server's default source when it is a microphone; nothing when there is none or the default
@@ -116,6 +117,7 @@ void MicrophoneRecorder::handleSample(const audio::RecordStream::Block& block) {
         s.writer->startSession(block.pts);
         s.started = true;
         TAVIX_LOG("mic", info, "mic first sample pts=%f", block.pts);
+        if (onFirstSample) onFirstSample(block.pts);
     }
     const media::WriterStatus status = s.writer->status();
     if (status == media::WriterStatus::failed && !s.failure) {
@@ -130,8 +132,17 @@ void MicrophoneRecorder::handleSample(const audio::RecordStream::Block& block) {
 
 void MicrophoneRecorder::stop() {
     if (session_) {
+        // The sound server ended the stream while recording (it stopped, or the microphone went away):
+        // mic.m4a ends there, which the recording must say as it says a writer failure.
+        const bool lost = session_->failed();
         session_->stop();
         session_.reset();
+        if (lost)
+            queue_->sync([&] {
+                if (state_->failure) return;
+                state_->failure = kStreamLost;
+                TAVIX_LOG("mic", error, "mic stream lost while recording");
+            });
     }
     std::shared_ptr<media::CaptureWriter> writer;
     queue_->sync([&] {

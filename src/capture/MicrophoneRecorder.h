@@ -2,8 +2,9 @@
 // microphone) into the package's mic.m4a: AAC, mono, 48 kHz, 128 kbit/s, the file's time 0 at its
 // first sample, whose host time the session keeps as micFirstSamplePTS. The file is written in
 // movie fragments, like screen.mov, so a recording that is killed keeps all but its last fragment.
-// A microphone failure never stops a recording: setup failures are thrown by start, a writer that
-// fails while recording is kept in failure() for the session to read after stop.
+// A microphone failure never stops a recording: setup failures are thrown by start; a writer that
+// fails while recording, or a record stream that the sound server ends (it stopped, or the microphone
+// went away), is kept in failure() for the session to read after stop.
 //
 // Thread: start and stop from one thread at a time (the session's), never from the queue; they
 // block until done. The writer state lives on the queue "tavix.mic", where the recorded blocks are
@@ -16,6 +17,7 @@
 #include <cstdint>
 #include <expected>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -61,6 +63,9 @@ public:
     MicrophoneRecorder(const MicrophoneRecorder&) = delete;
     MicrophoneRecorder& operator=(const MicrophoneRecorder&) = delete;
 
+    // Set before start: told the first sample's host time as soon as it is written, on the queue.
+    std::function<void(double firstSamplePTS)> onFirstSample;
+
     // Opens the default microphone, replaces the file at url with a new mic.m4a and starts
     // recording. On failure nothing of the previous recording's results changes, and without a
     // microphone or a sound server the file is not touched.
@@ -70,7 +75,7 @@ public:
 
     // Host seconds of the first sample written in the last recording; nothing when none came.
     std::optional<double> firstSamplePTS() const;
-    // The first writer failure of the last recording, for the user.
+    // The first failure of the last recording (its writer's, or the lost stream), for the user.
     std::optional<std::string> failure() const;
     // Blocks of sound appended in the last recording.
     int64_t sampleCount() const;

@@ -15,8 +15,8 @@ void RecordingClock::markStopRequested() {
     if (startedAt_ && !stopRequestedAt_) stopRequestedAt_ = now_();
 }
 
-void RecordingClock::startNoEarlierThan(double time) {
-    if (!startedAt_ || time <= *startedAt_) return;
+void RecordingClock::timelineBeganAt(double time) {
+    if (!startedAt_) return;
     startedAt_ = stopRequestedAt_ ? std::min(time, *stopRequestedAt_) : time;
 }
 

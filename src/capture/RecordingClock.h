@@ -1,6 +1,9 @@
-// The length of one recording: from entering the recording state (or the later first frame, where
-// the recording's timeline begins) to the moment the user asked to stop (or the capture stopped by itself). Stopping the recorders afterwards may take a while on a
-// busy machine (the encoder works off what is queued); that time is no part of the recording.
+// The length of one recording: from its first frame, where the recording's timeline begins (the editor's
+// and the export's time 0), or from entering the recording state while no frame has come, to the moment
+// the user asked to stop (or the capture stopped by itself). The first frame usually comes before the
+// recording state, while the microphone and the camera start; on a busy machine it may come after it.
+// Stopping the recorders afterwards may take a while (the encoder works off what is queued); that time is
+// no part of the recording.
 // Thread: one thread (the session's main thread). Times are host-clock seconds from `now`.
 #pragma once
 
@@ -20,9 +23,9 @@ public:
     void markStarted();
     // The stop was asked for; later calls keep the first time.
     void markStopRequested();
-    // The recording's timeline began at `time` when that is later than the start (the first frame of
-    // a busy machine's capture), though never after the stop request.
-    void startNoEarlierThan(double time);
+    // The recording's timeline began at `time` (its first frame): the length runs from there, earlier or
+    // later than the start, though never from after the stop request.
+    void timelineBeganAt(double time);
 
     // Seconds since the start, up to the stop request once there is one; nothing before a start.
     std::optional<double> elapsed() const;

@@ -43,9 +43,13 @@ CompletedRecordingMeta completeRecordingMeta(const RecordingMeta& started, const
     return completed;
 }
 
-RecordingMeta provisionalRecordingMeta(const RecordingMeta& started, std::optional<double> firstFramePTS) {
+RecordingMeta provisionalRecordingMeta(const RecordingMeta& started, std::optional<double> firstFramePTS,
+                                       const SideStreamFigures& sideStreams) {
     RecordingMeta meta = started;
     meta.firstFramePTS = firstFramePTS;
+    meta.micFirstSamplePTS = started.hasMicrophone ? sideStreams.micFirstSamplePTS : std::nullopt;
+    meta.cameraFirstFramePTS = started.hasCamera ? sideStreams.cameraFirstFramePTS : std::nullopt;
+    meta.cameraFirstLitPTS = started.hasCamera ? sideStreams.cameraFirstLitPTS : std::nullopt;
     meta.duration.reset();
     meta.interrupted = true;
     meta.interruptReason = kUnfinishedRecordingReason;

@@ -12,7 +12,8 @@
 
 namespace tavix {
 
-// What the microphone and camera recorders hold after their stop.
+// What the microphone and camera recorders hold after their stop (while recording: their first times
+// as far as known).
 struct SideStreamFigures {
     std::optional<double> micFirstSamplePTS;
     std::optional<std::string> micFailure;
@@ -38,9 +39,11 @@ CompletedRecordingMeta completeRecordingMeta(const RecordingMeta& started, const
 // The reason a recording whose process died keeps in meta.json.
 inline constexpr const char* kUnfinishedRecordingReason = "录制未正常结束：程序在录制途中退出";
 
-// The record written while recording: the start's metadata and the first frame's time when known, no
-// duration (readers take the playable length of screen.mov), marked interrupted with
-// kUnfinishedRecordingReason until the stop replaces it.
-RecordingMeta provisionalRecordingMeta(const RecordingMeta& started, std::optional<double> firstFramePTS);
+// The record written while recording: the start's metadata, the first frame's time and the side streams'
+// first times when known (as completeRecordingMeta counts them: only of the streams that started; their
+// failures are the stop's to tell), no duration (readers take the playable length of screen.mov), marked
+// interrupted with kUnfinishedRecordingReason until the stop replaces it.
+RecordingMeta provisionalRecordingMeta(const RecordingMeta& started, std::optional<double> firstFramePTS,
+                                       const SideStreamFigures& sideStreams = {});
 
 }  // namespace tavix

@@ -98,6 +98,16 @@ RecordingSession::RecordingSession(Environment environment, QObject* parent)
       clock_(hostNow) {
     ticker_.setInterval(kTickInterval);
     connect(&ticker_, &QTimer::timeout, this, &RecordingSession::tick);
+    // Queued to the session: dropped when it is gone by then.
+    const auto heard = [this](std::optional<double> SideStreamFigures::*field) {
+        return [this, field](double pts) {
+            QMetaObject::invokeMethod(
+                this, [this, field, pts] { noteSideStreamTime(field, pts); }, Qt::QueuedConnection);
+        };
+    };
+    mic_.onFirstSample = heard(&SideStreamFigures::micFirstSamplePTS);
+    camera_.onFirstFrame = heard(&SideStreamFigures::cameraFirstFramePTS);
+    camera_.onFirstLitFrame = heard(&SideStreamFigures::cameraFirstLitPTS);
 }
 
 RecordingSession::~RecordingSession() = default;
@@ -185,6 +195,7 @@ void RecordingSession::beginStart(std::shared_ptr<StartRequest> request) {
 
     EventRecorder* events = &events_;
     firstFramePTS_.reset();
+    sideStreamTimes_ = {};
     engine_.onFirstFrame = [this, events](double pts) {
         events->setTimeOrigin(pts);
         QMetaObject::invokeMethod(this, [this, pts] { noteFirstFrame(pts); }, Qt::QueuedConnection);
@@ -315,6 +326,7 @@ void RecordingSession::stop() {
     // The recording ends now: stopping the recorders may take a while on a busy machine.
     clock_.markStopRequested();
     const double endPTS = hostNow();
+    engine_.endAt(endPTS);  // the microphone and the camera stop first
     setState(State::finishing());
     if (ticker_.isActive()) {
         ticker_.stop();
@@ -338,9 +350,10 @@ void RecordingSession::finishRecording(const ScreenCaptureEngine::Report& report
         setState(State::failed("录制包丢失"));
         return;
     }
-    // The wall clock may step while recording; the host clock does not. A first frame that a busy
-    // machine grabbed late is where the recording's timeline begins.
-    if (report.firstFramePTS) clock_.startNoEarlierThan(*report.firstFramePTS);
+    // The wall clock may step while recording; the host clock does not. The recording's timeline begins
+    // at its first frame, before the recording state (the microphone and camera started in between) or,
+    // on a busy machine, after it.
+    if (report.firstFramePTS) clock_.timelineBeganAt(*report.firstFramePTS);
     const std::optional<double> duration = clock_.elapsed();
     const SideStreamFigures figures{mic_.firstSamplePTS(), mic_.failure(), camera_.firstFramePTS(),
                                     camera_.firstLitFramePTS(), camera_.failure()};
@@ -368,7 +381,7 @@ void RecordingSession::finishRecording(const ScreenCaptureEngine::Report& report
 void RecordingSession::writeProvisionalMeta() {
     if (state_.kind() != State::Case::recording || !packageURL_ || !meta_) return;
     const std::expected<void, std::string> written =
-        writeMetaFile(*packageURL_, provisionalRecordingMeta(*meta_, firstFramePTS_));
+        writeMetaFile(*packageURL_, provisionalRecordingMeta(*meta_, firstFramePTS_, sideStreamTimes_));
     // The recording goes on: the stop writes the file again.
     if (!written) TAVIX_LOG("session", error, "写 meta.json 失败：%s", written.error().c_str());
 }
@@ -378,6 +391,13 @@ void RecordingSession::noteFirstFrame(double pts) {
     const State::Case now = state_.kind();
     if ((now != State::Case::preparing && now != State::Case::recording) || firstFramePTS_) return;
     firstFramePTS_ = pts;
+    writeProvisionalMeta();
+}
+
+void RecordingSession::noteSideStreamTime(std::optional<double> SideStreamFigures::*field, double pts) {
+    const State::Case now = state_.kind();
+    if ((now != State::Case::preparing && now != State::Case::recording) || sideStreamTimes_.*field) return;
+    sideStreamTimes_.*field = pts;
     writeProvisionalMeta();
 }
 

@@ -19,6 +19,7 @@
 #include "capture/HotKeyManager.h"
 #include "capture/MicrophoneRecorder.h"
 #include "capture/RecordingClock.h"
+#include "capture/RecordingMetaCompletion.h"
 #include "capture/RecordingSessionState.h"
 #include "capture/ScreenCaptureEngine.h"
 #include "capture/SessionDesktop.h"
@@ -150,6 +151,8 @@ private:
     void writeProvisionalMeta();
     // The capture's first complete frame (host seconds), heard on the main thread.
     void noteFirstFrame(double pts);
+    // A side stream's first time (host seconds), heard on the main thread: meta.json gains it at once.
+    void noteSideStreamTime(std::optional<double> SideStreamFigures::*field, double pts);
 
     // Any thread: the screen capture stopped by itself.
     void handleInterruption(const std::string& reason);
@@ -188,6 +191,7 @@ private:
     std::optional<std::chrono::system_clock::time_point> startedAt_;
     RecordingClock clock_;                 // the recording's length, on the monotonic host clock
     std::optional<double> firstFramePTS_;  // of the current recording, once the capture has had one
+    SideStreamFigures sideStreamTimes_;    // the first times of the current recording's side streams so far
     std::optional<std::filesystem::path> packageURL_;
     std::optional<RecordingMeta> meta_;
     // Held on the package folder from its creation until its meta.json is complete (or it is removed).

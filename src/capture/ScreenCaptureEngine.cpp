@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <deque>
 #include <limits>
 #include <system_error>
 #include <thread>
@@ -28,6 +29,9 @@ constexpr double kTailFrameSeconds = 1.0 / 60;
 constexpr double kTailRoomWaitSeconds = 2.0;
 // Dropped frames are logged on the 1st, 31st, 61st... drop.
 constexpr int64_t kDropLogInterval = 30;
+// A picture that has stood this long is a still screen: when a movie fragment is due it is written
+// again to end it (a screen that changes ends its fragments with its next picture).
+constexpr double kStillBeforeCarry = 0.25;
 
 const char* const kVideoInputRefused = "writer 不接受该视频输入配置";
 
@@ -70,7 +74,8 @@ struct ScreenCaptureEngine::State {
     media::CaptureAudioInput* audioInput = nullptr;
     bool sessionStarted = false;
     std::optional<double> firstPTS;
-    std::optional<double> lastPTS;  // of the last frame appended, the tail included
+    std::optional<double> lastPTS;       // of the last frame appended, the tail included
+    std::optional<double> lastCarryPTS;  // of the last picture written again on a still screen
     std::optional<x11::ScreenFrame> lastCompleteBuffer;
     std::optional<double> lastAnyPTS;
     int64_t completeFrames = 0;
@@ -83,6 +88,10 @@ struct ScreenCaptureEngine::State {
     bool interrupted = false;
     std::optional<std::string> interruptReason;
     int64_t audioBlocks = 0;  // system-audio blocks appended
+    // System audio stamped later than the newest frame: a monitored sink's sound is stamped with when it
+    // will be heard, after the sink's latency. It waits until the picture has reached its time, so that
+    // what is heard only after the end of the recording is left out with the picture after it.
+    std::deque<audio::RecordStream::Block> pendingSound;
 };
 
 ScreenCaptureEngine::ScreenCaptureEngine() : ScreenCaptureEngine(Setup{}) {}
@@ -222,6 +231,8 @@ void ScreenCaptureEngine::handleSample(const x11::ScreenFrame& frame) {
         if (s.sessionStarted) {
             s.lastAnyPTS = frame.pts;
             ++s.idleFrames;
+            writeSoundUntil(frame.pts);
+            carryStillPicture(frame.pts);
         }
         return;
     }
@@ -230,6 +241,7 @@ void ScreenCaptureEngine::handleSample(const x11::ScreenFrame& frame) {
         // writer could not take.
         if (s.sessionStarted) {
             s.lastAnyPTS = frame.pts;
+            writeSoundUntil(frame.pts);
             countDropped();
         }
         return;
@@ -254,6 +266,17 @@ void ScreenCaptureEngine::handleSample(const x11::ScreenFrame& frame) {
     s.lastPTS = s.lastCompletePTS = s.lastAnyPTS = frame.pts;
     ++s.completeFrames;
     s.lastCompleteBuffer = frame;
+    writeSoundUntil(frame.pts);
+}
+
+void ScreenCaptureEngine::carryStillPicture(double pts) {
+    State& s = *state_;
+    if (!s.lastCompleteBuffer || !s.videoInput || !s.lastPTS || pts - *s.lastPTS < kStillBeforeCarry ||
+        (s.lastCarryPTS && pts - *s.lastCarryPTS < setup_.movieFragmentInterval) || !s.videoInput->isFragmentDue(pts))
+        return;
+    // Like the static tail: the last picture again, so that a kill loses no more than a fragment.
+    if (!s.videoInput->appendPushedThrough(pictureOf(*s.lastCompleteBuffer->image), pts)) return;
+    s.lastPTS = s.lastCarryPTS = pts;
 }
 
 void ScreenCaptureEngine::countDropped() {
@@ -267,13 +290,42 @@ void ScreenCaptureEngine::handleAudio(const audio::RecordStream::Block& block) {
     State& s = *state_;
     // Before the first complete frame sound has no place in the movie.
     if (!s.sessionStarted || !s.audioInput) return;
+    s.pendingSound.push_back(block);
+    if (s.lastAnyPTS) writeSoundUntil(*s.lastAnyPTS);
+}
+
+void ScreenCaptureEngine::writeSoundUntil(double time) {
+    State& s = *state_;
+    const int rate = kSystemAudio.aac.sampleRate;
+    while (!s.pendingSound.empty() && s.pendingSound.front().pts < time) {
+        audio::RecordStream::Block& block = s.pendingSound.front();
+        // A block may be long (the sound of a while the server could not hand over at once): the part
+        // heard by then goes now, the rest waits.
+        const double heard = (time - block.pts) * rate;
+        if (heard >= block.frames()) {
+            appendSound(block, block.frames());
+            s.pendingSound.pop_front();
+            continue;
+        }
+        const int frames = int(std::floor(heard));
+        if (frames <= 0) return;
+        appendSound(block, frames);
+        block.interleaved.erase(block.interleaved.begin(),
+                                block.interleaved.begin() + ptrdiff_t(frames) * block.channels);
+        block.pts += double(frames) / rate;
+        return;
+    }
+}
+
+void ScreenCaptureEngine::appendSound(const audio::RecordStream::Block& block, int frames) {
+    State& s = *state_;
     if (!s.writer || !s.audioInput->isReadyForMoreMediaData()) return;
     if (s.writer->status() != media::WriterStatus::writing) {
         checkWriterFailure();
         return;
     }
     // The input cuts the first block at the session start, so sound and picture share time 0.
-    if (s.audioInput->append(block.interleaved.data(), block.frames(), block.pts)) ++s.audioBlocks;
+    if (s.audioInput->append(block.interleaved.data(), frames, block.pts)) ++s.audioBlocks;
 }
 
 void ScreenCaptureEngine::trackContentRect(const Rect& rect) {
@@ -303,6 +355,8 @@ void ScreenCaptureEngine::handleStreamStop(const std::string& description) {
     });
     if (onInterrupt) onInterrupt(reason);
 }
+
+void ScreenCaptureEngine::endAt(double endPTS) { endPTS_ = endPTS; }
 
 ScreenCaptureEngine::Report ScreenCaptureEngine::stop(std::optional<double> endPTS) {
     endPTS_ = endPTS.value_or(hostNow());
@@ -353,14 +407,21 @@ void ScreenCaptureEngine::appendStaticTail(std::optional<double> recordingEnd) {
     // recording in every player.
     if (s.lastCompleteBuffer && s.videoInput && s.firstPTS && s.lastPTS &&
         s.videoInput->waitUntilReady(kTailRoomWaitSeconds)) {
-        double tail = s.lastAnyPTS && *s.lastAnyPTS > *s.lastPTS ? *s.lastAnyPTS : *s.lastPTS + kTailFrameSeconds;
-        // A busy machine may leave the grabber without a tick for a while before the end: the last
-        // picture lasts to the end of the recording all the same.
-        if (recordingEnd) tail = std::max(tail, *recordingEnd - kTailFrameSeconds);
-        const x11::ScreenFrame copy = retimed(*s.lastCompleteBuffer, tail);
-        s.videoInput->append(pictureOf(*copy.image), copy.pts);
-        s.lastPTS = tail;
+        // The last picture lasts until the end of the recording when that is known (a busy machine may
+        // leave the grabber without a tick for a while before it), else until the last frame of any kind.
+        // A picture lasts a frame, so the movie ends within a frame of that end.
+        const double tail = recordingEnd                                 ? *recordingEnd - kTailFrameSeconds
+                            : s.lastAnyPTS && *s.lastAnyPTS > *s.lastPTS ? *s.lastAnyPTS
+                                                                         : *s.lastPTS + kTailFrameSeconds;
+        if (tail > *s.lastPTS) {
+            const x11::ScreenFrame copy = retimed(*s.lastCompleteBuffer, tail);
+            s.videoInput->append(pictureOf(*copy.image), copy.pts);
+            s.lastPTS = tail;
+        }
     }
+    // Sound after the end of the recording is no part of it (the picture after it neither).
+    if (s.audioInput) writeSoundUntil(endPTS_.load());
+    s.pendingSound.clear();
     if (s.audioInput && s.lastPTS) {
         const std::vector<float> silence(size_t(kClosingSilenceFrames) * kSystemAudio.aac.channels, 0.0f);
         const double end = *s.lastPTS + kTailFrameSeconds;

@@ -1,5 +1,6 @@
 // Records the picture of a display, a region of one or a window into screen.mov: HEVC at the
-// capture's pixel size, 60 fps, movie fragments every 10 s, without the pointer (the editor draws it
+// capture's pixel size, 60 fps, movie fragments every 10 s (on a still screen too: the last picture is
+// written again to end a fragment that is due), without the pointer (the editor draws it
 // from the events) and without Tavix's own windows. A window keeps the movie's size fixed at the start:
 // its picture sits at the top-left corner, scaled down when it grew (never up), the rest black, and
 // each frame's content rectangle says where (fittedWindowRect reads it back).
@@ -9,8 +10,8 @@
 // change of the picture a copy of it is written at the time of the last frame the stream delivered
 // (the static tail), so the movie lasts as long as the recording.
 // With capturesSystemAudio, what the default sink plays is recorded into a stereo AAC track from
-// the first complete frame on; without a sound server or a monitor to record from, screen.mov simply
-// has no audio track.
+// the first complete frame on, placed at the time it is heard, to the end of the recording; without a
+// sound server or a monitor to record from, screen.mov simply has no audio track.
 //
 // Thread: start and stop may be called from any thread except the engine's queue, one at a time;
 // they block until done. All capture state lives on the queue "tavix.capture", where the grabbed
@@ -124,6 +125,9 @@ public:
     // Returns once the stream runs and the writer writes. A failure after the writer was made leaves
     // it until stop, which the caller always calls.
     std::expected<void, CaptureError> start(const Config& config);
+    // The recording ends at endPTS (host seconds): what the stream delivers after it, picture or sound, is
+    // left out from now on, while the other recorders stop before this one does. Any thread.
+    void endAt(double endPTS);
     // Stops the stream, writes the static tail, completes the file and reports. Never fails; fine
     // without a start. endPTS: when the recording ended (host seconds): what the stream delivers after
     // it is left out, however long the stream takes to stop on a busy machine, and the static tail
@@ -142,6 +146,12 @@ private:
     std::expected<void, CaptureError> setupWriter(const Config& config);
     void handleSample(const x11::ScreenFrame& frame);
     void handleAudio(const audio::RecordStream::Block& block);
+    // Writes the system audio heard before `time` (host seconds); later sound waits.
+    void writeSoundUntil(double time);
+    // The first `frames` of the block.
+    void appendSound(const audio::RecordStream::Block& block, int frames);
+    // An idle tick at pts: on a still screen a due movie fragment is ended with the last picture.
+    void carryStillPicture(double pts);
     // A complete or missed frame that could not be written.
     void countDropped();
     void trackContentRect(const Rect& rect);
@@ -156,7 +166,8 @@ private:
     int64_t pixelHeight_ = 0;
     double scaleFactor_ = 2.0;  // until the first start
     bool hasSystemAudioTrack_ = false;
-    std::atomic<double> endPTS_{std::numeric_limits<double>::infinity()};  // set by stop, read on the queue
+    // Set by endAt and stop, read on the queue.
+    std::atomic<double> endPTS_{std::numeric_limits<double>::infinity()};
     std::unique_ptr<State> state_;        // the queue's
     std::unique_ptr<SerialQueue> queue_;  // last: stopped first, running what was posted before the state goes
 };

@@ -1,8 +1,13 @@
-// The recording panel's pure parts: the elapsed-time text and where the panels stand.
+// The recording panel's pure parts: the elapsed-time text, where the panels stand and the desktop still
+// the recording paints beneath them.
+#include "capture/DesktopOnlyStill.h"
 #include "capture/PanelPlacement.h"
 #include "capture/RecordingPanelModel.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
 
 namespace tavix {
 namespace {
@@ -47,6 +52,54 @@ TEST(PanelPlacementTest, PanelsStandInTheWorkAreaOfThePrimaryMonitor) {
         const Rect area = PanelPlacement::usableArea(c.monitor, c.workArea);
         EXPECT_EQ(PanelPlacement::frame(c.spot, area, c.scale), c.expected);
     }
+}
+
+// A still 8 x 4 pixels; the desktop is given by a function of the place, the windows are white.
+TEST(DesktopOnlyStillTest, WindowsGiveWayToTheNearestDesktopPixels) {
+    constexpr QRgb kWindow = 0xffffffff;
+    const auto plain = [](int, int) { return QRgb(0xff2a7f7a); };
+    const auto columns = [](int x, int) { return qRgb(10 * x, 0, 0); };  // a left-to-right gradient
+    const auto rows = [](int, int y) { return qRgb(0, 10 * y, 0); };
+    struct Case {
+        const char* name;
+        std::function<QRgb(int, int)> desktop;
+        std::vector<QRect> windows;
+        // Every pixel afterwards: from the desktop at another place (x, y) of the same still.
+        std::function<QPoint(int, int)> from;
+    };
+    const auto same = [](int x, int y) { return QPoint(x, y); };
+    const Case cases[] = {
+        {"a window in the middle of a plain desktop", plain, {{2, 1, 3, 2}}, same},
+        {"each half of a run takes its nearer end", columns, {{2, 1, 4, 2}},
+         [](int x, int y) { return (y == 1 || y == 2) && x >= 2 && x <= 5 ? QPoint(x < 4 ? 1 : 6, y) : QPoint(x, y); }},
+        {"at the left edge, the right end", columns, {{-3, 0, 5, 4}},
+         [](int x, int y) { return QPoint(std::max(x, 2), y); }},
+        {"rows covered from end to end take the nearest free row", rows, {{0, 1, 8, 2}},
+         [](int x, int y) { return QPoint(x, y == 1 ? 0 : y == 2 ? 3 : y); }},
+        {"two windows side by side are one run", columns, {{1, 0, 2, 4}, {3, 0, 2, 4}},
+         [](int x, int y) { return QPoint(x >= 1 && x <= 4 ? (x < 3 ? 0 : 5) : x, y); }},
+        {"no window on the still", columns, {{20, 20, 4, 4}}, same},
+    };
+    for (const Case& c : cases) {
+        QImage still(8, 4, QImage::Format_RGB32);
+        QImage desktop(8, 4, QImage::Format_RGB32);
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 8; ++x) {
+                desktop.setPixel(x, y, c.desktop(x, y));
+                const bool inWindow = std::any_of(c.windows.begin(), c.windows.end(),
+                                                  [&](const QRect& window) { return window.contains(x, y); });
+                still.setPixel(x, y, inWindow ? kWindow : c.desktop(x, y));
+            }
+        keepDesktopOnly(still, c.windows);
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 8; ++x)
+                EXPECT_EQ(still.pixel(x, y), desktop.pixel(c.from(x, y))) << c.name << " at " << x << "," << y;
+    }
+
+    QImage covered(8, 4, QImage::Format_RGB32);
+    covered.fill(kWindow);
+    keepDesktopOnly(covered, {{0, 0, 8, 4}});
+    EXPECT_EQ(covered.pixel(3, 2), 0xff000000u) << "no desktop pixel at all: black, not the window";
 }
 
 }  // namespace

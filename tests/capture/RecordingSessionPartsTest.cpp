@@ -95,18 +95,24 @@ TEST(RecordingMetaCompletionTest, SideStreamsCountOnlyWhenTheyRanAndTheirFailure
 TEST(RecordingMetaCompletionTest, WhileRecordingTheFileSaysTheRecordingDidNotEndAndHoldsNoLength) {
     RecordingMeta started = startedMeta(true, false);
     started.duration = 3.0;  // never kept: only the stop knows the length
-    const RecordingMeta provisional = provisionalRecordingMeta(started, 100.5);
+    // The camera did not start for this recording: what its recorder still holds does not count.
+    const SideStreamFigures known{100.52, std::nullopt, 100.9, 101.2, std::nullopt};
+    const RecordingMeta provisional = provisionalRecordingMeta(started, 100.5, known);
     EXPECT_TRUE(provisional.interrupted);
     EXPECT_EQ(provisional.interruptReason, "录制未正常结束：程序在录制途中退出");
     EXPECT_EQ(provisional.duration, std::nullopt);
     EXPECT_EQ(provisional.firstFramePTS, 100.5);
+    EXPECT_EQ(provisional.micFirstSamplePTS, 100.52);
+    EXPECT_EQ(provisional.cameraFirstFramePTS, std::nullopt);
+    EXPECT_EQ(provisional.cameraFirstLitPTS, std::nullopt);
     EXPECT_TRUE(provisional.hasMicrophone);
     EXPECT_EQ(provisional.captureWidth, 320);
     EXPECT_EQ(provisionalRecordingMeta(started, std::nullopt).firstFramePTS, std::nullopt);
+    EXPECT_EQ(provisionalRecordingMeta(startedMeta(false, true), 100.5, known).cameraFirstLitPTS, 101.2);
 }
 
-// The recording's length runs from entering the recording state to the stop request; whatever the
-// recorders take to stop afterwards (seconds on a busy machine) is not part of it.
+// The recording's length runs to the stop request; whatever the recorders take to stop afterwards (seconds on a
+// busy machine) is not part of it.
 TEST(RecordingClockTest, TheLengthEndsAtTheStopRequestHoweverLongTheStopTakes) {
     struct Case {
         const char* name;
@@ -140,17 +146,21 @@ TEST(RecordingClockTest, TheLengthEndsAtTheStopRequestHoweverLongTheStopTakes) {
     }
 }
 
-TEST(RecordingClockTest, ALateFirstFrameBeginsTheTimeline) {
+// The editor's timeline and the export begin at the first frame: the length runs from it, whether the microphone
+// and the camera took their time to start before the recording state or a busy machine grabbed it late.
+TEST(RecordingClockTest, TheFirstFrameBeginsTheTimeline) {
     struct Case {
         const char* name;
-        double firstFrame;
+        std::optional<double> firstFrame;
         double length;
     };
     // Started at 100, stop asked for at 102.
     const Case cases[] = {
-        {"first frame before the start (the usual case)", 99.9, 2.0},
+        {"first frame before the start, the microphone starting in between", 99.94, 2.06},
+        {"a camera that took 1.5 s to start", 98.5, 3.5},
         {"first frame 0.3 s late on a busy machine", 100.3, 1.7},
         {"first frame after the stop request", 103.0, 0.0},
+        {"no first frame: from the start", std::nullopt, 2.0},
     };
     for (const Case& c : cases) {
         double now = 100;
@@ -159,7 +169,8 @@ TEST(RecordingClockTest, ALateFirstFrameBeginsTheTimeline) {
         now = 102;
         clock.markStopRequested();
         now = 111;
-        clock.startNoEarlierThan(c.firstFrame);
+        if (c.firstFrame) clock.timelineBeganAt(*c.firstFrame);
+        ASSERT_TRUE(clock.elapsed()) << c.name;
         EXPECT_NEAR(*clock.elapsed(), c.length, 1e-9) << c.name;
     }
 }

@@ -1,6 +1,7 @@
 #include "platform/media/CaptureWriter.h"
 
 #include "platform/media/AudioReader.h"
+#include "platform/media/PlayableLength.h"
 #include "platform/media/VideoFrameReader.h"
 #include "base/concurrency/HostClock.h"
 #include "support/FileSizeLimit.h"
@@ -224,6 +225,102 @@ TEST(CaptureWriterTest, AudioRunsFromTheSessionStartWithSilenceWhereBuffersWereM
     EXPECT_NEAR(rms(samples.left, 0.0, 0.95), 0.5 / std::sqrt(2), 0.05);
     EXPECT_LT(rms(samples.left, 1.05, 1.25), 0.01);
     EXPECT_NEAR(rms(samples.left, 1.35, 1.75), 0.5 / std::sqrt(2), 0.05);
+}
+
+// screen.mov with system audio: the AAC encoder's priming must not push the pictures or the sound later.
+TEST(CaptureWriterTest, PicturesAndSoundOfOneMovieLandAtTheirTimes) {
+    ScratchFolder folder;
+    const auto path = folder / "screen.mov";
+    auto writer = makeAssetWriter(path, Container::mov);
+    ASSERT_TRUE(writer) << writer.error().message;
+    (*writer)->setMovieFragmentInterval(10.0);
+    auto video = (*writer)->addVideoInput(smallVideo());
+    auto audio = (*writer)->addAudioInput(CaptureAudioSettings{AacEncoderSettings{48000, 2, 160000}});
+    ASSERT_TRUE(video && audio);
+    ASSERT_TRUE((*writer)->startWriting());
+    (*writer)->startSession(kStart);
+    // 10 ms blocks of silence, a 1 kHz tone from 0.3 s; a picture at 0, 0.5 and 1 s.
+    constexpr int kFrames = 480;
+    constexpr double kToneAt = 0.3;
+    for (int block = 0; block < 120; ++block) {
+        const double t = block * 0.01;
+        std::vector<float> samples(size_t(kFrames) * 2);
+        for (int i = 0; i < kFrames; ++i) {
+            const double time = t + double(i) / 48000;
+            const float value = time >= kToneAt ? 0.5f * float(std::sin(2 * std::numbers::pi * 1000 * time)) : 0.0f;
+            samples[size_t(i) * 2] = samples[size_t(i) * 2 + 1] = value;
+        }
+        while (!(*audio)->isReadyForMoreMediaData()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_TRUE((*audio)->append(samples.data(), kFrames, kStart + t));
+        if (block % 50 == 0) appendWhenReady(**video, Picture(block / 50).view(), kStart + t);
+    }
+    ASSERT_TRUE((*writer)->finishWriting());
+
+    const auto packets = testing::probeVideoPackets(path);
+    ASSERT_EQ(packets.size(), 3u);
+    for (size_t i = 0; i < packets.size(); ++i) EXPECT_NEAR(packets[i].ptsSeconds, 0.5 * double(i), 1e-4) << i;
+    auto reader = AudioReader::open(path);
+    ASSERT_TRUE(reader) << reader.error().message;
+    EXPECT_NEAR(reader->startSeconds(), 0, 1e-3);
+    StereoSamples samples;
+    while (true) {
+        auto more = reader->read(samples);
+        ASSERT_TRUE(more) << more.error().message;
+        if (!*more) break;
+    }
+    size_t onset = 0;
+    while (onset < samples.left.size() && std::abs(samples.left[onset]) < 0.1f) ++onset;
+    EXPECT_NEAR(double(onset) / 48000, kToneAt, 0.002) << "the tone begins where it was played";
+}
+
+// A screen that stopped changing gives no new picture to end a fragment with: its picture appended once more
+// and pushed through the encoder ends the fragment that is due, and everything before it is on disk while the
+// writer goes on.
+TEST(CaptureWriterTest, APicturePushedThroughEndsTheDueFragmentAtItsTime) {
+    ScratchFolder folder;
+    const auto path = folder / "screen.mov";
+    auto [writer, video] = startVideoWriter(path, smallVideo(), 1.0);
+    ASSERT_TRUE(video);
+    EXPECT_FALSE(video->isFragmentDue(kStart + 2)) << "no session yet";
+    writer->startSession(kStart);
+    appendWhenReady(*video, Picture(1).view(), kStart);
+    appendWhenReady(*video, Picture(2).view(), kStart + 0.1);
+    EXPECT_FALSE(video->isFragmentDue(kStart + 0.99));
+    EXPECT_TRUE(video->isFragmentDue(kStart + 1.0));
+    while (!video->isReadyForMoreMediaData()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(video->appendPushedThrough(Picture(2).view(), kStart + 1.5));
+
+    // On disk while the writer still writes, as a killed recorder would leave it: the second picture lasts
+    // until the one pushed through.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    std::optional<double> playable;
+    while (!(playable = playableSeconds(path)) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(playable) << "no fragment on disk";
+    EXPECT_NEAR(*playable, 1.5, 1e-3);
+    EXPECT_EQ(testing::probeVideoPackets(path).size(), 2u);
+    EXPECT_FALSE(video->isFragmentDue(kStart + 2.4)) << "the next fragment begins with the picture pushed through";
+    EXPECT_TRUE(video->isFragmentDue(kStart + 2.5));
+
+    appendWhenReady(*video, Picture(3).view(), kStart + 1.6);
+    ASSERT_TRUE(writer->finishWriting());
+    // The copies that pushed the picture out of the encoder follow it within a millisecond; the next picture
+    // keeps its time.
+    const auto packets = testing::probeVideoPackets(path);
+    ASSERT_GE(packets.size(), 5u);
+    EXPECT_NEAR(packets[2].ptsSeconds, 1.5, 1e-4);
+    EXPECT_NEAR(packets.back().ptsSeconds, 1.6, 1e-4);
+    for (size_t i = 3; i + 1 < packets.size(); ++i) {
+        EXPECT_GT(packets[i].ptsSeconds, packets[i - 1].ptsSeconds) << i;
+        EXPECT_LT(packets[i].ptsSeconds, 1.501) << i;
+    }
+    auto reader = VideoFrameReader::open(path);
+    ASSERT_TRUE(reader) << reader.error().message;
+    VideoFrame frame;
+    ASSERT_TRUE(reader->frameOnDisplayAt(1.55, frame).value_or(false));
+    EXPECT_EQ(testing::frameNumberOf(frame.image.pixel(32, 24)), 2);
+    ASSERT_TRUE(reader->frameOnDisplayAt(1.7, frame).value_or(false));
+    EXPECT_EQ(testing::frameNumberOf(frame.image.pixel(32, 24)), 3);
 }
 
 // The child: writes frames in real time into a file with 1 s fragments until it is killed.

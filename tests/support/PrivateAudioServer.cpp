@@ -131,13 +131,21 @@ std::expected<std::unique_ptr<PrivateAudioServer>, std::string> PrivateAudioServ
 
 PrivateAudioServer::~PrivateAudioServer() {
     server_.reset();
-    stop(pid_);
+    if (pid_ > 0) stop(pid_);
     std::error_code ignored;
     std::filesystem::remove_all(folder_, ignored);
 }
 
 std::string PrivateAudioServer::pactl(const std::string& arguments) const {
     return media::testing::runCommand("LC_ALL=C PULSE_SERVER='" + address_ + "' pactl " + arguments + " 2>&1");
+}
+
+void PrivateAudioServer::crash() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGKILL);
+    while (waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    pid_ = -1;
 }
 
 }  // namespace tavix::testing

@@ -32,6 +32,8 @@ public:
     const std::string& address() const { return address_; }
     // Runs pactl with the arguments against this server; fails the test when it fails.
     std::string pactl(const std::string& arguments) const;
+    // Kills the server outright (SIGKILL), as when it crashes: its clients lose their streams.
+    void crash();
 
 private:
     PrivateAudioServer(pid_t pid, std::filesystem::path folder, std::string address);

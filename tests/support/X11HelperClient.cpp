@@ -60,6 +60,8 @@ xcb_window_t X11HelperClient::createWindow(const NewWindow& wanted) {
     return window;
 }
 
+void X11HelperClient::map(xcb_window_t window) { xcb_map_window(get(), window); }
+
 void X11HelperClient::move(xcb_window_t window, int x, int y) {
     const uint32_t values[] = {uint32_t(x), uint32_t(y)};
     xcb_configure_window(get(), window, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values);
@@ -74,7 +76,20 @@ void X11HelperClient::raise(xcb_window_t window) {
 void X11HelperClient::destroy(xcb_window_t window) { xcb_destroy_window(get(), window); }
 
 void X11HelperClient::setRootBackground(uint32_t rgb) {
+    xcb_delete_property(get(), root(), connection_->atom("_XROOTPMAP_ID"));
     xcb_change_window_attributes(get(), root(), XCB_CW_BACK_PIXEL, &rgb);
+    xcb_clear_area(get(), 0, root(), 0, 0, 0, 0);
+    sync();
+}
+
+void X11HelperClient::setRootPixmap(uint32_t rgb) {
+    const xcb_screen_t* screen = connection_->screen();
+    const xcb_pixmap_t pixmap = xcb_generate_id(get());
+    xcb_create_pixmap(get(), screen->root_depth, pixmap, root(), screen->width_in_pixels, screen->height_in_pixels);
+    fill(pixmap, {0, 0, double(screen->width_in_pixels), double(screen->height_in_pixels)}, rgb);
+    xcb_change_property(get(), XCB_PROP_MODE_REPLACE, root(), connection_->atom("_XROOTPMAP_ID"), XCB_ATOM_PIXMAP, 32,
+                        1, &pixmap);
+    xcb_change_window_attributes(get(), root(), XCB_CW_BACK_PIXMAP, &pixmap);
     xcb_clear_area(get(), 0, root(), 0, 0, 0, 0);
     sync();
 }
@@ -96,6 +111,12 @@ void X11HelperClient::setAtoms(xcb_window_t window, const std::string& property,
     for (const std::string& name : atomNames) atoms.push_back(connection_->atom(name));
     xcb_change_property(get(), XCB_PROP_MODE_REPLACE, window, connection_->atom(property), XCB_ATOM_ATOM, 32,
                         uint32_t(atoms.size()), atoms.data());
+}
+
+void X11HelperClient::setCardinals(xcb_window_t window, const std::string& property,
+                                   const std::vector<uint32_t>& values) {
+    xcb_change_property(get(), XCB_PROP_MODE_REPLACE, window, connection_->atom(property), XCB_ATOM_CARDINAL, 32,
+                        uint32_t(values.size()), values.data());
 }
 
 void X11HelperClient::setWindows(xcb_window_t window, const std::string& property,

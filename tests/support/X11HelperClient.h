@@ -45,6 +45,7 @@ public:
     };
 
     xcb_window_t createWindow(const NewWindow& wanted);
+    void map(xcb_window_t window);
     void move(xcb_window_t window, int x, int y);
     // Asks for the window on top of its siblings (a window manager may have stacked a new window beneath the
     // focused one).
@@ -53,10 +54,14 @@ public:
 
     // Gives the root window a plain background of 0xRRGGBB (no wallpaper pixmap) and repaints it.
     void setRootBackground(uint32_t rgb);
+    // Gives the root a wallpaper as a desktop's wallpaper setter does: a new pixmap of the screen's size in
+    // 0xRRGGBB, the root's background and _XROOTPMAP_ID; repaints it. The pixmaps last as long as this client.
+    void setRootPixmap(uint32_t rgb);
     // Fills a rectangle of the window (pixels relative to it) with 0xRRGGBB.
     void fill(xcb_window_t window, Rect pixels, uint32_t rgb);
 
     void setAtoms(xcb_window_t window, const std::string& property, const std::vector<std::string>& atomNames);
+    void setCardinals(xcb_window_t window, const std::string& property, const std::vector<uint32_t>& values);
     void setWindows(xcb_window_t window, const std::string& property, const std::vector<xcb_window_t>& windows);
     void setString(xcb_window_t window, xcb_atom_t property, std::string_view bytes);
 

@@ -6,6 +6,10 @@
 #include <cmath>
 #include <vector>
 
+extern "C" {
+#include <libavcodec/avcodec.h>
+}
+
 namespace tavix::media {
 namespace {
 
@@ -34,6 +38,12 @@ struct CaptureAudioInput::Impl final : QueuedInputWorker<AudioBuffer> {
           frames(std::move(frames)) {}
 
     int channels() const { return settings.aac.channels; }
+    // The encoder's priming: its first packet, made of silence it puts before the first sample, would
+    // come before time 0, and a fragmented file holds no edit list to leave it out (the muxer would
+    // shift every track later instead). The samples are placed this many after the session start
+    // instead, so the priming fills the file's first moments and every sample lands at its time; the
+    // track loses as much sound (21 ms of AAC) at its start.
+    int64_t priming() const { return std::max(encoder.context()->initial_padding, 0); }
     // Puts the buffer's samples on the file's timeline (after silence or without an overlap).
     bool place(const AudioBuffer& buffer, double sessionStart);
     bool enqueue(const float* interleaved, int64_t frameCount);
@@ -92,15 +102,17 @@ bool CaptureAudioInput::Impl::place(const AudioBuffer& buffer, double sessionSta
     const int rate = settings.aac.sampleRate;
     const int64_t tolerance = std::llround(kDriftToleranceSeconds * rate);
     const int64_t count = int64_t(buffer.interleaved.size()) / channels();
-    int64_t first = std::llround((buffer.pts - sessionStart) * rate);
+    // Samples are counted from the end of the priming.
+    int64_t first = std::llround((buffer.pts - sessionStart) * rate) - priming();
     int64_t skip = 0;  // leading samples left out
     if (!end) {
         // The track starts with the session: silence until the first buffer, or the first buffer
-        // without what came before the start.
+        // without what came before the start (and the priming); one that ends before is left out.
         skip = std::max<int64_t>(-first, 0);
+        if (skip >= count) return true;
         first += skip;
         end = 0;
-        frames.setNextPts(0);
+        frames.setNextPts(priming());
         if (first > 0 && !enqueueSilence(first)) return false;
     } else if (first - *end > tolerance) {
         if (!enqueueSilence(first - *end)) return false;

@@ -30,6 +30,10 @@ constexpr size_t kMaxQueuedPictures = 16;
 // ...and no more than the encoder needs about this long to work off, at the pace it has had lately: on
 // a busy machine a full queue only delays the stop, which waits for it, while frames are lost anyway.
 constexpr double kMaxBacklogSeconds = 1.0;
+// Copies of a picture pushed through the encoder, one tick apart, that it may need to give the picture out:
+// more than x265 holds back for its look-ahead and frame threads (8 to 13 pictures on 8 cores, a few more
+// on many).
+constexpr int kMaxPushThroughCopies = 64;
 // How much each encoded frame moves the pace.
 constexpr double kPaceWeight = 0.1;
 
@@ -40,7 +44,13 @@ size_t queueCapacity(int width, int height) {
 
 }  // namespace
 
-struct CaptureVideoInput::Impl final : QueuedInputWorker<FramePtr> {
+// A picture waiting for the encoder, and whether it is to be pushed through it at once.
+struct QueuedPicture {
+    FramePtr frame;
+    bool pushThrough = false;
+};
+
+struct CaptureVideoInput::Impl final : QueuedInputWorker<QueuedPicture> {
     Impl(std::shared_ptr<CaptureWriterShared> shared, const CaptureVideoSettings& settings, Encoder encoder,
          int streamIndex)
         : QueuedInputWorker(queueCapacity(settings.width, settings.height), "tavix.vencode"),
@@ -58,6 +68,11 @@ struct CaptureVideoInput::Impl final : QueuedInputWorker<FramePtr> {
     // the count and the clock start from real key frames (the encoder may add more at scene cuts).
     bool needsKeyFrame(double pts);
     bool encode(const AVFrame* frame);
+    // Encodes copies of the frame just encoded, a tick apart, until its packet is in the file. False when
+    // the writer failed.
+    bool pushThrough(AVFrame* frame);
+    // Converts and queues; pushThrough: the ticks after pts stay free for the copies.
+    bool queuePicture(const PictureView& picture, double pts, bool pushThrough);
     // The queue has room in pictures and in encoding time.
     bool hasRoom() const {
         const size_t queued = queue.size();
@@ -84,6 +99,7 @@ struct CaptureVideoInput::Impl final : QueuedInputWorker<FramePtr> {
     PacketPtr packet = makePacket();
     std::atomic<double> secondsPerFrame{0};  // the encoder's recent pace, wall-clock
     std::atomic<double> encodeBegan{0};      // steadySeconds when the frame in the encoder went in; 0: none
+    int64_t lastWrittenPts = -1;             // the encoder thread's: of the last packet in the file, ticks
 
     // The appending thread's own.
     bool finished = false;
@@ -133,24 +149,34 @@ bool CaptureVideoInput::waitUntilReady(double timeoutSeconds) {
 }
 
 bool CaptureVideoInput::append(const PictureView& picture, double pts) {
-    Impl& in = *impl_;
-    if (in.finished || picture.width != in.settings.width || picture.height != in.settings.height ||
-        !std::isfinite(pts) || !in.shared->isWriting())
+    return impl_->queuePicture(picture, pts, false);
+}
+
+bool CaptureVideoInput::appendPushedThrough(const PictureView& picture, double pts) {
+    return impl_->queuePicture(picture, pts, true);
+}
+
+bool CaptureVideoInput::isFragmentDue(double pts) const { return impl_->shared->fragmentDue(pts); }
+
+bool CaptureVideoInput::Impl::queuePicture(const PictureView& picture, double pts, bool pushThrough) {
+    if (finished || picture.width != settings.width || picture.height != settings.height || !std::isfinite(pts) ||
+        !shared->isWriting())
         return false;
-    const std::optional<double> start = in.shared->sessionStart();
-    if (!start || pts < *start || !in.hasRoom()) return false;
-    auto frame = in.takeFrame();
+    const std::optional<double> start = shared->sessionStart();
+    if (!start || pts < *start || !hasRoom()) return false;
+    auto frame = takeFrame();
     if (!frame) {
-        in.shared->fail(frame.error());
+        shared->fail(frame.error());
         return false;
     }
     AVFrame* f = frame->get();
     convertToYuv420Bt709(
         picture.pixels, picture.stride, picture.order, f->width, f->height,
         Yuv420Planes{f->data[0], f->data[1], f->data[2], f->linesize[0], f->linesize[1], f->linesize[2]});
-    f->pts = in.ticksFor(pts, *start);
-    f->pict_type = in.needsKeyFrame(pts) ? AV_PICTURE_TYPE_I : AV_PICTURE_TYPE_NONE;
-    in.queue.push(std::move(*frame));
+    f->pts = ticksFor(pts, *start);
+    f->pict_type = needsKeyFrame(pts) ? AV_PICTURE_TYPE_I : AV_PICTURE_TYPE_NONE;
+    if (pushThrough) lastTicks += kMaxPushThroughCopies;
+    queue.push({std::move(*frame), pushThrough});
     return true;
 }
 
@@ -217,20 +243,34 @@ bool CaptureVideoInput::Impl::needsKeyFrame(double pts) {
 bool CaptureVideoInput::Impl::encode(const AVFrame* frame) {
     // The file takes every duration from the next frame's time, except the last one's.
     const int64_t frameTicks = encoder.timeBase().den / (int64_t(encoder.timeBase().num) * settings.fps);
-    return shared->encodeAndWrite(encoder, frame, packet.get(), streamIndex, std::max<int64_t>(frameTicks, 1));
+    return shared->encodeAndWrite(encoder, frame, packet.get(), streamIndex, std::max<int64_t>(frameTicks, 1),
+                                  &lastWrittenPts);
+}
+
+bool CaptureVideoInput::Impl::pushThrough(AVFrame* frame) {
+    const int64_t target = frame->pts;
+    frame->pict_type = AV_PICTURE_TYPE_NONE;
+    for (int copy = 1; lastWrittenPts < target && copy <= kMaxPushThroughCopies; ++copy) {
+        frame->pts = target + copy;
+        if (!shared->isWriting() || !encode(frame)) return false;
+    }
+    if (lastWrittenPts < target)
+        TAVIX_LOG("media", error, "the encoder kept a picture back after %d copies", kMaxPushThroughCopies);
+    return true;
 }
 
 void CaptureVideoInput::Impl::run() {
-    while (std::optional<FramePtr> frame = queue.pop()) {
+    while (std::optional<QueuedPicture> item = queue.pop()) {
         const double began = steadySeconds();
         encodeBegan = began;
-        const bool encoded = shared->isWriting() && encode(frame->get());
+        const bool encoded = shared->isWriting() && encode(item->frame.get());
         encodeBegan = 0;
         if (!encoded) return;
         const double took = steadySeconds() - began;
         const double pace = secondsPerFrame.load();
         secondsPerFrame = pace > 0 ? pace * (1 - kPaceWeight) + took * kPaceWeight : took;
-        recycle(std::move(*frame));
+        if (item->pushThrough && !pushThrough(item->frame.get())) return;
+        recycle(std::move(item->frame));
     }
     const auto drainBegan = std::chrono::steady_clock::now();
     if (!queue.cancelled() && shared->isWriting()) encode(nullptr);

@@ -22,7 +22,7 @@ bool CaptureWriterShared::write(AVPacket* packet, int streamIndex, AVRational fr
 }
 
 bool CaptureWriterShared::encodeAndWrite(Encoder& encoder, const AVFrame* frame, AVPacket* packet, int streamIndex,
-                                         int64_t defaultDuration) {
+                                         int64_t defaultDuration, int64_t* lastWrittenPts) {
     if (auto sent = encoder.send(frame); !sent) {
         fail(sent.error());
         return false;
@@ -35,8 +35,17 @@ bool CaptureWriterShared::encodeAndWrite(Encoder& encoder, const AVFrame* frame,
         }
         if (!*received) return true;
         if (packet->duration == 0) packet->duration = defaultDuration;
+        const int64_t pts = packet->pts;
         if (!write(packet, streamIndex, encoder.timeBase())) return false;
+        if (lastWrittenPts) *lastWrittenPts = pts;
     }
+}
+
+bool CaptureWriterShared::fragmentDue(double pts) {
+    const std::optional<double> began = sessionStart();
+    if (!began) return false;
+    std::lock_guard lock(muxMutex);
+    return muxer.fragmentDue(pts - *began);
 }
 
 void CaptureWriterShared::fail(const MediaError& failure) {

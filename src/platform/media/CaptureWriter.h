@@ -79,6 +79,14 @@ public:
     // the writer is not writing, the session has not started, pts is before the session start or the
     // picture does not have the input's size. Times that do not increase are moved just after the last.
     bool append(const PictureView& picture, double pts);
+    // Whether a picture appended at host time pts would end the movie fragment being written: it has
+    // lasted the writer's fragment interval. False without fragments or before the session start.
+    bool isFragmentDue(double pts) const;
+    // Appends as append does, then pushes the picture through the encoder, which holds a few pictures back
+    // (copies of it a few microseconds later push it out), so that it reaches the file at once and ends a
+    // fragment that is due: all that came before is on disk then. For the picture of a screen that stopped
+    // changing, so that fragments are cut by time when no new picture comes.
+    bool appendPushedThrough(const PictureView& picture, double pts);
     // No more pictures: the rest is encoded and the encoder drained.
     void markAsFinished();
 

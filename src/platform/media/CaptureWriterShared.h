@@ -25,9 +25,13 @@ struct CaptureWriterShared {
     // Writes one packet (timestamps in fromTimeBase); a failure fails the writer.
     bool write(AVPacket* packet, int streamIndex, AVRational fromTimeBase);
     // Sends the frame (nullptr: drain) to the encoder and writes every packet it gives out; a packet
-    // without a duration gets defaultDuration (in the encoder's time base). A failure fails the writer.
+    // without a duration gets defaultDuration (in the encoder's time base). `lastWrittenPts`, when given,
+    // takes the time stamp of each packet written (the encoder's time base). A failure fails the writer.
     bool encodeAndWrite(Encoder& encoder, const AVFrame* frame, AVPacket* packet, int streamIndex,
-                        int64_t defaultDuration = 0);
+                        int64_t defaultDuration = 0, int64_t* lastWrittenPts = nullptr);
+    // Whether a sample at host time pts would end the movie fragment being written (Muxer::fragmentDue);
+    // false before the session start.
+    bool fragmentDue(double pts);
     // The first failure wins; later ones are only logged.
     void fail(const MediaError& error);
     bool isWriting() const;

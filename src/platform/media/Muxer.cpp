@@ -25,6 +25,8 @@ struct Muxer::Context {
     bool interleave = true;
     // Fragmented files: the size of the file after the last successful write, all of it on disk.
     std::optional<int64_t> durableSize;
+    std::optional<double> fragmentInterval;  // seconds
+    double fragmentStart = 0;                // the time of the current fragment's first packet
 
     ~Context() {
         if (!format) return;
@@ -92,7 +94,10 @@ std::expected<void, MediaError> Muxer::begin(const MuxerOptions& options) {
     av_dict_free(&formatOptions);
     if (code < 0) return std::unexpected(avError("write header of " + context_->path.string(), code));
     context_->interleave = options.interleave;
-    if (options.fragmentIntervalSeconds) context_->durableSize = avio_tell(context_->format->pb);
+    if (options.fragmentIntervalSeconds) {
+        context_->durableSize = avio_tell(context_->format->pb);
+        context_->fragmentInterval = options.fragmentIntervalSeconds;
+    }
     context_->begun = true;
     return {};
 }
@@ -100,7 +105,9 @@ std::expected<void, MediaError> Muxer::begin(const MuxerOptions& options) {
 std::expected<void, MediaError> Muxer::write(AVPacket* packet, int streamIndex, AVRational fromTimeBase) {
     if (!context_->begun || context_->finished) return std::unexpected(MediaError{"muxer is not writing"});
     packet->stream_index = streamIndex;
-    av_packet_rescale_ts(packet, fromTimeBase, context_->format->streams[streamIndex]->time_base);
+    const AVRational timeBase = context_->format->streams[streamIndex]->time_base;
+    av_packet_rescale_ts(packet, fromTimeBase, timeBase);
+    const int64_t stamp = packet->dts != AV_NOPTS_VALUE ? packet->dts : packet->pts;
     const int code = context_->interleave ? av_interleaved_write_frame(context_->format, packet)
                                           : av_write_frame(context_->format, packet);
     av_packet_unref(packet);  // av_write_frame leaves it filled
@@ -112,8 +119,19 @@ std::expected<void, MediaError> Muxer::write(AVPacket* packet, int streamIndex, 
                       std::strerror(errno));
         return std::unexpected(avError("write " + context_->path.string(), code));
     }
-    if (context_->durableSize) context_->durableSize = avio_tell(context_->format->pb);
+    if (context_->durableSize) {
+        // The muxer keeps a fragment in memory and writes it out whole when a packet ends it: this packet
+        // is the first of the next one.
+        const int64_t size = avio_tell(context_->format->pb);
+        if (size != *context_->durableSize && stamp != AV_NOPTS_VALUE)
+            context_->fragmentStart = double(stamp) * av_q2d(timeBase);
+        context_->durableSize = size;
+    }
     return {};
+}
+
+bool Muxer::fragmentDue(double seconds) const {
+    return context_->fragmentInterval && seconds >= context_->fragmentStart + *context_->fragmentInterval;
 }
 
 std::expected<void, MediaError> Muxer::encodeAndWrite(Encoder& encoder, const AVFrame* frame, int streamIndex) {

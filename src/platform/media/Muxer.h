@@ -52,6 +52,9 @@ public:
     // Writes one packet of a stream (interleaved by time); its timestamps are in fromTimeBase and
     // are converted to the stream's. The packet is consumed (left empty).
     std::expected<void, MediaError> write(AVPacket* packet, int streamIndex, AVRational fromTimeBase);
+    // Fragmented files: whether a packet at this time (seconds on the file's timeline) would end the
+    // current fragment (whose first packet came the interval or longer before). False without fragments.
+    bool fragmentDue(double seconds) const;
     // Sends the frame (nullptr: drain) to the encoder and writes every packet it gives out.
     std::expected<void, MediaError> encodeAndWrite(Encoder& encoder, const AVFrame* frame, int streamIndex);
     // Writes the trailer (index) and closes the file; the file is complete only after this.

@@ -3,6 +3,8 @@
 // moved) and the screen grabs read to paint over our windows where neither another window nor a root
 // wallpaper lies beneath them. There the desktop is painted by a compositor (its background, its own
 // wallpaper), and nothing beneath a shown panel can be read back: a still from before is the one true picture.
+// It holds the desktop's own pixels only: where other windows stood when it was taken, the desktop around
+// them (those windows may be gone when the still is painted).
 // Thread: any. The still is handed over whole under a lock; the image is shared read-only.
 #pragma once
 

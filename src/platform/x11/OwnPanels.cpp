@@ -51,6 +51,54 @@ void sendToRoot(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t ty
                    reinterpret_cast<const char*>(&event));
 }
 
+std::optional<QImage> rootPixels(xcb_connection_t* connection, const Rect& area) {
+    const xcb_screen_t* screen = defaultScreen(connection);
+    if (screen->root_depth != 24 && screen->root_depth != 32) {
+        TAVIX_LOG("capture", error, "cannot take a still of a %d-bit screen", int(screen->root_depth));
+        return std::nullopt;
+    }
+    const auto image = waitForReply(connection,
+                                    xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root, int16_t(area.x),
+                                                  int16_t(area.y), uint16_t(area.width), uint16_t(area.height), ~0u),
+                                    xcb_get_image_reply);
+    if (!image) {
+        TAVIX_LOG("capture", error, "cannot take a still of the screen at %.0f,%.0f %.0fx%.0f", area.x, area.y,
+                  area.width, area.height);
+        return std::nullopt;
+    }
+    const int width = int(area.width), height = int(area.height);
+    if (xcb_get_image_data_length(image.get()) < width * height * 4) return std::nullopt;
+    // 24-bit depth comes as 32-bit pixels, B G R x in memory on every little-endian server we meet.
+    const QImage view(xcb_get_image_data(image.get()), width, height, width * 4, QImage::Format_RGB32);
+    return view.copy();
+}
+
+// The areas of the root's viewable input-output children, bottom to top; those that vanish meanwhile are
+// left out.
+std::vector<Rect> shownChildAreas(xcb_connection_t* connection, xcb_window_t root) {
+    const auto tree = waitForReply(connection, xcb_query_tree(connection, root), xcb_query_tree_reply);
+    if (!tree) return {};
+    const xcb_window_t* children = xcb_query_tree_children(tree.get());
+    const int count = xcb_query_tree_children_length(tree.get());
+    std::vector<std::pair<xcb_get_window_attributes_cookie_t, xcb_get_geometry_cookie_t>> cookies;
+    cookies.reserve(size_t(count));
+    for (int i = 0; i < count; ++i)
+        cookies.emplace_back(xcb_get_window_attributes(connection, children[i]),
+                             xcb_get_geometry(connection, children[i]));
+    std::vector<Rect> areas;
+    for (const auto& [attributesCookie, geometryCookie] : cookies) {
+        const auto attributes = waitForReply(connection, attributesCookie, xcb_get_window_attributes_reply);
+        const auto geometry = waitForReply(connection, geometryCookie, xcb_get_geometry_reply);
+        if (!attributes || !geometry || attributes->map_state != XCB_MAP_STATE_VIEWABLE ||
+            attributes->_class != XCB_WINDOW_CLASS_INPUT_OUTPUT)
+            continue;
+        const double border = 2.0 * geometry->border_width;
+        areas.push_back(
+            {double(geometry->x), double(geometry->y), geometry->width + border, geometry->height + border});
+    }
+    return areas;
+}
+
 }  // namespace
 
 bool windowManagerRuns() {
@@ -74,35 +122,24 @@ std::optional<Rect> currentWorkArea() {
     return Rect{double(int32_t(area[0])), double(int32_t(area[1])), double(area[2]), double(area[3])};
 }
 
-std::optional<Rect> rootArea() {
-    xcb_connection_t* connection = qtConnection();
-    if (!connection) return std::nullopt;
-    const xcb_screen_t* screen = defaultScreen(connection);
-    return Rect{0, 0, double(screen->width_in_pixels), double(screen->height_in_pixels)};
-}
-
 std::optional<QImage> grabRootPixels(const Rect& area) {
     xcb_connection_t* connection = qtConnection();
     if (!connection || area.isEmpty()) return std::nullopt;
+    return rootPixels(connection, area);
+}
+
+std::optional<ScreenStill> grabScreenWithWindows() {
+    xcb_connection_t* connection = qtConnection();
+    if (!connection) return std::nullopt;
     const xcb_screen_t* screen = defaultScreen(connection);
-    if (screen->root_depth != 24 && screen->root_depth != 32) {
-        TAVIX_LOG("capture", error, "cannot take a still of a %d-bit screen", int(screen->root_depth));
-        return std::nullopt;
-    }
-    const auto image = waitForReply(connection,
-                                    xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root, int16_t(area.x),
-                                                  int16_t(area.y), uint16_t(area.width), uint16_t(area.height), ~0u),
-                                    xcb_get_image_reply);
-    if (!image) {
-        TAVIX_LOG("capture", error, "cannot take a still of the screen at %.0f,%.0f %.0fx%.0f", area.x, area.y,
-                  area.width, area.height);
-        return std::nullopt;
-    }
-    const int width = int(area.width), height = int(area.height);
-    if (xcb_get_image_data_length(image.get()) < width * height * 4) return std::nullopt;
-    // 24-bit depth comes as 32-bit pixels, B G R x in memory on every little-endian server we meet.
-    const QImage view(xcb_get_image_data(image.get()), width, height, width * 4, QImage::Format_RGB32);
-    return view.copy();
+    const Rect root{0, 0, double(screen->width_in_pixels), double(screen->height_in_pixels)};
+    xcb_grab_server(connection);
+    std::optional<QImage> pixels = rootPixels(connection, root);
+    std::vector<Rect> windows = pixels ? shownChildAreas(connection, screen->root) : std::vector<Rect>{};
+    xcb_ungrab_server(connection);
+    xcb_flush(connection);
+    if (!pixels) return std::nullopt;
+    return ScreenStill{std::move(*pixels), std::move(windows)};
 }
 
 void makeFloatingPanel(uint32_t window, bool mapped) {

@@ -10,6 +10,7 @@
 #include <QImage>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace tavix::x11 {
 
@@ -20,12 +21,19 @@ bool windowManagerRuns();
 // without a window manager that publishes one.
 std::optional<Rect> currentWorkArea();
 
-// The root window's area (the whole screen), root pixels; nothing without an X display.
-std::optional<Rect> rootArea();
-
 // The pixels of the root window in `area` (what the monitors show now, without the pointer); nothing when
 // the area lies outside the screen or the display does not answer.
 std::optional<QImage> grabRootPixels(const Rect& area);
+
+// The whole screen and the windows on it at one moment: what of the picture the desktop itself shows.
+struct ScreenStill {
+    QImage pixels;              // the root window, as grabRootPixels gives it
+    std::vector<Rect> windows;  // the root's viewable children (others' windows with their frames, ours too),
+                                // borders included
+};
+// Taken with the server grabbed, so that no window comes, goes or moves between the picture and the list.
+// Nothing without an X display or when the server does not answer.
+std::optional<ScreenStill> grabScreenWithWindows();
 
 // Asks the window manager to keep a created window above the others, on every desktop and out of the
 // taskbar and pager: as properties before it is mapped, as client messages once it is.

@@ -117,7 +117,8 @@ void OwnWindowCover::start() {
     gc_ = xcb_generate_id(connection_);
     const uint32_t noExposures = 0;
     xcb_create_gc(connection_, gc_, screen_->root, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
-    const uint32_t events = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    // The root's children come, go and move; a new wallpaper is a new _XROOTPMAP_ID.
+    const uint32_t events = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_change_window_attributes(connection_, screen_->root, XCB_CW_EVENT_MASK, &events);
     lookAgain();
 }
@@ -138,6 +139,14 @@ bool OwnWindowCover::handleStructureEvent(const xcb_generic_event_t* event) {
         case XCB_GRAVITY_NOTIFY:
             stale_ = true;
             return true;
+        case XCB_PROPERTY_NOTIFY: {
+            const auto* property = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+            if (property->window != screen_->root || property->atom != rootPixmapAtom_ ||
+                rootPixmapAtom_ == XCB_ATOM_NONE)
+                return false;
+            stale_ = true;  // the wallpaper beneath our windows is another pixmap now
+            return true;
+        }
         default:
             return false;
     }
@@ -192,22 +201,22 @@ void OwnWindowCover::lookAgain() {
     const std::set<xcb_window_t>& ourTopLevels = ourTopLevels_;
 
     const std::vector<Child> children = rootChildren(connection_, root);
-    for (size_t i = 0; i < children.size(); ++i) {
-        const Child& own = children[i];
+    for (const Child& own : children) {
         if (!own.shown || !ourTopLevels.contains(own.window)) continue;
         const Rect reach{own.outer.x - reach_, own.outer.y - reach_, own.outer.width + 2 * reach_,
                          own.outer.height + 2 * reach_};
         Covered covered{reach, intersection(reach, grabArea_), {}};
         if (covered.area.isEmpty()) continue;
-        for (size_t j = 0; j < i; ++j) {
-            const Child& below = children[j];
-            if (!below.shown || ourTopLevels.contains(below.window) || below.depth != screen_->root_depth ||
-                intersection(below.outer, covered.area).isEmpty())
+        // What the screen would show there without our windows: the others beneath ours and, over them,
+        // those stacked above ours (a focused full-screen window, say), bottom to top.
+        for (const Child& other : children) {
+            if (!other.shown || ourTopLevels.contains(other.window) || other.depth != screen_->root_depth ||
+                intersection(other.outer, covered.area).isEmpty())
                 continue;
-            watchBeneath(below.window);
+            watchBeneath(other.window);
             const xcb_pixmap_t pixmap = xcb_generate_id(connection_);
-            xcb_composite_name_window_pixmap(connection_, below.window, pixmap);
-            covered.layers.push_back({below.window, pixmap, int(below.outer.x), int(below.outer.y)});
+            xcb_composite_name_window_pixmap(connection_, other.window, pixmap);
+            covered.layers.push_back({other.window, pixmap, int(other.outer.x), int(other.outer.y)});
         }
         covered_.push_back(std::move(covered));
     }

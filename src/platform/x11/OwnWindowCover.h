@@ -1,14 +1,16 @@
 // Leaves Tavix's own windows out of grabs of the screen: in every grabbed picture the areas of our
-// mapped top-level windows are painted over with what lies beneath them, the Composite pixmaps of the
-// windows below them in stacking order (redirected automatically, so the desktop looks the same), on
-// the root's wallpaper (_XROOTPMAP_ID) or, without one, on the still of the desktop from before our panels
-// stood there (DesktopStill.h: a compositor paints that desktop itself), else black. Only those areas are
-// recomposed, so the cost follows the size of our windows, not the screen's. Under a compositing manager
-// the areas reach kCompositorShadowReach beyond our windows, over the shadow it may draw around them. Changes inside
-// our windows are not changes of the picture; changes of the windows beneath them are. Thread: the grab thread of the
-// screen grabber that made it. Owns: the pixmap names, damage objects and redirections of the windows beneath ours, a
-// scratch pixmap, a pixmap of the desktop still and one shared image the size of the largest covered area. Borrows the
-// connection and the list of our windows, which outlive it.
+// mapped top-level windows are painted over with what the screen would show without them: the Composite
+// pixmaps of the other windows there in stacking order, those beneath ours and those stacked above them
+// (redirected automatically, so the desktop looks the same), on the root's wallpaper (_XROOTPMAP_ID, the one
+// it has now) or, without one, on the still of the desktop from before our panels stood there
+// (DesktopStill.h: a compositor paints that desktop itself; the still holds the desktop's own pixels only,
+// never another window's), else black. Only those areas are recomposed, so the cost follows the size of our
+// windows, not the screen's. Under a compositing manager the areas reach kCompositorShadowReach beyond our
+// windows, over the shadow it may draw around them. Changes inside our windows are not changes of the
+// picture; changes of the other windows there, and a new wallpaper, are. Thread: the grab thread of the
+// screen grabber that made it. Owns: the pixmap names, damage objects and redirections of the other windows
+// there, a scratch pixmap, a pixmap of the desktop still and one shared image the size of the largest
+// covered area. Borrows the connection and the list of our windows, which outlive it.
 #pragma once
 
 #include "model/Geometry.h"
@@ -38,12 +40,12 @@ public:
 
     // Watches the root's children (maps, moves, restacking) and finds our windows now.
     void start();
-    // Takes an event about the root's children; whether it may have changed the picture (our windows
-    // are looked for again before the next paint).
+    // Takes an event about the root's children or its properties; whether it may have changed the picture
+    // (our windows and what lies beneath them are looked for again before the next paint).
     bool handleStructureEvent(const xcb_generic_event_t* event);
     // Whether a change the root reported lies wholly inside one of our windows.
     bool hides(const xcb_rectangle_t& rootRect) const;
-    // Whether a damage event of a window beneath ours reaches a covered area.
+    // Whether a damage event of another window there (beneath ours or above) reaches a covered area.
     bool beneathChanged(const xcb_damage_notify_event_t& event) const;
 
     // Paints the covered areas of an image of the grab area (32-bit pixels, `stride` bytes a row).
@@ -58,7 +60,7 @@ private:
     struct Covered {
         Rect ownWindow;             // our window's outer area, root pixels
         Rect area;                  // the part of it inside the grab area
-        std::vector<Layer> layers;  // bottom to top
+        std::vector<Layer> layers;  // the other windows there, bottom to top
     };
 
     void lookAgain();

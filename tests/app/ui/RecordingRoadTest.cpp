@@ -184,7 +184,7 @@ TEST(RecordingRoadTest, TheStartButtonRecordsBehindThePanelAndTheStopOpensTheRec
     input.pressButton(1);
     input.releaseButton(1);
     input.settle(window);
-    EXPECT_TRUE(RecordingHUD::shared().isShown());
+    EXPECT_TRUE(testing::processEventsUntil([&] { return RecordingHUD::shared().isShown(); }, 5000));
     EXPECT_TRUE(testing::processEventsUntil([&] { return !window.isVisible(); }, 5000)) << "the panel hides it";
     ASSERT_TRUE(testing::processEventsUntil(
         [&] {

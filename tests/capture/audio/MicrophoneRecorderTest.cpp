@@ -25,7 +25,7 @@ using testing::PrivateAudioServer;
 using testing::ScopedEnv;
 using testing::ScratchFolder;
 
-constexpr double kVirtualMicrophoneDelay = 0.024;
+constexpr double kVirtualMicrophoneDelay = 0.003;
 
 void sleepFor(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
 
@@ -82,7 +82,7 @@ TEST_F(MicrophoneRecorderTest, RecordsMonoAacFromItsFirstSampleWithTheToneWhereI
     EXPECT_NEAR(start, 0, 1e-3);
     // The tone is in the file at the time the playing stream and the first sample put it: within
     // 20 ms, plus the virtual microphone's own delay (a remap of the feed sink's monitor passes the
-    // sound on some 25 ms after the feed sink's clock played it, and no latency report tells).
+    // sound on a few milliseconds after the feed sink's clock played it, and no latency report tells).
     const double placed = *onset - *recorder.firstSamplePTS();
     const double heard = testing::firstSoundSeconds(micFile(), 0);
     EXPECT_NEAR(heard, placed + kVirtualMicrophoneDelay, 0.02);

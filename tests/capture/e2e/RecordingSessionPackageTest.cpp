@@ -5,6 +5,7 @@
 #include "base/concurrency/HostClock.h"
 #include "model/CaptureScopeJson.h"
 #include "model/RecordedEventJson.h"
+#include "platform/media/PlayableLength.h"
 #include "platform/x11/XTestKeyboard.h"
 #include "support/MediaFixtures.h"
 #include "support/XTestInput.h"
@@ -22,8 +23,6 @@ namespace {
 using Case = RecordingSession::State::Case;
 using Kind = RecordedEvent::Kind;
 
-// How late the test may see a state change after the session made it: one turn of its event loop.
-constexpr double kDispatchSeconds = 0.05;
 // How late a click may reach the event recorder on a busy machine; far below the first frame's time.
 constexpr double kClickLatencySeconds = 0.5;
 
@@ -73,6 +72,18 @@ TEST_F(RecordingSessionPackageTest, AFullRecordingMakesAPackageThatTheEditorsCom
     auto keyboard = x11::XTestKeyboard::open(server_->display());
     ASSERT_TRUE(keyboard) << keyboard.error();
     spin(0.4);  // the first frame has come
+    // meta.json while recording: what a crash would leave, the side streams' first times as soon as known.
+    EXPECT_TRUE(waitFor(
+        [&] {
+            const nlohmann::json meta = testing::metaJsonOf(session_->packageURL().value_or(""));
+            return meta.contains("micFirstSamplePTS") && meta.contains("cameraFirstFramePTS") &&
+                   meta.contains("cameraFirstLitPTS");
+        },
+        10))
+        << testing::metaJsonOf(session_->packageURL().value_or("")).dump();
+    const nlohmann::json provisional = testing::metaJsonOf(session_->packageURL().value_or(""));
+    ASSERT_TRUE(provisional.is_object());
+    EXPECT_EQ(provisional.value("interrupted", false), true);
     std::vector<double> clickTimes;
     for (const auto& [x, y] : {std::pair{80, 60}, std::pair{240, 120}}) {
         input.moveTo(x, y);
@@ -118,12 +129,20 @@ TEST_F(RecordingSessionPackageTest, AFullRecordingMakesAPackageThatTheEditorsCom
         << media::testing::describeStreams(package / "screen.mov");
     EXPECT_EQ(meta.value("hasMicrophone", false), true);
     EXPECT_TRUE(meta.contains("micFirstSamplePTS")) << meta.dump();
-    // From entering the recording state to the end of the recorders' stop (which a busy machine
-    // may make long), whatever the wall clock did meanwhile.
+    for (const char* key : {"micFirstSamplePTS", "cameraFirstFramePTS", "cameraFirstLitPTS"})
+        EXPECT_EQ(meta.value(key, 0.0), provisional.value(key, -1.0)) << key;
+    // From the first frame, which came before the recording state (the microphone and the camera started
+    // in between), to the stop request, however long the recorders then took to stop.
     ASSERT_TRUE(finishedAt);
     const double duration = meta.value("duration", 0.0);
-    EXPECT_GE(duration, stoppedAt - *recordingSince - kDispatchSeconds);
-    EXPECT_LE(duration, *finishedAt - *recordingSince + kDispatchSeconds);
+    EXPECT_GE(duration, stoppedAt - *report.firstFramePTS);
+    EXPECT_LE(duration, *finishedAt - *report.firstFramePTS);
+    // The editor's timeline and the export run for screen.mov's length: the recording's, within a frame.
+    const std::optional<double> movie = media::playableSeconds(package / "screen.mov");
+    ASSERT_TRUE(movie);
+    EXPECT_NEAR(duration, *movie, 1.0 / 60)
+        << media::testing::runCommand("ffprobe -v error -show_entries stream=codec_type,duration -of compact '" +
+                                      (package / "screen.mov").string() + "'");
 
     // Clicks are placed on the screen's timeline: seconds after its first frame.
     const std::vector<RecordedEvent> events = eventsOf(package / "events.jsonl");

@@ -37,11 +37,11 @@ media::RgbaImage lastPicture(const std::filesystem::path& movie) {
     return last;
 }
 
-Painter::Painter(const std::string& display, xcb_window_t window, Rect rect, double hz) {
-    thread_ = std::thread([this, display, window, rect, hz] {
+Painter::Painter(const std::string& display, xcb_window_t window, Rect rect, double hz, uint32_t step) {
+    thread_ = std::thread([this, display, window, rect, hz, step] {
         X11HelperClient client(display);
         for (uint32_t n = 0; !stop_; ++n) {
-            client.fill(window, rect, 0x101010 * (n % 15 + 1));
+            client.fill(window, rect, step * (n % 15 + 1));
             client.sync();
             std::this_thread::sleep_for(std::chrono::duration<double>(1 / hz));
         }

@@ -40,11 +40,11 @@ void expectColours(const media::RgbaImage& picture, const std::vector<ColourAt>&
 // The last picture of a movie (empty when it cannot be read, with a test failure).
 media::RgbaImage lastPicture(const std::filesystem::path& movie);
 
-// Repaints a rectangle of a window with changing grey levels, from its own connection, `hz` times a
-// second until it is dropped.
+// Repaints a rectangle of a window with changing levels of a colour (grey unless `step` says another: the
+// 0xRRGGBB added at each of 15 levels), from its own connection, `hz` times a second until it is dropped.
 class Painter {
 public:
-    Painter(const std::string& display, xcb_window_t window, Rect rect, double hz = 30);
+    Painter(const std::string& display, xcb_window_t window, Rect rect, double hz = 30, uint32_t step = 0x101010);
     ~Painter();
 
 private:

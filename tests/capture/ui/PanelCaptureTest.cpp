@@ -1,12 +1,15 @@
 // The recording panels stay out of the recording: a real session records a region of another program's
 // four-coloured window with both panels standing on it, and screen.mov shows the pattern where they stand;
 // on the bare desktop (no window beneath, no wallpaper pixmap) it shows the desktop as the screen did, also
-// after the panel moved; the panel's pulsing dot alone leaves a still screen idle. A real mark hot key
-// lights the panel's chip.
+// after the panel moved, and as the desktop changes beneath it (a window closed or moved away leaves the
+// desktop, a clock beneath keeps running, a new wallpaper comes in); the panel's pulsing dot alone leaves a
+// still screen idle. A real mark hot key lights the panel's chip.
 #include "capture/RecordingHUD.h"
 #include "capture/RecordingPanelModel.h"
+#include "base/concurrency/HostClock.h"
 #include "capture/support/CaptureEngineFixture.h"
 #include "model/RecordingPackageFiles.h"
+#include "platform/media/VideoFrameReader.h"
 #include "PanelRig.h"
 #include "support/EventLoopWaits.h"
 #include "support/TestWindowProcess.h"
@@ -14,6 +17,7 @@
 #include "support/ui/RealInput.h"
 #include "support/ui/UiWindow.h"
 
+#include <QPainter>
 #include <QQuickWindow>
 #include <gtest/gtest.h>
 
@@ -74,6 +78,22 @@ protected:
     testing::PanelRig rig_;
     testing::RealInput input_;
 };
+
+// Whether the screen shows 0xRRGGBB at a root pixel within a few seconds: a window manager and a compositor
+// put windows on screen, and take them off, in their own time.
+bool screenShows(testing::X11HelperClient& helper, int x, int y, uint32_t rgb) {
+    return processEventsUntil(
+        [&] {
+            const uint32_t pixel = helper.screenPixels(x, y, 1, 1).front();
+            return testing::nearColour(QColor::fromRgb(pixel), QColor::fromRgb(rgb), 24);
+        },
+        10000);
+}
+
+uint32_t rgbAt(const media::RgbaImage& picture, int x, int y) {
+    const uint8_t* rgba = picture.pixel(x, y);
+    return uint32_t(rgba[0]) << 16 | uint32_t(rgba[1]) << 8 | rgba[2];
+}
 
 uint32_t PanelCaptureTest::firstDisplay() {
     testing::X11HelperClient helper(std::getenv("DISPLAY"));
@@ -172,6 +192,148 @@ TEST_F(PanelCaptureTest, ThePulsingDotLeavesAStillScreenIdle) {
     // counts is the first picture and the few moments the panel's coming and the clock's ticks were checked.
     EXPECT_LT(report.completeFrames, 12);
     EXPECT_GT(report.idleFrames, 10 * report.completeFrames);
+}
+
+// Three other programs' windows stand where the panel comes: one is closed and one moved away while recording,
+// the third is a clock that keeps ticking. Where the first two stood the recording shows the desktop, as the
+// screen does beside the panel, never their old pictures; the clock beneath the panel runs on in the recording
+// as it does beside it. (On the composited desktop xcompmgr paints the desktop itself: it is in no pixmap.)
+TEST_F(PanelCaptureTest, TheDesktopChangingBeneathThePanelIsRecordedAsTheScreenShowsIt) {
+    pattern_.reset();
+    testing::X11HelperClient helper(std::getenv("DISPLAY"));
+    helper.setRootBackground(0x2a7f7a);
+    const Rect panel = RecordingHUD::placement(PanelSpot::bottomCentre, {});
+    const int px = int(panel.x), py = int(panel.y), middleY = py + int(panel.height) / 2;
+    // Each window reaches 30 pixels beyond the panel at its top, so part of it is on the screen beside it.
+    auto closing = std::make_unique<TestWindowProcess>(
+        std::getenv("DISPLAY"), Rect{panel.x - 30, panel.y - 30, 140, 100}, "Closing", "TestWindow");
+    TestWindowProcess moving(std::getenv("DISPLAY"), Rect{panel.x + 140, panel.y - 30, 100, 100}, "Moving",
+                             "TestWindow");
+    TestWindowProcess clock(std::getenv("DISPLAY"), Rect{panel.x + 270, panel.y - 30, 120, 100}, "Clock", "TestWindow");
+    ASSERT_TRUE(screenShows(helper, px - 20, py - 20, TestWindowProcess::kTopLeft));
+    ASSERT_TRUE(screenShows(helper, px + 150, py - 20, TestWindowProcess::kTopLeft));
+    const uint32_t desktop = helper.screenPixels(px + 170, py - 120, 1, 1).front();
+    testing::Painter ticking(std::getenv("DISPLAY"), clock.window(), {0, 0, 120, 100}, 8, 0x100800);  // oranges
+    // The clock beside the panel (its right end) and beneath it.
+    const QPoint clockBeside(px + int(panel.width) + 20, middleY), clockBeneath(px + int(panel.width) - 40, middleY);
+    ASSERT_TRUE(processEventsUntil(
+        [&] {
+            return helper.screenPixels(clockBeside.x(), clockBeside.y(), 1, 1).front() !=
+                   TestWindowProcess::kBottomRight;
+        },
+        10000));
+
+    RecordingHUD::shared().show(std::nullopt, *rig_.session, rig_.shortcuts.get(), [] {});
+    QWindow* shown = RecordingHUD::shared().panelWindow();
+    ASSERT_TRUE(processEventsUntil([&] { return shown->isExposed(); }, 5000));
+    processEventsFor(300);
+    ASSERT_EQ(shown->position(), QPoint(px, py));
+    // The whole width of the screen: the windows reach beyond the band of the other tests.
+    const Rect band{0, 16, 1280, 192};
+    rig_.session->start(std::nullopt, false, nullptr, false, false, CameraMode::zoom,
+                        CaptureScope::region(firstDisplay(), band), false, std::nullopt);
+    ASSERT_TRUE(processEventsUntil([&] { return rig_.session->state().kind() != Case::preparing; }, 60000));
+    ASSERT_EQ(rig_.session->state().kind(), Case::recording) << rig_.session->state().debugText();
+    processEventsFor(1000);
+
+    const double changedAt = hostNow();
+    closing->close();
+    closing.reset();
+    helper.move(moving.window(), 40, 100);
+    helper.sync();
+    ASSERT_TRUE(screenShows(helper, px - 20, py - 20, desktop)) << "the closed window stays on screen";
+    ASSERT_TRUE(screenShows(helper, px + 150, py - 20, desktop)) << "the moved window stays on screen";
+    processEventsFor(1500);
+    const double liveAt = hostNow();
+    const std::vector<uint32_t> live = helper.screenPixels(0, kBandTopPx, 1280, 192);
+    processEventsFor(500);
+    const std::filesystem::path package = stop();
+    RecordingHUD::shared().hide();
+    helper.setRootBackground(0);
+    ASSERT_TRUE(rig_.session->lastCaptureReport() && rig_.session->lastCaptureReport()->firstFramePTS);
+    const double firstFrame = *rig_.session->lastCaptureReport()->firstFramePTS;
+
+    auto movie = media::VideoFrameReader::open(package / package::kScreenFile);
+    ASSERT_TRUE(movie) << movie.error().message;
+    media::VideoFrame frame;
+    auto found = movie->frameOnDisplayAt(liveAt - firstFrame, frame);
+    ASSERT_TRUE(found && *found);
+    const media::RgbaImage& recorded = frame.image;
+    ASSERT_EQ(recorded.width, 1280);
+    ASSERT_EQ(recorded.height, 192);
+    // The screen and the recording at that moment, one above the other.
+    QImage both(1280, 2 * 192, QImage::Format_RGB32);
+    for (int row = 0; row < 192; ++row)
+        std::copy_n(live.begin() + row * 1280, 1280, reinterpret_cast<uint32_t*>(both.scanLine(row)));
+    QPainter(&both).drawImage(0, 192,
+                              QImage(recorded.pixels.data(), 1280, 192, recorded.stride(), QImage::Format_RGBA8888));
+    both.save(testing::screenshotPath("capture", "desktop-changing-beneath-the-panel"));
+
+    const int y = middleY - kBandTopPx;
+    testing::expectColours(recorded,
+                           {{px + 10, y, desktop},
+                            {px + 90, y, desktop},
+                            {px + 150, y, desktop},
+                            {px + 220, y, desktop},
+                            {px - 20, py - 20 - kBandTopPx, desktop}},
+                           "where the closed and the moved window stood, beneath the panel and beside it");
+
+    // The clock beneath the panel runs with the clock beside it, from the first frame to the last, and on
+    // after the desktop beneath it changed.
+    movie = media::VideoFrameReader::open(package / package::kScreenFile);
+    ASSERT_TRUE(movie) << movie.error().message;
+    int frames = 0, agreeing = 0, ticksBeneath = 0, ticksBeside = 0, ticksAfterTheChange = 0;
+    std::optional<uint32_t> lastBeneath, lastBeside;
+    const auto ticked = [](std::optional<uint32_t> before, uint32_t now) {
+        return before && !testing::nearColour(QColor::fromRgb(*before), QColor::fromRgb(now), 8);
+    };
+    while (true) {
+        auto more = movie->next(frame);
+        ASSERT_TRUE(more) << more.error().message;
+        if (!*more) break;
+        const uint32_t beneath = rgbAt(frame.image, clockBeneath.x(), y);
+        const uint32_t beside = rgbAt(frame.image, clockBeside.x(), y);
+        ++frames;
+        if (testing::nearColour(QColor::fromRgb(beneath), QColor::fromRgb(beside), 8)) ++agreeing;
+        if (ticked(lastBeneath, beneath)) {
+            ++ticksBeneath;
+            if (frame.ptsSeconds > changedAt - firstFrame) ++ticksAfterTheChange;
+        }
+        if (ticked(lastBeside, beside)) ++ticksBeside;
+        lastBeneath = beneath;
+        lastBeside = beside;
+    }
+    std::printf("clock beneath the panel: %d of %d frames as beside it, %d ticks (%d beside it), %d after the change\n",
+                agreeing, frames, ticksBeneath, ticksBeside, ticksAfterTheChange);
+    EXPECT_GE(ticksBeneath, ticksBeside - 1) << "the clock beneath the panel ticks as it does beside it";
+    EXPECT_GE(ticksAfterTheChange, 5) << "the clock beneath the panel runs on after the desktop changed";
+    EXPECT_GE(agreeing * 10, frames * 9) << "the clock beneath the panel shows what it shows beside it";
+}
+
+// A new wallpaper (another root pixmap) while recording reaches the panel's place too.
+TEST_F(PanelCaptureTest, ANewWallpaperBeneathThePanelIsRecorded) {
+    pattern_.reset();
+    testing::X11HelperClient helper(std::getenv("DISPLAY"));
+    constexpr uint32_t kFirst = 0x3a5f9a, kSecond = 0x9a5f3a;
+    helper.setRootPixmap(kFirst);
+    const Rect panel = RecordingHUD::placement(PanelSpot::bottomCentre, {});
+    RecordingHUD::shared().show(std::nullopt, *rig_.session, rig_.shortcuts.get(), [] {});
+    QWindow* shown = RecordingHUD::shared().panelWindow();
+    ASSERT_TRUE(processEventsUntil([&] { return shown->isExposed(); }, 5000));
+    ASSERT_NO_FATAL_FAILURE(start(false, false));
+    processEventsFor(800);
+    helper.setRootPixmap(kSecond);
+    ASSERT_TRUE(screenShows(helper, int(panel.x) - 30, int(panel.y), kSecond));
+    processEventsFor(1500);
+    const std::filesystem::path package = stop();
+    RecordingHUD::shared().hide();
+    helper.setRootBackground(0);
+
+    const media::RgbaImage picture = testing::lastPicture(package / package::kScreenFile);
+    ASSERT_EQ(picture.height, 192);
+    const int y = int(panel.y + panel.height / 2) - kBandTopPx;
+    testing::expectColours(picture, {{int(panel.x) + 20, y, kSecond}, {int(panel.x) + 300, y, kSecond}},
+                           "the new wallpaper where the panel stands");
 }
 
 }  // namespace

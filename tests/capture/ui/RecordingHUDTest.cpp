@@ -5,6 +5,7 @@
 #include "capture/CameraPreviewModel.h"
 #include "capture/RecordingHUD.h"
 #include "capture/RecordingPanelModel.h"
+#include "platform/x11/OwnPanels.h"
 #include "PanelRig.h"
 #include "support/EventLoopWaits.h"
 #include "support/TestDesktop.h"
@@ -137,16 +138,40 @@ TEST_F(RecordingHUDTest, TheBackgroundDragsThePanel) {
         << "at " << view.position().x() << "," << view.position().y();
 }
 
+// A top bar of 32 pixels and a dock of 48: the window manager's work area leaves them out. On a managed desktop
+// the window manager works it out from the bars' struts; on the bare one the test plays the window manager.
 TEST_F(RecordingHUDTest, AWindowManagersWorkAreaKeepsThePanelsOffItsBars) {
-    if (testing::windowManaged()) GTEST_SKIP() << "the test plays a window manager; a real one runs here";
-    testing::X11HelperClient manager(std::getenv("DISPLAY"));
-    manager.actAsWindowManager({});
-    testing::setRootCardinals("_NET_CURRENT_DESKTOP", {0});
-    testing::setRootCardinals("_NET_WORKAREA", {0, 32, 1280, 640});  // a top bar of 32, a dock of 48
+    testing::X11HelperClient helper(std::getenv("DISPLAY"));
+    const Rect workArea{0, 32, 1280, 640};
+    std::vector<xcb_window_t> bars;
+    if (testing::windowManaged()) {
+        for (const auto& [place, strut] :
+             {std::pair{Rect{0, 0, 1280, 32}, std::vector<uint32_t>{0, 0, 32, 0, 0, 0, 0, 0, 0, 1279, 0, 0}},
+              std::pair{Rect{0, 672, 1280, 48}, std::vector<uint32_t>{0, 0, 0, 48, 0, 0, 0, 0, 0, 0, 0, 1279}}}) {
+            testing::X11HelperClient::NewWindow bar = testing::X11HelperClient::NewWindow::of(place, "Bar", "Dock");
+            bar.mapped = false;
+            const xcb_window_t window = helper.createWindow(bar);
+            helper.setAtoms(window, "_NET_WM_WINDOW_TYPE", {"_NET_WM_WINDOW_TYPE_DOCK"});
+            helper.setCardinals(window, "_NET_WM_STRUT_PARTIAL", strut);
+            helper.map(window);
+            bars.push_back(window);
+        }
+        helper.sync();
+        ASSERT_TRUE(processEventsUntil([&] { return x11::currentWorkArea() == workArea; }, 10000))
+            << "the window manager never left the bars out of its work area";
+    } else {
+        helper.actAsWindowManager({});
+        testing::setRootCardinals("_NET_CURRENT_DESKTOP", {0});
+        testing::setRootCardinals("_NET_WORKAREA", {0, 32, 1280, 640});
+    }
     EXPECT_EQ(RecordingHUD::placement(PanelSpot::bottomCentre, {}), (Rect{470, 596, 340, 48}));
     EXPECT_EQ(RecordingHUD::placement(PanelSpot::bottomCentre, {"tavix", "--hud-demo"}), (Rect{40, 72, 340, 48}));
     EXPECT_EQ(RecordingHUD::placement(PanelSpot::cameraBottomLeft, {}), (Rect{32, 484, 156, 156}));
-    testing::setRootCardinals("_NET_WORKAREA", {});
+    if (!testing::windowManaged()) testing::setRootCardinals("_NET_WORKAREA", {});
+    for (const xcb_window_t bar : bars) helper.destroy(bar);
+    helper.sync();
+    if (testing::windowManaged())
+        EXPECT_TRUE(processEventsUntil([&] { return x11::currentWorkArea() == Rect{0, 0, 1280, 720}; }, 10000));
 }
 
 TEST_F(RecordingHUDTest, TwoMarksApartLightTheSecondChipForItsOwnFullTime) {

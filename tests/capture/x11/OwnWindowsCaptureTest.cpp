@@ -43,22 +43,23 @@ protected:
         }
         return false;
     }
-    // The test's windows on screen before the capture starts; xcompmgr now and then never paints a window
-    // that openbox has just framed, and what such a screen shows is no test of the capture.
-    // Openbox may stack a window that maps while another has the focus beneath that one: ours are asked on
-    // top again while the screen does not show them.
+    // The test's windows on screen before the capture starts. xcompmgr now and then keeps a stale stacking
+    // order for a window that openbox has just framed (it shows the window beneath instead), and openbox may
+    // stack a window that maps while another has the focus beneath that one: while the screen does not show
+    // them, the other program's windows are raised again, then ours, which makes both learn the order anew.
+    // `others`: bottom to top.
     void waitForTheWindows(const std::vector<std::tuple<int, int, uint32_t>>& points,
-                           const std::vector<xcb_window_t>& ours) {
+                           const std::vector<xcb_window_t>& others, const std::vector<xcb_window_t>& ours) {
         for (const auto& [x, y, rgb] : points) {
             bool shown = false;
             for (int attempt = 0; attempt < 5 && !shown; ++attempt) {
                 shown = waitUntilTheScreenShows(x, y, rgb, 2s);
-                if (!shown)
-                    for (const xcb_window_t window : ours) helper_->raise(window);
+                if (shown) continue;
+                for (const std::vector<xcb_window_t>* windows : {&others, &ours})
+                    for (const xcb_window_t window : *windows) helper_->raise(window);
             }
-            if (shown) continue;
-            if (testing::composited()) GTEST_SKIP() << "the compositor did not paint the test's windows";
-            ADD_FAILURE() << "the screen does not show 0x" << std::hex << rgb << " at " << std::dec << x << "," << y;
+            EXPECT_TRUE(shown) << "the screen does not show 0x" << std::hex << rgb << " at " << std::dec << x << ","
+                               << y;
         }
     }
 };
@@ -76,8 +77,8 @@ TEST_F(OwnWindowsCaptureTest, OurWindowsAreLeftOutAndTheirRedrawsLeaveAStillScre
     helper_->sync();
     waitForTheWindows(
         {{10, 10, TestWindowProcess::kTopLeft}, {310, 170, TestWindowProcess::kBottomRight}, {150, 60, kWhite}},
-        {panelWindow, popupWindow});
-    if (IsSkipped() || HasFailure()) return;
+        {pattern.window()}, {panelWindow, popupWindow});
+    if (HasFailure()) return;
 
     auto connection = x11::XConnection::open(server_->display().c_str());
     ASSERT_TRUE(connection) << connection.error();
@@ -89,19 +90,16 @@ TEST_F(OwnWindowsCaptureTest, OurWindowsAreLeftOutAndTheirRedrawsLeaveAStillScre
     withOurs.ownWindows = &ours;
     ScreenCaptureEngine engine(withOurs);
     ASSERT_TRUE(startAndWaitForTheFirstFrame(engine, wholeDisplay()));
-    {
-        // The panel's running clock and the pop-up's animation.
-        testing::Painter clock(server_->display(), panelWindow, {0, 0, 100, 40}, 10);
-        testing::Painter animation(server_->display(), popupWindow, {10, 10, 40, 20}, 10);
+    // The panel's running clock, then the pop-up's animation. (One after the other: a compositor that paints
+    // both in one batch reports a change of the screen from one to the other, over the pattern between.)
+    for (const auto& [window, area] : {std::pair{panelWindow, Rect{0, 0, 100, 40}}, {popupWindow, {10, 10, 40, 20}}}) {
+        testing::Painter redraws(server_->display(), window, area, 10);
         std::this_thread::sleep_for(1500ms);
     }
     std::this_thread::sleep_for(200ms);
     const ScreenCaptureEngine::Report report = engine.stop();
     EXPECT_FALSE(report.interrupted);
-    // A compositor repaints the screen in batches of its own, whose bounds may reach from one of our windows
-    // to the other over the pattern: some of those count as changes.
-    EXPECT_LE(report.completeFrames, testing::composited() ? 12 : 4)
-        << "the first picture and what our windows hid, repainted once";
+    EXPECT_LE(report.completeFrames, 4) << "the first picture and what our windows hid, repainted once";
     EXPECT_GT(report.idleFrames, 60);
 
     const media::RgbaImage picture = lastPicture(movie());
@@ -124,8 +122,8 @@ TEST_F(OwnWindowsCaptureTest, OurWindowIsLeftOutWhereverItMoves) {
     panel.backgroundPixel = kWhite;
     const xcb_window_t panelWindow = helper_->createWindow(panel);
     helper_->sync();
-    waitForTheWindows({{10, 10, TestWindowProcess::kTopLeft}, {50, 40, kWhite}}, {panelWindow});
-    if (IsSkipped() || HasFailure()) return;
+    waitForTheWindows({{10, 10, TestWindowProcess::kTopLeft}, {50, 40, kWhite}}, {pattern.window()}, {panelWindow});
+    if (HasFailure()) return;
 
     ScreenCaptureEngine engine(setup());
     ASSERT_TRUE(startAndWaitForTheFirstFrame(engine, wholeDisplay()));

@@ -1,7 +1,9 @@
 // The screen capture engine on private X servers (nothing else draws there), writing real files.
 #include "capture/ScreenCaptureEngine.h"
 
+#include "base/concurrency/HostClock.h"
 #include "capture/support/CaptureEngineFixture.h"
+#include "platform/media/PlayableLength.h"
 #include "platform/media/VideoFrameReader.h"
 #include "support/FileSizeLimit.h"
 #include "support/MediaFixtures.h"
@@ -134,6 +136,32 @@ TEST_F(ScreenCaptureEngineTest, AStillScreenGivesIdleFramesAndEachRecordingStart
     EXPECT_NEAR(packets.back().ptsSeconds, *second.lastAnyPTS - *second.firstFramePTS, 1e-3);
     EXPECT_GT(packets.back().ptsSeconds, 0.4);
     EXPECT_TRUE(callbacks_.interruptReasons().empty());
+}
+
+// Nothing changes on the screen, so no new picture ends a movie fragment: the last one is written again when a
+// fragment is due, and whatever moment the recorder were killed at, screen.mov would play up to a fragment
+// interval before it. (Fragments of 1 s here; 10 s in a recording.)
+TEST_F(ScreenCaptureEngineTest, OnAStillScreenTheMovieOnDiskStaysWithinAFragmentOfTheRecording) {
+    constexpr double kFragment = 1.0;
+    // What the check may lag: the encoder pushing the picture out, the reading of the file.
+    constexpr double kSlack = 0.3;
+    ScreenCaptureEngine engine(setup(kFragment));
+    const std::optional<double> first = startAndWaitForTheFirstFrame(engine, wholeDisplay());
+    ASSERT_TRUE(first);
+    double worst = kFragment;  // the least the file played beyond "elapsed - fragment interval"
+    while (hostNow() - *first < 3.5) {
+        std::this_thread::sleep_for(100ms);
+        const double elapsed = hostNow() - *first;
+        const double playable = media::playableSeconds(movie()).value_or(0);
+        worst = std::min(worst, playable - (elapsed - kFragment));
+    }
+    EXPECT_GE(worst, -kSlack) << "screen.mov fell more than a fragment behind the recording";
+    const ScreenCaptureEngine::Report report = engine.stop();
+    EXPECT_EQ(report.completeFrames, 1) << "the pictures written again are no changes of the screen";
+    EXPECT_FALSE(report.interrupted);
+    const std::optional<double> length = media::playableSeconds(movie());
+    ASSERT_TRUE(length);
+    EXPECT_NEAR(*length, *report.lastAnyPTS + 1.0 / 60 - *first, 0.02);
 }
 
 TEST_F(ScreenCaptureEngineTest, AMonitorThatGoesAwayStopsTheCaptureAndKeepsWhatCameBefore) {

@@ -1,8 +1,11 @@
 // A recording whose process is killed (kill -9) half way: what the files hold is still a recording the
 // user can reach. The library lists it with its interruption note, and the command line exports it with
-// the zooms of the clicks made before the kill.
+// the zooms of the clicks made before the kill. On a still screen too, screen.mov keeps all but the last
+// movie fragment.
 #include "cli/support/RecordingDiagnosticTest.h"
+#include "base/concurrency/HostClock.h"
 #include "capture/RecordingMetaCompletion.h"
+#include "capture/ScreenCaptureEngine.h"
 #include "model/RecordingMetaFile.h"
 #include "model/ScreenMovieLength.h"
 #include "model/library/RecordingLibrary.h"
@@ -42,8 +45,8 @@ protected:
 };
 
 TEST_F(CrashedRecordingTest, AKilledRecordingIsListedNotedAndExportsWhatItsFilesHold) {
-    // A small region that keeps changing (a still screen gives no key frame to cut a movie fragment at),
-    // in the bottom-left corner of the 1280x720 display: root pixels (0, 540) to (320, 720).
+    // A small region that keeps changing, in the bottom-left corner of the 1280x720 display: root pixels
+    // (0, 540) to (320, 720).
     const xcb_window_t window = helper_->createWindow(X11HelperClient::NewWindow::of({0, 540, 320, 180}, "busy", "Busy"));
     helper_->sync();
     std::atomic<bool> painting = true;
@@ -122,6 +125,41 @@ TEST_F(CrashedRecordingTest, AKilledRecordingIsListedNotedAndExportsWhatItsFiles
     const std::optional<double> exportedSeconds = media::playableSeconds(output);
     ASSERT_TRUE(exportedSeconds);
     EXPECT_NEAR(*exportedSeconds, movie, 0.05);
+}
+
+// Nothing moves on the screen and nothing plays: no new picture comes to end a movie fragment, yet a kill
+// 15 s in loses no more than the fragment interval (10 s) of screen.mov.
+TEST_F(CrashedRecordingTest, AStillScreenKilledLosesNoMoreThanAMovieFragment) {
+    TavixOptions options;
+    options.environment = environment();
+    options.stderrFile = home_ / "tavix.log";
+    TavixProcess tavix({"--diag-static-tail", "30", "--region", "0,0,320,180"}, options);
+    ASSERT_TRUE(tavix.waitForOutput("静置录制"));
+    const auto giveUp = std::chrono::steady_clock::now() + 20s;
+    std::optional<double> firstFrame;
+    while (!firstFrame && std::chrono::steady_clock::now() < giveUp) {
+        std::this_thread::sleep_for(10ms);
+        if (packages().size() != 1) continue;
+        if (const auto meta = readRecordingMetaFile(packages().front())) firstFrame = meta->firstFramePTS;
+    }
+    ASSERT_TRUE(firstFrame) << "the recording did not begin";
+    const std::filesystem::path package = packages().front();
+    constexpr double kKilledAt = 15;  // seconds after the first frame
+    while (hostNow() < *firstFrame + kKilledAt) std::this_thread::sleep_for(10ms);
+    tavix.signal(SIGKILL);
+    const TavixRun killed = tavix.finish();
+    ASSERT_EQ(killed.endedBySignal, SIGKILL) << killed.output;
+
+    const std::optional<double> playable = media::playableSeconds(package / "screen.mov");
+    ASSERT_TRUE(playable) << "screen.mov holds no picture";
+    EXPECT_GE(*playable, kKilledAt - ScreenCaptureEngine::Setup::kMovieFragmentInterval);
+    EXPECT_LE(*playable, kKilledAt);
+    RecordingLibrary library(
+        std::make_unique<settings::SettingsStore>(QString::fromStdString((home_ / "settings.ini").string())));
+    library.setRoot(home_ / "library");
+    ASSERT_EQ(library.items().size(), 1u);
+    EXPECT_TRUE(library.items().front().interrupted);
+    EXPECT_NEAR(library.items().front().duration, *playable, 1e-6);
 }
 
 }  // namespace
