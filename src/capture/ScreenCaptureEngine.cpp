@@ -7,6 +7,7 @@
 #include "capture/SystemAudioSource.h"
 #include "model/geometry/ScreenSpaces.h"
 #include "platform/media/CaptureWriter.h"
+#include "platform/media/Encoder.h"
 #include "platform/media/RealTimePreset.h"
 #include "platform/x11/ScreenGrabber.h"
 
@@ -34,6 +35,15 @@ constexpr int64_t kDropLogInterval = 30;
 constexpr double kStillBeforeCarry = 0.25;
 
 const char* const kVideoInputRefused = "writer 不接受该视频输入配置";
+
+// The refusal's text; a picture too small for the encoder (a region or window of a few pixels) says so and
+// names the smallest it takes.
+std::string videoInputRefusal(const media::CaptureVideoSettings& video) {
+    if (video.width >= media::kHevcSmallestSide && video.height >= media::kHevcSmallestSide) return kVideoInputRefused;
+    const std::string smallest = std::to_string(media::kHevcSmallestSide);
+    return std::string(kVideoInputRefused) + "：画面 " + std::to_string(video.width) + "×" +
+           std::to_string(video.height) + " 太小，录制至少要 " + smallest + "×" + smallest + " 像素";
+}
 
 // screen.mov's system-audio track.
 const media::CaptureAudioSettings kSystemAudio{{48000, 2, 160000}};
@@ -185,7 +195,7 @@ std::expected<void, ScreenCaptureEngine::CaptureError> ScreenCaptureEngine::setu
     auto videoInput = writer->addVideoInput(video);
     if (!videoInput) {
         TAVIX_LOG("capture", error, "video input refused: %s", videoInput.error().message.c_str());
-        return std::unexpected(CaptureError::writerSetupFailed(kVideoInputRefused));
+        return std::unexpected(CaptureError::writerSetupFailed(videoInputRefusal(video)));
     }
     std::unique_ptr<audio::RecordStream> systemAudio;
     media::CaptureAudioInput* audioInput = nullptr;

@@ -157,6 +157,7 @@ TEST_F(CrashedRecordingTest, AStillScreenKilledLosesNoMoreThanAMovieFragment) {
     RecordingLibrary library(
         std::make_unique<settings::SettingsStore>(QString::fromStdString((home_ / "settings.ini").string())));
     library.setRoot(home_ / "library");
+    ASSERT_TRUE(tavix::testing::waitForLibraryDetails(library));
     ASSERT_EQ(library.items().size(), 1u);
     EXPECT_TRUE(library.items().front().interrupted);
     EXPECT_NEAR(library.items().front().duration, *playable, 1e-6);
