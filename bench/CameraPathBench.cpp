@@ -145,9 +145,12 @@ std::filesystem::path writeHalfHourPackage(const std::filesystem::path& folder) 
     for (const RecordedEvent& e : input().project.events) {
         if (e.t > kHalfHour) break;
         if (e.type == RecordedEvent::Kind::move)
-            events << text::formatText(R"({"t":%.4f,"type":"move","x":%.5f,"y":%.5f})", e.t, e.x, e.y) << '\n';
+            events << text::formatText(R"({"t":%.4f,"type":"move","x":%.5f,"y":%.5f})", e.t, e.x.value_or(0),
+                                       e.y.value_or(0))
+                   << '\n';
         else if (e.type == RecordedEvent::Kind::click)
-            events << text::formatText(R"({"t":%.4f,"type":"click","x":%.5f,"y":%.5f,"button":"left"})", e.t, e.x, e.y)
+            events << text::formatText(R"({"t":%.4f,"type":"click","x":%.5f,"y":%.5f,"button":"left"})", e.t,
+                                       e.x.value_or(0), e.y.value_or(0))
                    << '\n';
     }
     EditDocument document;

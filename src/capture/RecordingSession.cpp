@@ -198,7 +198,8 @@ void RecordingSession::beginStart(std::shared_ptr<StartRequest> request) {
     sideStreamTimes_ = {};
     engine_.onFirstFrame = [this, events](double pts) {
         events->setTimeOrigin(pts);
-        QMetaObject::invokeMethod(this, [this, pts] { noteFirstFrame(pts); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, pts] { noteFirstFrame(pts); }, Qt::QueuedConnection);
     };
     engine_.onInterrupt = [this](const std::string& reason) { handleInterruption(reason); };
 

@@ -20,8 +20,7 @@ std::optional<std::filesystem::path> resolvePackageWithCamera(const Arguments& a
     if (auto path = optionValue(args, "--package")) return std::filesystem::path(*path);
     for (const std::filesystem::path& package : RecordingProject::listRecordings(libraryRoot)) {
         std::error_code error;  // an unreadable package counts as one without a camera
-        if (std::filesystem::exists(package / package::kCameraFile, error) && !isBeingRecorded(package))
-            return package;
+        if (std::filesystem::exists(package / package::kCameraFile, error) && !isBeingRecorded(package)) return package;
     }
     return std::nullopt;
 }

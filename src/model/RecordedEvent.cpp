@@ -33,8 +33,9 @@ std::optional<std::string> RecordedEvent::implausibleValue() const {
     };
     const auto finite = [](const std::optional<double>& v) { return !v || std::isfinite(*v); };
     if (!std::isfinite(t)) return "t is not finite";
-    if (!onTheArea(x) || !onTheArea(y)) return "position (" + std::to_string(x.value_or(0)) + ", " +
-                                                std::to_string(y.value_or(0)) + ") is off the captured area";
+    if (!onTheArea(x) || !onTheArea(y))
+        return "position (" + std::to_string(x.value_or(0)) + ", " + std::to_string(y.value_or(0)) +
+               ") is off the captured area";
     if (!finite(scrollDX) || !finite(scrollDY)) return "scroll delta is not finite";
     return std::nullopt;
 }

@@ -22,8 +22,7 @@ std::string folderName(const std::filesystem::path& package) {
 bool isBeingRecorded(const std::filesystem::path& package) { return files::isFolderLocked(package); }
 
 std::expected<void, std::string> checkPackageReadable(const std::filesystem::path& package) {
-    if (isBeingRecorded(package))
-        return std::unexpected("这段录制还在录，录完才能打开或导出：" + folderName(package));
+    if (isBeingRecorded(package)) return std::unexpected("这段录制还在录，录完才能打开或导出：" + folderName(package));
     for (const char* name : kReadFiles) {
         struct stat info {};
         if (::stat((package / name).c_str(), &info) == 0 && !S_ISREG(info.st_mode))

@@ -129,8 +129,9 @@ std::expected<void, ExportError> ExportRenderer::checkPictureSize(const ExportSe
     int64_t side = 2;
     while (side < kLargestSearched && !takes(side, side)) side += 2;
     const std::string codecName = codec == media::VideoCodec::hevc ? "HEVC" : "H.264";
-    const std::string smallest = takes(side, side) ? "至少要 " + std::to_string(side) + "×" + std::to_string(side) + " 像素"
-                                                   : "不接受这个画面尺寸";
+    const std::string smallest = takes(side, side)
+                                     ? "至少要 " + std::to_string(side) + "×" + std::to_string(side) + " 像素"
+                                     : "不接受这个画面尺寸";
     return std::unexpected(ExportError::refused("画面尺寸 " + std::to_string(size.width) + "×" +
                                                 std::to_string(size.height) + " 太小，无法导出：" + codecName +
                                                 " 编码器" + smallest));

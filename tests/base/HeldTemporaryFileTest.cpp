@@ -45,7 +45,8 @@ TEST(HeldTemporaryFileTest, IsMadeEmptyWithItsNameAndRemovedUnlessKept) {
     EXPECT_FALSE(HeldTemporaryFile::create(folder / "missing", ".tavix-video-", "mp4"));
 }
 
-constexpr std::array<TemporaryName, 3> kKinds{{{".tavix-video-", "mp4"}, {".tavix-audio-", "m4a"}, {".tavix-mux-", "mp4"}}};
+constexpr std::array<TemporaryName, 3> kKinds{
+    {{".tavix-video-", "mp4"}, {".tavix-audio-", "m4a"}, {".tavix-mux-", "mp4"}}};
 constexpr const char* kUuid = "3F2504E0-4F89-41D3-9A0C-0305E82C3301";
 
 TEST(HeldTemporaryFileTest, OnlyTheNamesCreateMakesAreTemporaryNames) {

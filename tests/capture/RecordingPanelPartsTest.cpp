@@ -70,13 +70,23 @@ TEST(DesktopOnlyStillTest, WindowsGiveWayToTheNearestDesktopPixels) {
     const auto same = [](int x, int y) { return QPoint(x, y); };
     const Case cases[] = {
         {"a window in the middle of a plain desktop", plain, {{2, 1, 3, 2}}, same},
-        {"each half of a run takes its nearer end", columns, {{2, 1, 4, 2}},
+        {"each half of a run takes its nearer end",
+         columns,
+         {{2, 1, 4, 2}},
          [](int x, int y) { return (y == 1 || y == 2) && x >= 2 && x <= 5 ? QPoint(x < 4 ? 1 : 6, y) : QPoint(x, y); }},
-        {"at the left edge, the right end", columns, {{-3, 0, 5, 4}},
+        {"at the left edge, the right end",
+         columns,
+         {{-3, 0, 5, 4}},
          [](int x, int y) { return QPoint(std::max(x, 2), y); }},
-        {"rows covered from end to end take the nearest free row", rows, {{0, 1, 8, 2}},
-         [](int x, int y) { return QPoint(x, y == 1 ? 0 : y == 2 ? 3 : y); }},
-        {"two windows side by side are one run", columns, {{1, 0, 2, 4}, {3, 0, 2, 4}},
+        {"rows covered from end to end take the nearest free row",
+         rows,
+         {{0, 1, 8, 2}},
+         [](int x, int y) {
+             return QPoint(x, y == 1 ? 0 : y == 2 ? 3 : y);
+         }},
+        {"two windows side by side are one run",
+         columns,
+         {{1, 0, 2, 4}, {3, 0, 2, 4}},
          [](int x, int y) { return QPoint(x >= 1 && x <= 4 ? (x < 3 ? 0 : 5) : x, y); }},
         {"no window on the still", columns, {{20, 20, 4, 4}}, same},
     };

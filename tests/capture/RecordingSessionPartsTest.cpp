@@ -142,7 +142,9 @@ TEST(RecordingClockTest, TheLengthEndsAtTheStopRequestHoweverLongTheStopTakes) {
         // A second request (an interruption while the user's stop is finishing) changes nothing.
         if (c.stopRequest) clock.markStopRequested();
         ASSERT_EQ(clock.elapsed().has_value(), c.length.has_value()) << c.name;
-        if (c.length) EXPECT_NEAR(*clock.elapsed(), *c.length, 1e-9) << c.name;
+        if (c.length) {
+            EXPECT_NEAR(*clock.elapsed(), *c.length, 1e-9) << c.name;
+        }
     }
 }
 

@@ -215,8 +215,7 @@ TEST(RecordingLibraryTest, TheCountsAreReadAfterTheListingAndFilesThatBlockAreNo
 
 TEST(RecordingLibraryTest, APackageBeingRecordedIsLeftOutUntilItsRecordingEnds) {
     LibraryFixture f;
-    const auto finished =
-        writePackage(f.root, "20240115-100000.recording", metaCreatedAt("2024-01-15T10:00:00Z"), "");
+    const auto finished = writePackage(f.root, "20240115-100000.recording", metaCreatedAt("2024-01-15T10:00:00Z"), "");
     const auto recording =
         writePackage(f.root, "20240115-110000.recording", R"({"createdAt":"2024-01-15T11:00:00Z","interrupted":true})",
                      "{\"t\":1,\"type\":\"click\"}\n");

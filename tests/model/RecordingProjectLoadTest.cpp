@@ -38,7 +38,8 @@ struct LoaderCase {
 // 200 pointer positions far off the captured area, as a damaged file may hold them, and one sound click.
 std::string movesOffTheArea() {
     std::string lines;
-    for (int i = 0; i < 200; ++i) lines += "{\"t\":" + std::to_string(i * 0.01) + ",\"type\":\"move\",\"x\":4e38,\"y\":0.5}\n";
+    for (int i = 0; i < 200; ++i)
+        lines += "{\"t\":" + std::to_string(i * 0.01) + ",\"type\":\"move\",\"x\":4e38,\"y\":0.5}\n";
     return lines + "{\"t\":1,\"type\":\"click\",\"x\":0.5,\"y\":0.5,\"button\":\"left\",\"clickCount\":1}\n";
 }
 
@@ -197,7 +198,8 @@ TEST(RecordingProjectLoadTest, RecordingOrDamagedPackagesAreRefusedWithoutWaitin
         c.damage(package);
         const auto project = RecordingProject::load(package);
         ASSERT_FALSE(project) << c.name;
-        EXPECT_TRUE(project.error().description.starts_with(c.message)) << c.name << ": " << project.error().description;
+        EXPECT_TRUE(project.error().description.starts_with(c.message))
+            << c.name << ": " << project.error().description;
     }
 
     // While a recording holds the package it is refused, whatever its files say; once let go it loads.
@@ -249,7 +251,8 @@ TEST(RecordingProjectLoadTest, EventsThatDoNotFitInMemoryAreRefusedNotAborted) {
         std::fprintf(stderr, "%s\n", project ? "loaded" : project.error().description.c_str());
         std::_Exit(project ? 0 : 3);
     };
-    EXPECT_EXIT(loadUnderALimit(), ::testing::ExitedWithCode(3), "内存不够，载入不了这段录制的事件记录 events\\.jsonl（");
+    EXPECT_EXIT(loadUnderALimit(), ::testing::ExitedWithCode(3),
+                "内存不够，载入不了这段录制的事件记录 events\\.jsonl（");
 }
 
 TEST(RecordingProjectLoadTest, EmptyMetaObjectLoadsWithDefaults) {

@@ -74,8 +74,9 @@ TEST(ScreenMovieLengthTest, WithoutALengthInMetaTheScreenMovieGivesIt) {
         ASSERT_EQ(library.items().size(), 1u) << c.name;
         EXPECT_DOUBLE_EQ(library.items().front().duration, c.card) << c.name;
         EXPECT_EQ(library.items().front().noPicture, c.noPicture) << c.name;
-        if (c.reader && std::string(c.meta).find("duration") != std::string::npos)
+        if (c.reader && std::string(c.meta).find("duration") != std::string::npos) {
             EXPECT_EQ(movies->reads, 0) << c.name << ": a finished recording's movie is not opened";
+        }
     }
 }
 

@@ -67,7 +67,9 @@ TEST(EncoderTest, EveryPacketDecodesAfterTheOneBeforeAndNoLaterThanItIsShown) {
             for (size_t i = 0; i < timings.size(); ++i) {
                 EXPECT_LE(timings[i].dts, timings[i].pts) << frames << " frames, packet " << i;
                 EXPECT_GT(timings[i].dts, timings[i].pts - 16) << frames << " frames, packet " << i;
-                if (i > 0) EXPECT_GT(timings[i].dts, timings[i - 1].dts) << frames << " frames, packet " << i;
+                if (i > 0) {
+                    EXPECT_GT(timings[i].dts, timings[i - 1].dts) << frames << " frames, packet " << i;
+                }
             }
         }
     }

@@ -14,7 +14,7 @@ namespace tavix {
 struct ItemDetails {
     int64_t clicks = 0;  // 0 and 0 when events.jsonl cannot be read
     int64_t marks = 0;
-    bool lengthRead = false;            // asked for: meta.json holds no length
+    bool lengthRead = false;             // asked for: meta.json holds no length
     std::optional<double> movieSeconds;  // the playable length of screen.mov, when read and there is one
 };
 

@@ -117,8 +117,8 @@ private:
     qint64 totalBytes_ = 0;
     ItemSummaryCache cache_;
     std::unordered_set<std::string> detailsAsked_;  // packages (with their stamps) the worker has been given
-    std::atomic<bool> closing_ = false;              // the worker skips what is left
-    SerialQueue detailsWorker_{"tavix.library"};     // last: it stops before the rest goes
+    std::atomic<bool> closing_ = false;             // the worker skips what is left
+    SerialQueue detailsWorker_{"tavix.library"};    // last: it stops before the rest goes
 };
 
 }  // namespace tavix

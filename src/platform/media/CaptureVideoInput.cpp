@@ -274,7 +274,8 @@ void CaptureVideoInput::Impl::run() {
     }
     const auto drainBegan = std::chrono::steady_clock::now();
     if (!queue.cancelled() && shared->isWriting()) encode(nullptr);
-    TAVIX_LOG("media", debug, "video input finished: %.3f s per frame lately, drained in %.3f s", secondsPerFrame.load(),
+    TAVIX_LOG("media", debug, "video input finished: %.3f s per frame lately, drained in %.3f s",
+              secondsPerFrame.load(),
               std::chrono::duration<double>(std::chrono::steady_clock::now() - drainBegan).count());
 }
 

@@ -24,7 +24,7 @@ std::expected<Demuxer, MediaError> Demuxer::open(const std::filesystem::path& pa
     installFfmpegLog();
     // FFmpeg would wait for ever on a FIFO and never reach the end of a device; a missing file is left
     // to FFmpeg's own message.
-    if (struct stat info {}; ::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
+    if (struct stat info{}; ::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
         return std::unexpected(MediaError{"open " + path.string() + ": not a regular file", AVERROR(EINVAL)});
     AVFormatContext* raw = nullptr;
     if (int code = avformat_open_input(&raw, path.c_str(), nullptr, nullptr); code < 0)

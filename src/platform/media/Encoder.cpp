@@ -52,8 +52,9 @@ std::expected<Encoder, MediaError> Encoder::openVideo(const VideoEncoderSettings
     if (s.fps <= 0 || s.bitRate <= 0 || s.keyFrameInterval <= 0 || s.timeScale < 0)
         return std::unexpected(MediaError{"frame rate, bit rate and key frame interval must be positive"});
     if (!encoderTakesPicture(s.codec, s.width, s.height, s.bitRate))
-        return std::unexpected(MediaError{"the encoder does not take " + size + " pictures at " +
-                                          std::to_string(s.bitRate) + " bit/s", AVERROR(EINVAL)});
+        return std::unexpected(
+            MediaError{"the encoder does not take " + size + " pictures at " + std::to_string(s.bitRate) + " bit/s",
+                       AVERROR(EINVAL)});
     bool hevc = s.codec == VideoCodec::hevc;
     auto context = allocate(hevc ? "libx265" : "libx264");
     if (!context) return std::unexpected(context.error());

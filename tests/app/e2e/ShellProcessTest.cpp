@@ -126,7 +126,7 @@ protected:
         auto atom = [this](const char* name) {
             auto* reply = xcb_intern_atom_reply(connection,
                                                 xcb_intern_atom(connection, 0, uint16_t(strlen(name)), name), nullptr);
-            const xcb_atom_t value = reply ? reply->atom : XCB_ATOM_NONE;
+            const xcb_atom_t value = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
             free(reply);
             return value;
         };
@@ -204,11 +204,14 @@ TEST_F(ShellProcessTest, PackagesThatWouldHoldUpAReaderNeitherKeepTheWindowNorSi
         const fs::path folder = library / name;
         fs::create_directories(folder);
         if (!fifo || std::string_view(fifo) != "meta.json") std::ofstream(folder / "meta.json") << meta;
-        if (fifo) EXPECT_EQ(::mkfifo((folder / fifo).c_str(), 0600), 0) << fifo;
+        if (fifo) {
+            EXPECT_EQ(::mkfifo((folder / fifo).c_str(), 0600), 0) << fifo;
+        }
         return folder;
     };
     const auto finished = [](const char* hour) {
-        return std::string(R"({"createdAt":"2026-01-01T)") + hour + R"(:00:00Z","captureWidth":320,"captureHeight":180,"duration":5})";
+        return std::string(R"({"createdAt":"2026-01-01T)") + hour +
+               R"(:00:00Z","captureWidth":320,"captureHeight":180,"duration":5})";
     };
     package("20260101-100000.recording", finished("10"), "events.jsonl");  // the newest: the edit page's
     package("20260101-090000.recording", finished("09"), "meta.json");

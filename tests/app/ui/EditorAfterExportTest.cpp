@@ -335,7 +335,9 @@ protected:
                                                : exportThroughTheDialog([&] { std::filesystem::remove_all(videos); });
             ASSERT_EQ(outcome, round == "ok" ? Kind::finished : Kind::failed)
                 << name.toStdString() << ": " << objects.exportController->state().message;
-            if (round == "ok") EXPECT_GT(std::filesystem::file_size(objects.exportController->state().destination), 0u);
+            if (round == "ok") {
+                EXPECT_GT(std::filesystem::file_size(objects.exportController->state().destination), 0u);
+            }
             expectTheEditorAsBefore(seekedFrame, idleShareBefore, name);
         }
     }

@@ -275,8 +275,8 @@ TEST_F(LibraryPageTest, ARecordingStillRunningIsNotOfferedAndOneThatLeftNoPictur
     } uninstall;
     addThreeRecordings();
     // Killed before its first movie fragment: a meta.json without a length and the movie's header alone.
-    const fs::path crashed = testing::writeLibraryPackage(
-        rig.root, "20250515-100000.recording", {.createdAt = "2025-05-15T10:00:00Z", .screenMovie = true});
+    const fs::path crashed = testing::writeLibraryPackage(rig.root, "20250515-100000.recording",
+                                                          {.createdAt = "2025-05-15T10:00:00Z", .screenMovie = true});
     testing::writeFile(crashed / "meta.json",
                        R"({"createdAt":"2025-05-15T10:00:00Z","captureWidth":1920,"captureHeight":1080,)"
                        R"("interrupted":true,"interruptReason":"录制未正常结束：程序在录制途中退出"})");

@@ -68,8 +68,9 @@ TEST_F(RecordingHUDTest, ThePanelFloatsAtTheBottomCentreAndShowsTimeChipsAndStop
     const std::vector<std::string> states = testing::atomNames(uint32_t(view.winId()), "_NET_WM_STATE");
     for (const char* state : {"_NET_WM_STATE_ABOVE", "_NET_WM_STATE_STICKY", "_NET_WM_STATE_SKIP_TASKBAR"})
         // A window manager keeps the state itself; openbox says "every desktop" by _NET_WM_DESKTOP alone.
-        if (!testing::windowManaged() || std::string_view(state) != "_NET_WM_STATE_STICKY")
+        if (!testing::windowManaged() || std::string_view(state) != "_NET_WM_STATE_STICKY") {
             EXPECT_TRUE(contains(states, state)) << state;
+        }
     EXPECT_FALSE(view.mask().isEmpty()) << "without a compositor the corners are cut by a shape";
     EXPECT_FALSE(view.mask().contains(QPoint(1, 1)));
     EXPECT_TRUE(view.mask().contains(QPoint(170, 24)));
@@ -170,8 +171,9 @@ TEST_F(RecordingHUDTest, AWindowManagersWorkAreaKeepsThePanelsOffItsBars) {
     if (!testing::windowManaged()) testing::setRootCardinals("_NET_WORKAREA", {});
     for (const xcb_window_t bar : bars) helper.destroy(bar);
     helper.sync();
-    if (testing::windowManaged())
+    if (testing::windowManaged()) {
         EXPECT_TRUE(processEventsUntil([&] { return x11::currentWorkArea() == Rect{0, 0, 1280, 720}; }, 10000));
+    }
 }
 
 TEST_F(RecordingHUDTest, TwoMarksApartLightTheSecondChipForItsOwnFullTime) {

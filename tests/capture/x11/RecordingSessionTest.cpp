@@ -74,12 +74,20 @@ TEST_F(RecordingSessionTest, MarksPulseInSequenceAndTheTickerMirrorsTheCounts) {
     EXPECT_EQ(running.value("interrupted", false), true);
     EXPECT_EQ(running.value("interruptReason", ""), "录制未正常结束：程序在录制途中退出");
     EXPECT_FALSE(running.contains("duration"));
-    EXPECT_TRUE(waitFor([&] { return testing::metaJsonOf(*session_->packageURL()).contains("firstFramePTS"); }));
+    double firstFrame = 0;
+    EXPECT_TRUE(waitFor([&] {
+        firstFrame = testing::metaJsonOf(*session_->packageURL()).value("firstFramePTS", 0.0);
+        return firstFrame > 0;
+    }));
+    // The length runs from the first frame, which a busy machine grabs after the recording began.
+    EXPECT_TRUE(waitFor([&] { return hostNow() > firstFrame + 0.35; }));
     // Readers in this process and in others tell the package being recorded from one left by a crash.
     EXPECT_TRUE(files::isFolderLocked(*session_->packageURL()));
     std::filesystem::path package;
     QObject::connect(session_.get(), &RecordingSession::stateChanged, [&] {
-        if (session_->state().kind() == Case::finished) EXPECT_FALSE(files::isFolderLocked(*session_->packageURL()));
+        if (session_->state().kind() == Case::finished) {
+            EXPECT_FALSE(files::isFolderLocked(*session_->packageURL()));
+        }
     });
     const nlohmann::json finished = testing::metaJsonOf(package = stopRecording());
     EXPECT_FALSE(files::isFolderLocked(package));

@@ -47,7 +47,8 @@ protected:
 TEST_F(CrashedRecordingTest, AKilledRecordingIsListedNotedAndExportsWhatItsFilesHold) {
     // A small region that keeps changing, in the bottom-left corner of the 1280x720 display: root pixels
     // (0, 540) to (320, 720).
-    const xcb_window_t window = helper_->createWindow(X11HelperClient::NewWindow::of({0, 540, 320, 180}, "busy", "Busy"));
+    const xcb_window_t window =
+        helper_->createWindow(X11HelperClient::NewWindow::of({0, 540, 320, 180}, "busy", "Busy"));
     helper_->sync();
     std::atomic<bool> painting = true;
     std::thread painter([&] {
@@ -119,7 +120,8 @@ TEST_F(CrashedRecordingTest, AKilledRecordingIsListedNotedAndExportsWhatItsFiles
 
     // The export renders all of it, with the clicks' zooms.
     const std::filesystem::path output = home_ / "crashed.mp4";
-    const auto exported = testing::runTavix({"--export", output.string(), "--package", package.string()}, environment());
+    const auto exported =
+        testing::runTavix({"--export", output.string(), "--package", package.string()}, environment());
     ASSERT_EQ(exported.exitCode, 0) << exported.output;
     EXPECT_TRUE(std::regex_search(exported.output, std::regex("(^|\n)段  3 个效果段\n"))) << exported.output;
     const std::optional<double> exportedSeconds = media::playableSeconds(output);

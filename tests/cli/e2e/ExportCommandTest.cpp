@@ -242,8 +242,8 @@ TEST_F(ExportCommandTest, TheUsersOwnFilesNamedLikeTemporariesStay) {
 
 // The mean grey level (0..255) of the movie's frame at `seconds`; -1 when none can be decoded.
 double meanGrey(const fs::path& movie, double seconds) {
-    const std::string grey = shell("ffmpeg -nostdin -v error -ss " + std::to_string(seconds) + " -i '" + movie.string() +
-                                   "' -frames:v 1 -f rawvideo -pix_fmt gray -");
+    const std::string grey = shell("ffmpeg -nostdin -v error -ss " + std::to_string(seconds) + " -i '" +
+                                   movie.string() + "' -frames:v 1 -f rawvideo -pix_fmt gray -");
     if (grey.empty()) return -1;
     double sum = 0;
     for (unsigned char level : grey) sum += level;

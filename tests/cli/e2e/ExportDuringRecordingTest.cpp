@@ -51,7 +51,8 @@ TEST_F(ExportDuringRecordingTest, TheRecordingPackageIsSkippedOrRefusedUntilItsR
     EXPECT_EQ(linesOf(newest.output)[0], "源  20200101-120000.recording  320×180  2.00s") << newest.output;
     EXPECT_TRUE(fs::is_regular_file(output));
 
-    const auto byName = runDiagnostic({"--export", (home_ / "recording.mp4").string(), "--package", recording->string()});
+    const auto byName =
+        runDiagnostic({"--export", (home_ / "recording.mp4").string(), "--package", recording->string()});
     EXPECT_EQ(byName.exitCode, 1);
     EXPECT_EQ(byName.output,
               "读取录制包失败：这段录制还在录，录完才能打开或导出：" + recording->filename().string() + "\n");

@@ -74,7 +74,8 @@ TEST_F(SmokeRecordCommandTest, ARegionWithoutFourNumbersIsRefusedAndNothingIsRec
 TEST_F(SmokeRecordCommandTest, ARegionTooSmallForTheEncoderFailsToStartAndLeavesNoPackage) {
     const auto run = runDiagnostic({"--smoke-record", "region:1270,710,64,64"});
     EXPECT_EQ(run.exitCode, 1) << run.output;
-    EXPECT_EQ(run.output, "✗ 启动失败：failed(\"无法创建视频写入器：writer 不接受该视频输入配置：画面 10×10 太小，录制至少要 "
+    EXPECT_EQ(run.output,
+              "✗ 启动失败：failed(\"无法创建视频写入器：writer 不接受该视频输入配置：画面 10×10 太小，录制至少要 "
               "16×16 像素\")\n");
     EXPECT_TRUE(packages().empty());
 }

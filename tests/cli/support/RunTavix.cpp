@@ -66,7 +66,8 @@ bool TavixProcess::waitForOpenFile(const std::filesystem::path& file, std::chron
     const std::filesystem::path wanted = std::filesystem::weakly_canonical(file);
     while (std::chrono::steady_clock::now() < giveUp) {
         std::error_code error;
-        for (std::filesystem::directory_iterator it(descriptors, error), end; !error && it != end; it.increment(error)) {
+        for (std::filesystem::directory_iterator it(descriptors, error), end; !error && it != end;
+             it.increment(error)) {
             std::error_code unreadable;
             if (std::filesystem::read_symlink(it->path(), unreadable) == wanted) return true;
         }

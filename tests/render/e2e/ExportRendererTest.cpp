@@ -346,7 +346,8 @@ TEST(ExportRendererTest, ALengthIsBackedByTheScreenMovieUpToItsStartDelay) {
     };
     const LengthCase cases[] = {
         {2.03, 2, true},
-        {12, 2, true},  // the recording started up to kLengthBeyondMovie before the movie's first frame
+        {12, 2, true},  // the recording started up to kLengthBeyondMovie before the movie's first
+                        // frame
         {12.01, 2, false},
         {1e7, 5, false},
         {1e7, 0, true},  // the movie states no length: nothing to compare
@@ -381,8 +382,8 @@ TEST(ExportRendererTest, SettingsThatDrawNoPictureAreRefusedInsteadOfExportedBla
         ScratchFolder folder;
         auto exporter = testing::makeExporter(project, c.adjust);
         ASSERT_TRUE(exporter);
-        const auto run = testing::runExport(*exporter, *project,
-                                            testing::exportSettings(ExportSettings::Format::mp4, 60), folder / "out.mp4");
+        const auto run = testing::runExport(
+            *exporter, *project, testing::exportSettings(ExportSettings::Format::mp4, 60), folder / "out.mp4");
         ASSERT_FALSE(run.result) << c.text;
         EXPECT_EQ(run.result.error().kind, ExportError::Kind::refused);
         EXPECT_EQ(run.result.error().description(), c.text);
@@ -415,7 +416,8 @@ TEST(ExportRendererTest, APictureTheEncoderRefusesIsRefusedNamingTheSmallestItTa
         {Format::mp4, 60, 320, 180, ""},
     };
     for (const SizeCase& c : cases) {
-        const auto checked = ExportRenderer::checkPictureSize(testing::exportSettings(c.format, c.fps), c.width, c.height);
+        const auto checked =
+            ExportRenderer::checkPictureSize(testing::exportSettings(c.format, c.fps), c.width, c.height);
         EXPECT_EQ(checked ? std::string() : checked.error().description(), c.text) << c.width << "x" << c.height;
         if (!checked) {
             EXPECT_EQ(checked.error().kind, ExportError::Kind::refused);
