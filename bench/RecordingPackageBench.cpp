@@ -10,6 +10,7 @@
 // The 50 packages share one events.jsonl through hard links, to spare 1.5 GB of disk; every refresh
 // still reads each package's file.
 #include "BenchFolder.h"
+#include "SyntheticEvents.h"
 #include "model/RecordedEventJson.h"
 #include "model/RecordingMetaJson.h"
 #include "model/RecordingProject.h"
@@ -24,7 +25,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <random>
 
 namespace tavix {
 namespace {
@@ -34,36 +34,11 @@ constexpr int kPackages = 50;
 
 using bench::benchFolder;
 
-// One hour at 120 Hz: mostly moves of a wandering pointer, a click (press and release) every
-// ~2 s, keys, scrolls, app changes and a few zoom marks.
+// One hour of the benches' events.
 void writeOneHourEvents(const std::filesystem::path& file) {
     std::ofstream out(file, std::ios::binary);
-    std::mt19937_64 random(7);
-    std::uniform_real_distribution<double> step(-0.004, 0.004);
-    double x = 0.5, y = 0.5;
-    for (int i = 0; i < kEventLines; ++i) {
-        RecordedEvent e;
-        e.t = i / 125.0 + 0.0137;
-        x = std::clamp(x + step(random), 0.0, 1.0);
-        y = std::clamp(y + step(random), 0.0, 1.0);
-        const int slot = i % 250;
-        if (slot == 0 || slot == 1) {
-            e.type = slot == 0 ? RecordedEvent::Kind::click : RecordedEvent::Kind::up;
-            e.x = x, e.y = y, e.button = RecordedEvent::Button::left;
-            if (slot == 0) e.clickCount = 1, e.app = "Firefox";
-        } else if (slot == 100) {
-            e.type = RecordedEvent::Kind::key, e.combo = "⌃S", e.app = "Code";
-        } else if (slot == 150) {
-            e.type = RecordedEvent::Kind::scroll, e.x = x, e.y = y, e.scrollDX = 0, e.scrollDY = -3.5;
-        } else if (i % 20000 == 7) {
-            e.type = i % 40000 == 7 ? RecordedEvent::Kind::zoomIn : RecordedEvent::Kind::zoomOut, e.x = x, e.y = y;
-        } else if (i % 9000 == 11) {
-            e.type = RecordedEvent::Kind::appChange, e.app = "终端";
-        } else {
-            e.type = RecordedEvent::Kind::move, e.x = x, e.y = y;
-        }
-        out << encodeEventLine(e);
-    }
+    bench::SyntheticEvents events;
+    for (int i = 0; i < kEventLines; ++i) out << encodeEventLine(events.next());
 }
 
 std::filesystem::path writePackage(const std::filesystem::path& folder, const std::string& name,
