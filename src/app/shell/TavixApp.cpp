@@ -5,10 +5,12 @@
 #include "app/recorder/RecordSectionsSetup.h"
 #include "app/recorder/RecorderView.h"
 #include "app/recorder/RecordingPanel.h"
+#include "app/shell/MainWindowPlacement.h"
 #include "app/shell/RootView.h"
 #include "app/state/CaptureToggles.h"
 #include "app/state/ScopeSelection.h"
 #include "base/log/Log.h"
+#include "capture/KeyWindow.h"
 #include "capture/PermissionManager.h"
 #include "capture/RecordingSession.h"
 #include "capture/SessionDesktop.h"
@@ -127,11 +129,15 @@ void TavixApp::showMainWindow() {
         root->setParent(window_);
         QQmlEngine::setObjectOwnership(window_, QQmlEngine::CppOwnership);
         saveChooser_.setHost(*engine_, *window_);
-        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-            const QRect area = screen->availableGeometry();
-            window_->setGeometry(area.x() + (area.width() - kWindowWidth) / 2,
-                                 area.y() + (area.height() - kWindowHeight) / 2, kWindowWidth, kWindowHeight);
-        }
+        setMainWindow(window_);
+        placeMainWindow(*window_, {});
+        // The window manager's frame is known once it has framed the window: fit it again with the frame.
+        connect(
+            window_, &QQuickWindow::frameSwapped, this,
+            [this] {
+                if (window_ && !window_->frameMargins().isNull()) placeMainWindow(*window_, window_->frameMargins());
+            },
+            Qt::SingleShotConnection);
         window_->show();
         root->shown();
     } else {
@@ -140,6 +146,20 @@ void TavixApp::showMainWindow() {
     }
     // Without a window manager nothing else makes the application active.
     window_->requestActivate();
+}
+
+void TavixApp::placeMainWindow(QQuickWindow& window, QMargins frame) {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) return;
+    const MainWindowFit fit = fitMainWindow(screen->availableGeometry(), QSize(kWindowWidth, kWindowHeight),
+                                            QSize(kMinimumWidth, kMinimumHeight), frame);
+    if (fit.minimum != QSize(kMinimumWidth, kMinimumHeight) || fit.size != QSize(kWindowWidth, kWindowHeight))
+        TAVIX_LOG("app", info, "the work area is %dx%d: the main window opens at %dx%d, at least %dx%d",
+                  screen->availableGeometry().width(), screen->availableGeometry().height(), fit.size.width(),
+                  fit.size.height(), fit.minimum.width(), fit.minimum.height());
+    window.setMinimumSize(fit.minimum);
+    window.resize(fit.size);
+    window.setFramePosition(fit.framePosition);
 }
 
 void TavixApp::reopen() {
