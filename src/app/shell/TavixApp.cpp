@@ -19,6 +19,7 @@
 #include "model/library/RecordingLibrary.h"
 #include "model/shortcuts/ShortcutSettings.h"
 #include "platform/desktop/SingleInstance.h"
+#include "platform/x11/FrameExtents.h"
 #include "render/ExportController.h"
 #include "render/controller/PreviewController.h"
 
@@ -31,6 +32,7 @@
 #include <QQuickWindow>
 #include <QScreen>
 #include <QTimer>
+#include <cmath>
 
 namespace tavix::app {
 
@@ -130,14 +132,24 @@ void TavixApp::showMainWindow() {
         QQmlEngine::setObjectOwnership(window_, QQmlEngine::CppOwnership);
         saveChooser_.setHost(*engine_, *window_);
         setMainWindow(window_);
-        placeMainWindow(*window_, {});
-        // The window manager's frame is known once it has framed the window: fit it again with the frame.
-        connect(
-            window_, &QQuickWindow::frameSwapped, this,
-            [this] {
-                if (window_ && !window_->frameMargins().isNull()) placeMainWindow(*window_, window_->frameMargins());
-            },
-            Qt::SingleShotConnection);
+        // Placed with the window manager's frame, asked for before the window is mapped; a manager that does not
+        // tell it then has framed the window by its first frame, and it is fitted again.
+        window_->create();
+        const double ratio = window_->devicePixelRatio();
+        const std::optional<x11::FrameExtents> frame =
+            x11::requestFrameExtents(uint32_t(window_->winId()), kFrameExtentsWait);
+        placeMainWindow(*window_,
+                        frame ? QMargins(int(std::ceil(frame->left / ratio)), int(std::ceil(frame->top / ratio)),
+                                         int(std::ceil(frame->right / ratio)), int(std::ceil(frame->bottom / ratio)))
+                              : QMargins());
+        if (!frame)
+            connect(
+                window_, &QQuickWindow::frameSwapped, this,
+                [this] {
+                    if (window_ && !window_->frameMargins().isNull())
+                        placeMainWindow(*window_, window_->frameMargins());
+                },
+                Qt::SingleShotConnection);
         window_->show();
         root->shown();
     } else {

@@ -49,6 +49,8 @@ public:
     // The main window's first size and its smallest, in logical pixels.
     static constexpr int kWindowWidth = 1060, kWindowHeight = 720;
     static constexpr int kMinimumWidth = 860, kMinimumHeight = 640;
+    // How long the new main window waits for the window manager to tell its frame (it answers in milliseconds).
+    static constexpr std::chrono::milliseconds kFrameExtentsWait{250};
     // How long quitting waits for a running recording to finish its package.
     static constexpr std::chrono::seconds kRecordingStopWait{10};
     // How long after the new instance started a relaunch ends this one.
