@@ -9,11 +9,6 @@
 namespace tavix {
 namespace {
 
-Rect intersection(const Rect& a, const Rect& b) {
-    const double x = std::max(a.minX(), b.minX()), y = std::max(a.minY(), b.minY());
-    return {x, y, std::max(0.0, std::min(a.maxX(), b.maxX()) - x), std::max(0.0, std::min(a.maxY(), b.maxY()) - y)};
-}
-
 // Shifts a whole-pixel origin so that a span of `length` starting there stays within [lowest, lowest + room].
 double keptInside(double origin, double length, double lowest, double room) {
     return std::clamp(origin, lowest, std::max(lowest, lowest + room - length));
@@ -40,7 +35,7 @@ std::optional<ScreenCaptureArea> captureAreaFor(const CaptureScope& scope, const
     // The captured part of the display in points, from its top left.
     Rect source{0, 0, screen.frame.width, screen.frame.height};
     if (const auto* region = std::get_if<CaptureScope::Region>(&scope.value)) {
-        const Rect onDisplay = intersection(region->rect, screen.frame);
+        const Rect onDisplay = intersectionOf(region->rect, screen.frame);
         if (!onDisplay.isEmpty())
             source = {onDisplay.minX() - screen.frame.minX(), screen.frame.maxY() - onDisplay.maxY(), onDisplay.width,
                       onDisplay.height};
@@ -56,6 +51,20 @@ std::optional<ScreenCaptureArea> captureAreaFor(const CaptureScope& scope, const
         double(area.pixelWidth), double(area.pixelHeight)};
     area.contentRect = {0, 0, source.width, source.height};
     return area;
+}
+
+CaptureScope recordedScope(const CaptureScope& scope, const std::vector<Screen>& screens) {
+    const auto* region = std::get_if<CaptureScope::Region>(&scope.value);
+    if (!region) return scope;
+    const std::optional<ScreenCaptureArea> area = captureAreaFor(scope, screens);
+    if (!area) return scope;
+    const Screen& screen = area->screen;
+    const double scale = screen.backingScaleFactor;
+    const Rect& grab = area->grabPixels;
+    const Rect captured{screen.frame.minX() + (grab.x - screen.pixelBounds.x) / scale,
+                        screen.frame.maxY() - (grab.maxY() - screen.pixelBounds.y) / scale, grab.width / scale,
+                        grab.height / scale};
+    return CaptureScope::region(screen.displayID.value_or(region->displayID), captured);
 }
 
 ScreenCaptureArea windowCaptureArea(const Rect& windowFrame, const Screen& screen) {

@@ -36,6 +36,13 @@ int64_t captureBitRate(double bppCoefficient, int64_t pixelWidth, int64_t pixelH
 // pushed it over an edge.
 std::optional<ScreenCaptureArea> captureAreaFor(const CaptureScope& scope, const std::vector<Screen>& screens);
 
+// The scope a recording of `scope` really captures, so that the picture and the pointer positions are
+// normalised to one rectangle: a region becomes the area captureAreaFor grabs of it (the part on its
+// display, in whole pixels of an even count, or the whole display when it misses it), in global points,
+// on the display found; a display or window scope stays as it is, as does any scope without screens.
+// captureAreaFor of the result grabs exactly the same pixels.
+CaptureScope recordedScope(const CaptureScope& scope, const std::vector<Screen>& screens);
+
 // The area of a window scope: the window's frame (global screen points) at the screen's backing
 // scale, with no source rectangle; the content fills the whole buffer at the start.
 ScreenCaptureArea windowCaptureArea(const Rect& windowFrame, const Screen& screen);

@@ -2,10 +2,12 @@
 
 #include "base/log/Log.h"
 #include "capture/PanelEngine.h"
+#include "capture/ScreenPixelMapping.h"
 #include "platform/x11/OwnPanels.h"
 
 #include <QQmlContext>
 #include <QRegion>
+#include <QScreen>
 #include <cmath>
 
 namespace tavix {
@@ -29,7 +31,7 @@ QRegion shapeOf(const QRect& area, FloatingPanel::Outline outline, double radius
 
 FloatingPanel::FloatingPanel(const char* view, QObject* model, const Rect& frame, Outline outline, double cornerRadius)
     : view_(std::make_unique<QQuickView>(&panelEngine(), nullptr)) {
-    const double ratio = view_->devicePixelRatio();
+    if (QScreen* screen = qtScreenFor(frame)) view_->setScreen(screen);
     view_->setFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus |
                     Qt::NoDropShadowWindowHint);
     view_->setColor(Qt::black);
@@ -40,8 +42,7 @@ FloatingPanel::FloatingPanel(const char* view, QObject* model, const Rect& frame
         for (const QQmlError& error : view_->errors())
             TAVIX_LOG("capture", error, "panel view %s: %s", view, qPrintable(error.toString()));
     }
-    const QRect logical(int(std::round(frame.x / ratio)), int(std::round(frame.y / ratio)),
-                        int(std::round(frame.width / ratio)), int(std::round(frame.height / ratio)));
+    const QRect logical = logicalGeometry(frame);
     view_->setGeometry(logical);
     view_->setMinimumSize(logical.size());
     view_->setMaximumSize(logical.size());

@@ -1,8 +1,9 @@
-// Where the recording panel and the camera panel stand on the primary monitor: the recording panel centred
+// Where the recording panel and the camera panel stand on the main screen: the recording panel centred
 // 28 points above the bottom of the usable area (top left, 40 points in, for the "--hud-demo" showing), the
 // camera panel 32 points in from the bottom-left corner. The usable area is the window manager's work area
 // within the monitor, or the whole monitor without one.
-// Units: root-window pixels (origin top left, y down); sizes and offsets in points times `scale`.
+// Units: root-window pixels (origin top left, y down); sizes and offsets in points times `scale`, the device
+// pixel ratio Qt draws the panels with on that monitor.
 // Value functions; any thread.
 #pragma once
 

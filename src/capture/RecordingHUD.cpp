@@ -3,9 +3,10 @@
 #include "base/log/Log.h"
 #include "capture/CameraPreviewModel.h"
 #include "capture/CameraRecorder.h"
+#include "capture/KeyWindow.h"
 #include "capture/PanelEngine.h"
 #include "capture/RecordingPanelModel.h"
-#include "model/geometry/ScreenSpaces.h"
+#include "capture/ScreenPixelMapping.h"
 #include "platform/x11/OwnPanels.h"
 
 #include <QGuiApplication>
@@ -31,13 +32,13 @@ RecordingHUD::RecordingHUD() {
 }
 
 Rect RecordingHUD::placement(PanelSpot spot, const QStringList& arguments) {
-    const DesktopLayout layout = panelDesktop().windows().layout();
-    const std::vector<Screen> screens = screensOf(layout);
-    if (screens.empty()) return PanelPlacement::frame(spot, Rect{}, 1.0);
+    const std::optional<Screen> main = currentMainScreen(panelDesktop().windows());
+    if (!main) return PanelPlacement::frame(spot, Rect{}, 1.0);
     if (spot == PanelSpot::bottomCentre && arguments.contains(QString::fromLatin1(kDemoArgument)))
         spot = PanelSpot::demoTopLeft;
-    const Rect area = PanelPlacement::usableArea(screens.front().pixelBounds, x11::currentWorkArea());
-    return PanelPlacement::frame(spot, area, screens.front().backingScaleFactor);
+    const Rect area = PanelPlacement::usableArea(main->pixelBounds, x11::currentWorkArea());
+    // In pixels of the ratio Qt draws the panel with there, so that all of its content fits.
+    return PanelPlacement::frame(spot, area, pixelRatioFor(main->pixelBounds));
 }
 
 void RecordingHUD::makePanel(RecordingSession& session, ShortcutSettings* shortcuts, std::function<void()> stop) {
@@ -91,9 +92,7 @@ std::vector<Rect> RecordingHUD::panelFrames() const {
     std::vector<Rect> frames;
     for (const FloatingPanel* shown : {panel_.get(), cameraPanel_.get()}) {
         if (!shown || !shown->window().isVisible()) continue;
-        const QRect frame = shown->window().frameGeometry();
-        const double ratio = shown->window().devicePixelRatio();
-        frames.push_back({frame.x() * ratio, frame.y() * ratio, frame.width() * ratio, frame.height() * ratio});
+        frames.push_back(rootPixelsOf(shown->window().frameGeometry(), shown->window()));
     }
     return frames;
 }
@@ -122,7 +121,7 @@ void RecordingHUD::activateTarget(std::optional<std::int32_t> targetPid) {
 void RecordingHUD::showCameraPreview(CameraRecorder* runningCamera) {
     if (!runningCamera || !runningCamera->isRunning() || cameraPanel_) return;
     const Rect frame = placement(PanelSpot::cameraBottomLeft, {});
-    cameraModel_ = std::make_unique<CameraPreviewModel>(*runningCamera, qGuiApp->devicePixelRatio());
+    cameraModel_ = std::make_unique<CameraPreviewModel>(*runningCamera, pixelRatioFor(frame));
     cameraPanel_ = std::make_unique<FloatingPanel>("capture/CameraPreviewCard.qml", cameraModel_.get(), frame,
                                                    FloatingPanel::Outline::circle, 0);
     watchMoves(cameraPanel_->window());

@@ -72,8 +72,8 @@ public:
     // The windows show hid and hide will bring back, in order.
     std::vector<QWindow*> hiddenWindows() const;
 
-    // Where a panel stands on the primary monitor, in root pixels, given the process arguments (the demo
-    // argument moves the recording panel to the top left).
+    // Where a panel stands on the main screen (KeyWindow.h), in root pixels, given the process arguments (the
+    // demo argument moves the recording panel to the top left); sized by the ratio Qt draws it with there.
     static Rect placement(PanelSpot spot, const QStringList& arguments);
 
 private:

@@ -5,6 +5,7 @@
 #include "base/files/FolderLock.h"
 #include "base/json/JsonWrite.h"
 #include "base/log/Log.h"
+#include "capture/CaptureGeometry.h"
 #include "capture/PackageFolder.h"
 #include "capture/RecordingMetaCompletion.h"
 #include "model/RecordingMetaJson.h"
@@ -38,8 +39,8 @@ struct ChosenDisplay {
     uint32_t displayID = 0;
 };
 
-// The scope's own screen when it has a display ID; else the given display's, or the main display's
-// (the primary monitor), falling back to the main screen; nothing without any screen.
+// The scope's own screen when it has a display ID; else the given display's, or the primary display's,
+// falling back to the primary screen; nothing without any screen.
 std::optional<ChosenDisplay> chooseDisplay(const CaptureScope& scope, std::optional<uint32_t> displayID,
                                            const WindowSystem& windows) {
     const std::optional<Screen> scopeScreen = screen(scope, windows);
@@ -178,6 +179,9 @@ void RecordingSession::start(std::optional<uint32_t> displayID, bool keyboard, c
 }
 
 void RecordingSession::beginStart(std::shared_ptr<StartRequest> request) {
+    // One rectangle for the picture, the pointer positions and meta.json: a region is cut to its display and
+    // to the pixels grabbed there, once, here.
+    request->scope = recordedScope(request->scope, screens(desktop_->windows()));
     const std::optional<ChosenDisplay> chosen = chooseDisplay(request->scope, request->displayID, desktop_->windows());
     if (!chosen) return startCleanUp(request, ScreenCaptureEngine::CaptureError::noDisplayAvailable().description());
     request->chosenDisplayID = chosen->displayID;

@@ -72,7 +72,9 @@ public:
     // Starts a recording when the state is idle, finished or failed (else nothing changes): the state
     // becomes preparing at once, then recording, or failed with the user's text (the package folder of
     // a failed start is removed). A microphone, camera or hot keys that fail become warnings.
-    // displayID: used only when the scope names no connected screen (else the main display).
+    // displayID: used only when the scope names no connected screen (else the primary display).
+    // scope: a region is recorded as its part on its display, in the whole pixels grabbed there; the events
+    // are normalised to that same rectangle and meta.json's scope holds it.
     // shortcuts: the mark hot keys are registered only with settings whose manual marks are on.
     // cameraDevice: none for the first camera.
     void start(std::optional<uint32_t> displayID, bool keyboard, const ShortcutSettings* shortcuts, bool microphone,

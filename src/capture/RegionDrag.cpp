@@ -1,18 +1,23 @@
 #include "capture/RegionDrag.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
 namespace tavix {
 
+Point RegionDrag::onMonitor(Point view) const {
+    return {std::clamp(view.x, 0.0, screen_.frame.width), std::clamp(view.y, 0.0, screen_.frame.height)};
+}
+
 void RegionDrag::press(Point view) {
-    start_ = view;
-    current_ = view;
+    start_ = onMonitor(view);
+    current_ = start_;
     tracking_ = true;
 }
 
 void RegionDrag::move(Point view) {
-    if (tracking_) current_ = view;
+    if (tracking_) current_ = onMonitor(view);
 }
 
 std::optional<Rect> RegionDrag::dragged() const {
@@ -39,12 +44,17 @@ std::string RegionDrag::labelText(const Rect& selection, double scale) {
     return pixels(selection.width) + " × " + pixels(selection.height);
 }
 
-Rect RegionDrag::labelBox(const Rect& selection, Size textSize) const {
-    const double width = textSize.width + 2 * kLabelPadX;
-    const double height = textSize.height + 2 * kLabelPadY;
-    double y = selection.maxY() + kLabelGap;
-    if (screen_.frame.height < y + textSize.height + kLabelGap) y = selection.minY() - textSize.height - 2 * kLabelGap;
-    return {selection.minX(), y, width, height};
+Rect RegionDrag::labelBox(const Rect& selection, Size textSize, double pointsPerUnit) const {
+    const double gap = kLabelGap * pointsPerUnit;
+    const double width = textSize.width + 2 * kLabelPadX * pointsPerUnit;
+    const double height = textSize.height + 2 * kLabelPadY * pointsPerUnit;
+    double y = selection.maxY() + gap;
+    if (screen_.frame.height < y + textSize.height + gap) y = selection.minY() - textSize.height - 2 * gap;
+    // A rectangle as high as the monitor leaves room on neither side: the label goes inside it, at the top.
+    const double highest = std::max(0.0, screen_.frame.height - height);
+    y = y < 0 ? highest : std::min(y, highest);
+    const double x = std::clamp(selection.minX(), 0.0, std::max(0.0, screen_.frame.width - width));
+    return {x, y, width, height};
 }
 
 }  // namespace tavix

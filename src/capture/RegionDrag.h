@@ -1,6 +1,8 @@
 // The drag rules of one region-selector overlay, apart from any window: where the drag began and is now,
 // whether it counts as a drag (at least kMinDragPoints each way; less is a click, which cancels), the
-// rectangle it gives in global screen points, and the size label (text and box) drawn beside it.
+// rectangle it gives in global screen points, and the size label (text and box) drawn beside it. A drag
+// belongs to the monitor it began on: a pointer that runs onto another monitor is held at this one's edge,
+// so the outline, the label and the region delivered are the same rectangle, all on this monitor.
 //
 // Units: view coordinates are points of the overlay's monitor, origin at its bottom-left corner, y up
 // (the overlay turns its own window positions into them). Value type; any thread.
@@ -17,8 +19,9 @@ namespace tavix {
 class RegionDrag {
 public:
     static constexpr double kMinDragPoints = 4;  // a smaller drag is a click: it cancels the selection
-    static constexpr double kLabelGap = 6;       // between the rectangle's top and the label box
-    static constexpr double kLabelPadX = 6;      // text inset in the label box
+    // In units of the overlay's drawing (its logical pixels), like the label's font.
+    static constexpr double kLabelGap = 6;   // between the rectangle's top and the label box
+    static constexpr double kLabelPadX = 6;  // text inset in the label box
     static constexpr double kLabelPadY = 3;
 
     // `screen`: the monitor the overlay covers (its frame in global points and its backing scale).
@@ -37,13 +40,15 @@ public:
     // The label of a rectangle: the pixel width " × " the pixel height, truncated (scale × points).
     static std::string labelText(const Rect& selection, double scale);
     // The label box (view coordinates) for a text of `textSize` points: above the rectangle, or below it
-    // when it would not fit under the top of the overlay.
-    Rect labelBox(const Rect& selection, Size textSize) const;
+    // when it would not fit under the top of the overlay; always kept on the overlay. `pointsPerUnit`: the
+    // points of one unit of the gap and insets (the overlay's logical pixel), so that they scale as its text.
+    Rect labelBox(const Rect& selection, Size textSize, double pointsPerUnit = 1) const;
 
     const Screen& screen() const { return screen_; }
 
 private:
     std::optional<Rect> dragged() const;
+    Point onMonitor(Point view) const;  // held within the monitor
 
     Screen screen_;
     std::optional<Point> start_;

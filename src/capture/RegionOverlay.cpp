@@ -2,12 +2,13 @@
 
 #include "base/log/Log.h"
 #include "capture/PanelEngine.h"
+#include "capture/ScreenPixelMapping.h"
 
 #include <QFont>
 #include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <cmath>
+#include <QScreen>
 
 namespace tavix {
 
@@ -30,10 +31,10 @@ RegionOverlay::RegionOverlay(const Screen& screen, const QImage& still, int inde
         for (const QQmlError& error : view_->errors())
             TAVIX_LOG("capture", error, "region overlay view: %s", qPrintable(error.toString()));
     }
-    const double ratio = view_->devicePixelRatio();
-    const Rect& pixels = screen.pixelBounds;
-    view_->setGeometry(QRect(int(std::round(pixels.x / ratio)), int(std::round(pixels.y / ratio)),
-                             int(std::round(pixels.width / ratio)), int(std::round(pixels.height / ratio))));
+    // Over the monitor's pixels by the ratio Qt draws with there.
+    if (QScreen* qtScreen = qtScreenFor(screen.pixelBounds)) view_->setScreen(qtScreen);
+    pixelRatio_ = pixelRatioFor(screen.pixelBounds);
+    view_->setGeometry(logicalGeometry(screen.pixelBounds));
     view_->installEventFilter(this);
 }
 
@@ -56,7 +57,7 @@ void RegionOverlay::show(bool grabKeyboard) {
 
 double RegionOverlay::pointsPerLogical() const {
     const double scale = drag_.screen().backingScaleFactor;
-    return view_->devicePixelRatio() / (scale > 0 ? scale : 1.0);
+    return pixelRatio_ / (scale > 0 ? scale : 1.0);
 }
 
 Point RegionOverlay::toView(QPointF logical) const {
@@ -88,7 +89,7 @@ QRectF RegionOverlay::labelBox() const {
     const QFontMetricsF metrics(font);
     const double k = pointsPerLogical();
     const Size text{metrics.horizontalAdvance(labelText()) * k, metrics.height() * k};
-    return toLogical(drag_.labelBox(*selection, text));
+    return toLogical(drag_.labelBox(*selection, text, k));
 }
 
 bool RegionOverlay::eventFilter(QObject* watched, QEvent* event) {

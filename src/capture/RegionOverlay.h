@@ -72,6 +72,7 @@ private:
     QString stillName_;
     QString stillSource_;
     EndHandler onEnd_;
+    double pixelRatio_ = 1;  // device pixels per logical pixel of the overlay's window
     std::unique_ptr<QQuickView> view_;
 };
 

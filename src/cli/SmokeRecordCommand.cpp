@@ -1,5 +1,6 @@
 // "--smoke-record <scope>": a short real recording of the main display or a region of it, during which
 // the pointer is sent to three known points; then the package is checked against them (SmokeReport.h).
+#include "capture/CaptureGeometry.h"
 #include "cli/CommandDesktop.h"
 #include "cli/Commands.h"
 #include "cli/HeadlessRecording.h"
@@ -95,9 +96,12 @@ int smokeRecord(const std::string& scopeText) {
     const uint32_t mainDisplay = desktop.mainDisplayID();
     const CaptureScope scope =
         *region ? CaptureScope::region(mainDisplay, **region) : CaptureScope::display(mainDisplay);
+    // What the session records of it (a region beyond the screen is cut to it): the probes and the
+    // expected size go by that.
+    const CaptureScope recorded = recordedScope(scope, screens(desktop.windows()));
     auto box = std::make_shared<SmokeBox>();
     const auto deadline = std::chrono::steady_clock::now() + kDeadline;
-    recordHeadless(scope, box, cursorProbes(scope, desktop.windows()));
+    recordHeadless(scope, box, cursorProbes(recorded, desktop.windows()));
     spinUntilDone(*box, deadline);
 
     if (!box->done()) {
@@ -115,7 +119,7 @@ int smokeRecord(const std::string& scopeText) {
         return 1;
     }
     const SmokeReport report =
-        smokeReport({region->has_value(), expectedPixelSize(scope, desktop.windows()), project->meta.captureWidth,
+        smokeReport({region->has_value(), expectedPixelSize(recorded, desktop.windows()), project->meta.captureWidth,
                      project->meta.captureHeight, recordedPositions(*project), *package});
     for (const std::string& line : report.lines) printLine(line);
     return report.passed ? 0 : 1;

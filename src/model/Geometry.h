@@ -25,6 +25,15 @@ struct Rect {
     bool isEmpty() const { return width <= 0 || height <= 0; }
 };
 
+// The area two rectangles share (of the same coordinate system); empty when they do not meet.
+inline Rect intersectionOf(const Rect& a, const Rect& b) {
+    const double x = a.minX() > b.minX() ? a.minX() : b.minX();
+    const double y = a.minY() > b.minY() ? a.minY() : b.minY();
+    const double right = a.maxX() < b.maxX() ? a.maxX() : b.maxX();
+    const double top = a.maxY() < b.maxY() ? a.maxY() : b.maxY();
+    return {x, y, right > x ? right - x : 0, top > y ? top - y : 0};
+}
+
 // A pair of 32-bit floats: focus points and camera targets (picture fractions, origin top-left).
 struct Float2 {
     float x = 0, y = 0;

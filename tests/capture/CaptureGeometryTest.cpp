@@ -86,6 +86,58 @@ TEST(CaptureGeometryTest, ARegionKeepsToItsDisplay) {
     EXPECT_EQ(away->grabPixels, (Rect{0, 0, 800, 450}));
 }
 
+// What a region scope records, as one rectangle for the picture and the pointer: the grabbed pixels of its
+// display in global points, which captureAreaFor grabs again exactly.
+TEST(CaptureGeometryTest, TheRecordedScopeOfARegionIsTheAreaGrabbedOfIt) {
+    struct RecordedCase {
+        const char* name;
+        CaptureScope scope;
+        std::vector<Screen> screens;
+        CaptureScope recorded;
+    };
+    const std::vector<Screen> one{Screen{{0, 0, 1280, 720}, {0, 0, 1280, 720}, 7u, 1.0}};
+    // The primary 1920 x 1080 at the root origin and, right of it, a monitor with no output, at scale 1.
+    const std::vector<Screen> sideBySide{Screen{{0, 0, 1920, 1080}, {0, 0, 1920, 1080}, 60u, 1.0},
+                                         Screen{{1920, 0, 1920, 1080}, {1920, 0, 1920, 1080}, 0x80000168u, 1.0}};
+    const RecordedCase cases[] = {
+        {"far beyond the screen: the screen", CaptureScope::region(7, {0, 0, 1e9, 1e9}), one,
+         CaptureScope::region(7, {0, 0, 1280, 720})},
+        // Dragged from (1500, 200) to (2500, 700) of the root: 420 x 500 of it on the left monitor.
+        {"across two monitors: the part on its own", CaptureScope::region(60, {1500, 380, 1000, 500}), sideBySide,
+         CaptureScope::region(60, {1500, 380, 420, 500})},
+        {"on the monitor without an output", CaptureScope::region(0x80000168u, {1920, 380, 580, 500}), sideBySide,
+         CaptureScope::region(0x80000168u, {1920, 380, 580, 500})},
+        {"an odd size: the even pixels grabbed", CaptureScope::region(7, {100, 200, 17, 17}), one,
+         CaptureScope::region(7, {100, 201, 16, 16})},
+        {"missing its display: the whole display", CaptureScope::region(7, {2000, 0, 100, 100}), one,
+         CaptureScope::region(7, {0, 0, 1280, 720})},
+        {"an unknown display: on the first", CaptureScope::region(99, {10, 10, 100, 100}), one,
+         CaptureScope::region(7, {10, 10, 100, 100})},
+        {"a display stays", CaptureScope::display(7), one, CaptureScope::display(7)},
+        {"a window stays", CaptureScope::window(5), one, CaptureScope::window(5)},
+        {"without screens", CaptureScope::region(7, {0, 0, 1e9, 1e9}), {}, CaptureScope::region(7, {0, 0, 1e9, 1e9})},
+    };
+    for (const RecordedCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(recordedScope(c.scope, c.screens), c.recorded);
+    }
+    // Whatever the scale, the recorded rectangle is grabbed as the same pixels again.
+    for (const auto& [scope, screens] : std::vector<std::pair<CaptureScope, std::vector<Screen>>>{
+             {CaptureScope::region(22, {1300.3, 250.7, 401.1, 333.3}), twoScreens()},
+             {CaptureScope::region(11, {1200, -50, 300, 300}), twoScreens()},
+             {CaptureScope::region(7, {0.5, 0, 799.5, 450}), one}}) {
+        const auto first = captureAreaFor(scope, screens);
+        const CaptureScope recorded = recordedScope(scope, screens);
+        const auto again = captureAreaFor(recorded, screens);
+        ASSERT_TRUE(first && again);
+        EXPECT_EQ(again->grabPixels, first->grabPixels);
+        EXPECT_EQ(again->pixelWidth, first->pixelWidth);
+        const auto& rect = std::get<CaptureScope::Region>(recorded.value).rect;
+        EXPECT_NEAR(rect.width * first->screen.backingScaleFactor, double(first->pixelWidth), 1e-9);
+        EXPECT_EQ(recordedScope(recorded, screens), recorded) << "recording it again changes nothing";
+    }
+}
+
 TEST(CaptureGeometryTest, AWindowScopeHasNoDisplayArea) {
     EXPECT_FALSE(captureAreaFor(CaptureScope::window(5), twoScreens()));
 }

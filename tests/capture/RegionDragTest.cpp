@@ -1,5 +1,5 @@
 // The region selector's drag rules: clicks and small drags cancel, the rectangle in global points on any
-// monitor, the size label's text and place, and the 16 x 16 result rule.
+// monitor and held to the monitor it began on, the size label's text and place, and the 16 x 16 result rule.
 #include "capture/RegionDrag.h"
 #include "capture/RegionSelector.h"
 #include "model/geometry/ScreenSpaces.h"
@@ -67,6 +67,30 @@ TEST(RegionDragTest, DragsGiveGlobalRectanglesAndClicksCancel) {
     }
 }
 
+// A drag that runs onto the next monitor is held at the edge of the one it began on, in both directions:
+// the outline, the label and the region are the part on that monitor.
+TEST(RegionDragTest, ADragOntoAnotherMonitorIsHeldAtTheEdgeOfItsOwn) {
+    const Screen left = screenWithDisplay(11);     // 640 x 360 points
+    const Screen primary = screenWithDisplay(22);  // 1280 x 720 points, right of it
+    RegionDrag rightwards(left);
+    rightwards.press({500, 300});
+    rightwards.move({900, -50});  // 260 points into the primary, below the left monitor's bottom
+    ASSERT_TRUE(rightwards.selection());
+    EXPECT_EQ(*rightwards.selection(), (Rect{500, 0, 140, 300}));
+    EXPECT_EQ(RegionDrag::labelText(*rightwards.selection(), left.backingScaleFactor), "280 × 600");
+    EXPECT_EQ(rightwards.release(), (Rect{left.frame.minX() + 500, left.frame.minY(), 140, 300}));
+
+    RegionDrag leftwards(primary);
+    leftwards.press({200, 400});
+    leftwards.move({-300, 800});
+    EXPECT_EQ(leftwards.release(), (Rect{0, 400, 200, 320}));
+    // A press off the monitor (the pointer grabbed by another overlay) starts on its edge.
+    RegionDrag outside(primary);
+    outside.press({1400, 100});
+    outside.move({1200, 200});
+    EXPECT_EQ(outside.release(), (Rect{1200, 100, 80, 100}));
+}
+
 TEST(RegionDragTest, MovesWithoutAPressAndASecondReleaseChangeNothing) {
     RegionDrag drag(screenWithDisplay(22));
     drag.move({50, 50});
@@ -87,6 +111,8 @@ TEST(RegionDragTest, TheLabelSitsAboveTheRectangleUnlessTheTopIsTooNear) {
     // 720 - 6 - 16 = 698: a top at 698 still fits, one at 699 goes below.
     EXPECT_EQ(drag.labelBox({100, 600, 100, 92}, text).y, 698);
     EXPECT_EQ(drag.labelBox({100, 600, 100, 93}, text), (Rect{100, 600 - 16 - 12, 72, 22}));
+    // As high as the monitor, and against its right edge: inside, on the monitor.
+    EXPECT_EQ(drag.labelBox({1250, 0, 30, 720}, text), (Rect{1280 - 72, 720 - 22, 72, 22}));
 }
 
 TEST(RegionSelectorResultTest, OnlyRectanglesOf16PointsOnANamedDisplayAreRegions) {

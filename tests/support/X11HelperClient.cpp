@@ -169,6 +169,15 @@ void X11HelperClient::setMonitor(const std::string& name, bool primary, Rect pix
     }
 }
 
+void X11HelperClient::deleteMonitor(const std::string& name) {
+    const xcb_void_cookie_t cookie = xcb_randr_delete_monitor_checked(get(), root(), connection_->atom(name));
+    if (xcb_generic_error_t* error = xcb_request_check(get(), cookie)) {
+        const int code = error->error_code;
+        std::free(error);
+        throw std::runtime_error("RRDeleteMonitor failed with error " + std::to_string(code));
+    }
+}
+
 uint32_t X11HelperClient::firstOutput() {
     const auto resources =
         x11::waitForReply(get(), xcb_randr_get_screen_resources(get(), root()), xcb_randr_get_screen_resources_reply);

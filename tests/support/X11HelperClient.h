@@ -71,6 +71,9 @@ public:
 
     // Replaces the monitor named `name` (or adds it); `outputs` may be empty.
     void setMonitor(const std::string& name, bool primary, Rect pixels, const std::vector<uint32_t>& outputs);
+    // Removes the monitor named `name`; a monitor the server made for an output comes back once no other
+    // monitor holds that output.
+    void deleteMonitor(const std::string& name);
     // The XID of the display's first RandR output.
     uint32_t firstOutput();
     // Switches every CRTC off, as when the only monitor is unplugged: the monitor list becomes empty.

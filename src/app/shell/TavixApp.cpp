@@ -5,10 +5,12 @@
 #include "app/recorder/RecordSectionsSetup.h"
 #include "app/recorder/RecorderView.h"
 #include "app/recorder/RecordingPanel.h"
+#include "app/shell/MainWindowPlacement.h"
 #include "app/shell/RootView.h"
 #include "app/state/CaptureToggles.h"
 #include "app/state/ScopeSelection.h"
 #include "base/log/Log.h"
+#include "capture/KeyWindow.h"
 #include "capture/PermissionManager.h"
 #include "capture/RecordingSession.h"
 #include "capture/SessionDesktop.h"
@@ -17,6 +19,7 @@
 #include "model/library/RecordingLibrary.h"
 #include "model/shortcuts/ShortcutSettings.h"
 #include "platform/desktop/SingleInstance.h"
+#include "platform/x11/FrameExtents.h"
 #include "render/ExportController.h"
 #include "render/controller/PreviewController.h"
 
@@ -29,6 +32,7 @@
 #include <QQuickWindow>
 #include <QScreen>
 #include <QTimer>
+#include <cmath>
 
 namespace tavix::app {
 
@@ -127,11 +131,25 @@ void TavixApp::showMainWindow() {
         root->setParent(window_);
         QQmlEngine::setObjectOwnership(window_, QQmlEngine::CppOwnership);
         saveChooser_.setHost(*engine_, *window_);
-        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-            const QRect area = screen->availableGeometry();
-            window_->setGeometry(area.x() + (area.width() - kWindowWidth) / 2,
-                                 area.y() + (area.height() - kWindowHeight) / 2, kWindowWidth, kWindowHeight);
-        }
+        setMainWindow(window_);
+        // Placed with the window manager's frame, asked for before the window is mapped; a manager that does not
+        // tell it then has framed the window by its first frame, and it is fitted again.
+        window_->create();
+        const double ratio = window_->devicePixelRatio();
+        const std::optional<x11::FrameExtents> frame =
+            x11::requestFrameExtents(uint32_t(window_->winId()), kFrameExtentsWait);
+        placeMainWindow(*window_,
+                        frame ? QMargins(int(std::ceil(frame->left / ratio)), int(std::ceil(frame->top / ratio)),
+                                         int(std::ceil(frame->right / ratio)), int(std::ceil(frame->bottom / ratio)))
+                              : QMargins());
+        if (!frame)
+            connect(
+                window_, &QQuickWindow::frameSwapped, this,
+                [this] {
+                    if (window_ && !window_->frameMargins().isNull())
+                        placeMainWindow(*window_, window_->frameMargins());
+                },
+                Qt::SingleShotConnection);
         window_->show();
         root->shown();
     } else {
@@ -140,6 +158,20 @@ void TavixApp::showMainWindow() {
     }
     // Without a window manager nothing else makes the application active.
     window_->requestActivate();
+}
+
+void TavixApp::placeMainWindow(QQuickWindow& window, QMargins frame) {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) return;
+    const MainWindowFit fit = fitMainWindow(screen->availableGeometry(), QSize(kWindowWidth, kWindowHeight),
+                                            QSize(kMinimumWidth, kMinimumHeight), frame);
+    if (fit.minimum != QSize(kMinimumWidth, kMinimumHeight) || fit.size != QSize(kWindowWidth, kWindowHeight))
+        TAVIX_LOG("app", info, "the work area is %dx%d: the main window opens at %dx%d, at least %dx%d",
+                  screen->availableGeometry().width(), screen->availableGeometry().height(), fit.size.width(),
+                  fit.size.height(), fit.minimum.width(), fit.minimum.height());
+    window.setMinimumSize(fit.minimum);
+    window.resize(fit.size);
+    window.setFramePosition(fit.framePosition);
 }
 
 void TavixApp::reopen() {

@@ -6,10 +6,11 @@
 // capture toggles (from the user's settings) and the editor's interface state (reading "--open"). They live
 // for the whole process; every window gets these same instances.
 //
-// The main window ("Tavix", 1060x720 centred on the primary screen's work area, at least 860x640, dark)
-// shows qml/app/Main.qml around a fresh RootView. Closing it keeps the process and drops the window with its
-// root view; showMainWindow makes a new one (a second launch asks for that through SingleInstance, and gets
-// nothing while the recording panel is shown).
+// The main window ("Tavix", 1060x720 centred on the primary screen's work area, at least 860x640, dark; on a
+// smaller work area as large as it holds, its title bar and tabs on it) shows qml/app/Main.qml around a fresh
+// RootView; its monitor is the main screen (capture/KeyWindow.h). Closing it keeps the process and drops the
+// window with its root view; showMainWindow makes a new one (a second launch asks for that through
+// SingleInstance, and gets nothing while the recording panel is shown).
 //
 // quit() is the one way out (Ctrl+Q, SIGTERM/SIGINT/SIGHUP, relaunch): a recording that is starting or running
 // is stopped first and waited for (at most kRecordingStopWait), so its package is complete; the open
@@ -22,6 +23,7 @@
 #include "base/settings/SettingsStore.h"
 #include "editor/dialogs/QuickSaveFileChooser.h"
 
+#include <QMargins>
 #include <QObject>
 #include <QPointer>
 #include <QQuickWindow>
@@ -47,6 +49,8 @@ public:
     // The main window's first size and its smallest, in logical pixels.
     static constexpr int kWindowWidth = 1060, kWindowHeight = 720;
     static constexpr int kMinimumWidth = 860, kMinimumHeight = 640;
+    // How long the new main window waits for the window manager to tell its frame (it answers in milliseconds).
+    static constexpr std::chrono::milliseconds kFrameExtentsWait{250};
     // How long quitting waits for a running recording to finish its package.
     static constexpr std::chrono::seconds kRecordingStopWait{10};
     // How long after the new instance started a relaunch ends this one.
@@ -87,6 +91,8 @@ public:
 
 private:
     void stopRecordingAndWait();
+    // Sizes and places the window on the primary screen's work area (MainWindowPlacement.h), around `frame`.
+    static void placeMainWindow(QQuickWindow& window, QMargins frame);
 
     QStringList arguments_;
     std::vector<std::string> constructionOrder_;

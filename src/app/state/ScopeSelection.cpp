@@ -2,8 +2,8 @@
 
 #include "base/concurrency/MainThread.h"
 #include "base/log/Log.h"
+#include "capture/KeyWindow.h"
 #include "capture/RegionSelector.h"
-#include "model/geometry/ScreenSpaces.h"
 #include "model/geometry/WindowChoices.h"
 
 #include <QGuiApplication>
@@ -85,8 +85,8 @@ void ScopeSelection::setWindowList(std::vector<CaptureScope::WindowChoice> windo
 }
 
 uint32_t ScopeSelection::mainDisplayID() const {
-    const std::vector<Screen> all = screens(*system_);
-    if (!all.empty() && all.front().displayID) return *all.front().displayID;
+    const std::optional<Screen> main = currentMainScreen(*system_);
+    if (main && main->displayID) return *main->displayID;
     TAVIX_LOG("app", error, "the main screen has no display identifier; display 0 stands in");
     return 0;
 }

@@ -1,5 +1,6 @@
-// What the next recording captures: the whole main display, a picked window or a dragged-out region. The
-// recording page's scope section sets the kind and the picks; the window list is filled by refreshWindows.
+// What the next recording captures: the whole main display (the monitor the user put Tavix on), a picked
+// window or a dragged-out region. The recording page's scope section sets the kind and the picks; the window
+// list is filled by refreshWindows.
 //
 // Thread: main thread. refreshWindows reads the window list on a pool thread and stores it back on the
 // main thread (dropped when the object is gone by then).
@@ -73,7 +74,8 @@ public:
     using RegionPicker = std::function<void(std::function<void(std::optional<CaptureScope>)>)>;
     void setRegionPicker(RegionPicker picker) { regionPicker_ = std::move(picker); }
 
-    // The main display's identifier: the primary screen's, else 0 when the desktop names none.
+    // The main display's identifier: the main screen's (the monitor holding Tavix's key window, else the
+    // primary; KeyWindow.h), else 0 when the desktop names none.
     uint32_t mainDisplayID() const;
 
     QString kindText() const;

@@ -2,18 +2,10 @@
 
 #include "model/geometry/ScreenSpaces.h"
 
-#include <algorithm>
 #include <variant>
 
 namespace tavix {
 namespace {
-
-// Whether two rectangles share some area (touching edges do not count).
-bool intersects(const Rect& a, const Rect& b) {
-    if (a.isEmpty() || b.isEmpty()) return false;
-    return std::max(a.minX(), b.minX()) < std::min(a.maxX(), b.maxX()) &&
-           std::max(a.minY(), b.minY()) < std::min(a.maxY(), b.maxY());
-}
 
 std::optional<Screen> screenOfWindow(const WindowSystem& system, uint32_t windowID) {
     const DesktopLayout layout = system.layout();
@@ -22,7 +14,7 @@ std::optional<Screen> screenOfWindow(const WindowSystem& system, uint32_t window
     const std::optional<Rect> frame = windowFrame(system, layout, windowID);
     if (!frame) return mainScreen;
     for (const Screen& candidate : all)
-        if (intersects(candidate.frame, *frame)) return candidate;
+        if (!intersectionOf(candidate.frame, *frame).isEmpty()) return candidate;
     return mainScreen;
 }
 

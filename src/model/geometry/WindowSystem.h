@@ -16,7 +16,7 @@ namespace tavix {
 
 struct DesktopMonitor {
     Rect pixels;                        // root-window pixels
-    std::optional<uint32_t> displayID;  // the first output's ID; nothing for a monitor without outputs
+    std::optional<uint32_t> displayID;  // its ID (the X11 desktop names every monitor); nothing: unnamed
     bool isPrimary = false;
     bool operator==(const DesktopMonitor&) const = default;
 };

@@ -15,6 +15,10 @@ bool supportsRandrMonitors(xcb_connection_t* connection) {
     return version && (version->major_version > 1 || (version->major_version == 1 && version->minor_version >= 5));
 }
 
+uint32_t monitorDisplayID(const uint32_t* outputs, int outputCount, xcb_atom_t name) {
+    return outputCount > 0 ? outputs[0] : (kOutputlessMonitorBit | name);
+}
+
 std::vector<DesktopMonitor> readMonitors(xcb_connection_t* connection, xcb_window_t root) {
     const auto reply =
         waitForReply(connection, xcb_randr_get_monitors(connection, root, 1), xcb_randr_get_monitors_reply);
@@ -25,8 +29,8 @@ std::vector<DesktopMonitor> readMonitors(xcb_connection_t* connection, xcb_windo
         DesktopMonitor monitor;
         monitor.pixels = {double(info->x), double(info->y), double(info->width), double(info->height)};
         monitor.isPrimary = info->primary != 0;
-        if (xcb_randr_monitor_info_outputs_length(info) > 0)
-            monitor.displayID = xcb_randr_monitor_info_outputs(info)[0];
+        monitor.displayID = monitorDisplayID(xcb_randr_monitor_info_outputs(info),
+                                             xcb_randr_monitor_info_outputs_length(info), info->name);
         monitors.push_back(monitor);
     }
     return monitors;

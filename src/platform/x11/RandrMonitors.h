@@ -6,6 +6,7 @@
 
 #include <xcb/xcb.h>
 
+#include <cstdint>
 #include <vector>
 
 namespace tavix::x11 {
@@ -13,8 +14,14 @@ namespace tavix::x11 {
 // Whether the display speaks RandR 1.5 (monitor lists). Asks the server once per call.
 bool supportsRandrMonitors(xcb_connection_t* connection);
 
-// The active monitors in RandR's order, in root-window pixels; a monitor's display ID is its first
-// output. Empty when the list cannot be read.
+// A monitor's display ID: its first output's XID; a monitor without outputs (xrandr --setmonitor ... none)
+// is named by its name atom with kOutputlessMonitorBit set. XIDs and atoms use the low 29 bits only, so
+// the two kinds never meet, and a monitor keeps its ID for as long as it keeps its name.
+inline constexpr uint32_t kOutputlessMonitorBit = 0x80000000u;
+uint32_t monitorDisplayID(const uint32_t* outputs, int outputCount, xcb_atom_t name);
+
+// The active monitors in RandR's order, in root-window pixels, each with its display ID. Empty when the
+// list cannot be read.
 std::vector<DesktopMonitor> readMonitors(xcb_connection_t* connection, xcb_window_t root);
 
 // The monitors with the desktop's backing scale (XftScale.h). Ask supportsRandrMonitors first.

@@ -10,6 +10,7 @@
 #include "capture/PermissionManager.h"
 #include "model/library/RecordingLibrary.h"
 #include "platform/desktop/SingleInstance.h"
+#include "platform/x11/OwnPanels.h"
 #include "render/controller/PreviewController.h"
 #include "support/DemoPackage.h"
 #include "support/EventLoopWaits.h"
@@ -21,10 +22,12 @@
 #include <QImage>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScreen>
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <algorithm>
 #include <iterator>
 #include <mutex>
 #include <set>
@@ -108,6 +111,37 @@ TEST_F(MainWindowTest, TheWindowIsTavixAtItsSizeAndTabsSwitchPagesByClick) {
     ASSERT_TRUE(testing::processEventsUntil([&] { return rootView().mode() == RootView::Mode::edit; }, 10000));
     EXPECT_TRUE(item("reloadLatestButton")->isVisible());
     screenshot("edit-page");
+}
+
+// On any screen, at any scale (this test also runs under QT_SCALE_FACTOR=2 with a window manager's title bar,
+// where 1060 x 720 does not fit): the window and its frame lie on the work area, the title bar and the tabs
+// with them, the window as large as the work area allows up to its preferred size.
+TEST_F(MainWindowTest, TheWindowOpensWithItsTitleBarAndTabsOnTheWorkArea) {
+    ASSERT_TRUE(testing::processEventsUntil([&] { return window().isExposed(); }, 10000));
+    const QRect area = window().screen()->availableGeometry();
+    const auto onArea = [&] { return area.contains(window().frameGeometry()); };
+    EXPECT_TRUE(testing::processEventsUntil(onArea, 5000))
+        << "frame " << window().frameGeometry().x() << "," << window().frameGeometry().y() << " "
+        << window().frameGeometry().width() << "x" << window().frameGeometry().height() << " on " << area.width() << "x"
+        << area.height();
+    const QMargins frame = window().frameMargins();
+    EXPECT_EQ(window().width(), std::min(TavixApp::kWindowWidth, area.width() - frame.left() - frame.right()));
+    EXPECT_EQ(window().height(), std::min(TavixApp::kWindowHeight, area.height() - frame.top() - frame.bottom()));
+    for (const char* tab : {"tab_录制", "tab_录制库", "tab_编辑"}) {
+        QQuickItem* found = item(QString::fromUtf8(tab));
+        ASSERT_NE(found, nullptr);
+        const QRectF onScreen(found->mapToGlobal(QPointF(0, 0)), QSizeF(found->width(), found->height()));
+        EXPECT_TRUE(QRectF(area).contains(onScreen)) << tab;
+    }
+    QQuickItem* start = item("startStopButton");
+    ASSERT_NE(start, nullptr);
+    const QRectF startOnScreen(start->mapToGlobal(QPointF(0, 0)), QSizeF(start->width(), start->height()));
+    EXPECT_TRUE(QRectF(area).contains(startOnScreen)) << "开始录制 is off the screen";
+    testing::processEventsFor(300);
+    const double ratio = window().devicePixelRatio();
+    if (const std::optional<QImage> screen = x11::grabRootPixels(
+            {0, 0, window().screen()->geometry().width() * ratio, window().screen()->geometry().height() * ratio}))
+        screen->save(testing::screenshotPath("app", ratio > 1 ? "main-window-scaled-screen" : "main-window-screen"));
 }
 
 TEST_F(MainWindowTest, TheSharedObjectsAreMadeInOrderWithTheirStartingValues) {

@@ -10,19 +10,24 @@
 #include "base/settings/SettingsStore.h"
 #include "capture/PermissionManager.h"
 #include "capture/RecordingHUD.h"
+#include "capture/RegionSelector.h"
 #include "capture/RecordingSession.h"
 #include "model/library/RecordingLibrary.h"
+#include "platform/media/VideoFrameReader.h"
+#include "platform/x11/OwnPanels.h"
 #include "render/controller/PreviewController.h"
 #include "support/EventLoopWaits.h"
 #include "support/ScopedEnv.h"
 #include "support/ScratchFolder.h"
 #include "support/TestWindowProcess.h"
+#include "support/TwoMonitors.h"
 #include "support/ui/RealInput.h"
 #include "support/ui/UiWindow.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <cstdlib>
 #include <fstream>
@@ -66,10 +71,11 @@ public:
         QQuickItem* button = findItem(window().contentItem(), "startStopButton");
         ASSERT_NE(button, nullptr);
         click(button, window());
+        // Until the new recording runs or fails (the last one's finished state stays until the start).
         ASSERT_TRUE(testing::processEventsUntil(
             [&] {
                 const Case state = objects.session->state().kind();
-                return state != Case::idle && state != Case::preparing;
+                return state == Case::recording || state == Case::failed;
             },
             60000));
         ASSERT_EQ(objects.session->state(), RecordingSessionState::recording());
@@ -88,6 +94,101 @@ private:
     testing::ScopedEnv configVariable_;
     std::unique_ptr<TavixApp> app_;
 };
+
+// Two monitors, LEFT (primary, with the display's output) and RIGHT (no output), Tavix's window on RIGHT: 全屏
+// records RIGHT under the panel, which stands there too; then a region dragged from RIGHT onto LEFT is the part
+// on RIGHT in the scope row, the movie and the clicks, and a click on LEFT is left out.
+TEST(RecordingRoadTest, OnTwoMonitorsTheMonitorOfTheWindowIsRecordedAndARegionKeepsToItsOwn) {
+    testing::TwoMonitors monitors(std::getenv("DISPLAY"), 1280, 720);
+    testing::processEventsFor(300);  // Qt hears of the monitors
+    const testing::TestWindowProcess onRight(std::getenv("DISPLAY"), Rect{700, 100, 400, 300}, "Right", "Right");
+    Road road(false);
+    QQuickWindow& window = road.window();
+    ASSERT_TRUE(testing::processEventsUntil([&] { return window.isExposed(); }, 10000));
+    testing::processEventsFor(500);  // a window manager has framed it
+    window.setFramePosition(QPoint(640, 0));
+    ASSERT_TRUE(testing::processEventsUntil([&] { return window.frameGeometry().topLeft() == QPoint(640, 0); }, 5000))
+        << "the window did not move";
+    testing::processEventsFor(500);
+    EXPECT_EQ(road.objects.scopeSel->resolvedScope(), CaptureScope::display(monitors.rightID()));
+
+    ASSERT_NO_FATAL_FAILURE(road.start());
+    auto* panel = qobject_cast<QQuickWindow*>(RecordingHUD::shared().panelWindow());
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(testing::processEventsUntil([&] { return panel->isExposed(); }, 5000));
+    EXPECT_EQ(panel->geometry(), QRect(790, 644, 340, 48)) << "the panel stands at the bottom centre of RIGHT";
+    testing::processEventsFor(1200);
+    if (const std::optional<QImage> screen = x11::grabRootPixels({0, 0, 1280, 720}))
+        screen->save(testing::screenshotPath("recorder", "two-monitors-recording-right"));
+    road.click(findItem(panel->contentItem(), "stopButton"), *panel);
+    ASSERT_TRUE(
+        testing::processEventsUntil([&] { return road.objects.session->state().kind() == Case::finished; }, 60000));
+    std::filesystem::path package = road.objects.session->state().package();
+    nlohmann::json meta = nlohmann::json::parse(std::ifstream(package / "meta.json"));
+    EXPECT_EQ(meta["displayID"], monitors.rightID());
+    EXPECT_EQ(meta["captureWidth"], 640);
+    EXPECT_EQ(meta["captureHeight"], 720);
+    auto reader = media::VideoFrameReader::open(package / "screen.mov");
+    ASSERT_TRUE(reader) << reader.error().message;
+    auto frame = reader->next();
+    ASSERT_TRUE(frame && *frame);
+    const uint8_t* red = (*frame)->image.pixel(100, 150);
+    EXPECT_TRUE(std::abs(red[0] - 0xe0) < 40 && std::abs(red[1] - 0x20) < 40 && std::abs(red[2] - 0x20) < 40)
+        << "RIGHT's picture: the red quarter of the window on it, not " << int(red[0]) << "," << int(red[1]) << ","
+        << int(red[2]);
+    ASSERT_TRUE(testing::processEventsUntil([&] { return window.isVisible(); }, 5000));
+
+    road.root().selectMode(RootView::Mode::record);
+    testing::processEventsFor(300);
+    road.click(findItem(window.contentItem(), "scopeTab_选区"), window);
+    ASSERT_TRUE(testing::processEventsUntil(
+        [] {
+            const auto overlays = RegionSelector::shared().overlays();
+            return overlays.size() == 2 && overlays[0]->window().isExposed() && overlays[1]->window().isExposed();
+        },
+        10000));
+    const QPoint from(1000, 500), to(300, 200);
+    road.input.movePointer(from);
+    road.input.pressButton(1);
+    for (int step = 1; step <= 10; ++step) road.input.movePointer(from + (to - from) * step / 10);
+    road.input.settle(RegionSelector::shared().overlays()[1]->window());
+    road.input.releaseButton(1);
+    ASSERT_TRUE(testing::processEventsUntil([&] { return road.objects.scopeSel->pickedRegion().has_value(); }, 5000));
+    EXPECT_EQ(road.objects.scopeSel->pickedRegionDisplay(), monitors.rightID());
+    EXPECT_EQ(road.objects.scopeSel->pickedRegion(), (Rect{640, 220, 360, 300}));
+    ASSERT_TRUE(testing::processEventsUntil([&] { return window.isVisible(); }, 5000));
+    EXPECT_EQ(findItem(window.contentItem(), "regionSizeText")->property("text").toString(), "360 × 300");
+    road.screenshot("two-monitors-region-row");
+
+    ASSERT_NO_FATAL_FAILURE(road.start());
+    testing::processEventsFor(500);
+    for (const QPoint click : {QPoint(800, 350), QPoint(300, 300)}) {  // on the region; on LEFT, outside it
+        road.input.movePointer(click);
+        road.input.pressButton(1);
+        road.input.releaseButton(1);
+        testing::processEventsFor(300);
+    }
+    panel = qobject_cast<QQuickWindow*>(RecordingHUD::shared().panelWindow());
+    ASSERT_NE(panel, nullptr);
+    road.click(findItem(panel->contentItem(), "stopButton"), *panel);
+    ASSERT_TRUE(
+        testing::processEventsUntil([&] { return road.objects.session->state().kind() == Case::finished; }, 60000));
+    package = road.objects.session->state().package();
+    meta = nlohmann::json::parse(std::ifstream(package / "meta.json"));
+    EXPECT_EQ(meta["captureWidth"], 360);
+    EXPECT_EQ(meta["captureHeight"], 300);
+    EXPECT_EQ(meta["scope"]["region"]["displayID"], monitors.rightID());
+    std::vector<std::pair<double, double>> clicks;
+    std::ifstream events(package / "events.jsonl");
+    for (std::string line; std::getline(events, line);) {
+        const nlohmann::json event = nlohmann::json::parse(line);
+        if (event["type"] == "click") clicks.emplace_back(event["x"], event["y"]);
+    }
+    ASSERT_EQ(clicks.size(), 1u) << "the click on LEFT is outside the region";
+    EXPECT_NEAR(clicks[0].first, 160.0 / 360, 1e-6);
+    EXPECT_NEAR(clicks[0].second, 150.0 / 300, 1e-6);
+    ASSERT_TRUE(testing::processEventsUntil([&] { return window.isVisible(); }, 5000));
+}
 
 TEST(RecordingRoadTest, ARecordedWindowThatClosesEndsTheRecordingAsAStopWouldAndThePageTellsWhy) {
     Road road(false);

@@ -3,13 +3,16 @@
 // button under a real click, the chip flash of two quick marks, and the windows show hides and hide brings
 // back.
 #include "capture/CameraPreviewModel.h"
+#include "capture/KeyWindow.h"
 #include "capture/RecordingHUD.h"
 #include "capture/RecordingPanelModel.h"
+#include "capture/ScreenPixelMapping.h"
 #include "platform/x11/OwnPanels.h"
 #include "PanelRig.h"
 #include "support/EventLoopWaits.h"
 #include "support/TestDesktop.h"
 #include "support/TestWindowProcess.h"
+#include "support/TwoMonitors.h"
 #include "support/X11HelperClient.h"
 #include "support/ui/RealInput.h"
 #include "support/ui/UiWindow.h"
@@ -117,6 +120,57 @@ TEST_F(RecordingHUDTest, ThePanelFloatsAtTheBottomCentreAndShowsTimeChipsAndStop
     input_.releaseButton(1);
     input_.settle(view);
     EXPECT_TRUE(processEventsUntil([&] { return stops == 1; }, 5000));
+}
+
+// Sized by the device pixel ratio Qt draws it with (1 here; 2 in the run under QT_SCALE_FACTOR=2): the whole
+// panel, its stop button included, stands on the monitor, and a real click on the stop button stops.
+TEST_F(RecordingHUDTest, ThePanelIsWholeOnItsMonitorAtTheRatioQtDrawsItWith) {
+    int stops = 0;
+    showPanel([&] { ++stops; });
+    QQuickView& view = panelView();
+    const double ratio = view.devicePixelRatio();
+    const Rect pixels = rootPixelsOf(view.geometry(), view);
+    EXPECT_NEAR(pixels.width, 340 * ratio, 1);
+    EXPECT_NEAR(pixels.height, 48 * ratio, 1);
+    EXPECT_NEAR(pixels.maxY(), 720 - 28 * ratio, 1) << "28 points above the bottom";
+    EXPECT_NEAR(pixels.x + pixels.width / 2, 640, 1) << "centred";
+    EXPECT_TRUE(pixels.x >= 0 && pixels.y >= 0 && pixels.maxX() <= 1280 && pixels.maxY() <= 720);
+    QQuickItem* stop = panelItem("stopButton");
+    const QRectF stopArea = stop->mapRectToScene(QRectF(0, 0, stop->width(), stop->height()));
+    EXPECT_LE(stopArea.right(), view.width()) << "the stop button is cut off";
+    EXPECT_LE(stopArea.bottom(), view.height());
+    screenshot(&view, ratio > 1 ? "recording-panel-scaled" : "recording-panel-unscaled");
+
+    const QPoint centre = view.mapToGlobal(stopArea.center().toPoint());
+    const Rect root = rootPixelsOf(QRect(centre, QSize(0, 0)), view);
+    input_.movePointer(QPoint(int(root.x), int(root.y)));
+    input_.pressButton(1);
+    input_.releaseButton(1);
+    input_.settle(view);
+    EXPECT_TRUE(processEventsUntil([&] { return stops == 1; }, 5000)) << "停止 does not stop";
+}
+
+// On two monitors the panels stand on the one that holds the larger part of Tavix's window, else on the
+// primary, whatever monitor has the display's output.
+TEST_F(RecordingHUDTest, ThePanelsStandOnTheMonitorOfTavixsWindow) {
+    testing::TwoMonitors monitors(std::getenv("DISPLAY"), 1280, 720);
+    QWindow main;
+    main.setGeometry(500, 100, 600, 400);  // 140 pixels of it on LEFT, 460 on RIGHT
+    main.show();
+    ASSERT_TRUE(processEventsUntil([&] { return main.isExposed(); }, 10000));
+    setMainWindow(&main);
+    EXPECT_EQ(RecordingHUD::placement(PanelSpot::bottomCentre, {}), (Rect{790, 644, 340, 48}));
+    EXPECT_EQ(RecordingHUD::placement(PanelSpot::cameraBottomLeft, {}), (Rect{672, 532, 156, 156}));
+    showPanel();
+    EXPECT_EQ(panelView().geometry(), QRect(790, 644, 340, 48));
+    processEventsFor(300);
+    if (const std::optional<QImage> screen = x11::grabRootPixels({0, 0, 1280, 720}))
+        screen->save(testing::screenshotPath("capture", "recording-panel-on-right-monitor"));
+    RecordingHUD::shared().hide();
+
+    main.hide();
+    setMainWindow(nullptr);
+    EXPECT_EQ(RecordingHUD::placement(PanelSpot::bottomCentre, {}), (Rect{150, 644, 340, 48})) << "the primary";
 }
 
 // Through the window manager when one runs (it moves the window while the button is held), by hand without.

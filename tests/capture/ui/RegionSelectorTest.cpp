@@ -6,9 +6,11 @@
 #include "model/support/SimulatedDesktop.h"
 #include "support/EventLoopWaits.h"
 #include "support/TestWindowProcess.h"
+#include "support/TwoMonitors.h"
 #include "support/ui/RealInput.h"
 #include "support/ui/UiWindow.h"
 
+#include <QPainter>
 #include <QQuickView>
 #include <gtest/gtest.h>
 
@@ -122,6 +124,66 @@ TEST_F(RegionSelectorTest, ADragDeliversTheRegionAndClosesTheOverlays) {
     EXPECT_EQ(outcome.result, CaptureScope::region(primaryDisplay(), Rect{100, 470, 200, 150}));
     EXPECT_FALSE(RegionSelector::shared().isActive());
     EXPECT_TRUE(RegionSelector::shared().overlays().empty());
+}
+
+// Two monitors (LEFT with the display's output, RIGHT without one): an overlay on each; a drag that runs from one
+// onto the other is held to the monitor it began on: its outline and label there, none on the other, and the
+// region delivered is that same rectangle on that monitor, in both directions.
+TEST_F(RegionSelectorTest, ADragAcrossTwoMonitorsStaysOnTheOneItBeganOn) {
+    testing::TwoMonitors monitors(std::getenv("DISPLAY"), 1280, 720);
+    struct AcrossCase {
+        const char* name;
+        QPoint from, to;
+        size_t overlay;  // the one the drag began on
+        const char* label;
+        std::optional<CaptureScope> result;
+    };
+    const AcrossCase cases[] = {
+        {"LEFT to RIGHT",
+         {500, 100},
+         {900, 300},
+         0,
+         "140 × 200",
+         CaptureScope::region(monitors.leftID(), {500, 420, 140, 200})},
+        {"RIGHT to LEFT",
+         {900, 300},
+         {500, 100},
+         1,
+         "260 × 200",
+         CaptureScope::region(monitors.rightID(), {640, 420, 260, 200})},
+    };
+    for (const AcrossCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Outcome outcome;
+        ASSERT_TRUE(beginAndWait(outcome));
+        const std::vector<RegionOverlay*> overlays = RegionSelector::shared().overlays();
+        ASSERT_EQ(overlays.size(), 2u) << "one overlay per monitor";
+        EXPECT_EQ(overlays[0]->window().geometry(), QRect(0, 0, 640, 720));
+        EXPECT_EQ(overlays[1]->window().geometry(), QRect(640, 0, 640, 720));
+
+        input_.movePointer(c.from);
+        input_.pressButton(1);
+        for (int step = 1; step <= 10; ++step) input_.movePointer(c.from + (c.to - c.from) * step / 10);
+        RegionOverlay& began = *overlays[c.overlay];
+        input_.settle(began.window());
+        ASSERT_TRUE(processEventsUntil([&] { return began.labelText() == c.label; }, 5000))
+            << began.labelText().toStdString();
+        EXPECT_FALSE(overlays[1 - c.overlay]->hasSelection()) << "no outline on the other monitor";
+        const QRectF label = began.labelBox();
+        EXPECT_TRUE(QRectF(0, 0, 640, 720).contains(label)) << "the label stays on its monitor";
+        processEventsFor(100);
+        if (c.overlay == 0) {
+            QImage both(1280, 720, QImage::Format_RGB32);
+            QPainter painter(&both);
+            painter.drawImage(0, 0, overlays[0]->window().grabWindow());
+            painter.drawImage(640, 0, overlays[1]->window().grabWindow());
+            painter.end();
+            both.save(testing::screenshotPath("capture", "region-selector-across-monitors"));
+        }
+        input_.releaseButton(1);
+        ASSERT_TRUE(processEventsUntil([&] { return outcome.calls > 0; }, 5000));
+        EXPECT_EQ(outcome.result, c.result);
+    }
 }
 
 TEST_F(RegionSelectorTest, EscapeAClickAndATinyDragCancel) {

@@ -3,6 +3,9 @@
 #include "platform/x11/XReply.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <fstream>
 
 #include <regex>
 
@@ -60,6 +63,19 @@ TEST_F(SmokeRecordCommandTest, ARegionIsRecordedAtItsSizeAndPiecesThatAreNoNumbe
 
     const auto skipped = runDiagnostic({"--smoke-record", "region:1,a,2,300,200"});
     EXPECT_TRUE(hasLine(linesOf(skipped.output), "  画面尺寸  期望 300×200  实际 300×200  ✓")) << skipped.output;
+}
+
+// A region far beyond the 1280x720 screen is recorded as the screen, and the pointer is normalised to that same
+// rectangle: the package's scope holds it, and the probes are found where they were sent.
+TEST_F(SmokeRecordCommandTest, ARegionBeyondTheScreenIsCutToItForThePictureAndThePointerAlike) {
+    const auto run = runDiagnostic({"--smoke-record", "region:0,0,1e9,1e9"});
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    const auto lines = linesOf(run.output);
+    EXPECT_TRUE(hasLine(lines, "  画面尺寸  期望 1280×720  实际 1280×720  ✓")) << run.output;
+    EXPECT_TRUE(hasLine(lines, "    探针 (0.50,0.50) → 记录 (0.500,0.500)  偏差 0.0000")) << run.output;
+    ASSERT_EQ(packages().size(), 1u);
+    const nlohmann::json meta = nlohmann::json::parse(std::ifstream(packages().front() / "meta.json"));
+    EXPECT_EQ(meta["scope"]["region"]["rect"], nlohmann::json::parse("[[0.0, 0.0], [1280.0, 720.0]]"));
 }
 
 TEST_F(SmokeRecordCommandTest, ARegionWithoutFourNumbersIsRefusedAndNothingIsRecorded) {

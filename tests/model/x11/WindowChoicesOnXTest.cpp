@@ -66,7 +66,8 @@ TEST_F(WindowChoicesOnXTest, FramesArePointsFromThePrimaryMonitorUnderAWindowMan
     const std::vector<Screen> all = screens(*system_);
     ASSERT_EQ(all.size(), 2u);
     EXPECT_EQ(all[0].frame, (Rect{0, 0, 320, 360}));
-    EXPECT_EQ(all[0].displayID, std::nullopt);
+    ASSERT_TRUE(all[0].displayID) << "a monitor without outputs has an ID of its own";
+    EXPECT_NE(all[0].displayID, output);
     EXPECT_EQ(all[1].frame, (Rect{-320, 0, 320, 360}));
     EXPECT_EQ(all[1].displayID, output);
 
@@ -74,6 +75,7 @@ TEST_F(WindowChoicesOnXTest, FramesArePointsFromThePrimaryMonitorUnderAWindowMan
     EXPECT_EQ(screen(CaptureScope::window(inside), *system_), all[1]);
     EXPECT_EQ(screen(CaptureScope::window(browser), *system_), all[0]);
     EXPECT_EQ(screen(CaptureScope::display(output), *system_), all[1]);
+    EXPECT_EQ(screen(CaptureScope::display(*all[0].displayID), *system_), all[0]);
     EXPECT_EQ(screen(CaptureScope::display(output + 1), *system_), std::nullopt);
 }
 

@@ -1,10 +1,14 @@
 #include "platform/x11/X11WindowSystem.h"
 
+#include "platform/x11/RandrMonitors.h"
+#include "platform/x11/XReply.h"
+
 #include "support/PrivateDesktopTest.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 
 namespace tavix::x11 {
 namespace {
@@ -30,12 +34,19 @@ TEST_F(X11WindowSystemTest, LayoutReportsRandrMonitorsAndTheXftScale) {
         return std::pair(a.pixels.y, a.pixels.x) < std::pair(b.pixels.y, b.pixels.x);
     };
     std::sort(layout.monitors.begin(), layout.monitors.end(), byPosition);
+    // A monitor without outputs is named by its name atom, apart from every output's XID.
+    const auto nameID = [&](const char* name) {
+        const auto atom =
+            waitForReply(helper_->get(), xcb_intern_atom(helper_->get(), 1, strlen(name), name), xcb_intern_atom_reply);
+        return kOutputlessMonitorBit | (atom ? atom->atom : 0);
+    };
     const std::vector<DesktopMonitor> expected{
         {{0, 0, 1280, 360}, output, false},
-        {{0, 360, 640, 360}, std::nullopt, true},
-        {{640, 360, 640, 360}, std::nullopt, false},
+        {{0, 360, 640, 360}, nameID("LEFT"), true},
+        {{640, 360, 640, 360}, nameID("RIGHT"), false},
     };
     EXPECT_EQ(layout.monitors, expected);
+    EXPECT_NE(nameID("LEFT"), nameID("RIGHT"));
 }
 
 TEST_F(X11WindowSystemTest, WithoutAWindowManagerTheViewableTopLevelsAreListedFrontToBack) {
