@@ -151,12 +151,14 @@ std::expected<void, ExportError> ExportRenderer::exportVideo(const RecordingProj
     // Refusals come before any file is opened or written.
     if (auto fps = checkFrameRate(settings.fps); !fps) return std::unexpected(fps.error());
     if (auto recording = checkRecording(project); !recording) return std::unexpected(recording.error());
-    if (auto checked = checkDestination(destination, project.url); !checked) return std::unexpected(checked.error());
+    // Where the file is written: the destination, or the file its link leads to.
+    const auto target = checkDestination(destination, project.url);
+    if (!target) return std::unexpected(target.error());
     const std::optional<int64_t> frameTotal = frameCount(project.recordingDuration(), settings.fps);
     if (!frameTotal) return std::unexpected(ExportError::refused("录制时长无效，无法导出"));
     if (auto path = checkCameraPath(renderer_->settings()); !path) return std::unexpected(path.error());
     if (auto room = checkPictureRoom(renderer_->settings().frameStyle); !room) return std::unexpected(room.error());
-    sweepAbandonedExportTemporaries(destination);
+    sweepAbandonedExportTemporaries(*target);
 
     if (!screen) {
         auto reader = openScreen(project.url / package::kScreenFile);
@@ -170,14 +172,14 @@ std::expected<void, ExportError> ExportRenderer::exportVideo(const RecordingProj
     gl::ScopedCurrent current(*renderer_->ownContext());
     if (!current.ok()) return std::unexpected(ExportError::gpuFailed("无法使用导出的 OpenGL 上下文"));
     // Declared before the pass, so its writer has stopped by the time the file is removed.
-    auto video = makeExportTemporary(destination, kVideoTemporaryPrefix, fileExtension(settings.format));
+    auto video = makeExportTemporary(*target, kVideoTemporaryPrefix, fileExtension(settings.format));
     if (!video) return std::unexpected(video.error());
     auto pass = ExportVideoPass::start(*renderer_, std::move(screen), settings, video->path(), *frameTotal);
     if (!pass) return std::unexpected(pass.error());
     const CancelWakes wakes(*this, (*pass)->writer());
     const RendererSettings& mix = renderer_->settings();
     const auto cancelled = [this] { return isCancelled(); };
-    const ExportAudioJob audioJob{&project,         video->path(), destination, settings.format,
+    const ExportAudioJob audioJob{&project,         video->path(), *target, settings.format,
                                   mix.systemVolume, mix.micVolume, cancelled};
     // The sound is mixed meanwhile for the length the video will have when every frame is appended.
     AudioPremixAhead premixAhead(audioJob, media::movieDurationSeconds(*frameTotal, settings.fps));

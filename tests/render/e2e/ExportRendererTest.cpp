@@ -4,6 +4,7 @@
 #include "platform/media/VideoFrameReader.h"
 #include "render/FrameTexture.h"
 #include "render/support/ExportFixtures.h"
+#include "support/PackageFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +17,11 @@
 #include <limits>
 #include <map>
 #include <sstream>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <thread>
+#include <unistd.h>
 
 namespace tavix {
 namespace {
@@ -208,8 +213,37 @@ TEST(ExportRendererTest, RefusesBadDestinationsAndFrameRatesBeforeAnyWork) {
     ScratchFolder elsewhere;
     fs::create_hard_link(project->url / "meta.json", elsewhere / "linked.json");
     fs::create_directory_symlink(project->url, elsewhere / "package-link");
-    const std::array<RefusalCase, 12> cases{{
+    // What is no file would be replaced by the video, not written: a FIFO, a socket, a folder behind a link.
+    ASSERT_EQ(::mkfifo((elsewhere / "fifo").c_str(), 0644), 0);
+    const int socketFd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string socketPath = (elsewhere / "socket").string();
+    ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+    std::copy(socketPath.begin(), socketPath.end(), address.sun_path);
+    ASSERT_EQ(::bind(socketFd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    ::close(socketFd);
+    fs::create_directory_symlink(folder.path(), elsewhere / "folder-link");
+    fs::create_symlink("loop-b", elsewhere / "loop-a");
+    fs::create_symlink("loop-a", elsewhere / "loop-b");
+    // Another recording is never written into, whatever the way there.
+    const fs::path other = elsewhere / "20250101-090000.recording";
+    fs::create_directories(other / "sub");
+    testing::writeFile(other / "screen.mov", "recording B");
+    fs::create_symlink(other / "screen.mov", elsewhere / "into-other");
+    fs::create_directory_symlink(other, elsewhere / "other-link");
+    const std::array<RefusalCase, 23> cases{{
         {folder.path(), 60, "导出位置是一个文件夹"},
+        {elsewhere / "folder-link", 60, "导出位置是一个文件夹"},
+        {elsewhere / "fifo", 60, "导出位置是一个管道（FIFO），不是普通文件"},
+        {elsewhere / "socket", 60, "导出位置是一个套接字，不是普通文件"},
+        {"/dev/null", 60, "导出位置是一个设备，不是普通文件"},
+        {elsewhere / "loop-a", 60, "无法确定导出位置（链接绕成了圈）"},
+        {other / "screen.mov", 60, "不能导出到录制包 20250101-090000.recording 里"},
+        {other / "new.mp4", 60, "不能导出到录制包 20250101-090000.recording 里"},
+        {other / "sub" / "new.mp4", 60, "不能导出到录制包 20250101-090000.recording 里"},
+        {elsewhere / "into-other", 60, "不能导出到录制包 20250101-090000.recording 里"},
+        {elsewhere / "other-link" / "new.mp4", 60, "不能导出到录制包 20250101-090000.recording 里"},
         {folder / "missing" / "out.mp4", 60, "找不到文件夹 " + (folder / "missing").string() + "，"},
         {screen, 60, "不能导出到录制包自己的媒体文件 screen.mov"},
         {project->url / "sub" / ".." / "mic.m4a", 60, "不能导出到录制包自己的媒体文件 mic.m4a"},
@@ -262,6 +296,36 @@ TEST(ExportRendererTest, RefusesBadDestinationsAndFrameRatesBeforeAnyWork) {
     EXPECT_EQ(fs::file_size(screen), screenBefore);
     EXPECT_TRUE(fs::is_empty(folder.path()));
     EXPECT_TRUE(testing::leftoverTemporaries(project->url).empty());
+    EXPECT_EQ(testing::readFile(other / "screen.mov"), "recording B");
+    EXPECT_EQ(fs::status(elsewhere / "fifo").type(), fs::file_type::fifo);
+    EXPECT_EQ(fs::status(elsewhere / "socket").type(), fs::file_type::socket);
+    EXPECT_FALSE(fs::exists(other / "new.mp4") || fs::exists(other / "sub" / "new.mp4"));
+}
+
+// A link to a file is written through: the file it leads to is replaced in its own folder (where the
+// temporaries were), and the link stays; a link to nothing yet makes the file where it leads.
+TEST(ExportRendererTest, ALinkedDestinationReplacesTheFileItLeadsTo) {
+    const auto project = testing::loadProject(testing::demoPackage());
+    ASSERT_TRUE(project);
+    ScratchFolder links;
+    ScratchFolder files;
+    testing::writeFile(files / "earlier.mp4", "the earlier export");
+    fs::create_symlink(files / "earlier.mp4", links / "latest.mp4");
+    fs::create_symlink(files / "new.mp4", links / "next.mp4");
+    for (const char* name : {"latest.mp4", "next.mp4"}) {
+        SCOPED_TRACE(name);
+        auto exporter = testing::makeExporter(project);
+        ASSERT_TRUE(exporter);
+        const auto run = testing::runExport(*exporter, *project,
+                                            testing::exportSettings(ExportSettings::Format::mp4, 30), links / name);
+        ASSERT_TRUE(run.result) << run.result.error().description();
+        EXPECT_TRUE(fs::is_symlink(links / name));
+        EXPECT_EQ(testing::probeVideo(links / name)["codec_name"], "h264");
+    }
+    EXPECT_EQ(testing::probeVideo(files / "earlier.mp4")["codec_name"], "h264");
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(files / "new.mp4")));
+    EXPECT_TRUE(testing::leftoverTemporaries(links.path()).empty());
+    EXPECT_TRUE(testing::leftoverTemporaries(files.path()).empty());
 }
 
 TEST(ExportRendererTest, ScreenMovieWithoutVideoFailsWithItsMessage) {
