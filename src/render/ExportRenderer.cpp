@@ -7,6 +7,7 @@
 #include "platform/gl/GlContext.h"
 #include "platform/media/Demuxer.h"
 #include "platform/media/Encoder.h"
+#include "platform/media/MediaProblemText.h"
 #include "platform/media/Muxer.h"
 #include "platform/media/PrefetchingFrameReader.h"
 #include "platform/media/VideoWriter.h"
@@ -25,15 +26,23 @@ namespace {
 
 using media::PrefetchingFrameReader;
 
+// Why screen.mov cannot be read, for the user; the technical text goes to the log.
+ExportError unreadableScreen(const media::MediaError& error) {
+    TAVIX_LOG("export", error, "screen movie: %s", error.message.c_str());
+    const std::optional<std::string> why = media::problemText(error);
+    return ExportError::platform("画面文件 screen.mov 读不出来" + (why ? "（" + *why + "）" : std::string()) +
+                                     "，无法导出");
+}
+
 // The source reader on screen.mov; a file without a video track is told apart from one that cannot be read.
 std::expected<std::unique_ptr<PrefetchingFrameReader>, ExportError> openScreen(const std::filesystem::path& movie) {
     auto demuxer = media::Demuxer::open(movie);
-    if (!demuxer) return std::unexpected(ExportError::platform("无法打开 screen.mov：" + demuxer.error().message));
+    if (!demuxer) return std::unexpected(unreadableScreen(demuxer.error()));
     if (demuxer->findStream(media::TrackKind::video) < 0) return std::unexpected(ExportError::noVideoTrack());
     // The decoded planes instead of the RGBA picture where they qualify: most frames go to the encoder without
     // an RGBA round trip; the picture is made from them for the frames the compositor draws.
     auto reader = PrefetchingFrameReader::open(movie, 0, 0, media::FramePlanes::insteadOfThePicture);
-    if (!reader) return std::unexpected(ExportError::readerFailed(reader.error().message));
+    if (!reader) return std::unexpected(unreadableScreen(reader.error()));
     return std::move(*reader);
 }
 

@@ -16,6 +16,7 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <regex>
 #include <sstream>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -28,6 +29,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::ScratchFolder;
+using uchar = unsigned char;
 
 struct FormatCase {
     ExportSettings::Format format;
@@ -328,26 +330,64 @@ TEST(ExportRendererTest, ALinkedDestinationReplacesTheFileItLeadsTo) {
     EXPECT_TRUE(testing::leftoverTemporaries(files.path()).empty());
 }
 
-TEST(ExportRendererTest, ScreenMovieWithoutVideoFailsWithItsMessage) {
-    ScratchFolder folder;
-    const fs::path package = folder / "audio-only.recording";
-    fs::create_directories(package);
-    for (const char* name : {"meta.json", "events.jsonl"}) fs::copy_file(testing::demoPackage() / name, package / name);
-    testing::runCommand("ffmpeg -nostdin -v error -f lavfi -i sine=d=1 -c:a aac '" + (package / "screen.mov").string() +
-                        "'");
-    const auto project = testing::loadProject(package);
-    ASSERT_TRUE(project);
-    // Opened ahead it gives nothing; the export tells why.
-    EXPECT_EQ(ExportRenderer::openScreenAhead(*project), nullptr);
-    auto exporter = testing::makeExporter(project);
-    ASSERT_TRUE(exporter);
-    const auto run = testing::runExport(*exporter, *project, testing::exportSettings(ExportSettings::Format::mp4, 60),
-                                        folder / "out.mp4");
-    ASSERT_FALSE(run.result);
-    EXPECT_EQ(run.result.error().kind, ExportError::Kind::noVideoTrack);
-    EXPECT_EQ(run.result.error().description(), "源文件里没有视频轨");
-    EXPECT_FALSE(fs::exists(folder / "out.mp4"));
-    EXPECT_TRUE(testing::leftoverTemporaries(folder.path()).empty());
+// A screen.mov without a picture, or one that cannot be read at all, fails the export with a message in
+// the user's words (the technical detail goes to the log).
+TEST(ExportRendererTest, ScreenMovieWithoutVideoOrUnreadableFailsWithItsMessage) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& movie)> make;
+        ExportError::Kind kind;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"sound only",
+         [](const fs::path& movie) {
+             testing::runCommand("ffmpeg -nostdin -v error -f lavfi -i sine=d=1 -c:a aac -f mov '" + movie.string() +
+                                 "'");
+         },
+         ExportError::Kind::noVideoTrack, "源文件里没有视频轨"},
+        {"random bytes",
+         [](const fs::path& movie) {
+             std::string noise(64 * 1024, '\0');
+             for (size_t i = 0; i < noise.size(); ++i) noise[i] = char((i * 2654435761u) >> 13);
+             testing::writeFile(movie, noise);
+         },
+         ExportError::Kind::platform, "画面文件 screen.mov 读不出来（文件已损坏，或者格式无法识别），无法导出"},
+        {"cut after its header",
+         [](const fs::path& movie) {
+             testing::writeFile(movie, testing::readFile(testing::demoPackage() / "screen.mov").substr(0, 24));
+         },
+         ExportError::Kind::platform, "画面文件 screen.mov 读不出来"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchFolder folder;
+        const fs::path package = folder / "damaged.recording";
+        fs::create_directories(package);
+        for (const char* name : {"meta.json", "events.jsonl"})
+            fs::copy_file(testing::demoPackage() / name, package / name);
+        c.make(package / "screen.mov");
+        const auto project = testing::loadProject(package);
+        ASSERT_TRUE(project);
+        // Opened ahead it gives nothing; the export tells why.
+        EXPECT_EQ(ExportRenderer::openScreenAhead(*project), nullptr);
+        auto exporter = testing::makeExporter(project);
+        ASSERT_TRUE(exporter);
+        ::testing::internal::CaptureStderr();
+        const auto run = testing::runExport(
+            *exporter, *project, testing::exportSettings(ExportSettings::Format::mp4, 60), folder / "out.mp4");
+        const std::string log = ::testing::internal::GetCapturedStderr();
+        ASSERT_FALSE(run.result);
+        EXPECT_EQ(run.result.error().kind, c.kind);
+        const std::string message = run.result.error().description();
+        EXPECT_TRUE(message.starts_with(c.text)) << message;
+        const std::string words = std::regex_replace(message, std::regex("screen\\.mov"), "");
+        EXPECT_EQ(std::count_if(words.begin(), words.end(), [](char ch) { return std::isalpha(uchar(ch)); }), 0)
+            << "no English beyond the file's name: " << message;
+        if (c.kind == ExportError::Kind::platform) EXPECT_NE(log.find("screen movie: open "), std::string::npos) << log;
+        EXPECT_FALSE(fs::exists(folder / "out.mp4"));
+        EXPECT_TRUE(testing::leftoverTemporaries(folder.path()).empty());
+    }
 }
 
 TEST(ExportRendererTest, CancelledExportKeepsTheEarlierFileAndLeavesNothingBehind) {
