@@ -88,9 +88,14 @@ std::expected<void, ExportError> ExportRenderer::checkFrameRate(int64_t fps) {
 
 std::expected<void, ExportError> ExportRenderer::checkRecording(const RecordingProject& project) {
     const double duration = project.recordingDuration();
-    if (!(std::isfinite(duration) && duration > 0))
-        return std::unexpected(ExportError::refused("meta.json 里的录制时长 duration 无效（" +
-                                                    text::formatShortest(duration) + "），无法导出"));
+    if (!(std::isfinite(duration) && duration > 0)) {
+        // Only a length that meta.json holds is named as its.
+        if (project.meta.duration && !project.screenMovieSeconds)
+            return std::unexpected(ExportError::refused("meta.json 里的录制时长 duration 无效（" +
+                                                        text::formatShortest(duration) + "），无法导出"));
+        return std::unexpected(ExportError::refused("这段录制没有留下可以导出的长度（" + text::formatShortest(duration) +
+                                                    " 秒），无法导出"));
+    }
     const RecordingMeta& meta = project.meta;
     const auto onAScreen = [](int64_t side) { return side > 0 && side <= kLargestScreenSide; };
     if (!onAScreen(meta.captureWidth) || !onAScreen(meta.captureHeight))
@@ -176,8 +181,11 @@ std::expected<void, ExportError> ExportRenderer::exportVideo(const RecordingProj
     }
     if (auto size = checkPictureSize(settings, screen->info().width, screen->info().height); !size)
         return std::unexpected(size.error());
-    if (auto length = checkLengthBackedByMovie(project.recordingDuration(), screen->info().durationSeconds); !length)
-        return std::unexpected(length.error());
+    // A complete recording's meta.json states its length; one cut short is as long as its movie already.
+    if (!lengthIsTheMovies(project.meta))
+        if (auto length = checkLengthBackedByMovie(project.recordingDuration(), screen->info().durationSeconds);
+            !length)
+            return std::unexpected(length.error());
     gl::ScopedCurrent current(*renderer_->ownContext());
     if (!current.ok()) return std::unexpected(ExportError::gpuFailed("无法使用导出的 OpenGL 上下文"));
     // Declared before the pass, so its writer has stopped by the time the file is removed.
