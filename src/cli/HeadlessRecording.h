@@ -111,8 +111,7 @@ void spinUntilDone(const SmokeBox& box, std::chrono::steady_clock::time_point de
 // leaving it half-written: the task stops the session at once (skipping what is left of its middle
 // phase) and waits up to kStopGrace for the package to be finished; a package still unfinished then is
 // removed. True when the outcome came before the deadline.
-bool waitForRecording(const HeadlessTaskRef& task, const SmokeBox& box,
-                      std::chrono::steady_clock::time_point deadline);
+bool waitForRecording(const HeadlessTaskRef& task, const SmokeBox& box, std::chrono::steady_clock::time_point deadline);
 
 // The playable length of a movie file in seconds; 0 when it cannot be read.
 double movieDuration(const std::filesystem::path& movie);

@@ -94,7 +94,8 @@ int smokeRecord(const std::string& scopeText) {
     const CaptureScope scope =
         *region ? CaptureScope::region(mainDisplay, **region) : CaptureScope::display(mainDisplay);
     const std::optional<Rect> probed = probedRect(scope, desktop.windows());
-    const std::vector<ProbeStop> stops = probed ? probeStops(*probed, desktop.windows().layout()) : std::vector<ProbeStop>{};
+    const std::vector<ProbeStop> stops =
+        probed ? probeStops(*probed, desktop.windows().layout()) : std::vector<ProbeStop>{};
     auto box = std::make_shared<SmokeBox>();
     const auto deadline = std::chrono::steady_clock::now() + kDeadline;
     const HeadlessTaskRef task = recordHeadless(scope, box, cursorProbes(stops));
@@ -113,9 +114,9 @@ int smokeRecord(const std::string& scopeText) {
         printLine("✗ 录制包读不出来");
         return 1;
     }
-    SmokeFindings findings{region->has_value(), expectedPixelSize(scope, desktop.windows()),
-                           project->meta.captureWidth, project->meta.captureHeight, recordedPositions(*project),
-                           *package};
+    SmokeFindings findings{region->has_value(),         expectedPixelSize(scope, desktop.windows()),
+                           project->meta.captureWidth,  project->meta.captureHeight,
+                           recordedPositions(*project), *package};
     if (!stops.empty()) {
         findings.probes.clear();
         for (const ProbeStop& stop : stops) findings.probes.push_back(stop.fraction);

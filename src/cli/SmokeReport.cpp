@@ -67,8 +67,8 @@ Size expectedPixelSize(const CaptureScope& scope, const WindowSystem& system) {
 std::vector<ProbeStop> probeStops(const Rect& rect, const DesktopLayout& layout) {
     std::vector<ProbeStop> stops;
     for (const Point& probe : kSmokeProbePoints) {
-        const Point aimed =
-            rootPixelsFromGlobalPoint({rect.minX() + probe.x * rect.width, rect.maxY() - probe.y * rect.height}, layout);
+        const Point aimed = rootPixelsFromGlobalPoint(
+            {rect.minX() + probe.x * rect.width, rect.maxY() - probe.y * rect.height}, layout);
         const Point pixel{std::round(aimed.x), std::round(aimed.y)};
         stops.push_back({pixel, normalizedPoint(globalPointFromRootPixels(pixel, layout), rect).value_or(probe)});
     }

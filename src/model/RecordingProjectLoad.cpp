@@ -65,7 +65,7 @@ std::expected<void, ProjectLoadError> loadEvents(const std::filesystem::path& pa
 }  // namespace
 
 std::expected<RecordingProject, ProjectLoadError> RecordingProject::load(const std::filesystem::path& package,
-                                                                        Picture picture) {
+                                                                         Picture picture) {
     if (auto readable = checkPackageReadable(package); !readable)
         return std::unexpected(ProjectLoadError{readable.error()});
     auto meta = readRecordingMetaFile(package);

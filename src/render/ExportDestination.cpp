@@ -34,7 +34,8 @@ std::expected<fs::path, std::error_code> resolved(const fs::path& path) {
         if (error) break;
         struct stat info {};
         if (::lstat(at.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return at;  // a file, or a new name
-        const fs::path target = fs::read_symlink(at, error);  // a link to nothing that exists
+        // A link to nothing that exists yet: on to where it leads.
+        const fs::path target = fs::read_symlink(at, error);
         at = target.is_absolute() ? target : at.parent_path() / target;
     }
     if (!error) error = std::make_error_code(std::errc::too_many_symbolic_link_levels);
@@ -80,8 +81,7 @@ ExportError refusedAsPackageFile(const fs::path& name, const fs::path& destinati
 // any other name in it.
 ExportError refusedInOwnPackage(const fs::path& inside, const fs::path& where, const fs::path& destination) {
     const bool named = std::distance(inside.begin(), inside.end()) == 1;
-    const bool media =
-        named && std::find(kMediaFiles.begin(), kMediaFiles.end(), inside.string()) != kMediaFiles.end();
+    const bool media = named && std::find(kMediaFiles.begin(), kMediaFiles.end(), inside.string()) != kMediaFiles.end();
     std::error_code error;
     if (media || (named && fs::exists(where, error))) return refusedAsPackageFile(inside, destination);
     return ExportError::refused("不能导出到录制包文件夹里，请换一个位置：" + destination.string());
@@ -112,7 +112,8 @@ std::expected<fs::path, ExportError> checkDestination(const fs::path& destinatio
     const auto target = resolved(destination);
     if (!target) {
         TAVIX_LOG("export", error, "destination %s: %s", destination.c_str(), target.error().message().c_str());
-        return std::unexpected(ExportError::refused("无法确定导出位置（" + files::fileProblemText(target.error().value()) +
+        return std::unexpected(ExportError::refused("无法确定导出位置（" +
+                                                    files::fileProblemText(target.error().value()) +
                                                     "），请换一个文件名：" + destination.string()));
     }
     if (auto what = notAFile(*target)) return std::unexpected(refusedAsNotAFile(*what, destination));
@@ -168,8 +169,8 @@ std::expected<void, ExportError> moveOverDestination(const fs::path& finished, c
     if (std::rename(finished.c_str(), destination.c_str()) != 0) {
         const int code = errno;
         TAVIX_LOG("export", error, "rename %s -> %s: %s", finished.c_str(), destination.c_str(), std::strerror(code));
-        return std::unexpected(ExportError::writerFailed("无法把视频移到 " + destination.string() + "：" +
-                                                         files::fileProblemText(code)));
+        return std::unexpected(
+            ExportError::writerFailed("无法把视频移到 " + destination.string() + "：" + files::fileProblemText(code)));
     }
     return {};
 }

@@ -31,7 +31,7 @@ ExportError unreadableScreen(const media::MediaError& error) {
     TAVIX_LOG("export", error, "screen movie: %s", error.message.c_str());
     const std::optional<std::string> why = media::problemText(error);
     return ExportError::platform("画面文件 screen.mov 读不出来" + (why ? "（" + *why + "）" : std::string()) +
-                                     "，无法导出");
+                                 "，无法导出");
 }
 
 // The source reader on screen.mov; a file without a video track is told apart from one that cannot be read.
@@ -93,8 +93,8 @@ std::expected<void, ExportError> ExportRenderer::checkRecording(const RecordingP
         if (project.meta.duration && !project.screenMovieSeconds)
             return std::unexpected(ExportError::refused("meta.json 里的录制时长 duration 无效（" +
                                                         text::formatShortest(duration) + "），无法导出"));
-        return std::unexpected(ExportError::refused("这段录制没有留下可以导出的长度（" + text::formatShortest(duration) +
-                                                    " 秒），无法导出"));
+        return std::unexpected(ExportError::refused("这段录制没有留下可以导出的长度（" +
+                                                    text::formatShortest(duration) + " 秒），无法导出"));
     }
     const RecordingMeta& meta = project.meta;
     const auto onAScreen = [](int64_t side) { return side > 0 && side <= kLargestScreenSide; };
@@ -196,7 +196,7 @@ std::expected<void, ExportError> ExportRenderer::exportVideo(const RecordingProj
     const CancelWakes wakes(*this, (*pass)->writer());
     const RendererSettings& mix = renderer_->settings();
     const auto cancelled = [this] { return isCancelled(); };
-    const ExportAudioJob audioJob{&project,         video->path(), *target, settings.format,
+    const ExportAudioJob audioJob{&project,         video->path(), *target,  settings.format,
                                   mix.systemVolume, mix.micVolume, cancelled};
     // The sound is mixed meanwhile for the length the video will have when every frame is appended.
     AudioPremixAhead premixAhead(audioJob, media::movieDurationSeconds(*frameTotal, settings.fps));

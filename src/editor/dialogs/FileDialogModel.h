@@ -146,7 +146,7 @@ private:
     Refusal refusal_;
     bool listing_ = false;
     int unreadableFolder_ = 0;  // errno of the folder shown when it cannot be listed, 0 when it can
-    bool editing_ = false;  // the user is typing: the field held keptName_'s candidate before it
+    bool editing_ = false;      // the user is typing: the field held keptName_'s candidate before it
     std::optional<std::filesystem::path> picked_;
     QString problem_;
     std::optional<std::filesystem::path> replacing_;

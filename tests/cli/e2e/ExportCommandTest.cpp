@@ -99,8 +99,7 @@ TEST_F(ExportCommandTest, FailuresPrintTheirMessageExitOneAndKeepTheEarlierFile)
     // A place it may not write is refused before the package is read.
     const auto folder = runTavix({"--export", temporary.path().string(), "--package", package});
     EXPECT_EQ(folder.exitCode, 1);
-    EXPECT_EQ(folder.output,
-              "✗ 导出失败：导出位置是一个文件夹，请选择一个文件名：" + temporary.path().string() + "\n");
+    EXPECT_EQ(folder.output, "✗ 导出失败：导出位置是一个文件夹，请选择一个文件名：" + temporary.path().string() + "\n");
 
     const auto ownMedia = runTavix({"--export", package + "/screen.mov", "--package", package});
     EXPECT_EQ(ownMedia.exitCode, 1);
@@ -147,8 +146,8 @@ TEST_F(ExportCommandTest, FailuresPrintTheirMessageExitOneAndKeepTheEarlierFile)
 // ffprobe's values of the entries (for example "stream=duration"), one per line, of the streams selected
 // ("v", "a"; all when empty).
 std::string probe(const fs::path& movie, const std::string& entries, const std::string& streams = "") {
-    return shell("ffprobe -v error " + (streams.empty() ? "" : "-select_streams " + streams + " ") +
-                 "-show_entries " + entries + " -of csv=p=0 '" + movie.string() + "'");
+    return shell("ffprobe -v error " + (streams.empty() ? "" : "-select_streams " + streams + " ") + "-show_entries " +
+                 entries + " -of csv=p=0 '" + movie.string() + "'");
 }
 
 // A copy of the demo package that a case may damage or point the export into.
@@ -225,8 +224,8 @@ TEST_F(ExportCommandTest, TargetsThatAreNoFileOrLieInAnotherRecordingAreLeftAsTh
     };
     const std::vector<TargetCase> cases{
         {"/dev/null", "导出位置是一个设备，不是普通文件，不能用视频替换它，请换一个文件名：/dev/null"},
-        {temporary / "fifo",
-         "导出位置是一个管道（FIFO），不是普通文件，不能用视频替换它，请换一个文件名：" + (temporary / "fifo").string()},
+        {temporary / "fifo", "导出位置是一个管道（FIFO），不是普通文件，不能用视频替换它，请换一个文件名：" +
+                                 (temporary / "fifo").string()},
         {other / "screen.mov", "不能导出到录制包 20250101-090000.recording 里，那会毁掉这份录制，请换一个位置：" +
                                    (other / "screen.mov").string()},
         {other / "clip.mp4", "不能导出到录制包 20250101-090000.recording 里，那会毁掉这份录制，请换一个位置：" +
@@ -287,8 +286,9 @@ TEST_F(ExportCommandTest, AnInterruptedRecordingExportsThePictureItSaved) {
     replaceInFile(complete / "meta.json", "\"duration\" : 2,", "\"duration\" : 20.3,");
     const auto refused = runTavix({"--export", output.string(), "--package", complete.string()});
     EXPECT_EQ(refused.exitCode, 1);
-    EXPECT_TRUE(refused.output.ends_with(
-        "✗ 导出失败：meta.json 里的录制时长 duration（20.3 秒）远超 screen.mov 的长度（2.00 秒），录制包已损坏，无法导出\n"))
+    EXPECT_TRUE(
+        refused.output.ends_with("✗ 导出失败：meta.json 里的录制时长 duration（20.3 秒）远超 screen.mov 的长度（2.00 "
+                                 "秒），录制包已损坏，无法导出\n"))
         << refused.output;
 }
 

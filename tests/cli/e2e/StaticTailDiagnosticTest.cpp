@@ -139,7 +139,8 @@ TEST_F(StaticTailDiagnosticTest, WhatCannotBeRecordedIsRefusedAndLeavesNothing) 
     for (const auto& [args, refusal] : cases) {
         const auto run = runDiagnostic(args);
         EXPECT_EQ(run.exitCode, 1) << args[1];
-        const std::string title = args[0] == "--diag-static-tail" ? "=== 静态画面尾巴 ===\n" : "=== 窗口缩放 ↔ 采集矩形 ===\n";
+        const std::string title =
+            args[0] == "--diag-static-tail" ? "=== 静态画面尾巴 ===\n" : "=== 窗口缩放 ↔ 采集矩形 ===\n";
         EXPECT_EQ(run.output, title + "  ✗ " + refusal + "\n") << args[1];
         EXPECT_TRUE(packages().empty()) << args[1];
     }

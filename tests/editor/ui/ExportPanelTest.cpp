@@ -359,11 +359,11 @@ TEST(ExportPanelModelTest, TheScrollMovesAsLittleAsItCanToShowASpan) {
     };
     // A view 300 high over content 1000 high; the span is shown with the margin around it.
     const Case cases[] = {
-        {100, 200, 0, 0},                                   // already in view
+        {100, 200, 0, 0},                                           // already in view
         {500, 560, 0, 560 + ExportPanelModel::kShownMargin - 300},  // below: its foot at the view's foot
-        {20, 80, 400, 20 - ExportPanelModel::kShownMargin},  // above: its top at the view's top
-        {100, 900, 0, 100 - ExportPanelModel::kShownMargin},  // taller than the view: its top
-        {950, 1000, 0, 700},                                // no further than the content's end
+        {20, 80, 400, 20 - ExportPanelModel::kShownMargin},         // above: its top at the view's top
+        {100, 900, 0, 100 - ExportPanelModel::kShownMargin},        // taller than the view: its top
+        {950, 1000, 0, 700},                                        // no further than the content's end
     };
     for (const Case& c : cases)
         EXPECT_DOUBLE_EQ(ExportPanelModel::contentYShowing(c.top, c.bottom, 300, c.contentY, 1000), c.expected)
