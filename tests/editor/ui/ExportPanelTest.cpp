@@ -59,6 +59,25 @@ Rectangle {
 constexpr QSize kSceneSize{288, 340};
 constexpr QSize kDialogSceneSize{900, 620};  // Qt's save dialog is drawn inside the window
 
+// A desktop without a file manager: no bus to ask, and an opener on the PATH that finds no way to open a
+// folder. For the life of the object.
+struct DesktopWithoutFileManager {
+    explicit DesktopWithoutFileManager(const std::filesystem::path& scratch)
+        : path{"PATH", openerFolder(scratch).string() + ":" + std::getenv("PATH")},
+          viewer(QString::fromStdString("unix:path=" + (scratch / "no-bus").string())) {}
+
+    static std::filesystem::path openerFolder(const std::filesystem::path& scratch) {
+        const std::filesystem::path bin = scratch / "bin";
+        std::filesystem::create_directories(bin);
+        writeFile(bin / "xdg-open", "#!/bin/sh\necho \"xdg-open: no method available for opening '$1'\" >&2\nexit 3\n");
+        std::filesystem::permissions(bin / "xdg-open", std::filesystem::perms::owner_all);
+        return bin;
+    }
+
+    ScopedEnv path;
+    DesktopFileViewer viewer;
+};
+
 class ExportPanelTest : public ::testing::Test {
 protected:
     explicit ExportPanelTest(QSize size = kSceneSize) : size_(size) {}
@@ -236,14 +255,8 @@ TEST_F(ExportPanelTest, WithoutAFileManagerTheRevealButtonSaysWhereTheFileIs) {
     std::filesystem::create_directories(file.parent_path());
     writeFile(file, "mp4");
     page.exportController.setState(ExportController::State::finished(file));
-    // A desktop without a file manager: no bus to ask, and an opener that finds no way to open a folder.
-    const std::filesystem::path bin = page.rig.scratch / "bin";
-    std::filesystem::create_directories(bin);
-    writeFile(bin / "xdg-open", "#!/bin/sh\necho \"xdg-open: no method available for opening '$1'\" >&2\nexit 3\n");
-    std::filesystem::permissions(bin / "xdg-open", std::filesystem::perms::owner_all);
-    ScopedEnv path{"PATH", bin.string() + ":" + std::getenv("PATH")};
-    DesktopFileViewer desktop(QString::fromStdString("unix:path=" + (page.rig.scratch / "no-bus").string()));
-    item("exportPanel")->property("model").value<ExportPanelModel*>()->setFileViewer(&desktop);
+    DesktopWithoutFileManager desktop(page.rig.scratch.path());
+    item("exportPanel")->property("model").value<ExportPanelModel*>()->setFileViewer(&desktop.viewer);
 
     EXPECT_FALSE(shows("revealNotice"));
     click("revealButton");
@@ -326,13 +339,8 @@ TEST_F(ExportPanelOnThePageTest, WhatAnActionSaysIsBroughtIntoView) {
     EXPECT_TRUE(waitInView("resultBlock"));
     shot("export-page-finished");
 
-    const std::filesystem::path bin = page.rig.scratch / "bin";
-    std::filesystem::create_directories(bin);
-    writeFile(bin / "xdg-open", "#!/bin/sh\nexit 3\n");
-    std::filesystem::permissions(bin / "xdg-open", std::filesystem::perms::owner_all);
-    ScopedEnv path{"PATH", bin.string() + ":" + std::getenv("PATH")};
-    DesktopFileViewer desktop(QString::fromStdString("unix:path=" + (page.rig.scratch / "no-bus").string()));
-    item("exportPanel")->property("model").value<ExportPanelModel*>()->setFileViewer(&desktop);
+    DesktopWithoutFileManager desktop(page.rig.scratch.path());
+    item("exportPanel")->property("model").value<ExportPanelModel*>()->setFileViewer(&desktop.viewer);
     click("revealButton");  // the notice comes below the button, at the foot of the scroll
     ASSERT_TRUE(page.window().waitUntil([&] { return item("revealNotice")->isVisible(); }));
     EXPECT_TRUE(waitInView("revealNotice"));
