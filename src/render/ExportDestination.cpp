@@ -87,22 +87,42 @@ ExportError refusedInOwnPackage(const fs::path& inside, const fs::path& where, c
     return ExportError::refused("不能导出到录制包文件夹里，请换一个位置：" + destination.string());
 }
 
-// What is at `path` when it is there and is no regular file, in the user's words; nothing otherwise.
-std::optional<std::string> notAFile(const fs::path& path) {
+// What stands at a path that an export must not replace.
+enum class Occupant { folder, device, fifo, socket, link, other };
+
+// What is at `path` (links followed) when it is there and is no regular file; nothing otherwise.
+std::optional<Occupant> occupantAt(const fs::path& path) {
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0 || S_ISREG(info.st_mode)) return std::nullopt;
-    if (S_ISDIR(info.st_mode)) return "一个文件夹";
-    if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode)) return "一个设备";
-    if (S_ISFIFO(info.st_mode)) return "一个管道（FIFO）";
-    if (S_ISSOCK(info.st_mode)) return "一个套接字";
-    return "一个特殊文件";
+    if (S_ISDIR(info.st_mode)) return Occupant::folder;
+    if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode)) return Occupant::device;
+    if (S_ISFIFO(info.st_mode)) return Occupant::fifo;
+    if (S_ISSOCK(info.st_mode)) return Occupant::socket;
+    return Occupant::other;
 }
 
-ExportError refusedAsNotAFile(const std::string& what, const fs::path& destination) {
-    if (what == "一个文件夹")
-        return ExportError::refused("导出位置是一个文件夹，请选择一个文件名：" + destination.string());
-    return ExportError::refused("导出位置是" + what + "，不是普通文件，不能用视频替换它，请换一个文件名：" +
-                                destination.string());
+ExportError refusedAsNotAFile(Occupant occupant, const fs::path& destination) {
+    const char* what = "一个特殊文件";
+    switch (occupant) {
+        case Occupant::folder:
+            return ExportError::refused("导出位置是一个文件夹，请选择一个文件名：" + destination.string());
+        case Occupant::device:
+            what = "一个设备";
+            break;
+        case Occupant::fifo:
+            what = "一个管道（FIFO）";
+            break;
+        case Occupant::socket:
+            what = "一个套接字";
+            break;
+        case Occupant::link:
+            what = "一个链接";
+            break;
+        case Occupant::other:
+            break;
+    }
+    return ExportError::refused(std::string("导出位置是") + what +
+                                "，不是普通文件，不能用视频替换它，请换一个文件名：" + destination.string());
 }
 
 }  // namespace
@@ -116,7 +136,7 @@ std::expected<fs::path, ExportError> checkDestination(const fs::path& destinatio
                                                     files::fileProblemText(target.error().value()) +
                                                     "），请换一个文件名：" + destination.string()));
     }
-    if (auto what = notAFile(*target)) return std::unexpected(refusedAsNotAFile(*what, destination));
+    if (auto occupant = occupantAt(*target)) return std::unexpected(refusedAsNotAFile(*occupant, destination));
 
     // The exported package first: its messages name the file that would be lost.
     if (const auto folder = resolved(package))
@@ -163,8 +183,9 @@ std::expected<void, ExportError> moveOverDestination(const fs::path& finished, c
     struct stat info {};
     if (::lstat(destination.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
         TAVIX_LOG("export", error, "destination %s changed kind during the export", destination.c_str());
-        const std::string what = S_ISLNK(info.st_mode) ? "一个链接" : notAFile(destination).value_or("一个特殊文件");
-        return std::unexpected(refusedAsNotAFile(what, destination));
+        const Occupant occupant =
+            S_ISLNK(info.st_mode) ? Occupant::link : occupantAt(destination).value_or(Occupant::other);
+        return std::unexpected(refusedAsNotAFile(occupant, destination));
     }
     if (std::rename(finished.c_str(), destination.c_str()) != 0) {
         const int code = errno;

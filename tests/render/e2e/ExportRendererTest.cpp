@@ -304,6 +304,28 @@ TEST(ExportRendererTest, RefusesBadDestinationsAndFrameRatesBeforeAnyWork) {
     EXPECT_FALSE(fs::exists(other / "new.mp4") || fs::exists(other / "sub" / "new.mp4"));
 }
 
+// Something that is no file taking the destination's place while the export runs is left in place: the
+// finished video is not renamed over it.
+TEST(ExportRendererTest, ADestinationThatBecameNoFileDuringTheExportIsLeftInPlace) {
+    const auto project = testing::loadProject(testing::demoPackage());
+    ASSERT_TRUE(project);
+    ScratchFolder folder;
+    const fs::path destination = folder / "out.mp4";
+    auto exporter = testing::makeExporter(project);
+    ASSERT_TRUE(exporter);
+    bool replaced = false;
+    const auto run = testing::runExport(*exporter, *project, testing::exportSettings(ExportSettings::Format::mp4, 30),
+                                        destination, [&](double) {
+                                            if (!replaced) replaced = ::mkfifo(destination.c_str(), 0644) == 0;
+                                        });
+    ASSERT_TRUE(replaced);
+    ASSERT_FALSE(run.result);
+    EXPECT_EQ(run.result.error().description(),
+              "导出位置是一个管道（FIFO），不是普通文件，不能用视频替换它，请换一个文件名：" + destination.string());
+    EXPECT_EQ(fs::symlink_status(destination).type(), fs::file_type::fifo);
+    EXPECT_TRUE(testing::leftoverTemporaries(folder.path()).empty());
+}
+
 // A link to a file is written through: the file it leads to is replaced in its own folder (where the
 // temporaries were), and the link stays; a link to nothing yet makes the file where it leads.
 TEST(ExportRendererTest, ALinkedDestinationReplacesTheFileItLeadsTo) {
