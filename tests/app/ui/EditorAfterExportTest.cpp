@@ -235,8 +235,8 @@ protected:
         ADD_FAILURE() << shown.toStdString() << " is not brought into the window";
     }
 
-    // 导出… pressed, then the save dialog confirmed with 保存 (after `beforeSave`, which may spoil the
-    // destination; an earlier export to the same file is replaced with 替换); waits for the outcome.
+    // 导出… pressed, then the save dialog confirmed with 保存 (an earlier export to the same file is replaced
+    // with 替换), `beforeSave` running just before the dialog's last answer; waits for the outcome.
     Kind exportThroughTheDialog(const std::function<void()>& beforeSave = {}) {
         scrollToExportPanel("exportButton");
         const std::string proposedName = ExportController::proposedFileName(
@@ -258,9 +258,9 @@ protected:
             }
             if (++seenFor < 4) return;  // the dialog has come to rest (its opening transition)
             answering.stop();
-            if (beforeSave) beforeSave();
             // The name proposed is the recording's; an export of it before is replaced after the question.
             const bool replacing = std::filesystem::exists(videos / proposedName);
+            if (!replacing && beforeSave) beforeSave();
             click(save);
             if (!replacing) return;
             QQuickItem* replace = nullptr;
@@ -270,6 +270,7 @@ protected:
             if (!asked) return window().hide();
             testing::processEventsFor(200);
             if (++questionsShown == 1) screenshot("after-export-replace-question");
+            if (beforeSave) beforeSave();
             click(replace);
         });
         asked.start();

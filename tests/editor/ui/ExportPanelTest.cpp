@@ -3,7 +3,7 @@
 // exporting → finished → "再导一次" → idle; cancel → "已取消"), and the outcome blocks; with screenshots of
 // each state. Then the real save dialog, opened by the export button in a window large enough for it: a name
 // typed and 保存 writes the file in the folder shown, a whole path typed into its name field is where the
-// export goes, a folder that does not exist is named in the failure and nothing is written, and an existing
+// export goes, a folder that does not exist is named in the dialog and nothing is written, and an existing
 // file is replaced only after the dialog's question. And on the whole edit page at the window's default
 // size, what an action says is brought into view in the inspector's scroll.
 #include "editor/EditorPageLook.h"
@@ -473,16 +473,25 @@ TEST_F(ExportSaveDialogTest, AWholePathTypedIsWhereTheExportGoes) {
         EXPECT_EQ(entry.path().filename(), "demo.mp4") << "no temporary is left beside it";
 }
 
-TEST_F(ExportSaveDialogTest, AFolderThatDoesNotExistIsNamedAndNothingIsWritten) {
+// The export's own rules are applied in the dialog before the export starts: a folder that does not exist
+// is named there, the dialog stays, and nothing is written; the dialog then takes a file it can write.
+TEST_F(ExportSaveDialogTest, AFolderThatDoesNotExistIsNamedInTheDialogAndNothingIsWritten) {
     const std::filesystem::path missing = page.rig.scratch / "no-such-folder";
-    exportTo(QString::fromStdString((missing / "demo.mp4").string()));
-    ASSERT_TRUE(waitForState(Kind::failed));
-    EXPECT_EQ(text("errorMessage").toStdString(), "找不到文件夹 " + missing.string() + "，请先建好它或换一个位置");
+    exportThrough([&] {
+        typeOver(QString::fromStdString((missing / "demo.mp4").string()));
+        page.window().click(dialogItem("acceptButton"));
+        ASSERT_TRUE(page.window().waitUntil([&] { return dialogItem("problem") != nullptr; }));
+        EXPECT_EQ(dialogItem("problem")->property("text").toString().toStdString(),
+                  "找不到文件夹 " + missing.string() + "，请先建好它或换一个位置");
+        EXPECT_EQ(state(), int(Kind::idle)) << "no export started";
+        page.window().waitFrames(3);
+        page.window().screenshot("editor", "export-missing-folder");
+        typeOver("demo.mp4");
+        page.window().click(dialogItem("acceptButton"));
+    });
+    ASSERT_TRUE(waitForState(Kind::finished));
+    EXPECT_EQ(page.exportController.state().destination, videos / "demo.mp4");
     EXPECT_FALSE(std::filesystem::exists(missing));
-    page.window().waitFrames(3);
-    page.window().screenshot("editor", "export-missing-folder");
-    click("retryButton");
-    EXPECT_TRUE(shows("exportButton")) << "the panel still works";
 }
 
 TEST_F(ExportSaveDialogTest, AnExistingFileIsReplacedOnlyWhenTheUserSaysSo) {
