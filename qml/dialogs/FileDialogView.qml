@@ -1,7 +1,8 @@
 // A file dialog in the shared look, drawn over the window it belongs to: the save dialog ("文件名") and the
 // folder chooser ("文件夹"). From the top: the title, the path bar (up one level, then a crumb per folder down
 // to the one shown), the folder's entries (Qt Quick's folder model: folders first, files too in a save
-// dialog), the field, a problem line, and "取消" beside the accept button. A click picks an entry, a double
+// dialog, or what the list cannot show: a folder being read, or one that cannot be read), the field, a problem
+// line (also why a file cannot be saved to), and "取消" beside the accept button. A click picks an entry, a double
 // click opens a folder (or saves over a file). Before an existing file is replaced, the question covers the
 // dialog. Escape answers the question with "取消", or cancels the dialog. FileDialogModel decides what each
 // action does; the dialog ends with the model's answer, or with `rejected`.
@@ -38,6 +39,14 @@ Popup {
     onOpened: {
         field.forceActiveFocus();
         field.select(0, chooser.baseNameLength);
+    }
+
+    // The name back in the field after a typed folder: selected as at the start, so typing replaces it.
+    Connections {
+        target: dialog.chooser
+        function onNameRestored() {
+            field.select(0, dialog.chooser.baseNameLength);
+        }
     }
 
     background: Rectangle {
@@ -159,6 +168,7 @@ Popup {
                     ScrollBar.vertical: ScrollBar {}
                     model: FolderListModel {
                         folder: chooser.folderUrl
+                        onStatusChanged: chooser.listing = status === FolderListModel.Loading
                         showDirsFirst: true
                         showDotAndDotDot: false
                         showHidden: false

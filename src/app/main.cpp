@@ -13,8 +13,8 @@
 #include <QGuiApplication>
 
 int main(int argc, char** argv) {
-    // A recording cut short by a crash is as long as the movie it left.
-    tavix::installMovieLengthReader(tavix::media::playableSeconds);
+    // A recording cut short is as long as the picture it saved.
+    tavix::installMovieLengthReader(tavix::media::playablePictureSeconds);
     tavix::cli::runIfRequested(argc, argv);  // returns only when no command option is given
 
     tavix::prepareInterfaceGraphics();

@@ -16,7 +16,8 @@ int dumpEffectsCommand(const Arguments& args) {
         printLine("找不到录制包。先录一段，或用 --package <路径> 指定。");
         return 1;
     }
-    const auto project = RecordingProject::load(*package);
+    // The report reads the events alone: a recording that saved no picture still has them.
+    const auto project = RecordingProject::load(*package, RecordingProject::Picture::notNeeded);
     if (!project) {
         printLine("读取失败：" + project.error().description);
         return 1;

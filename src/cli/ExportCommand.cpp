@@ -17,6 +17,7 @@
 #include "base/text/ByteCountText.h"
 #include "base/text/TextFormat.h"
 #include "platform/media/PrefetchingFrameReader.h"
+#include "render/ExportDestination.h"
 #include "render/ExportRenderer.h"
 
 #include <algorithm>
@@ -52,6 +53,11 @@ std::expected<PreparedExport, int> prepareExport(const std::string& to, const Ar
     const auto package = resolvePackage(args, RecordingLibrary::resolvedRoot(settings::SettingsStore()));
     if (!package) {
         printLine("找不到录制包");
+        return std::unexpected(1);
+    }
+    // A place the export may not write is refused before the package is read.
+    if (auto destination = checkDestination(exportOutputPath(to), *package); !destination) {
+        printLine("✗ 导出失败：" + destination.error().description());
         return std::unexpected(1);
     }
     auto loaded = RecordingProject::load(*package);

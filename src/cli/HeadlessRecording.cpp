@@ -1,6 +1,7 @@
 #include "cli/HeadlessRecording.h"
 
 #include "base/log/Log.h"
+#include "base/text/Numbers.h"
 #include "capture/RecordingSession.h"
 #include "platform/media/Demuxer.h"
 
@@ -18,6 +19,8 @@ constexpr std::chrono::milliseconds kSpinStep{50};
 
 using Case = RecordingSessionState::Case;
 
+}  // namespace
+
 // One recording task: the session and the steps still to come. Kept alive by the continuations
 // connected to its session; it drops the session (and so itself) once it has published.
 struct HeadlessTask : std::enable_shared_from_this<HeadlessTask> {
@@ -26,6 +29,8 @@ struct HeadlessTask : std::enable_shared_from_this<HeadlessTask> {
     MiddlePhase middle;
     AfterStop afterStop;
     QMetaObject::Connection waiting;
+    bool givenUp = false;  // the diagnostic stopped waiting: stop as soon as the session records
+    bool stopping = false;
 
     // Calls `then` once the session's state is no longer `passing` (at once when it is not now).
     void whenStateLeaves(Case passing, std::function<void()> then) {
@@ -48,10 +53,26 @@ struct HeadlessTask : std::enable_shared_from_this<HeadlessTask> {
             end();
             return;
         }
-        middle([self = shared_from_this()] {
-            self->session->stop();
-            self->whenStateLeaves(Case::finishing, [self] { self->afterStopped(); });
-        });
+        if (givenUp) {
+            // Not from within the session's own signal of its start: once the start has returned.
+            QTimer::singleShot(0, session.get(), [self = shared_from_this()] { self->stop(); });
+            return;
+        }
+        middle([self = shared_from_this()] { self->stop(); });
+    }
+
+    // The end of the middle phase, or of the diagnostic's wait: whichever comes first stops.
+    void stop() {
+        if (stopping || !session) return;
+        stopping = true;
+        session->stop();
+        whenStateLeaves(Case::finishing, [self = shared_from_this()] { self->afterStopped(); });
+    }
+
+    void giveUp() {
+        givenUp = true;
+        if (session && session->state().kind() == Case::recording) stop();
+        // Preparing: afterStart stops it. Finishing: the stop is under way.
     }
 
     void afterStopped() {
@@ -67,8 +88,6 @@ struct HeadlessTask : std::enable_shared_from_this<HeadlessTask> {
     // Drops the session once the signal that called us has returned.
     void end() { session.release()->deleteLater(); }
 };
-
-}  // namespace
 
 void SmokeBox::publishPackage(std::filesystem::path package) {
     const std::lock_guard guard(lock_);
@@ -131,14 +150,29 @@ RectBox::Contents RectBox::contents() const {
     return c_;
 }
 
-void recordHeadless(const CaptureScope& scope, std::shared_ptr<SmokeBox> box, MiddlePhase middle, AfterStop afterStop) {
+std::optional<std::string> unrecordableLength(double seconds) {
+    if (std::isfinite(seconds) && seconds > 0 && seconds <= kLongestHeadlessSeconds) return std::nullopt;
+    return "录制时长要大于 0 秒、最多 " + text::formatShortest(kLongestHeadlessSeconds) + " 秒（现在是 " +
+           text::formatShortest(seconds) + " 秒），没有录制";
+}
+
+std::optional<std::string> unrecordableRegion(const Rect& region) {
+    if (region.width > 0 && region.height > 0) return std::nullopt;
+    return "区域没有面积：宽和高都要大于 0（现在是 " + text::formatShortest(region.width) + "×" +
+           text::formatShortest(region.height) + "），没有录制";
+}
+
+HeadlessTaskRef recordHeadless(const CaptureScope& scope, std::shared_ptr<SmokeBox> box, MiddlePhase middle,
+                               AfterStop afterStop, std::optional<RecordingSession::Environment> environment) {
     auto task = std::make_shared<HeadlessTask>();
-    task->session = std::make_unique<RecordingSession>();
+    task->session = environment ? std::make_unique<RecordingSession>(std::move(*environment))
+                                : std::make_unique<RecordingSession>();
     task->box = std::move(box);
     task->middle = std::move(middle);
     task->afterStop = std::move(afterStop);
     task->session->start(std::nullopt, false, nullptr, false, false, CameraMode::zoom, scope, false, std::nullopt);
     task->whenStateLeaves(Case::preparing, [task] { task->afterStart(); });
+    return task;
 }
 
 MiddlePhase sleepPhase(double seconds) {
@@ -156,6 +190,24 @@ void spinUntilDone(const SmokeBox& box, std::chrono::steady_clock::time_point de
         loop.exec();
         if (box.done()) return;
     }
+}
+
+bool waitForRecording(const HeadlessTaskRef& task, const SmokeBox& box,
+                      std::chrono::steady_clock::time_point deadline) {
+    spinUntilDone(box, deadline);
+    if (box.done()) return true;
+    const std::shared_ptr<HeadlessTask> running = task.lock();
+    if (!running || !running->session) return false;
+    const std::optional<std::filesystem::path> package = running->session->packageURL();
+    running->giveUp();
+    spinUntilDone(box, std::chrono::steady_clock::now() + kStopGrace);
+    if (box.done() || !package) return false;
+    // Still unfinished: what it holds is no recording anyone can open.
+    std::error_code error;
+    std::filesystem::remove_all(*package, error);
+    const std::string outcome = error ? "its removal failed: " + error.message() : "removed";
+    TAVIX_LOG("cli", error, "recording %s did not finish; %s", package->filename().c_str(), outcome.c_str());
+    return false;
 }
 
 double movieDuration(const std::filesystem::path& movie) {

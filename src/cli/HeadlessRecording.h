@@ -5,6 +5,7 @@
 // only under the box's lock, which is never held across a wait.
 #pragma once
 
+#include "capture/RecordingSession.h"
 #include "capture/ScreenCaptureEngine.h"
 #include "model/CaptureScope.h"
 #include "model/Geometry.h"
@@ -75,12 +76,29 @@ using MiddlePhase = std::function<void(std::function<void()> done)>;
 // Given the session's capture report after the stop, when the session has one.
 using AfterStop = std::function<void(const ScreenCaptureEngine::Report&)>;
 
+struct HeadlessTask;
+// A recording task as the diagnostic that started it sees it; it ends by itself once it has published.
+using HeadlessTaskRef = std::weak_ptr<HeadlessTask>;
+
+// The longest recording a diagnostic makes: a still screen for an hour is more than any check needs.
+inline constexpr double kLongestHeadlessSeconds = 3600;
+// After a wait that ran out, how long a recording may take to stop and finish its package.
+inline constexpr std::chrono::seconds kStopGrace{15};
+
+// Why a diagnostic cannot record for `seconds` (not above 0, not finite, or beyond
+// kLongestHeadlessSeconds: its waits would overflow or never end); nothing when it can.
+std::optional<std::string> unrecordableLength(double seconds);
+// Why a region cannot be recorded: it has no area (a width or height not above 0); nothing when it can.
+std::optional<std::string> unrecordableRegion(const Rect& region);
+
 // Starts a fresh session on `scope` with every side stream off, and returns at once. When the start
 // ends in anything but recording, publishes "启动失败：" + the state's text (no stop then); else runs
 // the middle phase, stops, hands the report to afterStop and publishes the package, or
 // "停止后状态异常：" + the state's text. The session is dropped with the task.
-void recordHeadless(const CaptureScope& scope, std::shared_ptr<SmokeBox> box, MiddlePhase middle,
-                    AfterStop afterStop = {});
+// `environment`: the user's desktop and library unless given.
+HeadlessTaskRef recordHeadless(const CaptureScope& scope, std::shared_ptr<SmokeBox> box, MiddlePhase middle,
+                               AfterStop afterStop = {},
+                               std::optional<RecordingSession::Environment> environment = std::nullopt);
 
 // A middle phase that waits for the seconds while the event loop turns.
 MiddlePhase sleepPhase(double seconds);
@@ -88,6 +106,12 @@ MiddlePhase sleepPhase(double seconds);
 // Turns the event loop in 0.05 s steps until the box is done or the deadline has passed; returns at
 // once when the box is already done.
 void spinUntilDone(const SmokeBox& box, std::chrono::steady_clock::time_point deadline);
+
+// spinUntilDone; and when the deadline passes first, the diagnostic gives up on its recording without
+// leaving it half-written: the task stops the session at once (skipping what is left of its middle
+// phase) and waits up to kStopGrace for the package to be finished; a package still unfinished then is
+// removed. True when the outcome came before the deadline.
+bool waitForRecording(const HeadlessTaskRef& task, const SmokeBox& box, std::chrono::steady_clock::time_point deadline);
 
 // The playable length of a movie file in seconds; 0 when it cannot be read.
 double movieDuration(const std::filesystem::path& movie);

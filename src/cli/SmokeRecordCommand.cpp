@@ -56,23 +56,21 @@ std::optional<Rect> probedRect(const CaptureScope& scope, const WindowSystem& wi
     return found ? std::optional(found->frame) : std::nullopt;
 }
 
-MiddlePhase cursorProbes(const CaptureScope& scope, const WindowSystem& windows) {
-    return [scope, &windows](std::function<void()> done) {
-        const auto rect = probedRect(scope, windows);
-        auto pointer = rect ? x11::PointerWarp::open() : std::unexpected(std::string("no screen"));
+// The pointer's tour over the stops, back where it was at the end; without stops (no screen to probe)
+// the phase only waits.
+MiddlePhase cursorProbes(std::vector<ProbeStop> stops) {
+    return [stops = std::move(stops)](std::function<void()> done) {
+        auto pointer = !stops.empty() ? x11::PointerWarp::open() : std::unexpected(std::string("no screen"));
         const auto home = pointer ? (*pointer)->position() : std::nullopt;
         if (!home) {
             QTimer::singleShot(kNoScreenWait, Qt::PreciseTimer, std::move(done));
             return;
         }
-        const DesktopLayout layout = windows.layout();
         auto tour = std::make_shared<ProbeTour>();
         tour->pointer = std::move(*pointer);
         tour->home = *home;
         tour->done = std::move(done);
-        for (const Point& probe : kSmokeProbePoints)
-            tour->stops.push_back(rootPixelsFromGlobalPoint(
-                {rect->minX() + probe.x * rect->width, rect->maxY() - probe.y * rect->height}, layout));
+        for (const ProbeStop& stop : stops) tour->stops.push_back(stop.rootPixels);
         tour->visit(0);
     };
 }
@@ -99,12 +97,14 @@ int smokeRecord(const std::string& scopeText) {
     // What the session records of it (a region beyond the screen is cut to it): the probes and the
     // expected size go by that.
     const CaptureScope recorded = recordedScope(scope, screens(desktop.windows()));
+    const std::optional<Rect> probed = probedRect(recorded, desktop.windows());
+    const std::vector<ProbeStop> stops =
+        probed ? probeStops(*probed, desktop.windows().layout()) : std::vector<ProbeStop>{};
     auto box = std::make_shared<SmokeBox>();
     const auto deadline = std::chrono::steady_clock::now() + kDeadline;
-    recordHeadless(scope, box, cursorProbes(recorded, desktop.windows()));
-    spinUntilDone(*box, deadline);
+    const HeadlessTaskRef task = recordHeadless(scope, box, cursorProbes(stops));
 
-    if (!box->done()) {
+    if (!waitForRecording(task, *box, deadline)) {
         printLine("✗ 超时：录制没有在 20s 内结束");
         return 1;
     }
@@ -118,9 +118,14 @@ int smokeRecord(const std::string& scopeText) {
         printLine("✗ 录制包读不出来");
         return 1;
     }
-    const SmokeReport report =
-        smokeReport({region->has_value(), expectedPixelSize(recorded, desktop.windows()), project->meta.captureWidth,
-                     project->meta.captureHeight, recordedPositions(*project), *package});
+    SmokeFindings findings{region->has_value(),         expectedPixelSize(recorded, desktop.windows()),
+                           project->meta.captureWidth,  project->meta.captureHeight,
+                           recordedPositions(*project), *package};
+    if (!stops.empty()) {
+        findings.probes.clear();
+        for (const ProbeStop& stop : stops) findings.probes.push_back(stop.fraction);
+    }
+    const SmokeReport report = smokeReport(findings);
     for (const std::string& line : report.lines) printLine(line);
     return report.passed ? 0 : 1;
 }

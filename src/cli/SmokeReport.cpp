@@ -2,7 +2,9 @@
 
 #include "base/text/TextFormat.h"
 #include "cli/CommandArguments.h"
+#include "cli/HeadlessRecording.h"
 #include "cli/ReportOutput.h"
+#include "model/geometry/CaptureArea.h"
 #include "model/geometry/CaptureScopeScreens.h"
 #include "model/geometry/ScreenSpaces.h"
 
@@ -47,6 +49,7 @@ std::expected<std::optional<Rect>, std::string> smokeRegion(std::string_view sco
     if (!scopeText.starts_with(kRegionPrefix)) return std::optional<Rect>();
     const auto region = parseRegion(scopeText.substr(kRegionPrefix.size()));
     if (!region) return std::unexpected(std::string(kSmokeRegionFormatError));
+    if (auto why = unrecordableRegion(*region)) return std::unexpected("✗ " + *why);
     return region;
 }
 
@@ -59,6 +62,17 @@ Size expectedPixelSize(const CaptureScope& scope, const WindowSystem& system) {
     const auto scopeScreen = screen(scope, system);
     const double scale = scopeScreen ? scopeScreen->backingScaleFactor : kUnknownScale;
     return {std::round(area->width * scale), std::round(area->height * scale)};
+}
+
+std::vector<ProbeStop> probeStops(const Rect& rect, const DesktopLayout& layout) {
+    std::vector<ProbeStop> stops;
+    for (const Point& probe : kSmokeProbePoints) {
+        const Point aimed = rootPixelsFromGlobalPoint(
+            {rect.minX() + probe.x * rect.width, rect.maxY() - probe.y * rect.height}, layout);
+        const Point pixel{std::round(aimed.x), std::round(aimed.y)};
+        stops.push_back({pixel, normalizedPoint(globalPointFromRootPixels(pixel, layout), rect).value_or(probe)});
+    }
+    return stops;
 }
 
 SmokeReport smokeReport(const SmokeFindings& findings) {
@@ -82,7 +96,7 @@ SmokeReport smokeReport(const SmokeFindings& findings) {
     double largest = 0;
     size_t evaluated = 0;
     if (!findings.samples.empty()) {
-        for (const Point& probe : kSmokeProbePoints) {
+        for (const Point& probe : findings.probes) {
             const Point& nearest = nearestSample(findings.samples, probe);
             const double deviation = std::max(std::abs(nearest.x - probe.x), std::abs(nearest.y - probe.y));
             lines.push_back(formatText("    探针 (%.2f,%.2f) → 记录 (%.3f,%.3f)  偏差 %.4f", probe.x, probe.y,
@@ -91,7 +105,8 @@ SmokeReport smokeReport(const SmokeFindings& findings) {
             ++evaluated;
         }
     }
-    const bool mapped = largest < kLargestProbeDeviation && evaluated == kSmokeProbePoints.size();
+    const bool mapped = largest < kLargestProbeDeviation && evaluated == kSmokeProbePoints.size() &&
+                        findings.probes.size() == kSmokeProbePoints.size();
     lines.push_back(formatText("  归一化映射  最大偏差 %.4f  %s", largest,
                                mapped ? "✓ 坐标落在正确的范围里" : "✗ 映射错了，检查归一化用的矩形"));
     lines.emplace_back("");

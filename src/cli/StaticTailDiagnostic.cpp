@@ -60,6 +60,13 @@ int diagStaticTail(double seconds, std::optional<Rect> region) {
     auto box = std::make_shared<SmokeBox>();
     auto tail = std::make_shared<NumBox>();
     printLine("=== 静态画面尾巴 ===");
+    // What cannot be recorded is refused before anything is: no package is made.
+    std::optional<std::string> refusal = unrecordableLength(seconds);
+    if (!refusal && region) refusal = unrecordableRegion(*region);
+    if (refusal) {
+        printLine("  ✗ " + *refusal);
+        return 1;
+    }
     printLine(formatText("  静置录制 %.1fs（期间请别动鼠标/别让屏幕有变化）", seconds));
     std::optional<std::string> range = region ? rangeText(*region) : std::nullopt;
     if (!range) region.reset();  // numbers too large to print count as no region
@@ -68,10 +75,13 @@ int diagStaticTail(double seconds, std::optional<Rect> region) {
     const uint32_t mainDisplay = CommandDesktop().mainDisplayID();
     const CaptureScope scope = region ? CaptureScope::region(mainDisplay, *region) : CaptureScope::display(mainDisplay);
     const auto deadline = deadlineAfter(seconds, kDeadlineMargin);
-    recordHeadless(scope, box, sleepPhase(seconds),
-                   [tail](const ScreenCaptureEngine::Report& report) { printCaptureStatistics(report, *tail); });
-    spinUntilDone(*box, deadline);
-
+    const HeadlessTaskRef task =
+        recordHeadless(scope, box, sleepPhase(seconds),
+                       [tail](const ScreenCaptureEngine::Report& report) { printCaptureStatistics(report, *tail); });
+    if (!waitForRecording(task, *box, deadline)) {
+        printLine("  ✗ 超时");
+        return 1;
+    }
     if (const auto failure = box->failure()) {
         printLine("  ✗ " + *failure);
         return 1;

@@ -50,6 +50,10 @@ void printContentRect(const char* format, const std::optional<Rect>& rect) {
 
 int diagWindowResize(double seconds, const std::string& appName) {
     printLine("=== 窗口缩放 ↔ 采集矩形 ===");
+    if (const auto refusal = unrecordableLength(seconds)) {
+        printLine("  ✗ " + *refusal);
+        return 1;
+    }
     auto box = std::make_shared<SmokeBox>();
     auto rects = std::make_shared<RectBox>();
     const CommandDesktop desktop;
@@ -58,19 +62,22 @@ int diagWindowResize(double seconds, const std::string& appName) {
         std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds));
 
     const std::vector<CaptureScope::WindowChoice> windows = availableWindows(desktop.windows());
+    HeadlessTaskRef task;
     if (const auto* window = findWindow(windows, appName)) {
         printLine("  目标：" + window->appName + " — " + window->title);
         printLine(formatText("  开始尺寸 %.0f×%.0f", window->frame.width, window->frame.height));
         printLine(formatText("  录 %.0fs，期间请缩放这个窗口", seconds));
         rects->setStartSize({window->frame.width, window->frame.height});
         rects->setWindowID(window->id);
-        recordHeadless(CaptureScope::window(window->id), box, sleepPhase(seconds),
-                       [rects](const ScreenCaptureEngine::Report& report) { rects->takeReport(report); });
+        task = recordHeadless(CaptureScope::window(window->id), box, sleepPhase(seconds),
+                              [rects](const ScreenCaptureEngine::Report& report) { rects->takeReport(report); });
     } else {
         box->publishFailure(notFoundText(windows, appName));
     }
-    spinUntilDone(*box, deadline);
-
+    if (!waitForRecording(task, *box, deadline)) {
+        printLine("  ✗ 超时");
+        return 1;
+    }
     if (const auto failure = box->failure()) {
         printLine("  ✗ " + *failure);
         return 1;

@@ -2,9 +2,11 @@
 
 namespace tavix {
 
+bool lengthIsTheMovies(const RecordingMeta& meta) { return !meta.duration || meta.interrupted; }
+
 double RecordingProject::recordingDuration() const {
-    if (meta.duration) return *meta.duration;
     if (screenMovieSeconds) return *screenMovieSeconds;
+    if (meta.duration) return *meta.duration;
     if (!events.empty()) return events.back().t;
     return 0;
 }

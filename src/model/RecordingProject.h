@@ -22,6 +22,11 @@ struct ProjectLoadError {
     std::string description;
 };
 
+// Whether a recording is as long as what its screen.mov holds rather than meta.json's duration: it has
+// none (its process died while it recorded), or it was interrupted (a full disk, a lost display, a side
+// stream that ended), when meta.json's clock may run on past what was saved.
+bool lengthIsTheMovies(const RecordingMeta& meta);
+
 // Why a recording that crashed before its first movie fragment cannot be opened or exported.
 inline constexpr std::string_view kNoPictureMessage =
     "画面文件 screen.mov 里没有可以播放的画面（录制可能在写下第一段画面前就中断了），无法打开或导出";
@@ -34,14 +39,20 @@ struct RecordingProject {
     std::vector<RecordedEvent> keys;        // kind key
     std::vector<RecordedEvent> appChanges;  // kind appChange
     std::vector<RecordedEvent> gaps;        // kind gap
-    // The playable length of screen.mov, read only when meta.json holds no duration (a recording whose
-    // process died before its stop).
+    // The playable length of screen.mov's picture, read only where it is the recording's length
+    // (lengthIsTheMovies) and a movie reader is installed; none when the movie holds no picture.
     std::optional<double> screenMovieSeconds;
 
+    // What the caller does with the recording: the editor's stage and the export show its picture; the
+    // effect report reads only meta.json and the events.
+    enum class Picture { needed, notNeeded };
+
     // Refuses a package that is being recorded or holds a file that is not a regular file, one whose
-    // meta.json cannot be read, one without a duration whose screen.mov holds no playable picture
-    // (kNoPictureMessage), and one whose events do not fit in memory.
-    static std::expected<RecordingProject, ProjectLoadError> load(const std::filesystem::path& package);
+    // meta.json cannot be read, and one whose events do not fit in memory; where the picture is needed,
+    // also one whose length is its screen.mov's and whose screen.mov holds no playable picture
+    // (kNoPictureMessage).
+    static std::expected<RecordingProject, ProjectLoadError> load(const std::filesystem::path& package,
+                                                                  Picture picture = Picture::needed);
 
     // The entries of `directory` named "*.recording" (hidden ones skipped, folders not tested), newest
     // first by name; empty when the directory cannot be listed.
@@ -52,8 +63,8 @@ struct RecordingProject {
     std::optional<std::filesystem::path> cameraURL() const;
     std::optional<std::filesystem::path> micURL() const;
 
-    // The recording's length: meta.duration when present, else screenMovieSeconds, else the last
-    // event's t, else 0.
+    // The recording's length: screenMovieSeconds when read, else meta.duration when present, else the
+    // last event's t, else 0.
     double recordingDuration() const;
 };
 

@@ -64,7 +64,8 @@ std::expected<void, ProjectLoadError> loadEvents(const std::filesystem::path& pa
 
 }  // namespace
 
-std::expected<RecordingProject, ProjectLoadError> RecordingProject::load(const std::filesystem::path& package) {
+std::expected<RecordingProject, ProjectLoadError> RecordingProject::load(const std::filesystem::path& package,
+                                                                         Picture picture) {
     if (auto readable = checkPackageReadable(package); !readable)
         return std::unexpected(ProjectLoadError{readable.error()});
     auto meta = readRecordingMetaFile(package);
@@ -73,11 +74,12 @@ std::expected<RecordingProject, ProjectLoadError> RecordingProject::load(const s
     RecordingProject project;
     project.url = package;
     project.meta = std::move(*meta);
-    // A recording cut short by a crash lasts as long as the movie it left; one that left no picture at
-    // all (only the movie's header) has nothing to show or export.
-    if (!project.meta.duration && canReadMovieLengths()) {
+    // A recording cut short lasts as long as the picture it saved; one that left no picture at all (only
+    // the movie's header) has nothing to show or export.
+    if (lengthIsTheMovies(project.meta) && canReadMovieLengths()) {
         project.screenMovieSeconds = screenMovieLength(package);
-        if (!project.screenMovieSeconds) return std::unexpected(ProjectLoadError{std::string(kNoPictureMessage)});
+        if (!project.screenMovieSeconds && picture == Picture::needed)
+            return std::unexpected(ProjectLoadError{std::string(kNoPictureMessage)});
     }
     if (auto events = loadEvents(package, project); !events) return std::unexpected(events.error());
 

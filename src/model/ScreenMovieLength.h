@@ -1,7 +1,7 @@
-// The length of a recording whose meta.json holds none (its process died while it recorded): the
-// playable length of the package's screen.mov. The media layer reads movies, so the executable
-// installs its reader at start-up (installMovieLengthReader); tests may install a stand-in. Without
-// a reader, or when the movie cannot be read, the length is unknown.
+// The length of a recording cut short (lengthIsTheMovies: meta.json holds none, or it was interrupted):
+// the playable length of the picture in the package's screen.mov. The media layer reads movies, so the
+// executable installs its reader at start-up (installMovieLengthReader); tests may install a stand-in.
+// Without a reader, or when the movie cannot be read, the length is unknown.
 // Thread: install before any other thread reads lengths; screenMovieLength from any thread (it blocks
 // while the reader opens the movie).
 #pragma once

@@ -3,6 +3,7 @@
 #include "model/RecordingPackageFiles.h"
 #include "base/log/Log.h"
 #include "platform/media/Demuxer.h"
+#include "platform/media/MediaProblemText.h"
 #include "platform/media/StreamCopy.h"
 #include "platform/media/TrackEditList.h"
 #include "render/ExportAudioGains.h"
@@ -21,7 +22,12 @@ namespace {
 namespace fs = std::filesystem;
 using media::MediaError;
 
-ExportError stageError(const MediaError& error) { return ExportError::platform("音频合成失败：" + error.message); }
+// The technical text goes to the log; the user reads the reason, when its code tells one.
+ExportError stageError(const MediaError& error) {
+    TAVIX_LOG("export", error, "audio stage: %s", error.message.c_str());
+    const std::optional<std::string> why = media::problemText(error);
+    return ExportError::platform("音频合成失败" + (why ? "：" + *why : std::string("（详情见日志）")));
+}
 
 media::Container containerOf(ExportSettings::Format format) {
     return format == ExportSettings::Format::mov ? media::Container::mov : media::Container::mp4;

@@ -1,6 +1,7 @@
 #include "render/ExportController.h"
 
 #include "base/log/Log.h"
+#include "render/ExportDestination.h"
 
 namespace tavix {
 
@@ -45,8 +46,13 @@ void ExportController::startExport(std::shared_ptr<const RecordingProject> proje
 void ExportController::startExport(std::shared_ptr<const RecordingProject> project, const RendererSettings& settings) {
     if (state_.kind == State::Kind::exporting || task_) return;
     if (!project) return;
-    const auto destination =
-        chooser_.chooseSaveFile(SaveFileRequest{"导出视频", proposedFileName(project->url, settings_.format), true});
+    // The dialog refuses what the export would refuse, before it starts.
+    const auto refusal = [package = project->url](const std::filesystem::path& file) -> std::optional<std::string> {
+        if (auto checked = checkDestination(file, package); !checked) return checked.error().description();
+        return std::nullopt;
+    };
+    const auto destination = chooser_.chooseSaveFile(
+        SaveFileRequest{"导出视频", proposedFileName(project->url, settings_.format), true, refusal});
     if (!destination) return;
 
     std::shared_ptr<ExportRenderer> exporter;

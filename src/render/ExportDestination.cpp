@@ -1,5 +1,6 @@
 #include "render/ExportDestination.h"
 
+#include "base/files/FileProblemText.h"
 #include "base/log/Log.h"
 #include "model/RecordingPackageFiles.h"
 #include "model/export/ExportSettings.h"
@@ -10,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <sys/stat.h>
 
 namespace tavix {
 namespace {
@@ -19,12 +21,25 @@ namespace fs = std::filesystem;
 constexpr std::array<std::string_view, 3> kMediaFiles = {package::kScreenFile, package::kMicrophoneFile,
                                                          package::kCameraFile};
 
-// The path with links and ".." resolved as far as it exists; nothing when that cannot be worked out.
-std::optional<fs::path> resolved(const fs::path& path) {
+// A chain of links longer than this has no end (the system gives up at 40 as well).
+constexpr int kMostLinksFollowed = 40;
+
+// The path with every link and ".." resolved, also a link at its end that leads to nothing yet (the file
+// is made where it leads), or the reason it cannot be worked out (ELOOP for links that never end).
+std::expected<fs::path, std::error_code> resolved(const fs::path& path) {
     std::error_code error;
-    fs::path result = fs::weakly_canonical(path, error);
-    if (error) return std::nullopt;
-    return result;
+    fs::path at = fs::absolute(path, error);
+    for (int followed = 0; !error && followed <= kMostLinksFollowed; ++followed) {
+        at = fs::weakly_canonical(at, error);  // every link of the part that exists
+        if (error) break;
+        struct stat info {};
+        if (::lstat(at.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return at;  // a file, or a new name
+        // A link to nothing that exists yet: on to where it leads.
+        const fs::path target = fs::read_symlink(at, error);
+        at = target.is_absolute() ? target : at.parent_path() / target;
+    }
+    if (!error) error = std::make_error_code(std::errc::too_many_symbolic_link_levels);
+    return std::unexpected(error);
 }
 
 // Where `path` lies inside `folder` (relative, not empty), or nothing when it lies outside.
@@ -34,6 +49,13 @@ std::optional<fs::path> placeInside(const fs::path& path, const fs::path& folder
     fs::path relative;
     for (auto part = inPath; part != path.end(); ++part) relative /= *part;
     return relative;
+}
+
+// The nearest folder named "*.recording" that `path` lies in, or nothing.
+std::optional<fs::path> enclosingPackage(const fs::path& path) {
+    for (fs::path folder = path.parent_path(); folder.has_relative_path(); folder = folder.parent_path())
+        if (folder.extension() == package::kExtension) return folder;
+    return std::nullopt;
 }
 
 // The package's own file that `destination` names through a hard link, or nothing.
@@ -55,32 +77,84 @@ ExportError refusedAsPackageFile(const fs::path& name, const fs::path& destinati
                                 name.string() + "，请换一个位置：" + destination.string());
 }
 
+// A place in the exported package: its own file (also a media file a recording step would still write) or
+// any other name in it.
+ExportError refusedInOwnPackage(const fs::path& inside, const fs::path& where, const fs::path& destination) {
+    const bool named = std::distance(inside.begin(), inside.end()) == 1;
+    const bool media = named && std::find(kMediaFiles.begin(), kMediaFiles.end(), inside.string()) != kMediaFiles.end();
+    std::error_code error;
+    if (media || (named && fs::exists(where, error))) return refusedAsPackageFile(inside, destination);
+    return ExportError::refused("不能导出到录制包文件夹里，请换一个位置：" + destination.string());
+}
+
+// What stands at a path that an export must not replace.
+enum class Occupant { folder, device, fifo, socket, link, other };
+
+// What is at `path` (links followed) when it is there and is no regular file; nothing otherwise.
+std::optional<Occupant> occupantAt(const fs::path& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || S_ISREG(info.st_mode)) return std::nullopt;
+    if (S_ISDIR(info.st_mode)) return Occupant::folder;
+    if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode)) return Occupant::device;
+    if (S_ISFIFO(info.st_mode)) return Occupant::fifo;
+    if (S_ISSOCK(info.st_mode)) return Occupant::socket;
+    return Occupant::other;
+}
+
+ExportError refusedAsNotAFile(Occupant occupant, const fs::path& destination) {
+    const char* what = "一个特殊文件";
+    switch (occupant) {
+        case Occupant::folder:
+            return ExportError::refused("导出位置是一个文件夹，请选择一个文件名：" + destination.string());
+        case Occupant::device:
+            what = "一个设备";
+            break;
+        case Occupant::fifo:
+            what = "一个管道（FIFO）";
+            break;
+        case Occupant::socket:
+            what = "一个套接字";
+            break;
+        case Occupant::link:
+            what = "一个链接";
+            break;
+        case Occupant::other:
+            break;
+    }
+    return ExportError::refused(std::string("导出位置是") + what +
+                                "，不是普通文件，不能用视频替换它，请换一个文件名：" + destination.string());
+}
+
 }  // namespace
 
-std::expected<void, ExportError> checkDestination(const fs::path& destination, const fs::path& package) {
-    std::error_code error;
-    if (destination.empty() || fs::is_directory(destination, error))
-        return std::unexpected(ExportError::refused("导出位置是一个文件夹，请选择一个文件名：" + destination.string()));
-    const auto where = resolved(destination);
-    const auto folder = resolved(package);
-    if (where && folder) {
-        if (auto inside = placeInside(*where, *folder)) {
-            // A media file that does not exist yet still is one: a later recording step would write it.
-            const bool named = std::distance(inside->begin(), inside->end()) == 1;
-            const bool media =
-                named && std::find(kMediaFiles.begin(), kMediaFiles.end(), inside->string()) != kMediaFiles.end();
-            if (media || (named && fs::exists(*where, error)))
-                return std::unexpected(refusedAsPackageFile(*inside, destination));
-            return std::unexpected(
-                ExportError::refused("不能导出到录制包文件夹里，请换一个位置：" + destination.string()));
-        }
+std::expected<fs::path, ExportError> checkDestination(const fs::path& destination, const fs::path& package) {
+    if (destination.empty()) return std::unexpected(ExportError::refused("请选择导出的文件名"));
+    const auto target = resolved(destination);
+    if (!target) {
+        TAVIX_LOG("export", error, "destination %s: %s", destination.c_str(), target.error().message().c_str());
+        return std::unexpected(ExportError::refused("无法确定导出位置（" +
+                                                    files::fileProblemText(target.error().value()) +
+                                                    "），请换一个文件名：" + destination.string()));
     }
-    if (auto linked = packageFileLinkedAs(destination, package))
+    if (auto occupant = occupantAt(*target)) return std::unexpected(refusedAsNotAFile(*occupant, destination));
+
+    // The exported package first: its messages name the file that would be lost.
+    if (const auto folder = resolved(package))
+        if (auto inside = placeInside(*target, *folder))
+            return std::unexpected(refusedInOwnPackage(*inside, *target, destination));
+    std::error_code error;
+    const fs::path given = fs::absolute(destination, error).lexically_normal();
+    for (const fs::path& path : {given, *target})
+        if (const auto other = enclosingPackage(path))
+            return std::unexpected(ExportError::refused("不能导出到录制包 " + other->filename().string() +
+                                                        " 里，那会毁掉这份录制，请换一个位置：" +
+                                                        destination.string()));
+    if (auto linked = packageFileLinkedAs(*target, package))
         return std::unexpected(refusedAsPackageFile(*linked, destination));
-    const fs::path holder = destination.parent_path().empty() ? fs::path(".") : destination.parent_path();
+    const fs::path holder = target->parent_path();
     if (!fs::is_directory(holder, error))
         return std::unexpected(ExportError::refused("找不到文件夹 " + holder.string() + "，请先建好它或换一个位置"));
-    return {};
+    return *target;
 }
 
 std::expected<files::HeldTemporaryFile, ExportError> makeExportTemporary(const fs::path& destination,
@@ -105,11 +179,19 @@ void sweepAbandonedExportTemporaries(const fs::path& destination) {
 }
 
 std::expected<void, ExportError> moveOverDestination(const fs::path& finished, const fs::path& destination) {
+    // The export ran for a while: what is there now must still be a file to replace, or nothing.
+    struct stat info {};
+    if (::lstat(destination.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+        TAVIX_LOG("export", error, "destination %s changed kind during the export", destination.c_str());
+        const Occupant occupant =
+            S_ISLNK(info.st_mode) ? Occupant::link : occupantAt(destination).value_or(Occupant::other);
+        return std::unexpected(refusedAsNotAFile(occupant, destination));
+    }
     if (std::rename(finished.c_str(), destination.c_str()) != 0) {
         const int code = errno;
         TAVIX_LOG("export", error, "rename %s -> %s: %s", finished.c_str(), destination.c_str(), std::strerror(code));
         return std::unexpected(
-            ExportError::writerFailed("无法把视频移到 " + destination.string() + "：" + std::strerror(code)));
+            ExportError::writerFailed("无法把视频移到 " + destination.string() + "：" + files::fileProblemText(code)));
     }
     return {};
 }

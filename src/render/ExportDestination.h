@@ -1,6 +1,8 @@
 // The file an export writes, and the hidden temporary files it writes first beside it. The
 // destination itself is only ever replaced by a rename of a finished file, so an export that fails
-// or is cancelled leaves whatever was there before untouched.
+// or is cancelled leaves whatever was there before untouched; and only a regular file, or a new name,
+// outside every recording package is ever replaced. Below, "the destination" of the temporaries and
+// of the rename is the file checkDestination gives (beside the file a link leads to).
 // Thread: any. Path work apart from the file-system queries named below.
 #pragma once
 
@@ -19,11 +21,17 @@ inline constexpr std::string_view kAudioTemporaryPrefix = ".tavix-audio-";  // t
 inline constexpr std::string_view kAudioTemporaryExtension = "m4a";
 inline constexpr std::string_view kMuxTemporaryPrefix = ".tavix-mux-";  // the finished file before its rename
 
-// Refuses a destination that is a folder, or whose folder does not exist (the message names it), or that
-// lies inside the package folder (any of its files, or a new name in it, also when reached through a link
-// or ".."), or that is one of the package's files under another name (a hard link); nothing otherwise.
-std::expected<void, ExportError> checkDestination(const std::filesystem::path& destination,
-                                                  const std::filesystem::path& package);
+// The file an export to `destination` writes: the destination itself, or, where it is a symbolic link,
+// the file the link leads to (the link stays a link; the file is replaced in its own folder). Refuses,
+// with the message shown to the user and nothing touched:
+//   - a destination that is, or leads to, something that is not a regular file: a folder, a device, a
+//     FIFO or a socket (a rename would put the video in its place), or a chain of links without an end;
+//   - any place inside a recording package: the exported one (its files, also under another name through
+//     a hard link, and new names in it) and every other folder named "*.recording" on the way up, by the
+//     path as given or as its links resolve;
+//   - a file whose folder does not exist (the message names it).
+std::expected<std::filesystem::path, ExportError> checkDestination(const std::filesystem::path& destination,
+                                                                   const std::filesystem::path& package);
 
 // A new hidden file beside the destination, prefix + a UUID + "." + extension (for example
 // ".tavix-video-3F2504E0-4F89-41D3-9A0C-0305E82C3301.mp4"), held by this export until the object goes
@@ -38,7 +46,9 @@ std::expected<files::HeldTemporaryFile, ExportError> makeExportTemporary(const s
 // name merely begins with ".tavix-" stays.
 void sweepAbandonedExportTemporaries(const std::filesystem::path& destination);
 
-// Renames the finished file over the destination (in one step: readers see the old or the new file).
+// Renames the finished file over the checked destination (checkDestination's file), in one step: readers
+// see the old or the new file. Refuses, touching nothing, when something that is not a regular file has
+// taken the destination's place since it was checked.
 std::expected<void, ExportError> moveOverDestination(const std::filesystem::path& finished,
                                                      const std::filesystem::path& destination);
 

@@ -7,6 +7,7 @@
 #include "platform/gl/GlContext.h"
 #include "platform/media/Demuxer.h"
 #include "platform/media/Encoder.h"
+#include "platform/media/MediaProblemText.h"
 #include "platform/media/Muxer.h"
 #include "platform/media/PrefetchingFrameReader.h"
 #include "platform/media/VideoWriter.h"
@@ -25,15 +26,23 @@ namespace {
 
 using media::PrefetchingFrameReader;
 
+// Why screen.mov cannot be read, for the user; the technical text goes to the log.
+ExportError unreadableScreen(const media::MediaError& error) {
+    TAVIX_LOG("export", error, "screen movie: %s", error.message.c_str());
+    const std::optional<std::string> why = media::problemText(error);
+    return ExportError::platform("画面文件 screen.mov 读不出来" + (why ? "（" + *why + "）" : std::string()) +
+                                 "，无法导出");
+}
+
 // The source reader on screen.mov; a file without a video track is told apart from one that cannot be read.
 std::expected<std::unique_ptr<PrefetchingFrameReader>, ExportError> openScreen(const std::filesystem::path& movie) {
     auto demuxer = media::Demuxer::open(movie);
-    if (!demuxer) return std::unexpected(ExportError::platform("无法打开 screen.mov：" + demuxer.error().message));
+    if (!demuxer) return std::unexpected(unreadableScreen(demuxer.error()));
     if (demuxer->findStream(media::TrackKind::video) < 0) return std::unexpected(ExportError::noVideoTrack());
     // The decoded planes instead of the RGBA picture where they qualify: most frames go to the encoder without
     // an RGBA round trip; the picture is made from them for the frames the compositor draws.
     auto reader = PrefetchingFrameReader::open(movie, 0, 0, media::FramePlanes::insteadOfThePicture);
-    if (!reader) return std::unexpected(ExportError::readerFailed(reader.error().message));
+    if (!reader) return std::unexpected(unreadableScreen(reader.error()));
     return std::move(*reader);
 }
 
@@ -79,9 +88,14 @@ std::expected<void, ExportError> ExportRenderer::checkFrameRate(int64_t fps) {
 
 std::expected<void, ExportError> ExportRenderer::checkRecording(const RecordingProject& project) {
     const double duration = project.recordingDuration();
-    if (!(std::isfinite(duration) && duration > 0))
-        return std::unexpected(ExportError::refused("meta.json 里的录制时长 duration 无效（" +
-                                                    text::formatShortest(duration) + "），无法导出"));
+    if (!(std::isfinite(duration) && duration > 0)) {
+        // Only a length that meta.json holds is named as its.
+        if (project.meta.duration && !project.screenMovieSeconds)
+            return std::unexpected(ExportError::refused("meta.json 里的录制时长 duration 无效（" +
+                                                        text::formatShortest(duration) + "），无法导出"));
+        return std::unexpected(ExportError::refused("这段录制没有留下可以导出的长度（" +
+                                                    text::formatShortest(duration) + " 秒），无法导出"));
+    }
     const RecordingMeta& meta = project.meta;
     const auto onAScreen = [](int64_t side) { return side > 0 && side <= kLargestScreenSide; };
     if (!onAScreen(meta.captureWidth) || !onAScreen(meta.captureHeight))
@@ -151,12 +165,14 @@ std::expected<void, ExportError> ExportRenderer::exportVideo(const RecordingProj
     // Refusals come before any file is opened or written.
     if (auto fps = checkFrameRate(settings.fps); !fps) return std::unexpected(fps.error());
     if (auto recording = checkRecording(project); !recording) return std::unexpected(recording.error());
-    if (auto checked = checkDestination(destination, project.url); !checked) return std::unexpected(checked.error());
+    // Where the file is written: the destination, or the file its link leads to.
+    const auto target = checkDestination(destination, project.url);
+    if (!target) return std::unexpected(target.error());
     const std::optional<int64_t> frameTotal = frameCount(project.recordingDuration(), settings.fps);
     if (!frameTotal) return std::unexpected(ExportError::refused("录制时长无效，无法导出"));
     if (auto path = checkCameraPath(renderer_->settings()); !path) return std::unexpected(path.error());
     if (auto room = checkPictureRoom(renderer_->settings().frameStyle); !room) return std::unexpected(room.error());
-    sweepAbandonedExportTemporaries(destination);
+    sweepAbandonedExportTemporaries(*target);
 
     if (!screen) {
         auto reader = openScreen(project.url / package::kScreenFile);
@@ -165,19 +181,22 @@ std::expected<void, ExportError> ExportRenderer::exportVideo(const RecordingProj
     }
     if (auto size = checkPictureSize(settings, screen->info().width, screen->info().height); !size)
         return std::unexpected(size.error());
-    if (auto length = checkLengthBackedByMovie(project.recordingDuration(), screen->info().durationSeconds); !length)
-        return std::unexpected(length.error());
+    // A complete recording's meta.json states its length; one cut short is as long as its movie already.
+    if (!lengthIsTheMovies(project.meta))
+        if (auto length = checkLengthBackedByMovie(project.recordingDuration(), screen->info().durationSeconds);
+            !length)
+            return std::unexpected(length.error());
     gl::ScopedCurrent current(*renderer_->ownContext());
     if (!current.ok()) return std::unexpected(ExportError::gpuFailed("无法使用导出的 OpenGL 上下文"));
     // Declared before the pass, so its writer has stopped by the time the file is removed.
-    auto video = makeExportTemporary(destination, kVideoTemporaryPrefix, fileExtension(settings.format));
+    auto video = makeExportTemporary(*target, kVideoTemporaryPrefix, fileExtension(settings.format));
     if (!video) return std::unexpected(video.error());
     auto pass = ExportVideoPass::start(*renderer_, std::move(screen), settings, video->path(), *frameTotal);
     if (!pass) return std::unexpected(pass.error());
     const CancelWakes wakes(*this, (*pass)->writer());
     const RendererSettings& mix = renderer_->settings();
     const auto cancelled = [this] { return isCancelled(); };
-    const ExportAudioJob audioJob{&project,         video->path(), destination, settings.format,
+    const ExportAudioJob audioJob{&project,         video->path(), *target,  settings.format,
                                   mix.systemVolume, mix.micVolume, cancelled};
     // The sound is mixed meanwhile for the length the video will have when every frame is appended.
     AudioPremixAhead premixAhead(audioJob, media::movieDurationSeconds(*frameTotal, settings.fps));

@@ -76,11 +76,12 @@ public:
 
     // Refuses a recording whose length is not a positive finite number of seconds, or whose capture
     // width or height is not positive or beyond kLargestScreenSide: it would export a single frame or a
-    // black picture. The message names the value and the meta.json field.
+    // black picture. The message names the value, and the meta.json field where meta.json holds it.
     static std::expected<void, ExportError> checkRecording(const RecordingProject& project);
 
     // Refuses a recording length (seconds) that the screen movie of movieSeconds cannot back: longer than it by
-    // more than kLengthBeyondMovie. An unknown movie length (not > 0) refuses nothing.
+    // more than kLengthBeyondMovie. An unknown movie length (not > 0) refuses nothing. Asked of a complete
+    // recording only: one cut short (lengthIsTheMovies) is as long as the picture it saved.
     static std::expected<void, ExportError> checkLengthBackedByMovie(double duration, double movieSeconds);
 
     // Refuses a camera path with a pose that no picture can be drawn with (a number that is not finite):

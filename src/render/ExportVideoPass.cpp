@@ -1,6 +1,7 @@
 #include "render/ExportVideoPass.h"
 
 #include "base/log/Log.h"
+#include "platform/media/MediaProblemText.h"
 #include "render/ExportFrameDraw.h"
 
 #include <epoxy/gl.h>
@@ -44,9 +45,11 @@ RgbaFrame asFrame(const media::RgbaImage& image) {
     return RgbaFrame{image.width, image.height, image.stride(), image.pixels.data(), nullptr};
 }
 
-// A media error's text, or the fallback when the error came without one.
-std::string messageOr(const media::MediaError& error, const char* fallback) {
-    return error.message.empty() ? fallback : error.message;
+// What the user is told of a media error: its reason, or what failed when the code tells none. The
+// technical text goes to the log.
+std::string userText(const media::MediaError& error, const char* whatFailed) {
+    TAVIX_LOG("export", error, "%s: %s", whatFailed, error.message.c_str());
+    return media::problemText(error).value_or(whatFailed);
 }
 
 }  // namespace
@@ -87,7 +90,7 @@ std::expected<std::unique_ptr<ExportVideoPass>, ExportError> ExportVideoPass::st
     }
     renderer.keepBackdropDrawn();
     opening.join();
-    if (writerFailure) return std::unexpected(ExportError::writerFailed(writerFailure->message));
+    if (writerFailure) return std::unexpected(ExportError::writerFailed(userText(*writerFailure, "编码器无法启动")));
     TAVIX_LOG("export", info, "export start %ldx%ld@%ld bitrate=%ld", long(width), long(height), long(settings.fps),
               long(settings.bitsPerSecond(width, height)));
     return std::unique_ptr<ExportVideoPass>(new ExportVideoPass(renderer, std::move(reader), std::move(writer),
@@ -282,7 +285,7 @@ std::expected<void, ExportError> ExportVideoPass::appendOldestDrawn(const Progre
         times_.add(times_.readBack);
         added = writer_->append(std::move(picture), appended_);
     }
-    if (!added) return std::unexpected(ExportError::writerFailed(messageOr(added.error(), "append 失败")));
+    if (!added) return std::unexpected(ExportError::writerFailed(userText(added.error(), "编码中断")));
     ++appended_;
     times_.add(times_.encoderWait);
     if (appended_ % kProgressEveryFrames == 0 && progress)
@@ -305,10 +308,10 @@ std::expected<void, ExportError> ExportVideoPass::finish(const Progress& progres
         TAVIX_LOG("export", debug, "export frames: %ld, %.*s", long(frames), int(why.size()), why.data());
     if (readFailure_) {
         writer_->cancel();
-        return std::unexpected(ExportError::readerFailed(messageOr(*readFailure_, "读取中断")));
+        return std::unexpected(ExportError::readerFailed(userText(*readFailure_, "screen.mov 读取中断")));
     }
     if (auto finished = writer_->finish(); !finished)
-        return std::unexpected(ExportError::writerFailed(messageOr(finished.error(), "收尾失败")));
+        return std::unexpected(ExportError::writerFailed(userText(finished.error(), "视频文件收尾失败")));
     return {};
 }
 

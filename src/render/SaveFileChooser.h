@@ -4,15 +4,20 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
 namespace tavix {
 
 struct SaveFileRequest {
+    // Why a file cannot be the answer (the text shown in the dialog, which stays open), or nothing.
+    using Refusal = std::function<std::optional<std::string>(const std::filesystem::path& file)>;
+
     std::string title;         // the dialog's title
     std::string proposedName;  // the file name filled in
     bool canCreateFolders = true;
+    Refusal refusal;  // none: any file may be the answer
 };
 
 class SaveFileChooser {

@@ -6,7 +6,9 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
+#include <limits>
 
 namespace tavix::cli {
 namespace {
@@ -45,6 +47,22 @@ TEST(HeadlessRecordingTest, TheWaitReturnsAtOnceWhenDoneOrPastItsDeadlineAndElse
     spinUntilDone(open, before + std::chrono::minutes(5));
     EXPECT_TRUE(open.done());
     EXPECT_LT(steady_clock::now() - before, std::chrono::minutes(1));
+}
+
+TEST(HeadlessRecordingTest, LengthsAndRegionsThatCannotBeRecordedAreNamed) {
+    for (double seconds : {0.1, 6.0, kLongestHeadlessSeconds}) EXPECT_EQ(unrecordableLength(seconds), std::nullopt);
+    const std::pair<double, const char*> lengths[] = {
+        {1e308, "录制时长要大于 0 秒、最多 3600 秒（现在是 1e+308 秒），没有录制"},
+        {kLongestHeadlessSeconds + 1, "录制时长要大于 0 秒、最多 3600 秒（现在是 3601 秒），没有录制"},
+        {0, "录制时长要大于 0 秒、最多 3600 秒（现在是 0 秒），没有录制"},
+        {-1, "录制时长要大于 0 秒、最多 3600 秒（现在是 -1 秒），没有录制"},
+        {std::numeric_limits<double>::infinity(), "录制时长要大于 0 秒、最多 3600 秒（现在是 inf 秒），没有录制"},
+        {std::nan(""), "录制时长要大于 0 秒、最多 3600 秒（现在是 nan 秒），没有录制"},
+    };
+    for (const auto& [seconds, text] : lengths) EXPECT_EQ(unrecordableLength(seconds), text) << seconds;
+    EXPECT_EQ(unrecordableRegion({10, 10, 0.5, 1}), std::nullopt);
+    EXPECT_EQ(unrecordableRegion({10, 10, 0, 50}), "区域没有面积：宽和高都要大于 0（现在是 0×50），没有录制");
+    EXPECT_EQ(unrecordableRegion({10, 10, 50, -1}), "区域没有面积：宽和高都要大于 0（现在是 50×-1），没有录制");
 }
 
 TEST(HeadlessRecordingTest, AMovieThatCannotBeReadLastsNoTime) {

@@ -32,6 +32,43 @@ TEST(SmokeReportTest, ScopeTextsGiveTheMainDisplayOrAFourNumberRegion) {
     EXPECT_EQ(smokeRegion("region:1,a,2,,3,4").value(), std::optional(Rect{1, 2, 3, 4}));
     EXPECT_EQ(smokeRegion("region:1,2,3").error(), kSmokeRegionFormatError);
     EXPECT_EQ(smokeRegion("region:1,2,3,4,5").error(), kSmokeRegionFormatError);
+    EXPECT_EQ(smokeRegion("region:1,2,inf,4").error(), kSmokeRegionFormatError) << "not finite: no number";
+    // A region without an area cannot be recorded.
+    EXPECT_EQ(smokeRegion("region:100,100,0,0").error(), "✗ 区域没有面积：宽和高都要大于 0（现在是 0×0），没有录制");
+    EXPECT_EQ(smokeRegion("region:100,100,-50,-50").error(),
+              "✗ 区域没有面积：宽和高都要大于 0（现在是 -50×-50），没有录制");
+    EXPECT_EQ(smokeRegion("region:100,100,640,0").error(),
+              "✗ 区域没有面积：宽和高都要大于 0（现在是 640×0），没有录制");
+}
+
+// The pointer stands on whole pixels: in a rectangle of an odd size a probe's pixel lies up to half a pixel
+// off the probe, and the check measures from the pixel, so that rounding is no false alarm.
+TEST(SmokeReportTest, ProbesAreMeasuredFromThePixelThePointerWasSentTo) {
+    OneScreen desktop;
+    const Rect region{100, 100, 17, 17};  // root pixels x 100..117, y 603..620
+    const std::vector<ProbeStop> stops = probeStops(region, desktop.layout());
+    ASSERT_EQ(stops.size(), 3u);
+    EXPECT_EQ(stops[0].rootPixels, (Point{104, 607}));  // 104.25, 607.25
+    EXPECT_EQ(stops[1].rootPixels, (Point{109, 612}));  // 108.5, 611.5: halves away from zero
+    EXPECT_EQ(stops[2].rootPixels, (Point{113, 615}));  // 112.75, 614.9
+    EXPECT_DOUBLE_EQ(stops[1].fraction.x, 9.0 / 17);
+    EXPECT_DOUBLE_EQ(stops[1].fraction.y, 9.0 / 17);
+
+    SmokeFindings found = findings({{4.0 / 17, 4.0 / 17}, {9.0 / 17, 9.0 / 17}, {13.0 / 17, 12.0 / 17}}, 16, 16);
+    found.isRegion = true;
+    found.expected = {17, 17};
+    found.probes.clear();
+    for (const ProbeStop& stop : stops) found.probes.push_back(stop.fraction);
+    const SmokeReport report = smokeReport(found);
+    EXPECT_TRUE(report.passed);
+    EXPECT_TRUE(has(report, "  归一化映射  最大偏差 0.0000  ✓ 坐标落在正确的范围里"));
+    // Measured from the probes' fractions instead, the same recording fails by the rounding alone.
+    found.probes.assign(kSmokeProbePoints.begin(), kSmokeProbePoints.end());
+    EXPECT_FALSE(smokeReport(found).passed);
+
+    // A display, where every probe falls on a whole pixel: the stops are the probes themselves.
+    const std::vector<ProbeStop> whole = probeStops({0, 0, 1280, 720}, desktop.layout());
+    for (size_t i = 0; i < whole.size(); ++i) EXPECT_EQ(whole[i].fraction, kSmokeProbePoints[i]) << i;
 }
 
 TEST(SmokeReportTest, ExpectedSizeScalesTheAreaAndRoundsHalvesAwayFromZero) {

@@ -1,10 +1,12 @@
 // What the interface's file dialogs decide, without a window, over a scratch folder tree: the save dialog
 // keeps the name while the user moves between folders, goes to a typed folder and brings the name back,
 // saves where a full path points, asks before replacing a file; the folder chooser takes the folder in its
-// field; the path bar lists the folders down to the one shown.
+// field; the path bar lists the folders down to the one shown; a file its caller refuses keeps the dialog
+// open with the reason; an empty list says whether the folder is being listed or cannot be read.
 #include "editor/dialogs/FileDialogModel.h"
 #include "support/PackageFixture.h"
 #include "support/ScratchFolder.h"
+#include "support/UnprivilegedFileAccess.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -85,12 +87,16 @@ TEST_F(FileDialogModelTest, ATypedFolderIsGoneToWithTheNameBroughtBackAndAFullPa
     beginSave(videos);
     type("clip.mp4");
     model.goTo(text(home));
+    QSignalSpy restored(&model, &FileDialogModel::nameRestored);
     // The user selects the whole field and types a folder's path over the name, then Enter.
     for (const QString& folder : {QString("~/out"), text(videos / "片段") + "/", QString("..")}) {
         SCOPED_TRACE(folder.toStdString());
+        restored.clear();
         type(folder);
         model.enter();
         EXPECT_EQ(model.text(), "clip.mp4") << "the name is back";
+        EXPECT_EQ(restored.count(), 1) << "for the view to select it";
+        EXPECT_EQ(model.baseNameLength(), 4) << "up to its extension";
         EXPECT_TRUE(model.problem().isEmpty());
     }
     EXPECT_EQ(model.folder(), videos);
@@ -131,6 +137,68 @@ TEST_F(FileDialogModelTest, AnExistingFileIsReplacedOnlyWhenTheUserSaysSo) {
     model.pick(text(videos / "片段"), true);
     model.accept();
     EXPECT_EQ(answered.count(), 1) << "answered once";
+}
+
+TEST_F(FileDialogModelTest, AFileTheCallerRefusesKeepsTheDialogOpenWithTheReason) {
+    beginSave(videos);
+    std::vector<fs::path> asked;
+    model.setRefusal([&](const fs::path& file) -> std::optional<QString> {
+        asked.push_back(file);
+        if (file.parent_path().extension() == ".recording") return QString("不能导出到录制包里");
+        return std::nullopt;
+    });
+    fs::create_directories(videos / "a.recording");
+    testing::writeFile(videos / "a.recording" / "screen.mov", "recording");
+    for (const QString& refused : {text(videos / "a.recording" / "screen.mov"), QString("a.recording/new.mp4")}) {
+        SCOPED_TRACE(refused.toStdString());
+        type(refused);
+        model.accept();
+        EXPECT_EQ(model.problem(), "不能导出到录制包里");
+        EXPECT_FALSE(model.askingToReplace()) << "refused before any question";
+        EXPECT_EQ(answered.count(), 0);
+    }
+    type("a.recording");
+    model.enter();
+    EXPECT_EQ(model.folder(), videos / "a.recording") << "a folder is gone to, not asked about";
+    EXPECT_TRUE(model.problem().isEmpty());
+    type(text(videos / "keep.mp4"));
+    model.enter();
+    EXPECT_TRUE(model.askingToReplace()) << "what the caller takes is asked about as before";
+    model.replace();
+    ASSERT_EQ(answered.count(), 1);
+    EXPECT_EQ(model.answer(), videos / "keep.mp4");
+    EXPECT_EQ(asked.back(), videos / "keep.mp4");
+}
+
+TEST_F(FileDialogModelTest, AnEmptyListSaysWhetherTheFolderIsBeingListedOrCannotBeRead) {
+    fs::create_directories(home / "locked");
+    fs::permissions(home / "locked", fs::perms::none);
+    // The way there is open to every user; only the folder itself is locked.
+    for (const fs::path& folder : {scratch.path(), home})
+        fs::permissions(folder, fs::perms::others_read | fs::perms::others_exec, fs::perm_options::add);
+    for (FileDialogModel::Kind kind : {FileDialogModel::Save, FileDialogModel::Folder}) {
+        SCOPED_TRACE(int(kind));
+        FileDialogModel dialog;
+        QSignalSpy changed(&dialog, &FileDialogModel::emptyListTextChanged);
+        dialog.begin(kind, home / "empty", "x.mp4", home);
+        const QString empty = kind == FileDialogModel::Save ? "这个文件夹是空的" : "这里没有文件夹";
+        EXPECT_EQ(dialog.emptyListText(), empty);
+        changed.clear();
+        dialog.setListing(true);  // the view's listing is under way
+        EXPECT_EQ(dialog.emptyListText(), "正在读取这个文件夹…");
+        dialog.setListing(false);
+        EXPECT_EQ(dialog.emptyListText(), empty);
+        EXPECT_EQ(changed.count(), 2);
+        {
+            const testing::UnprivilegedFileAccess asAUser;
+            dialog.goTo(text(home / "locked"));
+        }
+        EXPECT_EQ(dialog.folder(), home / "locked");
+        EXPECT_EQ(dialog.emptyListText(), "无法读取这个文件夹（没有权限）");
+        dialog.goUp();
+        EXPECT_EQ(dialog.emptyListText(), empty);
+    }
+    fs::permissions(home / "locked", fs::perms::owner_all);
 }
 
 TEST_F(FileDialogModelTest, APickedFileGivesItsNameAndANewTypedNameIsKeptInstead) {

@@ -1,5 +1,7 @@
-// A recording whose meta.json holds no length (its process died while it recorded) lasts as long as
-// the screen.mov it left, wherever a length is shown or used. The movie reader is a stand-in here: the
+// A recording whose meta.json holds no length (its process died while it recorded), or one that was
+// interrupted (a full disk: meta.json's clock ran on past what was saved), lasts as long as the picture
+// its screen.mov holds, wherever a length is shown or used. What needs no picture (the effect report)
+// loads a recording that saved none. The movie reader is a stand-in here: the
 // media layer's reader is exercised by the crash test of the command line.
 #include "model/RecordingProject.h"
 #include "model/ScreenMovieLength.h"
@@ -35,7 +37,7 @@ struct StandInMovies {
     ~StandInMovies() { installMovieLengthReader({}); }
 };
 
-TEST(ScreenMovieLengthTest, WithoutALengthInMetaTheScreenMovieGivesIt) {
+TEST(ScreenMovieLengthTest, WithoutALengthInMetaOrCutShortTheScreenMovieGivesIt) {
     struct Case {
         const char* name;
         const char* meta;
@@ -44,12 +46,15 @@ TEST(ScreenMovieLengthTest, WithoutALengthInMetaTheScreenMovieGivesIt) {
         std::optional<double> length;  // the project's, the editor's and the export's; none: refused
         double card;                   // the library card's
         bool noPicture;                // the card says the recording left no picture
+        double reportLength;           // the project's for the effect report, which needs no picture
     };
     const Case cases[] = {
-        {"crashed: the movie's length", R"({"interrupted":true})", true, 12.2, 12.2, 12.2, false},
-        {"finished: meta.json's length", R"({"duration":14.0})", true, 12.2, 14.0, 14.0, false},
-        {"crashed, no playable picture: refused", R"({"interrupted":true})", true, 0, std::nullopt, 0, true},
-        {"crashed, no reader: the last event", R"({"interrupted":true})", false, 12.2, 13.5, 0, false},
+        {"crashed: the movie's length", R"({"interrupted":true})", true, 12.2, 12.2, 12.2, false, 12.2},
+        {"finished: meta.json's length", R"({"duration":14.0})", true, 12.2, 14.0, 14.0, false, 14.0},
+        {"disk full: the movie's length", R"({"duration":20.3,"interrupted":true})", true, 10.0, 10.0, 10.0, false,
+         10.0},
+        {"crashed, no playable picture: refused", R"({"interrupted":true})", true, 0, std::nullopt, 0, true, 13.5},
+        {"crashed, no reader: the last event", R"({"interrupted":true})", false, 12.2, 13.5, 0, false, 13.5},
     };
     for (const Case& c : cases) {
         ScratchFolder scratch;
@@ -66,6 +71,9 @@ TEST(ScreenMovieLengthTest, WithoutALengthInMetaTheScreenMovieGivesIt) {
             ASSERT_FALSE(project) << c.name;
             EXPECT_EQ(project.error().description, kNoPictureMessage) << c.name;
         }
+        const auto report = RecordingProject::load(package, RecordingProject::Picture::notNeeded);
+        ASSERT_TRUE(report) << c.name;
+        EXPECT_DOUBLE_EQ(report->recordingDuration(), c.reportLength) << c.name;
 
         RecordingLibrary library(
             std::make_unique<settings::SettingsStore>(QString::fromStdString((scratch / "settings.ini").string())));
@@ -74,7 +82,7 @@ TEST(ScreenMovieLengthTest, WithoutALengthInMetaTheScreenMovieGivesIt) {
         ASSERT_EQ(library.items().size(), 1u) << c.name;
         EXPECT_DOUBLE_EQ(library.items().front().duration, c.card) << c.name;
         EXPECT_EQ(library.items().front().noPicture, c.noPicture) << c.name;
-        if (c.reader && std::string(c.meta).find("duration") != std::string::npos) {
+        if (c.reader && std::string(c.meta) == R"({"duration":14.0})") {
             EXPECT_EQ(movies->reads, 0) << c.name << ": a finished recording's movie is not opened";
         }
     }

@@ -3,7 +3,8 @@
 // estimated file size of the open recording, and the state area that follows the export controller: the
 // export button ("已取消" under it after a cancel), the progress with its cancel button, the written file
 // with "在文件管理器中显示" and "再导一次" (and, when no file manager could show it, where to find it), or
-// the error with "重试". ExportPanelModel decides every text and action.
+// the error with "重试". What an action says is brought into view in the inspector's scroll, where it may
+// lie below the visible part. ExportPanelModel decides every text and action.
 import QtQuick
 import QtQuick.Layouts
 import Tavix
@@ -17,6 +18,8 @@ ColumnLayout {
     required property PreviewController controller
     // The edit page, told while a picker's menu or the save dialog is open so that its keys rest.
     property EditorPageModel page: null
+    // The inspector's scroll that holds the panel: what an action says is brought into view there.
+    property Flickable inspectorScroll: null
     // The panel's own colours, as the inspector gives them.
     property color border: EditorLook.border
     property color t1: EditorLook.t1
@@ -33,6 +36,23 @@ ColumnLayout {
         objectName: "exportPanelModel"
         exportController: panel.exportController
         controller: panel.controller
+        // Once the blocks' visibility has followed the state.
+        onStateAreaShown: Qt.callLater(panel.showStateArea)
+    }
+
+    // Scrolls the inspector so that the state area's visible block stands in view.
+    function showStateArea() {
+        const block = [idleBlock, progressBlock, resultBlock, errorBlock].find(b => b.visible);
+        if (!inspectorScroll || !block)
+            return;
+        // The layouts place what came and went now rather than at the next frame.
+        panel.ensurePolished();
+        if (panel.parent)
+            panel.parent.ensurePolished();
+        panel.ensurePolished();
+        const top = block.mapToItem(inspectorScroll.contentItem, 0, 0).y;
+        inspectorScroll.contentY = exporter.contentYShowing(top, top + block.height, inspectorScroll.height,
+                                                            inspectorScroll.contentY, inspectorScroll.contentHeight);
     }
 
     component SettingRow: RowLayout {
@@ -140,6 +160,8 @@ ColumnLayout {
 
     // Idle or cancelled: the export button.
     ColumnLayout {
+        id: idleBlock
+        objectName: "idleBlock"
         visible: exporter.state === ExportPanelModel.Idle || exporter.state === ExportPanelModel.Cancelled
         spacing: 9
         Layout.fillWidth: true
@@ -183,6 +205,7 @@ ColumnLayout {
 
     // Exporting: the progress.
     ColumnLayout {
+        id: progressBlock
         objectName: "progressBlock"
         visible: exporter.state === ExportPanelModel.Exporting
         spacing: 6
@@ -239,6 +262,7 @@ ColumnLayout {
 
     // Finished: the written file.
     ColumnLayout {
+        id: resultBlock
         objectName: "resultBlock"
         visible: exporter.state === ExportPanelModel.Finished
         spacing: 6
@@ -289,6 +313,7 @@ ColumnLayout {
 
     // Failed: the error.
     ColumnLayout {
+        id: errorBlock
         objectName: "errorBlock"
         visible: exporter.state === ExportPanelModel.Failed
         spacing: 5

@@ -74,6 +74,7 @@ Rectangle {
                 exportController: inspector.view.exportController
                 controller: inspector.view.controller
                 page: inspector.view.page
+                inspectorScroll: scroller
                 Layout.fillWidth: true
             }
         }

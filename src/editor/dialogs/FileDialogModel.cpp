@@ -1,10 +1,13 @@
 #include "editor/dialogs/FileDialogModel.h"
 
+#include "base/files/FileProblemText.h"
 #include "editor/dialogs/TypedPath.h"
 
 #include <QFile>
 #include <QVariantMap>
 
+#include <cerrno>
+#include <dirent.h>
 #include <system_error>
 
 namespace tavix {
@@ -35,6 +38,14 @@ std::optional<fs::path> existingFolder(fs::path folder) {
 
 QString name(const fs::path& path) { return FileDialogModel::pathText(path.filename()); }
 
+// errno of a folder that cannot be listed, 0 when it can.
+int listingProblem(const fs::path& folder) {
+    DIR* listed = ::opendir(folder.c_str());
+    if (!listed) return errno;
+    ::closedir(listed);
+    return 0;
+}
+
 }  // namespace
 
 FileDialogModel::FileDialogModel(QObject* parent) : QObject(parent) {}
@@ -47,6 +58,7 @@ void FileDialogModel::begin(Kind kind, const fs::path& folder, const QString& na
     if (kind != kind_) {
         kind_ = kind;
         emit kindChanged();
+        emit emptyListTextChanged();
     }
     home_ = home;
     keptName_ = name;
@@ -58,7 +70,18 @@ void FileDialogModel::begin(Kind kind, const fs::path& folder, const QString& na
 
 QString FileDialogModel::fieldLabel() const { return kind_ == Save ? "文件名" : "文件夹"; }
 
-QString FileDialogModel::emptyListText() const { return kind_ == Save ? "这个文件夹是空的" : "这里没有文件夹"; }
+QString FileDialogModel::emptyListText() const {
+    if (unreadableFolder_ != 0)
+        return QString::fromStdString("无法读取这个文件夹（" + files::fileProblemText(unreadableFolder_) + "）");
+    if (listing_) return "正在读取这个文件夹…";
+    return kind_ == Save ? "这个文件夹是空的" : "这里没有文件夹";
+}
+
+void FileDialogModel::setListing(bool listing) {
+    if (listing == listing_) return;
+    listing_ = listing;
+    emit emptyListTextChanged();
+}
 
 QString FileDialogModel::folderText() const { return pathText(folder_); }
 
@@ -117,6 +140,11 @@ void FileDialogModel::show(const fs::path& shown) {
     if (folder != folder_) {
         folder_ = folder;
         emit folderChanged();
+    }
+    // Looked at again each time it is shown: its permissions may have changed meanwhile.
+    if (const int problem = listingProblem(folder_); problem != unreadableFolder_) {
+        unreadableFolder_ = problem;
+        emit emptyListTextChanged();
     }
     if (kind_ == Folder) putText(pathText(folder_));
 }
@@ -228,8 +256,11 @@ void FileDialogModel::saveTo(const fs::path& target, bool folderByForm) {
     if (isFolder(target)) {
         show(target);
         putText(keptName_);
+        emit nameRestored();
     } else if (folderByForm) {
         setProblem("找不到文件夹 " + pathText(target));
+    } else if (const std::optional<QString> refused = refusal_ ? refusal_(target) : std::nullopt) {
+        setProblem(*refused);
     } else if (anythingAt(target)) {
         setReplacing(target);
     } else {

@@ -10,7 +10,10 @@
 //     there, an existing file asks first whether to replace it, anything else is the answer (a full path
 //     typed is answered as it is). A folder chooser's Enter goes to the typed folder (choosing it when it is
 //     already shown); its accept button answers the folder in the field.
-//   - The problem line ("找不到文件夹 …"), until the next action.
+//   - The problem line ("找不到文件夹 …", or why the caller refuses the file: a save dialog asks its caller's
+//     refusal before it answers or asks to replace, and stays open with the reason), until the next action.
+//   - The line shown in place of an empty list: a folder still being listed, or one that cannot be read,
+//     says so instead of calling itself empty.
 // Paths are absolute; in QML they are text (local 8-bit names decoded), in C++ std::filesystem paths.
 //
 // Thread: main thread. Looks at the file system only when the user acts (is it there, is it a folder).
@@ -21,6 +24,7 @@
 #include <QUrl>
 #include <QVariantList>
 #include <filesystem>
+#include <functional>
 #include <optional>
 
 namespace tavix {
@@ -31,7 +35,9 @@ class FileDialogModel : public QObject {
     // The list holds files too (a save dialog), or folders only; the field's label; the empty list's line.
     Q_PROPERTY(bool listsFiles READ listsFiles NOTIFY kindChanged)
     Q_PROPERTY(QString fieldLabel READ fieldLabel NOTIFY kindChanged)
-    Q_PROPERTY(QString emptyListText READ emptyListText NOTIFY kindChanged)
+    Q_PROPERTY(QString emptyListText READ emptyListText NOTIFY emptyListTextChanged)
+    // The view's folder listing is still under way (the view tells).
+    Q_PROPERTY(bool listing READ listing WRITE setListing NOTIFY emptyListTextChanged)
     Q_PROPERTY(QString folder READ folderText NOTIFY folderChanged)
     Q_PROPERTY(QUrl folderUrl READ folderUrl NOTIFY folderChanged)
     // The path bar: one entry per folder from the root down to the one shown, {name, path}.
@@ -53,16 +59,23 @@ public:
     enum Kind { Save, Folder };
     Q_ENUM(Kind)
 
+    // Why a save dialog may not answer with this file (shown as the problem), or nothing.
+    using Refusal = std::function<std::optional<QString>(const std::filesystem::path& file)>;
+
     explicit FileDialogModel(QObject* parent = nullptr);
 
     // Starts the dialog in `folder` (its nearest existing ancestor, else `home`), the field holding `name`
     // in a save dialog and the folder in a folder chooser. `home` is what "~" names.
     void begin(Kind kind, const std::filesystem::path& folder, const QString& name, const std::filesystem::path& home);
+    // A save dialog asks this before it answers with a file or asks to replace it.
+    void setRefusal(Refusal refusal) { refusal_ = std::move(refusal); }
 
     Kind kind() const { return kind_; }
     bool listsFiles() const { return kind_ == Save; }
     QString fieldLabel() const;
     QString emptyListText() const;
+    bool listing() const { return listing_; }
+    void setListing(bool listing);
     const std::filesystem::path& folder() const { return folder_; }
     QString folderText() const;
     QUrl folderUrl() const;
@@ -104,6 +117,10 @@ signals:
     void pickedChanged();
     void problemChanged();
     void replaceChanged();
+    void emptyListTextChanged();
+    // A save dialog's name came back into the field after a typed folder was entered: the view selects it
+    // up to its extension, as when the dialog opens, so that typing replaces it.
+    void nameRestored();
     void answered();
 
 private:
@@ -126,7 +143,10 @@ private:
     QString text_;
     // A save dialog's name to bring back after a folder path typed over it has been entered.
     QString keptName_;
-    bool editing_ = false;  // the user is typing: the field held keptName_'s candidate before it
+    Refusal refusal_;
+    bool listing_ = false;
+    int unreadableFolder_ = 0;  // errno of the folder shown when it cannot be listed, 0 when it can
+    bool editing_ = false;      // the user is typing: the field held keptName_'s candidate before it
     std::optional<std::filesystem::path> picked_;
     QString problem_;
     std::optional<std::filesystem::path> replacing_;

@@ -19,9 +19,10 @@ namespace tavix {
 struct FileDialogRequest {
     FileDialogModel::Kind kind = FileDialogModel::Save;
     QString title;
-    QString acceptLabel;           // "保存", "选择"
-    std::filesystem::path folder;  // shown first (its nearest existing ancestor, else the home folder)
-    QString name;                  // a save dialog's proposed file name
+    QString acceptLabel;               // "保存", "选择"
+    std::filesystem::path folder;      // shown first (its nearest existing ancestor, else the home folder)
+    QString name;                      // a save dialog's proposed file name
+    FileDialogModel::Refusal refusal;  // a save dialog's check of the file before it answers; none: any
 };
 
 // The answer of the dialog the user confirmed; nothing when the user cancelled it, the window was hidden or

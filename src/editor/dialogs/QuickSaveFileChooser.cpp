@@ -29,6 +29,12 @@ std::optional<std::filesystem::path> QuickSaveFileChooser::chooseSaveFile(const 
         TAVIX_LOG("interface", error, "the save dialog has no window to open over yet");
         return std::nullopt;
     }
+    FileDialogModel::Refusal refusal;
+    if (request.refusal)
+        refusal = [check = request.refusal](const std::filesystem::path& file) -> std::optional<QString> {
+            if (auto refused = check(file)) return QString::fromStdString(*refused);
+            return std::nullopt;
+        };
     return runFileDialog(*engine_, window_,
                          {
                              FileDialogModel::Save,
@@ -36,6 +42,7 @@ std::optional<std::filesystem::path> QuickSaveFileChooser::chooseSaveFile(const 
                              QStringLiteral("保存"),
                              FileDialogModel::pathOf(startFolder()),
                              QString::fromStdString(request.proposedName),
+                             std::move(refusal),
                          });
 }
 

@@ -47,7 +47,13 @@ void ExportPanelModel::setExportController(ExportController* controller) {
         connect(export_, &ExportController::stateChanged, this, &ExportPanelModel::stateChanged);
         // A notice belongs to the file shown; another state shows no file, or another one.
         connect(export_, &ExportController::stateChanged, this, [this] { setRevealNotice({}); });
+        connect(export_, &ExportController::stateChanged, this, [this] {
+            if (state() == shownState_) return;  // a progress step
+            shownState_ = state();
+            emit stateAreaShown();
+        });
     }
+    shownState_ = state();
     emit exportControllerChanged();
     emit settingsChanged();
     emit sizeChanged();
@@ -229,6 +235,16 @@ void ExportPanelModel::setRevealNotice(const QString& notice) {
     if (notice == revealNotice_) return;
     revealNotice_ = notice;
     emit revealNoticeChanged();
+    if (!notice.isEmpty()) emit stateAreaShown();
+}
+
+double ExportPanelModel::contentYShowing(double top, double bottom, double viewHeight, double contentY,
+                                         double contentHeight) {
+    const double highest = std::max(0.0, contentHeight - viewHeight);
+    double y = contentY;
+    if (bottom + kShownMargin > y + viewHeight) y = bottom + kShownMargin - viewHeight;
+    if (top - kShownMargin < y) y = top - kShownMargin;  // the top wins when the span is taller than the view
+    return std::clamp(y, 0.0, highest);
 }
 
 }  // namespace tavix

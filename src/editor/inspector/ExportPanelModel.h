@@ -3,6 +3,10 @@
 // state (the export button, the progress, the result, the error, "已取消") with its buttons' actions.
 // Choosing the file, exporting and every state change but the return to idle are the controller's.
 //
+// What an action says (a new state of the export, where to find the written file) can lie below the visible
+// part of the inspector's scroll: stateAreaShown asks the view to bring the state area into view, and
+// contentYShowing is where the scroll goes for it.
+//
 // Thread: main thread. QML makes it as "ExportPanelModel" of "Tavix.Editor" and sets `exportController` and
 // `controller` (the application's); it owns neither. The exported file is shown in the desktop's file
 // viewer (DesktopFileViewer) unless a test has put its own in (setFileViewer).
@@ -101,6 +105,13 @@ public:
     // show it, revealNotice names the file for the user to find (as the library's reveal buttons do).
     Q_INVOKABLE void revealResult();
 
+    // The scroll position (contentY of a view `viewHeight` high over content `contentHeight` high, now at
+    // `contentY`) that shows the span [top, bottom] of the content with kShownMargin around it, moving as
+    // little as it can; a span taller than the view shows its top. Positions in the content's pixels.
+    Q_INVOKABLE static double contentYShowing(double top, double bottom, double viewHeight, double contentY,
+                                              double contentHeight);
+    static constexpr double kShownMargin = 11;  // the inspector's own inset: the block is not cut at the edge
+
     // The texts, for any settings and recording.
     static std::string formatNote(ExportSettings::Format format);
     static std::string sizeText(const ExportSettings& settings, const RecordingProject& project);      // 1920×1080
@@ -115,6 +126,9 @@ signals:
     void sizeChanged();
     void stateChanged();
     void revealNoticeChanged();
+    // The state area shows the answer to an action: another kind of state (not a progress step), or the
+    // notice of where the file is.
+    void stateAreaShown();
 
 private:
     const RecordingProject* project() const;
@@ -128,6 +142,7 @@ private:
     FileViewer* fileViewer_ = nullptr;
     std::unique_ptr<FileViewer> desktopFileViewer_;  // made on first use
     QString revealNotice_;
+    int shownState_ = Idle;  // the kind of state the state area shows
 };
 
 }  // namespace tavix

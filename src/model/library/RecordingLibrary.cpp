@@ -3,6 +3,8 @@
 #include "model/RecordingMetaFile.h"
 #include "model/RecordingPackageCheck.h"
 #include "model/RecordingPackageFiles.h"
+#include "model/RecordingProject.h"
+#include "model/ScreenMovieLength.h"
 #include "model/library/LibraryRoot.h"
 #include "model/library/PackageTrash.h"
 #include "base/files/TreeSize.h"
@@ -36,7 +38,8 @@ RecordingLibraryItem summaryOf(const std::filesystem::path& package, const Recor
     item.hasMic = meta.hasMicrophone;
     item.hasSystemAudio = meta.hasSystemAudio;
     item.countsPending = true;
-    item.lengthPending = !meta.duration;
+    // As the loader has it; without a movie reader, meta.json's length stands where it has one.
+    item.lengthPending = lengthIsTheMovies(meta) && (canReadMovieLengths() || !meta.duration);
     return item;
 }
 

@@ -29,8 +29,8 @@ struct RecordingLibraryItem {
     bool hasMic = false;
     bool hasSystemAudio = false;
     bool countsPending = false;  // clickCount and markCount are still being read
-    bool lengthPending = false;  // meta.json holds no length (a crash): the screen movie's is being read
-    bool noPicture = false;      // meta.json holds no length and screen.mov holds no playable picture
+    bool lengthPending = false;  // the length is the screen movie's (lengthIsTheMovies): it is being read
+    bool noPicture = false;      // the length is the screen movie's and it holds no playable picture
 
     bool operator==(const RecordingLibraryItem&) const = default;
 

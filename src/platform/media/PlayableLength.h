@@ -11,4 +11,9 @@ namespace tavix::media {
 // Seconds; nothing when the file cannot be opened or states no length.
 std::optional<double> playableSeconds(const std::filesystem::path& movie);
 
+// Seconds of the movie's picture (its first video track): what a recording saved of the screen, whatever
+// length its sound has. Nothing when the file cannot be opened, has no video track, or that track holds
+// no frame (a crash before the first fragment leaves only the track's header).
+std::optional<double> playablePictureSeconds(const std::filesystem::path& movie);
+
 }  // namespace tavix::media

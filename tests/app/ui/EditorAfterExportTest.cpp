@@ -12,6 +12,7 @@
 #include "render/controller/PreviewController.h"
 #include "render/preview/PreviewView.h"
 #include "support/EventLoopWaits.h"
+#include "support/FileSizeLimit.h"
 #include "support/ScopedEnv.h"
 #include "support/ScratchFolder.h"
 #include "support/TestWindowProcess.h"
@@ -57,6 +58,8 @@ constexpr int kIdleMs = 3000;
 constexpr int kSettleMs = 1000;
 constexpr int kPlayMs = 2000;
 constexpr double kSeekFraction = 0.4;  // of the scrubber's width
+// A "fail" round's file-size limit: far below the smallest export of the demo recording.
+constexpr rlim_t kFailingFileBytes = 16 * 1024;
 
 QQuickItem* findItem(QQuickItem* under, const QString& name) {
     if (under->objectName() == name && under->isVisible()) return under;
@@ -232,8 +235,8 @@ protected:
         ADD_FAILURE() << shown.toStdString() << " is not brought into the window";
     }
 
-    // 导出… pressed, then the save dialog confirmed with 保存 (after `beforeSave`, which may spoil the
-    // destination; an earlier export to the same file is replaced with 替换); waits for the outcome.
+    // 导出… pressed, then the save dialog confirmed with 保存 (an earlier export to the same file is replaced
+    // with 替换), `beforeSave` running just before the dialog's last answer; waits for the outcome.
     Kind exportThroughTheDialog(const std::function<void()>& beforeSave = {}) {
         scrollToExportPanel("exportButton");
         const std::string proposedName = ExportController::proposedFileName(
@@ -255,9 +258,9 @@ protected:
             }
             if (++seenFor < 4) return;  // the dialog has come to rest (its opening transition)
             answering.stop();
-            if (beforeSave) beforeSave();
             // The name proposed is the recording's; an export of it before is replaced after the question.
             const bool replacing = std::filesystem::exists(videos / proposedName);
+            if (!replacing && beforeSave) beforeSave();
             click(save);
             if (!replacing) return;
             QQuickItem* replace = nullptr;
@@ -267,6 +270,7 @@ protected:
             if (!asked) return window().hide();
             testing::processEventsFor(200);
             if (++questionsShown == 1) screenshot("after-export-replace-question");
+            if (beforeSave) beforeSave();
             click(replace);
         });
         asked.start();
@@ -313,8 +317,9 @@ protected:
         EXPECT_EQ(objects.exportController->state().kind, Kind::idle);
     }
 
-    // Exports `rounds` times ("ok" a finished export, "fail" one whose folder is gone when 保存 is pressed) with
-    // the edit page showing a recording, checking the editor after each.
+    // Exports `rounds` times ("ok" a finished export, "fail" one whose file cannot be written: a file-size
+    // limit from when 保存 is pressed, as a full disk would fail it) with the edit page showing a recording,
+    // checking the editor after each. (A folder that is gone is refused by the dialog itself.)
     void exportRounds(const std::vector<std::string>& rounds, const QString& prefix) {
         ASSERT_TRUE(testing::processEventsUntil([&] { return objects.preview->hasProject(); }, 20000));
         auto* root = window().findChild<RootView*>();
@@ -331,8 +336,10 @@ protected:
         for (const std::string& round : rounds) {
             const QString name = prefix + "-" + QString::number(++number) + "-" + QString::fromStdString(round);
             std::filesystem::create_directories(videos);
+            std::optional<testing::FileSizeLimit> limit;
             const Kind outcome = round == "ok" ? exportThroughTheDialog()
-                                               : exportThroughTheDialog([&] { std::filesystem::remove_all(videos); });
+                                               : exportThroughTheDialog([&] { limit.emplace(kFailingFileBytes); });
+            limit.reset();
             ASSERT_EQ(outcome, round == "ok" ? Kind::finished : Kind::failed)
                 << name.toStdString() << ": " << objects.exportController->state().message;
             if (round == "ok") {

@@ -269,7 +269,7 @@ std::optional<fs::path> packageBeingRecorded(const fs::path& root) {
 }
 
 TEST_F(LibraryPageTest, ARecordingStillRunningIsNotOfferedAndOneThatLeftNoPictureSaysSo) {
-    installMovieLengthReader(media::playableSeconds);  // as the application does
+    installMovieLengthReader(media::playablePictureSeconds);  // as the application does
     struct Uninstall {
         ~Uninstall() { installMovieLengthReader({}); }
     } uninstall;

@@ -36,7 +36,7 @@ class CrashedRecordingTest : public testing::RecordingDiagnosticTest {
 protected:
     void SetUp() override {
         RecordingDiagnosticTest::SetUp();
-        installMovieLengthReader(media::playableSeconds);
+        installMovieLengthReader(media::playablePictureSeconds);
     }
     void TearDown() override {
         installMovieLengthReader({});

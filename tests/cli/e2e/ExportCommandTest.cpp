@@ -1,4 +1,5 @@
 #include "cli/support/RunTavix.h"
+#include "base/text/TextFormat.h"
 #include "model/RecordingProject.h"
 #include "support/SoundFixtures.h"
 #include "support/DemoPackage.h"
@@ -95,11 +96,10 @@ TEST_F(ExportCommandTest, FailuresPrintTheirMessageExitOneAndKeepTheEarlierFile)
     std::ofstream(output) << "the earlier export";
     const std::string package = demoPackage().string();
 
+    // A place it may not write is refused before the package is read.
     const auto folder = runTavix({"--export", temporary.path().string(), "--package", package});
     EXPECT_EQ(folder.exitCode, 1);
-    EXPECT_TRUE(folder.output.ends_with("\n\n✗ 导出失败：导出位置是一个文件夹，请选择一个文件名：" +
-                                        temporary.path().string() + "\n"))
-        << folder.output;
+    EXPECT_EQ(folder.output, "✗ 导出失败：导出位置是一个文件夹，请选择一个文件名：" + temporary.path().string() + "\n");
 
     const auto ownMedia = runTavix({"--export", package + "/screen.mov", "--package", package});
     EXPECT_EQ(ownMedia.exitCode, 1);
@@ -141,6 +141,13 @@ TEST_F(ExportCommandTest, FailuresPrintTheirMessageExitOneAndKeepTheEarlierFile)
 
     EXPECT_EQ(readFile(output), "the earlier export");
     EXPECT_TRUE(leftoverTemporaries(temporary.path()).empty());
+}
+
+// ffprobe's values of the entries (for example "stream=duration"), one per line, of the streams selected
+// ("v", "a"; all when empty).
+std::string probe(const fs::path& movie, const std::string& entries, const std::string& streams = "") {
+    return shell("ffprobe -v error " + (streams.empty() ? "" : "-select_streams " + streams + " ") + "-show_entries " +
+                 entries + " -of csv=p=0 '" + movie.string() + "'");
 }
 
 // A copy of the demo package that a case may damage or point the export into.
@@ -193,14 +200,96 @@ TEST_F(ExportCommandTest, BadPackagesAndDestinationsInsideThePackageDestroyNothi
         if (c.destination.empty())
             EXPECT_EQ(run.output, c.message) << c.name;  // refused before the header
         else
-            EXPECT_TRUE(run.output.ends_with("\n\n✗ 导出失败：" + c.message + destination.string() + "\n"))
-                << c.name << "\n"
-                << run.output;
+            EXPECT_EQ(run.output, "✗ 导出失败：" + c.message + destination.string() + "\n") << c.name;
         EXPECT_EQ(readFile(destination), before) << c.name;
         EXPECT_TRUE(leftoverTemporaries(temporary.path()).empty()) << c.name;
         EXPECT_TRUE(leftoverTemporaries(package).empty()) << c.name;
         fs::remove_all(package);
     }
+}
+
+// What is no regular file, and every place inside a recording package, is left as it is; a link to a file
+// is written through (the file it leads to is replaced, the link stays); a plain new or existing file works.
+TEST_F(ExportCommandTest, TargetsThatAreNoFileOrLieInAnotherRecordingAreLeftAsTheyWere) {
+    ScratchFolder temporary(ScratchFolder::Tmpdir::pointTmpdirHere);
+    const fs::path other = copyOfDemoPackage(temporary.path(), "20250101-090000.recording");
+    const std::string otherScreen = readFile(other / "screen.mov");
+    ASSERT_EQ(::mkfifo((temporary / "fifo").c_str(), 0644), 0);
+    std::ofstream(temporary / "pointed.mp4") << "the file the link leads to";
+    fs::create_symlink("pointed.mp4", temporary / "link.mp4");
+    std::ofstream(temporary / "existing.mp4") << "the earlier export";
+    struct TargetCase {
+        fs::path target;
+        std::string refusal;  // empty: exported
+    };
+    const std::vector<TargetCase> cases{
+        {"/dev/null", "导出位置是一个设备，不是普通文件，不能用视频替换它，请换一个文件名：/dev/null"},
+        {temporary / "fifo", "导出位置是一个管道（FIFO），不是普通文件，不能用视频替换它，请换一个文件名：" +
+                                 (temporary / "fifo").string()},
+        {other / "screen.mov", "不能导出到录制包 20250101-090000.recording 里，那会毁掉这份录制，请换一个位置：" +
+                                   (other / "screen.mov").string()},
+        {other / "clip.mp4", "不能导出到录制包 20250101-090000.recording 里，那会毁掉这份录制，请换一个位置：" +
+                                 (other / "clip.mp4").string()},
+        {temporary / "link.mp4", ""},
+        {temporary / "new.mp4", ""},
+        {temporary / "existing.mp4", ""},
+    };
+    for (const TargetCase& c : cases) {
+        const auto run = runTavix({"--export", c.target.string(), "--package", demoPackage().string()});
+        if (c.refusal.empty()) {
+            EXPECT_EQ(run.exitCode, 0) << c.target << "\n" << run.output;
+        } else {
+            EXPECT_EQ(run.exitCode, 1) << c.target;
+            EXPECT_EQ(run.output, "✗ 导出失败：" + c.refusal + "\n") << c.target;
+        }
+    }
+    EXPECT_EQ(fs::status("/dev/null").type(), fs::file_type::character);
+    EXPECT_EQ(fs::status(temporary / "fifo").type(), fs::file_type::fifo);
+    EXPECT_EQ(readFile(other / "screen.mov"), otherScreen);
+    EXPECT_FALSE(fs::exists(other / "clip.mp4"));
+    EXPECT_TRUE(fs::is_symlink(temporary / "link.mp4"));
+    for (const char* exported : {"pointed.mp4", "new.mp4", "existing.mp4"})
+        EXPECT_EQ(probe(temporary / exported, "stream=codec_name"), "h264\naac\n") << exported;
+    EXPECT_TRUE(leftoverTemporaries(temporary.path()).empty());
+}
+
+// A recording cut short (a full disk: meta.json marked interrupted, its clock run on past the movie) exports
+// the picture it saved, with its sound; so does one whose meta.json holds no length. A complete recording
+// whose length the movie cannot back is still refused.
+TEST_F(ExportCommandTest, AnInterruptedRecordingExportsThePictureItSaved) {
+    ScratchFolder temporary(ScratchFolder::Tmpdir::pointTmpdirHere);
+    const fs::path output = temporary / "out.mp4";
+    struct CutCase {
+        const char* name;
+        std::string meta;  // replaces "duration" : 2, in meta.json
+        bool interrupted;
+    };
+    const CutCase cases[] = {
+        {"disk full", "\"duration\" : 20.3, \"interruptReason\" : \"磁盘空间不足，screen.mov 无法继续写入\",", true},
+        {"no length", "", true},
+    };
+    for (const CutCase& c : cases) {
+        const fs::path package = copyOfDemoPackage(temporary.path(), "cut.recording");
+        replaceInFile(package / "meta.json", "\"duration\" : 2,", c.meta);
+        replaceInFile(package / "meta.json", "\"interrupted\" : false", "\"interrupted\" : true");
+        const auto run = runTavix({"--export", output.string(), "--package", package.string()});
+        EXPECT_EQ(run.exitCode, 0) << c.name << "\n" << run.output;
+        EXPECT_TRUE(run.output.starts_with("源  cut.recording  320×180  2.00s\n")) << c.name << "\n" << run.output;
+        EXPECT_EQ(run.output.find("20.3"), std::string::npos) << "no length meta.json does not give: " << run.output;
+        const double video = std::stod(probe(output, "stream=duration", "v"));
+        const double sound = std::stod(probe(output, "stream=duration", "a"));
+        EXPECT_NEAR(video, 2.0, 0.02) << c.name;
+        EXPECT_NEAR(sound, video, 0.03) << c.name;
+        fs::remove_all(package);
+    }
+    const fs::path complete = copyOfDemoPackage(temporary.path(), "complete.recording");
+    replaceInFile(complete / "meta.json", "\"duration\" : 2,", "\"duration\" : 20.3,");
+    const auto refused = runTavix({"--export", output.string(), "--package", complete.string()});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_TRUE(
+        refused.output.ends_with("✗ 导出失败：meta.json 里的录制时长 duration（20.3 秒）远超 screen.mov 的长度（2.00 "
+                                 "秒），录制包已损坏，无法导出\n"))
+        << refused.output;
 }
 
 TEST_F(ExportCommandTest, APictureTooSmallForTheEncoderIsRefusedWithItsSmallestSizeAndLeavesNothing) {
@@ -325,18 +414,20 @@ TEST_F(ExportCommandTest, PackagesThatWouldHoldItUpOrLeftNoPictureAreRefusedWith
         const char* name;
         std::function<void(const fs::path& package)> damage;
         std::string reason;
+        bool reported;  // the effect report, which needs no picture, reads it
     };
     const std::vector<RefusedCase> cases{
-        {"events.jsonl a FIFO", fifo("events.jsonl"), "录制包已损坏：events.jsonl 不是普通文件"},
-        {"screen.mov a FIFO", fifo("screen.mov"), "录制包已损坏：screen.mov 不是普通文件"},
-        {"meta.json a FIFO", fifo("meta.json"), "录制包已损坏：meta.json 不是普通文件"},
-        {"edit.json a FIFO", fifo("edit.json"), "录制包已损坏：edit.json 不是普通文件"},
+        {"events.jsonl a FIFO", fifo("events.jsonl"), "录制包已损坏：events.jsonl 不是普通文件", false},
+        {"screen.mov a FIFO", fifo("screen.mov"), "录制包已损坏：screen.mov 不是普通文件", false},
+        {"meta.json a FIFO", fifo("meta.json"), "录制包已损坏：meta.json 不是普通文件", false},
+        {"edit.json a FIFO", fifo("edit.json"), "录制包已损坏：edit.json 不是普通文件", false},
         {"crashed before its first movie fragment",
          [](const fs::path& p) {
              replaceInFile(p / "meta.json", "\"duration\" : 2,", "");  // a crashed recording's meta.json
-             fs::resize_file(p / "screen.mov", 20);                    // the movie's header alone
+             replaceInFile(p / "meta.json", "\"interrupted\" : false", "\"interrupted\" : true");
+             fs::resize_file(p / "screen.mov", 20);  // the movie's header alone
          },
-         std::string(kNoPictureMessage)},
+         std::string(kNoPictureMessage), true},
     };
     for (const RefusedCase& c : cases) {
         const fs::path package = copyOfDemoPackage(temporary.path(), "bad.recording");
@@ -345,8 +436,17 @@ TEST_F(ExportCommandTest, PackagesThatWouldHoldItUpOrLeftNoPictureAreRefusedWith
         EXPECT_EQ(exported.exitCode, 1) << c.name;
         EXPECT_EQ(exported.output, "读取录制包失败：" + c.reason + "\n") << c.name;
         const auto report = runTavix({"--dump-effects", "--package", package.string()});
-        EXPECT_EQ(report.exitCode, 1) << c.name;
-        EXPECT_EQ(report.output, "读取失败：" + c.reason + "\n") << c.name;
+        if (c.reported) {
+            // The report's length is the last event's time, as meta.json holds none and the movie no picture.
+            const auto events = RecordingProject::load(package, RecordingProject::Picture::notNeeded);
+            ASSERT_TRUE(events && !events->events.empty()) << c.name;
+            EXPECT_EQ(report.exitCode, 0) << c.name << "\n" << report.output;
+            EXPECT_NE(report.output.find(text::formatText("时长 %.2fs", events->events.back().t)), std::string::npos)
+                << report.output;
+        } else {
+            EXPECT_EQ(report.exitCode, 1) << c.name;
+            EXPECT_EQ(report.output, "读取失败：" + c.reason + "\n") << c.name;
+        }
         EXPECT_EQ(readFile(earlier), "the earlier export") << c.name;
         EXPECT_TRUE(leftoverTemporaries(temporary.path()).empty()) << c.name;
         fs::remove_all(package);

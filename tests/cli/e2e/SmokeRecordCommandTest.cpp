@@ -78,11 +78,30 @@ TEST_F(SmokeRecordCommandTest, ARegionBeyondTheScreenIsCutToItForThePictureAndTh
     EXPECT_EQ(meta["scope"]["region"]["rect"], nlohmann::json::parse("[[0.0, 0.0], [1280.0, 720.0]]"));
 }
 
-TEST_F(SmokeRecordCommandTest, ARegionWithoutFourNumbersIsRefusedAndNothingIsRecorded) {
-    const auto run = runDiagnostic({"--smoke-record", "region:1,2,3"});
-    EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.output, "region 格式：region:x,y,w,h\n");
-    EXPECT_TRUE(packages().empty());
+// A region of odd sizes: the pointer stands on whole pixels, up to half a pixel off a probe's point, and the
+// recording is measured from where it stood: no false alarm from the rounding.
+TEST_F(SmokeRecordCommandTest, ARegionOfOddSizesPassesTheMapping) {
+    for (const char* region : {"region:100,100,17,17", "region:101,103,23,19"}) {
+        const auto run = runDiagnostic({"--smoke-record", region});
+        EXPECT_EQ(run.exitCode, 0) << region << "\n" << run.output;
+        EXPECT_TRUE(hasLine(linesOf(run.output), "  归一化映射  最大偏差 0.0000  ✓ 坐标落在正确的范围里"))
+            << run.output;
+    }
+}
+
+TEST_F(SmokeRecordCommandTest, ARegionWithoutFourNumbersOrWithoutAnAreaIsRefusedAndNothingIsRecorded) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"region:1,2,3", "region 格式：region:x,y,w,h\n"},
+        {"region:1,2,inf,4", "region 格式：region:x,y,w,h\n"},
+        {"region:100,100,0,0", "✗ 区域没有面积：宽和高都要大于 0（现在是 0×0），没有录制\n"},
+        {"region:100,100,-50,-50", "✗ 区域没有面积：宽和高都要大于 0（现在是 -50×-50），没有录制\n"},
+    };
+    for (const auto& [region, refusal] : cases) {
+        const auto run = runDiagnostic({"--smoke-record", region});
+        EXPECT_EQ(run.exitCode, 1) << region;
+        EXPECT_EQ(run.output, refusal);
+        EXPECT_TRUE(packages().empty()) << region;
+    }
 }
 
 // The region clipped at the screen's corner is 10x10, which the screen encoder refuses: the start fails with

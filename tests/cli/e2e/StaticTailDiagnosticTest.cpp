@@ -1,5 +1,6 @@
 // "--diag-static-tail" run as a user runs it, on a private display: once on a still screen, once with
-// a program that keeps repainting until the recording has ended.
+// a program that keeps repainting until the recording has ended; and lengths and regions it cannot record,
+// refused before anything is recorded.
 #include "cli/support/RecordingDiagnosticTest.h"
 #include "support/X11HelperClient.h"
 
@@ -121,6 +122,28 @@ TEST_F(StaticTailDiagnosticTest, AScreenThatChangesToTheEndCannotExerciseTheTail
     expectVerdictForTheGap(run,
                            "  ✓ 通过，但**必要不充分**：本次录制末尾没有静止过，\n"
                            "     没测到静态尾巴。补帧逻辑本身由 StaticTailTests 覆盖。\n");
+}
+
+// A length whose waits would overflow or never end, or a region without an area: refused at once, and
+// nothing is left in the library (a length of 1e308 used to time out at once and leave a package that
+// held only events.jsonl).
+TEST_F(StaticTailDiagnosticTest, WhatCannotBeRecordedIsRefusedAndLeavesNothing) {
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{"--diag-static-tail", "1e308"}, "录制时长要大于 0 秒、最多 3600 秒（现在是 1e+308 秒），没有录制"},
+        {{"--diag-static-tail", "0"}, "录制时长要大于 0 秒、最多 3600 秒（现在是 0 秒），没有录制"},
+        {{"--diag-static-tail", "-2"}, "录制时长要大于 0 秒、最多 3600 秒（现在是 -2 秒），没有录制"},
+        {{"--diag-static-tail", "2", "--region", "10,10,0,50"},
+         "区域没有面积：宽和高都要大于 0（现在是 0×50），没有录制"},
+        {{"--diag-window-resize", "Still", "1e308"}, "录制时长要大于 0 秒、最多 3600 秒（现在是 1e+308 秒），没有录制"},
+    };
+    for (const auto& [args, refusal] : cases) {
+        const auto run = runDiagnostic(args);
+        EXPECT_EQ(run.exitCode, 1) << args[1];
+        const std::string title =
+            args[0] == "--diag-static-tail" ? "=== 静态画面尾巴 ===\n" : "=== 窗口缩放 ↔ 采集矩形 ===\n";
+        EXPECT_EQ(run.output, title + "  ✗ " + refusal + "\n") << args[1];
+        EXPECT_TRUE(packages().empty()) << args[1];
+    }
 }
 
 TEST_F(StaticTailDiagnosticTest, WithoutADisplayTheStartFails) {

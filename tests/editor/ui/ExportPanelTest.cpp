@@ -3,8 +3,9 @@
 // exporting → finished → "再导一次" → idle; cancel → "已取消"), and the outcome blocks; with screenshots of
 // each state. Then the real save dialog, opened by the export button in a window large enough for it: a name
 // typed and 保存 writes the file in the folder shown, a whole path typed into its name field is where the
-// export goes, a folder that does not exist is named in the failure and nothing is written, and an existing
-// file is replaced only after the dialog's question.
+// export goes, a folder that does not exist is named in the dialog and nothing is written, and an existing
+// file is replaced only after the dialog's question. And on the whole edit page at the window's default
+// size, what an action says is brought into view in the inspector's scroll.
 #include "editor/EditorPageLook.h"
 #include "editor/EditorPageModel.h"
 #include "editor/dialogs/QuickSaveFileChooser.h"
@@ -57,6 +58,25 @@ Rectangle {
 )";
 constexpr QSize kSceneSize{288, 340};
 constexpr QSize kDialogSceneSize{900, 620};  // Qt's save dialog is drawn inside the window
+
+// A desktop without a file manager: no bus to ask, and an opener on the PATH that finds no way to open a
+// folder. For the life of the object.
+struct DesktopWithoutFileManager {
+    explicit DesktopWithoutFileManager(const std::filesystem::path& scratch)
+        : path{"PATH", openerFolder(scratch).string() + ":" + std::getenv("PATH")},
+          viewer(QString::fromStdString("unix:path=" + (scratch / "no-bus").string())) {}
+
+    static std::filesystem::path openerFolder(const std::filesystem::path& scratch) {
+        const std::filesystem::path bin = scratch / "bin";
+        std::filesystem::create_directories(bin);
+        writeFile(bin / "xdg-open", "#!/bin/sh\necho \"xdg-open: no method available for opening '$1'\" >&2\nexit 3\n");
+        std::filesystem::permissions(bin / "xdg-open", std::filesystem::perms::owner_all);
+        return bin;
+    }
+
+    ScopedEnv path;
+    DesktopFileViewer viewer;
+};
 
 class ExportPanelTest : public ::testing::Test {
 protected:
@@ -235,14 +255,8 @@ TEST_F(ExportPanelTest, WithoutAFileManagerTheRevealButtonSaysWhereTheFileIs) {
     std::filesystem::create_directories(file.parent_path());
     writeFile(file, "mp4");
     page.exportController.setState(ExportController::State::finished(file));
-    // A desktop without a file manager: no bus to ask, and an opener that finds no way to open a folder.
-    const std::filesystem::path bin = page.rig.scratch / "bin";
-    std::filesystem::create_directories(bin);
-    writeFile(bin / "xdg-open", "#!/bin/sh\necho \"xdg-open: no method available for opening '$1'\" >&2\nexit 3\n");
-    std::filesystem::permissions(bin / "xdg-open", std::filesystem::perms::owner_all);
-    ScopedEnv path{"PATH", bin.string() + ":" + std::getenv("PATH")};
-    DesktopFileViewer desktop(QString::fromStdString("unix:path=" + (page.rig.scratch / "no-bus").string()));
-    item("exportPanel")->property("model").value<ExportPanelModel*>()->setFileViewer(&desktop);
+    DesktopWithoutFileManager desktop(page.rig.scratch.path());
+    item("exportPanel")->property("model").value<ExportPanelModel*>()->setFileViewer(&desktop.viewer);
 
     EXPECT_FALSE(shows("revealNotice"));
     click("revealButton");
@@ -255,6 +269,113 @@ TEST_F(ExportPanelTest, WithoutAFileManagerTheRevealButtonSaysWhereTheFileIs) {
     EXPECT_TRUE(shows("exportButton")) << "the panel still works";
     EXPECT_FALSE(shows("revealNotice"));
     EXPECT_TRUE(text("revealNotice").isEmpty()) << "the notice went with the file it named";
+}
+
+// On the whole edit page at the main window's default size, the export panel lies at the foot of the
+// inspector's scroll, below its visible part (more so with a category open): what an action says is brought
+// into view, the error, the written file and where to find it without a file manager.
+class ExportPanelOnThePageTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(page.load()); }
+
+    QQuickItem* item(const char* name) { return page.item(name); }
+    // The item stands wholly within the visible part of the inspector's scroll.
+    bool inView(const char* name) {
+        QQuickItem* shown = item(name);
+        QQuickItem* scroll = item("inspectorScroll");
+        if (!shown->isVisible()) return false;
+        const QRectF where = shown->mapRectToItem(scroll, QRectF(0, 0, shown->width(), shown->height()));
+        return where.top() >= 0 && where.bottom() <= scroll->height();
+    }
+    bool waitInView(const char* name) {
+        return page.window().waitUntil([&] { return inView(name); }, kPopupMs);
+    }
+    void click(const char* name) {
+        page.window().waitFrames();
+        page.window().click(item(name));
+    }
+    void shot(const QString& name) {
+        page.window().waitFrames(3);
+        page.window().screenshot("editor", name);
+    }
+    using Kind = ExportController::State::Kind;
+    bool waitForState(Kind kind) {
+        return page.window().waitUntil(
+            [&] { return page.exportController.stateKind() == int(kind) && !page.exportController.hasTask(); },
+            kExportTimeoutMs);
+    }
+
+    EditorPageHarness page;
+};
+
+TEST_F(ExportPanelOnThePageTest, WhatAnActionSaysIsBroughtIntoView) {
+    page.controller().open(page.recordWithMedia("20250314-093015.recording", 1));
+    page.state.setOpenCategoryText("画框");
+    ASSERT_TRUE(page.waitUntilCategoryOpen("画框", kPopupMs));
+    QQuickItem* scroll = item("inspectorScroll");
+    scroll->setProperty("contentY", 0);
+    page.window().waitFrames();
+    EXPECT_FALSE(inView("exportButton")) << "the panel lies below the visible part";
+    shot("export-page-before");
+
+    // A folder that does not exist: the error block.
+    page.chooser.answer = page.rig.scratch / "missing" / "out.mp4";
+    page.exportController.startExport(page.controller().project(), page.controller().renderer()->settings());
+    ASSERT_TRUE(waitForState(Kind::failed));
+    EXPECT_TRUE(waitInView("errorBlock"));
+    shot("export-page-failed");
+
+    click("retryButton");
+    EXPECT_TRUE(waitInView("exportButton"));
+    scroll->setProperty("contentY", 0);
+    page.window().waitFrames();
+
+    // A written file: the result block, then where to find it when no file manager can show it.
+    const std::filesystem::path file = page.rig.scratch / "导出" / "演示.mp4";
+    std::filesystem::create_directories(file.parent_path());
+    page.chooser.answer = file;
+    page.exportController.startExport(page.controller().project(), page.controller().renderer()->settings());
+    ASSERT_TRUE(waitForState(Kind::finished));
+    EXPECT_TRUE(waitInView("resultBlock"));
+    shot("export-page-finished");
+
+    DesktopWithoutFileManager desktop(page.rig.scratch.path());
+    item("exportPanel")->property("model").value<ExportPanelModel*>()->setFileViewer(&desktop.viewer);
+    click("revealButton");  // the notice comes below the button, at the foot of the scroll
+    ASSERT_TRUE(page.window().waitUntil([&] { return item("revealNotice")->isVisible(); }));
+    EXPECT_TRUE(waitInView("revealNotice"));
+    shot("export-page-no-file-manager");
+
+    // Progress steps leave the scroll where the user put it.
+    click("exportAgainButton");
+    EXPECT_TRUE(waitInView("exportButton"));
+    scroll->setProperty("contentY", 0);
+    page.exportController.setState(ExportController::State::exporting(0.1));
+    page.window().waitFrames();
+    const double afterStart = scroll->property("contentY").toDouble();
+    scroll->setProperty("contentY", 0);
+    page.exportController.setState(ExportController::State::exporting(0.2));
+    page.window().waitFrames(2);
+    EXPECT_EQ(scroll->property("contentY").toDouble(), 0) << "a progress step moved the scroll";
+    EXPECT_GT(afterStart, 0) << "the start of an export is brought into view";
+    page.exportController.setState(ExportController::State::idle());
+}
+
+TEST(ExportPanelModelTest, TheScrollMovesAsLittleAsItCanToShowASpan) {
+    struct Case {
+        double top, bottom, contentY, expected;
+    };
+    // A view 300 high over content 1000 high; the span is shown with the margin around it.
+    const Case cases[] = {
+        {100, 200, 0, 0},                                           // already in view
+        {500, 560, 0, 560 + ExportPanelModel::kShownMargin - 300},  // below: its foot at the view's foot
+        {20, 80, 400, 20 - ExportPanelModel::kShownMargin},         // above: its top at the view's top
+        {100, 900, 0, 100 - ExportPanelModel::kShownMargin},        // taller than the view: its top
+        {950, 1000, 0, 700},                                        // no further than the content's end
+    };
+    for (const Case& c : cases)
+        EXPECT_DOUBLE_EQ(ExportPanelModel::contentYShowing(c.top, c.bottom, 300, c.contentY, 1000), c.expected)
+            << c.top << "-" << c.bottom << " from " << c.contentY;
 }
 
 class ExportSaveDialogTest : public ExportPanelTest {
@@ -352,16 +473,25 @@ TEST_F(ExportSaveDialogTest, AWholePathTypedIsWhereTheExportGoes) {
         EXPECT_EQ(entry.path().filename(), "demo.mp4") << "no temporary is left beside it";
 }
 
-TEST_F(ExportSaveDialogTest, AFolderThatDoesNotExistIsNamedAndNothingIsWritten) {
+// The export's own rules are applied in the dialog before the export starts: a folder that does not exist
+// is named there, the dialog stays, and nothing is written; the dialog then takes a file it can write.
+TEST_F(ExportSaveDialogTest, AFolderThatDoesNotExistIsNamedInTheDialogAndNothingIsWritten) {
     const std::filesystem::path missing = page.rig.scratch / "no-such-folder";
-    exportTo(QString::fromStdString((missing / "demo.mp4").string()));
-    ASSERT_TRUE(waitForState(Kind::failed));
-    EXPECT_EQ(text("errorMessage").toStdString(), "找不到文件夹 " + missing.string() + "，请先建好它或换一个位置");
+    exportThrough([&] {
+        typeOver(QString::fromStdString((missing / "demo.mp4").string()));
+        page.window().click(dialogItem("acceptButton"));
+        ASSERT_TRUE(page.window().waitUntil([&] { return dialogItem("problem") != nullptr; }));
+        EXPECT_EQ(dialogItem("problem")->property("text").toString().toStdString(),
+                  "找不到文件夹 " + missing.string() + "，请先建好它或换一个位置");
+        EXPECT_EQ(state(), int(Kind::idle)) << "no export started";
+        page.window().waitFrames(3);
+        page.window().screenshot("editor", "export-missing-folder");
+        typeOver("demo.mp4");
+        page.window().click(dialogItem("acceptButton"));
+    });
+    ASSERT_TRUE(waitForState(Kind::finished));
+    EXPECT_EQ(page.exportController.state().destination, videos / "demo.mp4");
     EXPECT_FALSE(std::filesystem::exists(missing));
-    page.window().waitFrames(3);
-    page.window().screenshot("editor", "export-missing-folder");
-    click("retryButton");
-    EXPECT_TRUE(shows("exportButton")) << "the panel still works";
 }
 
 TEST_F(ExportSaveDialogTest, AnExistingFileIsReplacedOnlyWhenTheUserSaysSo) {

@@ -2,17 +2,23 @@
 // name filled in; the name stays while the user moves between folders (the path bar, a double click on a
 // folder); a folder path typed and entered goes there and brings the name back; a full path typed is
 // answered as it is; 保存 answers the name typed; an existing file is replaced only after the question;
-// 取消 and Escape answer nothing; a second dialog while one is open answers nothing. Screenshots of each.
+// 取消 and Escape answer nothing; a second dialog while one is open answers nothing; a file the caller refuses
+// (the export's rules) keeps the dialog open with the reason; a folder that cannot be read says so.
+// Screenshots of each.
 #include "editor/dialogs/QuickSaveFileChooser.h"
+#include "render/ExportDestination.h"
+#include "support/FileFixtures.h"
 #include "support/PackageFixture.h"
 #include "support/ScopedEnv.h"
 #include "support/ScratchFolder.h"
+#include "support/UnprivilegedFileAccess.h"
 #include "support/ui/UiWindow.h"
 
 #include <QTimer>
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <sys/stat.h>
 
 namespace tavix::testing {
 namespace {
@@ -41,7 +47,8 @@ protected:
 
     // Runs `answer` once the dialog shows its name field; returns what the dialog answered. Should the dialog
     // never be answered, the window is hidden after a while, which ends its wait.
-    std::optional<std::filesystem::path> choose(const std::function<void()>& answer) {
+    std::optional<std::filesystem::path> choose(const std::function<void()>& answer,
+                                                SaveFileRequest::Refusal refusal = {}) {
         QTimer watchdog;
         watchdog.setSingleShot(true);
         QObject::connect(&watchdog, &QTimer::timeout, [&] {
@@ -60,7 +67,7 @@ protected:
         });
         watchdog.start(6 * kDialogMs);
         answering.start(0);
-        return chooser.chooseSaveFile({"导出视频", "20250314-093015.mp4", true});
+        return chooser.chooseSaveFile({"导出视频", "20250314-093015.mp4", true, std::move(refusal)});
     }
 
     QQuickItem* find(const QString& name) { return visualChild(view->window().contentItem(), name); }
@@ -68,6 +75,7 @@ protected:
     // The folder the dialog shows, as its path bar has it.
     std::filesystem::path shown() { return find("pathBar")->property("shownFolder").toString().toStdString(); }
     QString name() { return field()->property("text").toString(); }
+    QString selected() { return field()->property("selectedText").toString(); }
     // The list's entry, once the folder model has listed it.
     QQuickItem* entry(const QString& name) {
         QQuickItem* found = nullptr;
@@ -138,7 +146,10 @@ TEST_F(QuickSaveFileChooserTest, ATypedFolderAndEnterGoesThereWithTheNameKept) {
         view->keys({"Return"});
         EXPECT_TRUE(view->waitUntil([&] { return shown() == home / "out"; })) << "the dialog is there";
         EXPECT_EQ(name(), "20250314-093015.mp4") << "with the name";
+        EXPECT_EQ(selected(), "20250314-093015") << "selected up to its extension, as at the start";
         shot("save-dialog-typed-folder");
+        view->type("nowrite");
+        EXPECT_EQ(name(), "nowrite.mp4") << "typing replaces the name, not appends to it";
 
         typeOver("~/nowhere/");
         view->keys({"Return"});
@@ -149,6 +160,72 @@ TEST_F(QuickSaveFileChooserTest, ATypedFolderAndEnterGoesThereWithTheNameKept) {
         view->click(find("cancelButton"));
     });
     EXPECT_FALSE(chosen) << "取消 answers nothing";
+}
+
+// The export's own rules, asked before the dialog answers: another recording's file, a new name inside a
+// recording, a FIFO. The reason shows under the field; the dialog stays until a file it takes.
+TEST_F(QuickSaveFileChooserTest, AFileTheExportWouldRefuseIsRefusedInTheDialogWithTheReason) {
+    const std::filesystem::path exported = home / "录制库" / "20250314-093015.recording";
+    const std::filesystem::path other = videos / "20250101-090000.recording";
+    std::filesystem::create_directories(exported);
+    std::filesystem::create_directories(other);
+    writeFile(other / "screen.mov", "recording B");
+    ASSERT_EQ(::mkfifo((videos / "pipe").c_str(), 0644), 0);
+    const auto refusal = [&](const std::filesystem::path& file) -> std::optional<std::string> {
+        if (auto checked = checkDestination(file, exported); !checked) return checked.error().description();
+        return std::nullopt;
+    };
+    const auto chosen = choose(
+        [&] {
+            typeOver("20250101-090000.recording/screen.mov");
+            view->keys({"Return"});
+            ASSERT_TRUE(view->waitUntil([&] { return find("problem") != nullptr; }));
+            EXPECT_EQ(find("problem")->property("text").toString(),
+                      "不能导出到录制包 20250101-090000.recording 里，那会毁掉这份录制，请换一个位置：" +
+                          text(other / "screen.mov"));
+            EXPECT_FALSE(find("replaceQuestion")) << "refused before the question";
+            shot("save-dialog-refused-recording");
+
+            typeOver("pipe");
+            view->click(find("acceptButton"));
+            ASSERT_TRUE(view->waitUntil([&] { return find("problem") != nullptr; }));
+            EXPECT_TRUE(find("problem")->property("text").toString().startsWith(
+                "导出位置是一个管道（FIFO），不是普通文件，不能用视频替换它"));
+            shot("save-dialog-refused-fifo");
+
+            typeOver("demo.mp4");
+            view->keys({"Return"});
+        },
+        refusal);
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(*chosen, videos / "demo.mp4");
+    EXPECT_EQ(readFile(other / "screen.mov"), "recording B");
+    EXPECT_EQ(std::filesystem::status(videos / "pipe").type(), std::filesystem::file_type::fifo);
+}
+
+// A folder that cannot be read lists nothing; it says so instead of calling itself empty.
+TEST_F(QuickSaveFileChooserTest, AFolderThatCannotBeReadSaysSo) {
+    const std::filesystem::path locked = home / "locked";
+    std::filesystem::create_directories(locked);
+    std::filesystem::permissions(locked, std::filesystem::perms::none);
+    // The way there is open to every user; only the folder itself is locked.
+    for (const std::filesystem::path& folder : {scratch.path(), home})
+        std::filesystem::permissions(folder, std::filesystem::perms::others_read | std::filesystem::perms::others_exec,
+                                     std::filesystem::perm_options::add);
+    const auto chosen = choose([&] {
+        typeOver("~/locked");
+        {
+            const UnprivilegedFileAccess asAUser;
+            view->keys({"Return"});
+            EXPECT_TRUE(view->waitUntil([&] { return shown() == locked; }));
+        }
+        ASSERT_TRUE(view->waitUntil([&] { return find("emptyFolder") != nullptr; }));
+        EXPECT_EQ(find("emptyFolder")->property("text").toString(), "无法读取这个文件夹（没有权限）");
+        shot("save-dialog-unreadable-folder");
+        view->click(find("cancelButton"));
+    });
+    EXPECT_FALSE(chosen);
+    std::filesystem::permissions(locked, std::filesystem::perms::owner_all);
 }
 
 TEST_F(QuickSaveFileChooserTest, AFullPathTypedAndEnterIsSavedTo) {

@@ -63,6 +63,12 @@ TEST(ExportControllerTest, ExportsToTheChosenFileAndPublishesProgressOnTheMainTh
     controller.startExport(f.project, *f.preview);
     EXPECT_EQ(chooser.lastRequest.title, "导出视频");
     EXPECT_EQ(chooser.lastRequest.proposedName, "20260101-120000.mov");
+    // The dialog refuses, before the export starts, what the export would refuse.
+    ASSERT_TRUE(chooser.lastRequest.refusal);
+    EXPECT_EQ(chooser.lastRequest.refusal(f.project->url / "screen.mov"),
+              "不能导出到录制包自己的媒体文件 screen.mov，请换一个位置：" + (f.project->url / "screen.mov").string());
+    EXPECT_EQ(chooser.lastRequest.refusal("/dev/null").value_or("").rfind("导出位置是一个设备", 0), 0u);
+    EXPECT_EQ(chooser.lastRequest.refusal(folder / "other.mov"), std::nullopt);
     EXPECT_TRUE(controller.hasTask());
     EXPECT_TRUE(controller.hasExporter());
 

@@ -4,6 +4,7 @@
 #include "platform/media/VideoFrameReader.h"
 #include "render/FrameTexture.h"
 #include "render/support/ExportFixtures.h"
+#include "support/PackageFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -15,14 +16,20 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <regex>
 #include <sstream>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <thread>
+#include <unistd.h>
 
 namespace tavix {
 namespace {
 
 namespace fs = std::filesystem;
 using testing::ScratchFolder;
+using uchar = unsigned char;
 
 struct FormatCase {
     ExportSettings::Format format;
@@ -208,8 +215,37 @@ TEST(ExportRendererTest, RefusesBadDestinationsAndFrameRatesBeforeAnyWork) {
     ScratchFolder elsewhere;
     fs::create_hard_link(project->url / "meta.json", elsewhere / "linked.json");
     fs::create_directory_symlink(project->url, elsewhere / "package-link");
-    const std::array<RefusalCase, 12> cases{{
+    // What is no file would be replaced by the video, not written: a FIFO, a socket, a folder behind a link.
+    ASSERT_EQ(::mkfifo((elsewhere / "fifo").c_str(), 0644), 0);
+    const int socketFd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string socketPath = (elsewhere / "socket").string();
+    ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+    std::copy(socketPath.begin(), socketPath.end(), address.sun_path);
+    ASSERT_EQ(::bind(socketFd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    ::close(socketFd);
+    fs::create_directory_symlink(folder.path(), elsewhere / "folder-link");
+    fs::create_symlink("loop-b", elsewhere / "loop-a");
+    fs::create_symlink("loop-a", elsewhere / "loop-b");
+    // Another recording is never written into, whatever the way there.
+    const fs::path other = elsewhere / "20250101-090000.recording";
+    fs::create_directories(other / "sub");
+    testing::writeFile(other / "screen.mov", "recording B");
+    fs::create_symlink(other / "screen.mov", elsewhere / "into-other");
+    fs::create_directory_symlink(other, elsewhere / "other-link");
+    const std::array<RefusalCase, 23> cases{{
         {folder.path(), 60, "导出位置是一个文件夹"},
+        {elsewhere / "folder-link", 60, "导出位置是一个文件夹"},
+        {elsewhere / "fifo", 60, "导出位置是一个管道（FIFO），不是普通文件"},
+        {elsewhere / "socket", 60, "导出位置是一个套接字，不是普通文件"},
+        {"/dev/null", 60, "导出位置是一个设备，不是普通文件"},
+        {elsewhere / "loop-a", 60, "无法确定导出位置（链接绕成了圈）"},
+        {other / "screen.mov", 60, "不能导出到录制包 20250101-090000.recording 里"},
+        {other / "new.mp4", 60, "不能导出到录制包 20250101-090000.recording 里"},
+        {other / "sub" / "new.mp4", 60, "不能导出到录制包 20250101-090000.recording 里"},
+        {elsewhere / "into-other", 60, "不能导出到录制包 20250101-090000.recording 里"},
+        {elsewhere / "other-link" / "new.mp4", 60, "不能导出到录制包 20250101-090000.recording 里"},
         {folder / "missing" / "out.mp4", 60, "找不到文件夹 " + (folder / "missing").string() + "，"},
         {screen, 60, "不能导出到录制包自己的媒体文件 screen.mov"},
         {project->url / "sub" / ".." / "mic.m4a", 60, "不能导出到录制包自己的媒体文件 mic.m4a"},
@@ -262,28 +298,118 @@ TEST(ExportRendererTest, RefusesBadDestinationsAndFrameRatesBeforeAnyWork) {
     EXPECT_EQ(fs::file_size(screen), screenBefore);
     EXPECT_TRUE(fs::is_empty(folder.path()));
     EXPECT_TRUE(testing::leftoverTemporaries(project->url).empty());
+    EXPECT_EQ(testing::readFile(other / "screen.mov"), "recording B");
+    EXPECT_EQ(fs::status(elsewhere / "fifo").type(), fs::file_type::fifo);
+    EXPECT_EQ(fs::status(elsewhere / "socket").type(), fs::file_type::socket);
+    EXPECT_FALSE(fs::exists(other / "new.mp4") || fs::exists(other / "sub" / "new.mp4"));
 }
 
-TEST(ExportRendererTest, ScreenMovieWithoutVideoFailsWithItsMessage) {
-    ScratchFolder folder;
-    const fs::path package = folder / "audio-only.recording";
-    fs::create_directories(package);
-    for (const char* name : {"meta.json", "events.jsonl"}) fs::copy_file(testing::demoPackage() / name, package / name);
-    testing::runCommand("ffmpeg -nostdin -v error -f lavfi -i sine=d=1 -c:a aac '" + (package / "screen.mov").string() +
-                        "'");
-    const auto project = testing::loadProject(package);
+// Something that is no file taking the destination's place while the export runs is left in place: the
+// finished video is not renamed over it.
+TEST(ExportRendererTest, ADestinationThatBecameNoFileDuringTheExportIsLeftInPlace) {
+    const auto project = testing::loadProject(testing::demoPackage());
     ASSERT_TRUE(project);
-    // Opened ahead it gives nothing; the export tells why.
-    EXPECT_EQ(ExportRenderer::openScreenAhead(*project), nullptr);
+    ScratchFolder folder;
+    const fs::path destination = folder / "out.mp4";
     auto exporter = testing::makeExporter(project);
     ASSERT_TRUE(exporter);
-    const auto run = testing::runExport(*exporter, *project, testing::exportSettings(ExportSettings::Format::mp4, 60),
-                                        folder / "out.mp4");
+    bool replaced = false;
+    const auto run = testing::runExport(*exporter, *project, testing::exportSettings(ExportSettings::Format::mp4, 30),
+                                        destination, [&](double) {
+                                            if (!replaced) replaced = ::mkfifo(destination.c_str(), 0644) == 0;
+                                        });
+    ASSERT_TRUE(replaced);
     ASSERT_FALSE(run.result);
-    EXPECT_EQ(run.result.error().kind, ExportError::Kind::noVideoTrack);
-    EXPECT_EQ(run.result.error().description(), "源文件里没有视频轨");
-    EXPECT_FALSE(fs::exists(folder / "out.mp4"));
+    EXPECT_EQ(run.result.error().description(),
+              "导出位置是一个管道（FIFO），不是普通文件，不能用视频替换它，请换一个文件名：" + destination.string());
+    EXPECT_EQ(fs::symlink_status(destination).type(), fs::file_type::fifo);
     EXPECT_TRUE(testing::leftoverTemporaries(folder.path()).empty());
+}
+
+// A link to a file is written through: the file it leads to is replaced in its own folder (where the
+// temporaries were), and the link stays; a link to nothing yet makes the file where it leads.
+TEST(ExportRendererTest, ALinkedDestinationReplacesTheFileItLeadsTo) {
+    const auto project = testing::loadProject(testing::demoPackage());
+    ASSERT_TRUE(project);
+    ScratchFolder links;
+    ScratchFolder files;
+    testing::writeFile(files / "earlier.mp4", "the earlier export");
+    fs::create_symlink(files / "earlier.mp4", links / "latest.mp4");
+    fs::create_symlink(files / "new.mp4", links / "next.mp4");
+    for (const char* name : {"latest.mp4", "next.mp4"}) {
+        SCOPED_TRACE(name);
+        auto exporter = testing::makeExporter(project);
+        ASSERT_TRUE(exporter);
+        const auto run = testing::runExport(*exporter, *project,
+                                            testing::exportSettings(ExportSettings::Format::mp4, 30), links / name);
+        ASSERT_TRUE(run.result) << run.result.error().description();
+        EXPECT_TRUE(fs::is_symlink(links / name));
+        EXPECT_EQ(testing::probeVideo(links / name)["codec_name"], "h264");
+    }
+    EXPECT_EQ(testing::probeVideo(files / "earlier.mp4")["codec_name"], "h264");
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(files / "new.mp4")));
+    EXPECT_TRUE(testing::leftoverTemporaries(links.path()).empty());
+    EXPECT_TRUE(testing::leftoverTemporaries(files.path()).empty());
+}
+
+// A screen.mov without a picture, or one that cannot be read at all, fails the export with a message in
+// the user's words (the technical detail goes to the log).
+TEST(ExportRendererTest, ScreenMovieWithoutVideoOrUnreadableFailsWithItsMessage) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& movie)> make;
+        ExportError::Kind kind;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"sound only",
+         [](const fs::path& movie) {
+             testing::runCommand("ffmpeg -nostdin -v error -f lavfi -i sine=d=1 -c:a aac -f mov '" + movie.string() +
+                                 "'");
+         },
+         ExportError::Kind::noVideoTrack, "源文件里没有视频轨"},
+        {"random bytes",
+         [](const fs::path& movie) {
+             std::string noise(64 * 1024, '\0');
+             for (size_t i = 0; i < noise.size(); ++i) noise[i] = char((i * 2654435761u) >> 13);
+             testing::writeFile(movie, noise);
+         },
+         ExportError::Kind::platform, "画面文件 screen.mov 读不出来（文件已损坏，或者格式无法识别），无法导出"},
+        {"cut after its header",
+         [](const fs::path& movie) {
+             testing::writeFile(movie, testing::readFile(testing::demoPackage() / "screen.mov").substr(0, 24));
+         },
+         ExportError::Kind::platform, "画面文件 screen.mov 读不出来"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchFolder folder;
+        const fs::path package = folder / "damaged.recording";
+        fs::create_directories(package);
+        for (const char* name : {"meta.json", "events.jsonl"})
+            fs::copy_file(testing::demoPackage() / name, package / name);
+        c.make(package / "screen.mov");
+        const auto project = testing::loadProject(package);
+        ASSERT_TRUE(project);
+        // Opened ahead it gives nothing; the export tells why.
+        EXPECT_EQ(ExportRenderer::openScreenAhead(*project), nullptr);
+        auto exporter = testing::makeExporter(project);
+        ASSERT_TRUE(exporter);
+        ::testing::internal::CaptureStderr();
+        const auto run = testing::runExport(
+            *exporter, *project, testing::exportSettings(ExportSettings::Format::mp4, 60), folder / "out.mp4");
+        const std::string log = ::testing::internal::GetCapturedStderr();
+        ASSERT_FALSE(run.result);
+        EXPECT_EQ(run.result.error().kind, c.kind);
+        const std::string message = run.result.error().description();
+        EXPECT_TRUE(message.starts_with(c.text)) << message;
+        const std::string words = std::regex_replace(message, std::regex("screen\\.mov"), "");
+        EXPECT_EQ(std::count_if(words.begin(), words.end(), [](char ch) { return std::isalpha(uchar(ch)); }), 0)
+            << "no English beyond the file's name: " << message;
+        if (c.kind == ExportError::Kind::platform) EXPECT_NE(log.find("screen movie: open "), std::string::npos) << log;
+        EXPECT_FALSE(fs::exists(folder / "out.mp4"));
+        EXPECT_TRUE(testing::leftoverTemporaries(folder.path()).empty());
+    }
 }
 
 TEST(ExportRendererTest, CancelledExportKeepsTheEarlierFileAndLeavesNothingBehind) {
