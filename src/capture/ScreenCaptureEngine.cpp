@@ -30,9 +30,6 @@ constexpr double kTailFrameSeconds = 1.0 / 60;
 constexpr double kTailRoomWaitSeconds = 2.0;
 // Dropped frames are logged on the 1st, 31st, 61st... drop.
 constexpr int64_t kDropLogInterval = 30;
-// A picture that has stood this long is a still screen: when a movie fragment is due it is written
-// again to end it (a screen that changes ends its fragments with its next picture).
-constexpr double kStillBeforeCarry = 0.25;
 
 const char* const kVideoInputRefused = "writer 不接受该视频输入配置";
 
@@ -84,8 +81,8 @@ struct ScreenCaptureEngine::State {
     media::CaptureAudioInput* audioInput = nullptr;
     bool sessionStarted = false;
     std::optional<double> firstPTS;
-    std::optional<double> lastPTS;       // of the last frame appended, the tail included
-    std::optional<double> lastCarryPTS;  // of the last picture written again on a still screen
+    std::optional<double> lastPTS;        // of the last frame appended, the tail included
+    std::optional<double> fragmentBegan;  // host seconds: the first frame, then the last fragment cut
     std::optional<x11::ScreenFrame> lastCompleteBuffer;
     std::optional<double> lastAnyPTS;
     int64_t completeFrames = 0;
@@ -179,6 +176,9 @@ std::expected<void, ScreenCaptureEngine::CaptureError> ScreenCaptureEngine::setu
     if (!made) return std::unexpected(CaptureError::writerSetupFailed(made.error().message));
     std::shared_ptr<media::CaptureWriter> writer = std::move(*made);
     writer->setMovieFragmentInterval(setup_.movieFragmentInterval);
+    // Cut here, where picture and sound up to the cut are known to be handed over, not by the first
+    // packet of either after the interval.
+    writer->cutFragmentsOnRequest();
 
     const int64_t bitRate = captureBitRate(config.bppCoefficient, pixelWidth_, pixelHeight_, config.fps);
     // A rate the encoder cannot take becomes 0, which it refuses like any other unusable setting.
@@ -242,7 +242,7 @@ void ScreenCaptureEngine::handleSample(const x11::ScreenFrame& frame) {
             s.lastAnyPTS = frame.pts;
             ++s.idleFrames;
             writeSoundUntil(frame.pts);
-            carryStillPicture(frame.pts);
+            cutFragmentIfDue(frame.pts, false);
         }
         return;
     }
@@ -252,6 +252,7 @@ void ScreenCaptureEngine::handleSample(const x11::ScreenFrame& frame) {
         if (s.sessionStarted) {
             s.lastAnyPTS = frame.pts;
             writeSoundUntil(frame.pts);
+            cutFragmentIfDue(frame.pts, false);
             countDropped();
         }
         return;
@@ -262,31 +263,43 @@ void ScreenCaptureEngine::handleSample(const x11::ScreenFrame& frame) {
         return;
     }
     if (!s.sessionStarted) {
-        s.firstPTS = frame.pts;
+        s.firstPTS = s.fragmentBegan = frame.pts;
         s.writer->startSession(frame.pts);
         s.sessionStarted = true;
         TAVIX_LOG("capture", info, "first frame pts=%f", frame.pts);
         if (onFirstFrame) onFirstFrame(frame.pts);
     }
-    if (!s.videoInput->isReadyForMoreMediaData()) {
+    writeSoundUntil(frame.pts);
+    // A new picture at a due cut begins the next fragment: then it is taken in a busy moment too.
+    const bool taken = cutFragmentIfDue(frame.pts, true)
+                           ? s.videoInput->appendEvenIfBusy(pictureOf(*frame.image), frame.pts)
+                           : s.videoInput->append(pictureOf(*frame.image), frame.pts);
+    if (!taken) {
         countDropped();
         return;
     }
-    s.videoInput->append(pictureOf(*frame.image), frame.pts);
     s.lastPTS = s.lastCompletePTS = s.lastAnyPTS = frame.pts;
     ++s.completeFrames;
     s.lastCompleteBuffer = frame;
-    writeSoundUntil(frame.pts);
 }
 
-void ScreenCaptureEngine::carryStillPicture(double pts) {
+bool ScreenCaptureEngine::cutFragmentIfDue(double pts, bool newPicture) {
     State& s = *state_;
-    if (!s.lastCompleteBuffer || !s.videoInput || !s.lastPTS || pts - *s.lastPTS < kStillBeforeCarry ||
-        (s.lastCarryPTS && pts - *s.lastCarryPTS < setup_.movieFragmentInterval) || !s.videoInput->isFragmentDue(pts))
-        return;
-    // Like the static tail: the last picture again, so that a kill loses no more than a fragment.
-    if (!s.videoInput->appendPushedThrough(pictureOf(*s.lastCompleteBuffer->image), pts)) return;
-    s.lastPTS = s.lastCarryPTS = pts;
+    if (!s.fragmentBegan || pts - *s.fragmentBegan < setup_.movieFragmentInterval || !s.writer || !s.videoInput ||
+        !s.lastCompleteBuffer || !s.lastPTS)
+        return false;
+    // The last picture lasts until the cut, however long ago it came (a still screen, or one that changes
+    // now and then) and however far the sound reaches: like the static tail, it is written again a frame
+    // before the cut.
+    const media::PictureView last = pictureOf(*s.lastCompleteBuffer->image);
+    const double carried = pts - kTailFrameSeconds;
+    if (carried > *s.lastPTS && s.videoInput->appendEvenIfBusy(last, carried)) s.lastPTS = carried;
+    // The sound heard before the cut is in the inputs (the caller wrote it); the cut waits behind it.
+    s.writer->cutFragment();
+    s.fragmentBegan = pts;
+    // The next fragment begins with a picture at the cut, so that the picture's time runs on from it.
+    if (!newPicture && s.videoInput->appendEvenIfBusy(last, pts)) s.lastPTS = pts;
+    return true;
 }
 
 void ScreenCaptureEngine::countDropped() {

@@ -1,6 +1,6 @@
 // Records the picture of a display, a region of one or a window into screen.mov: HEVC at the
-// capture's pixel size, 60 fps, movie fragments every 10 s (on a still screen too: the last picture is
-// written again to end a fragment that is due), without the pointer (the editor draws it
+// capture's pixel size, 60 fps, movie fragments every 10 s (cut at a frame tick, holding every picture and
+// the sound up to it, the last picture lasting to the cut), without the pointer (the editor draws it
 // from the events) and without Tavix's own windows. A window keeps the movie's size fixed at the start:
 // its picture sits at the top-left corner, scaled down when it grew (never up), the rest black, and
 // each frame's content rectangle says where (fittedWindowRect reads it back).
@@ -150,8 +150,11 @@ private:
     void writeSoundUntil(double time);
     // The first `frames` of the block.
     void appendSound(const audio::RecordStream::Block& block, int frames);
-    // An idle tick at pts: on a still screen a due movie fragment is ended with the last picture.
-    void carryStillPicture(double pts);
+    // A frame of any kind at pts, the sound before it written: when a movie fragment has lasted its interval,
+    // the last picture is carried to pts and the fragment cut there, the sound and every picture before it
+    // in it, so that a kill loses no more than the interval of either. The next fragment begins at pts with
+    // the new picture (newPicture: the caller appends it next) or a copy of the last. Whether it cut.
+    bool cutFragmentIfDue(double pts, bool newPicture);
     // A complete or missed frame that could not be written.
     void countDropped();
     void trackContentRect(const Rect& rect);
