@@ -1,6 +1,6 @@
 // The recording panel's pure parts: the elapsed-time text, where the panels stand and the desktop still
 // the recording paints beneath them.
-#include "capture/DesktopOnlyStill.h"
+#include "platform/x11/DesktopOnlyStill.h"
 #include "capture/PanelPlacement.h"
 #include "capture/RecordingPanelModel.h"
 
@@ -100,7 +100,7 @@ TEST(DesktopOnlyStillTest, WindowsGiveWayToTheNearestDesktopPixels) {
                                                   [&](const QRect& window) { return window.contains(x, y); });
                 still.setPixel(x, y, inWindow ? kWindow : c.desktop(x, y));
             }
-        keepDesktopOnly(still, c.windows);
+        x11::keepDesktopOnly(still, c.windows);
         for (int y = 0; y < 4; ++y)
             for (int x = 0; x < 8; ++x)
                 EXPECT_EQ(still.pixel(x, y), desktop.pixel(c.from(x, y))) << c.name << " at " << x << "," << y;
@@ -108,7 +108,7 @@ TEST(DesktopOnlyStillTest, WindowsGiveWayToTheNearestDesktopPixels) {
 
     QImage covered(8, 4, QImage::Format_RGB32);
     covered.fill(kWindow);
-    keepDesktopOnly(covered, {{0, 0, 8, 4}});
+    x11::keepDesktopOnly(covered, {{0, 0, 8, 4}});
     EXPECT_EQ(covered.pixel(3, 2), 0xff000000u) << "no desktop pixel at all: black, not the window";
 }
 
