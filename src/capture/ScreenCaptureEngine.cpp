@@ -32,6 +32,8 @@ constexpr double kTailRoomWaitSeconds = 2.0;
 constexpr int64_t kDropLogInterval = 30;
 
 const char* const kVideoInputRefused = "writer 不接受该视频输入配置";
+const char* const kSystemAudioLost =
+    "系统声音在录制途中断开了（声音服务器停止，或输出设备被移除），之后的系统声音没有录下";
 
 // The refusal's text; a picture too small for the encoder (a region or window of a few pixels) says so and
 // names the smallest it takes.
@@ -94,6 +96,7 @@ struct ScreenCaptureEngine::State {
     int64_t dropped = 0;
     bool interrupted = false;
     std::optional<std::string> interruptReason;
+    std::optional<std::string> systemAudioFailure;
     int64_t audioBlocks = 0;  // system-audio blocks appended
     // System audio stamped later than the newest frame: a monitored sink's sound is stamped with when it
     // will be heard, after the sink's latency. It waits until the picture has reached its time, so that
@@ -201,9 +204,11 @@ std::expected<void, ScreenCaptureEngine::CaptureError> ScreenCaptureEngine::setu
     media::CaptureAudioInput* audioInput = nullptr;
     if (config.capturesSystemAudio) {
         // Without a source to record from, the writer is as good as refusing the audio input.
-        auto source = openSystemAudio([this](audio::RecordStream::Block block) {
-            queue_->async([this, block = std::move(block)] { handleAudio(block); });
-        });
+        auto source = openSystemAudio(
+            [this](audio::RecordStream::Block block) {
+                queue_->async([this, block = std::move(block)] { handleAudio(block); });
+            },
+            [this] { queue_->async([this] { noteSystemAudioLost(); }); });
         if (!source) {
             TAVIX_LOG("capture", notice, "no system audio, screen.mov gets no audio track: %s",
                       source.error().message.c_str());
@@ -369,6 +374,14 @@ void ScreenCaptureEngine::checkWriterFailure() {
     if (onInterrupt) onInterrupt(*s.interruptReason);
 }
 
+void ScreenCaptureEngine::noteSystemAudioLost() {
+    State& s = *state_;
+    if (!s.audioInput || s.systemAudioFailure) return;
+    s.systemAudioFailure = kSystemAudioLost;
+    TAVIX_LOG("capture", error, "system audio lost while recording");
+    if (onSystemAudioFailure) onSystemAudioFailure(*s.systemAudioFailure);
+}
+
 void ScreenCaptureEngine::handleStreamStop(const std::string& description) {
     const std::string reason = "屏幕捕获意外停止：" + description;
     queue_->async([this, reason] {
@@ -389,6 +402,8 @@ ScreenCaptureEngine::Report ScreenCaptureEngine::stop(std::optional<double> endP
         stream = std::move(state_->stream);
         systemAudio = std::move(state_->systemAudio);
     });
+    // A stream the server ended without a word reaching us before (the loss is told on the loop) is lost too.
+    if (systemAudio && systemAudio->failed()) queue_->sync([&] { noteSystemAudioLost(); });
     if (systemAudio) systemAudio->stop();
     if (stream) stream->stop();
     stream.reset();
@@ -459,9 +474,9 @@ void ScreenCaptureEngine::appendStaticTail(std::optional<double> recordingEnd) {
 
 ScreenCaptureEngine::Report ScreenCaptureEngine::report() const {
     const State& s = *state_;
-    return {s.firstPTS,         s.dropped,         s.interrupted,        s.interruptReason,
-            s.completeFrames,   s.idleFrames,      s.lastCompletePTS,    s.lastAnyPTS,
-            s.firstContentRect, s.lastContentRect, s.contentRectChanges, s.audioBlocks > 0};
+    return {s.firstPTS,           s.dropped,         s.interrupted,       s.interruptReason,  s.completeFrames,
+            s.idleFrames,         s.lastCompletePTS, s.lastAnyPTS,        s.firstContentRect, s.lastContentRect,
+            s.contentRectChanges, s.audioBlocks > 0, s.systemAudioFailure};
 }
 
 x11::ScreenFrame retimed(const x11::ScreenFrame& frame, double pts) {

@@ -11,7 +11,8 @@
 // (the static tail), so the movie lasts as long as the recording.
 // With capturesSystemAudio, what the default sink plays is recorded into a stereo AAC track from
 // the first complete frame on, placed at the time it is heard, to the end of the recording; without a
-// sound server or a monitor to record from, screen.mov simply has no audio track.
+// sound server or a monitor to record from, screen.mov simply has no audio track. A sound server that goes
+// away while recording ends the sound there (silence after it), which onSystemAudioFailure and the report tell.
 //
 // Thread: start and stop may be called from any thread except the engine's queue, one at a time;
 // they block until done. All capture state lives on the queue "tavix.capture", where the grabbed
@@ -74,6 +75,8 @@ public:
         std::optional<Rect> lastContentRect;
         int64_t contentRectChanges = 0;
         bool hasSystemAudio = false;  // screen.mov carries system audio (some of it was written)
+        // Why the system audio ended before the recording did, for the user; none when it ran to the end.
+        std::optional<std::string> systemAudioFailure;
         bool operator==(const Report&) const = default;
     };
 
@@ -121,6 +124,9 @@ public:
     // Set before start.
     std::function<void(double firstFramePTS)> onFirstFrame;
     std::function<void(const std::string& reason)> onInterrupt;
+    // Told once, on the queue, when the system audio ends before the recording (the sound server stopped, or
+    // the output went away): the picture goes on, screen.mov's sound is silent from then on.
+    std::function<void(const std::string& failure)> onSystemAudioFailure;
 
     // Returns once the stream runs and the writer writes. A failure after the writer was made leaves
     // it until stop, which the caller always calls.
@@ -159,6 +165,8 @@ private:
     void countDropped();
     void trackContentRect(const Rect& rect);
     void checkWriterFailure();
+    // On the queue: the system audio ended before the recording did.
+    void noteSystemAudioLost();
     void handleStreamStop(const std::string& description);
     // recordingEnd: the movie lasts at least until then (host seconds).
     void appendStaticTail(std::optional<double> recordingEnd);

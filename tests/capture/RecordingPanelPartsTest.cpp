@@ -1,5 +1,5 @@
-// The recording panel's pure parts: the elapsed-time text, where the panels stand and the desktop still
-// the recording paints beneath them.
+// The recording panel's pure parts: the elapsed-time text and the notice, where the panels stand and the
+// desktop still the recording paints beneath them.
 #include "platform/x11/DesktopOnlyStill.h"
 #include "capture/PanelPlacement.h"
 #include "capture/RecordingPanelModel.h"
@@ -17,6 +17,23 @@ TEST(RecordingPanelTextTest, ElapsedSecondsReadAsMinutesAndSeconds) {
         {0, "00:00"}, {59.9, "00:59"}, {60, "01:00"}, {3725, "62:05"}, {-3, "00:00"}, {6000.5, "100:00"},
     };
     for (const auto& [seconds, text] : cases) EXPECT_EQ(RecordingPanelModel::elapsedText(seconds), text) << seconds;
+}
+
+TEST(RecordingPanelTextTest, SideStreamsThatEndedAreNamedWhereThereIsRoom) {
+    const EndedSideStream sound{kSystemAudioStream, "断开了"}, microphone{kMicrophoneStream, "断开了"};
+    struct Case {
+        std::vector<EndedSideStream> ended;
+        bool besideChips;
+        const char* text;
+    };
+    const Case cases[] = {
+        {{}, false, ""},
+        {{}, true, ""},
+        {{sound}, false, "⚠ 系统声音已中断"},
+        {{sound, microphone}, false, "⚠ 系统声音、麦克风已中断"},
+        {{sound}, true, "⚠ 素材中断"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(RecordingPanelModel::noticeText(c.ended, c.besideChips), c.text) << c.text;
 }
 
 struct PlacementCase {
