@@ -227,18 +227,34 @@ TEST(CaptureWriterTest, AudioRunsFromTheSessionStartWithSilenceWhereBuffersWereM
     EXPECT_NEAR(rms(samples.left, 1.35, 1.75), 0.5 / std::sqrt(2), 0.05);
 }
 
+// A writer of a movie of picture and sound, as screen.mov's with system audio, writing since kStart.
+struct StartedMovieWriter {
+    std::unique_ptr<CaptureWriter> writer;
+    CaptureVideoInput* video = nullptr;
+    CaptureAudioInput* audio = nullptr;
+};
+
+StartedMovieWriter startMovieWriter(const std::filesystem::path& path, bool fragmentsOnRequest) {
+    auto writer = makeAssetWriter(path, Container::mov);
+    EXPECT_TRUE(writer) << writer.error().message;
+    if (!writer) return {};
+    (*writer)->setMovieFragmentInterval(10.0);
+    if (fragmentsOnRequest) (*writer)->cutFragmentsOnRequest();
+    auto video = (*writer)->addVideoInput(smallVideo());
+    auto audio = (*writer)->addAudioInput(CaptureAudioSettings{AacEncoderSettings{48000, 2, 160000}});
+    EXPECT_TRUE(video && audio);
+    if (!video || !audio) return {};
+    EXPECT_TRUE((*writer)->startWriting());
+    (*writer)->startSession(kStart);
+    return {std::move(*writer), *video, *audio};
+}
+
 // screen.mov with system audio: the AAC encoder's priming must not push the pictures or the sound later.
 TEST(CaptureWriterTest, PicturesAndSoundOfOneMovieLandAtTheirTimes) {
     ScratchFolder folder;
     const auto path = folder / "screen.mov";
-    auto writer = makeAssetWriter(path, Container::mov);
-    ASSERT_TRUE(writer) << writer.error().message;
-    (*writer)->setMovieFragmentInterval(10.0);
-    auto video = (*writer)->addVideoInput(smallVideo());
-    auto audio = (*writer)->addAudioInput(CaptureAudioSettings{AacEncoderSettings{48000, 2, 160000}});
-    ASSERT_TRUE(video && audio);
-    ASSERT_TRUE((*writer)->startWriting());
-    (*writer)->startSession(kStart);
+    auto [writer, video, audio] = startMovieWriter(path, false);
+    ASSERT_TRUE(writer && video && audio);
     // 10 ms blocks of silence, a 1 kHz tone from 0.3 s; a picture at 0, 0.5 and 1 s.
     constexpr int kFrames = 480;
     constexpr double kToneAt = 0.3;
@@ -250,11 +266,11 @@ TEST(CaptureWriterTest, PicturesAndSoundOfOneMovieLandAtTheirTimes) {
             const float value = time >= kToneAt ? 0.5f * float(std::sin(2 * std::numbers::pi * 1000 * time)) : 0.0f;
             samples[size_t(i) * 2] = samples[size_t(i) * 2 + 1] = value;
         }
-        while (!(*audio)->isReadyForMoreMediaData()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        ASSERT_TRUE((*audio)->append(samples.data(), kFrames, kStart + t));
-        if (block % 50 == 0) appendWhenReady(**video, Picture(block / 50).view(), kStart + t);
+        while (!audio->isReadyForMoreMediaData()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_TRUE(audio->append(samples.data(), kFrames, kStart + t));
+        if (block % 50 == 0) appendWhenReady(*video, Picture(block / 50).view(), kStart + t);
     }
-    ASSERT_TRUE((*writer)->finishWriting());
+    ASSERT_TRUE(writer->finishWriting());
 
     const auto packets = testing::probeVideoPackets(path);
     ASSERT_EQ(packets.size(), 3u);
@@ -282,28 +298,21 @@ TEST(CaptureWriterTest, PicturesAndSoundOfOneMovieLandAtTheirTimes) {
 TEST(CaptureWriterTest, AFragmentCutOnRequestPutsEveryPictureAndTheSoundBeforeItOnDisk) {
     ScratchFolder folder;
     const auto path = folder / "screen.mov";
-    auto writer = makeAssetWriter(path, Container::mov);
-    ASSERT_TRUE(writer) << writer.error().message;
-    (*writer)->setMovieFragmentInterval(10.0);
-    (*writer)->cutFragmentsOnRequest();
-    auto video = (*writer)->addVideoInput(smallVideo());
-    auto audio = (*writer)->addAudioInput(CaptureAudioSettings{AacEncoderSettings{48000, 2, 160000}});
-    ASSERT_TRUE(video && audio);
-    ASSERT_TRUE((*writer)->startWriting());
-    (*writer)->startSession(kStart);
+    auto [writer, video, audio] = startMovieWriter(path, true);
+    ASSERT_TRUE(writer && video && audio);
     // A picture every 0.3 s (a screen that changes now and then), sound in 10 ms blocks, for 1.5 s.
     constexpr int kFrames = 480;
     const std::vector<float> sound(size_t(kFrames) * 2, 0.25f);
     for (int block = 0; block < 150; ++block) {
         const double t = block * 0.01;
-        if (block % 30 == 0) appendWhenReady(**video, Picture(block / 30).view(), kStart + t);
-        while (!(*audio)->isReadyForMoreMediaData()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        ASSERT_TRUE((*audio)->append(sound.data(), kFrames, kStart + t));
+        if (block % 30 == 0) appendWhenReady(*video, Picture(block / 30).view(), kStart + t);
+        while (!audio->isReadyForMoreMediaData()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_TRUE(audio->append(sound.data(), kFrames, kStart + t));
     }
-    appendWhenReady(**video, Picture(4).view(), kStart + 1.5 - 1.0 / 60);
-    (*writer)->cutFragment();
-    appendWhenReady(**video, Picture(4).view(), kStart + 1.5);
-    appendWhenReady(**video, Picture(9).view(), kStart + 1.6);
+    appendWhenReady(*video, Picture(4).view(), kStart + 1.5 - 1.0 / 60);
+    writer->cutFragment();
+    appendWhenReady(*video, Picture(4).view(), kStart + 1.5);
+    appendWhenReady(*video, Picture(9).view(), kStart + 1.6);
 
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (!playableSeconds(path) && std::chrono::steady_clock::now() < deadline)
@@ -318,7 +327,7 @@ TEST(CaptureWriterTest, AFragmentCutOnRequestPutsEveryPictureAndTheSoundBeforeIt
     EXPECT_GT(soundEnd, 1.5 - 0.1);
     EXPECT_LE(soundEnd, 1.5 + 1e-3);
 
-    ASSERT_TRUE((*writer)->finishWriting());
+    ASSERT_TRUE(writer->finishWriting());
     const auto packets = testing::probeVideoPackets(path);
     ASSERT_EQ(packets.size(), 8u);
     EXPECT_NEAR(packets[6].ptsSeconds, 1.5, 1e-4);

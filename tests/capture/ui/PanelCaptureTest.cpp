@@ -76,6 +76,12 @@ protected:
     }
     uint32_t firstDisplay();
     Rect showPanelAndRecordTheBand();
+    // Stops the recording, hides the panel and gives the root a plain black background again.
+    struct Stopped {
+        std::filesystem::path package;
+        double firstFrame = 0;  // host seconds
+    };
+    Stopped stopAndClear(testing::X11HelperClient& helper);
 
     std::unique_ptr<TestWindowProcess> pattern_;
     testing::PanelRig rig_;
@@ -254,17 +260,9 @@ TEST_F(PanelCaptureTest, TheDesktopChangingBeneathThePanelIsRecordedAsTheScreenS
         },
         10000));
 
-    RecordingHUD::shared().show(std::nullopt, *rig_.session, rig_.shortcuts.get(), [] {});
-    QWindow* shown = RecordingHUD::shared().panelWindow();
-    ASSERT_TRUE(processEventsUntil([&] { return shown->isExposed(); }, 5000));
-    processEventsFor(300);
-    ASSERT_EQ(shown->position(), QPoint(px, py));
     // The whole width of the screen: the windows reach beyond the band of the other tests.
-    const Rect band{0, 16, 1280, 192};
-    rig_.session->start(std::nullopt, false, nullptr, false, false, CameraMode::zoom,
-                        CaptureScope::region(firstDisplay(), band), false, std::nullopt);
-    ASSERT_TRUE(processEventsUntil([&] { return rig_.session->state().kind() != Case::preparing; }, 60000));
-    ASSERT_EQ(rig_.session->state().kind(), Case::recording) << rig_.session->state().debugText();
+    showPanelAndRecordTheBand();
+    ASSERT_EQ(rig_.session->state().kind(), Case::recording);
     processEventsFor(1000);
 
     const double changedAt = hostNow();
@@ -278,18 +276,8 @@ TEST_F(PanelCaptureTest, TheDesktopChangingBeneathThePanelIsRecordedAsTheScreenS
     const double liveAt = hostNow();
     const std::vector<uint32_t> live = helper.screenPixels(0, kBandTopPx, 1280, 192);
     processEventsFor(500);
-    const std::filesystem::path package = stop();
-    RecordingHUD::shared().hide();
-    helper.setRootBackground(0);
-    ASSERT_TRUE(rig_.session->lastCaptureReport() && rig_.session->lastCaptureReport()->firstFramePTS);
-    const double firstFrame = *rig_.session->lastCaptureReport()->firstFramePTS;
-
-    auto movie = media::VideoFrameReader::open(package / package::kScreenFile);
-    ASSERT_TRUE(movie) << movie.error().message;
-    media::VideoFrame frame;
-    auto found = movie->frameOnDisplayAt(liveAt - firstFrame, frame);
-    ASSERT_TRUE(found && *found);
-    const media::RgbaImage& recorded = frame.image;
+    const auto [package, firstFrame] = stopAndClear(helper);
+    const media::RgbaImage recorded = bandAt(package, liveAt, firstFrame);
     ASSERT_EQ(recorded.width, 1280);
     ASSERT_EQ(recorded.height, 192);
     // The screen and the recording at that moment, one above the other.
@@ -306,8 +294,9 @@ TEST_F(PanelCaptureTest, TheDesktopChangingBeneathThePanelIsRecordedAsTheScreenS
 
     // The clock beneath the panel runs with the clock beside it, from the first frame to the last, and on
     // after the desktop beneath it changed.
-    movie = media::VideoFrameReader::open(package / package::kScreenFile);
+    auto movie = media::VideoFrameReader::open(package / package::kScreenFile);
     ASSERT_TRUE(movie) << movie.error().message;
+    media::VideoFrame frame;
     int frames = 0, agreeing = 0, ticksBeneath = 0, ticksBeside = 0, ticksAfterTheChange = 0;
     std::optional<uint32_t> lastBeneath, lastBeside;
     const auto ticked = [](std::optional<uint32_t> before, uint32_t now) {
@@ -360,6 +349,16 @@ TEST_F(PanelCaptureTest, ANewWallpaperBeneathThePanelIsRecorded) {
     const int y = int(panel.y + panel.height / 2) - kBandTopPx;
     testing::expectColours(picture, {{int(panel.x) + 20, y, kSecond}, {int(panel.x) + 300, y, kSecond}},
                            "the new wallpaper where the panel stands");
+}
+
+PanelCaptureTest::Stopped PanelCaptureTest::stopAndClear(testing::X11HelperClient& helper) {
+    Stopped stopped{stop()};
+    RecordingHUD::shared().hide();
+    helper.setRootBackground(0);
+    const auto& report = rig_.session->lastCaptureReport();
+    EXPECT_TRUE(report && report->firstFramePTS);
+    if (report && report->firstFramePTS) stopped.firstFrame = *report->firstFramePTS;
+    return stopped;
 }
 
 // Starts a recording of the whole width of the band with the panel shown where it stands by default; its place.
@@ -420,11 +419,7 @@ TEST_F(PanelCaptureTest, WindowsOfEveryDepthWhereThePanelStandsAreRecordedAsTheS
     const double raisedAt = hostNow();
     const std::vector<uint32_t> live = helper.screenPixels(0, kBandTopPx, 1280, 192);
     processEventsFor(300);
-    const std::filesystem::path package = stop();
-    RecordingHUD::shared().hide();
-    helper.setRootBackground(0);
-    ASSERT_TRUE(rig_.session->lastCaptureReport() && rig_.session->lastCaptureReport()->firstFramePTS);
-    const double firstFrame = *rig_.session->lastCaptureReport()->firstFramePTS;
+    const auto [package, firstFrame] = stopAndClear(helper);
 
     const int y = middleY - kBandTopPx;
     const auto pattern = [&](int x, int rootY) {
@@ -475,12 +470,9 @@ TEST_F(PanelCaptureTest, ThePanelsPlaceFollowsTheDesktopWhenTheWallpaperGoes) {
     const double liveAt = hostNow();
     const std::vector<uint32_t> live = helper.screenPixels(0, kBandTopPx, 1280, 192);
     processEventsFor(300);
-    const std::filesystem::path package = stop();
-    RecordingHUD::shared().hide();
-    helper.setRootBackground(0);
-    ASSERT_TRUE(rig_.session->lastCaptureReport() && rig_.session->lastCaptureReport()->firstFramePTS);
+    const auto [package, firstFrame] = stopAndClear(helper);
 
-    const media::RgbaImage recorded = bandAt(package, liveAt, *rig_.session->lastCaptureReport()->firstFramePTS);
+    const media::RgbaImage recorded = bandAt(package, liveAt, firstFrame);
     ASSERT_EQ(recorded.height, 192);
     constexpr int kBeside = 6 * testing::X11HelperClient::kPatternTile;  // right of the panel, in the same phase
     std::vector<testing::ColourAt> points;
