@@ -1,6 +1,6 @@
 // The floating recording panel: a pulsing red dot, the elapsed time, the two mark chips (with manual marks
-// on) and the stop button, on a dark rounded plate that drags the window. The model (RecordingPanelModel)
-// decides every text and state.
+// on), an amber notice when a side stream ended, and the stop button, on a dark rounded plate that drags the
+// window. The model (RecordingPanelModel) decides every text and state.
 import QtQuick
 import QtQuick.Layouts
 
@@ -11,6 +11,7 @@ Item {
 
     readonly property color red: Qt.rgba(0.9, 0.35, 0.35, 1)
     readonly property color textColour: Qt.rgba(0.96, 0.96, 0.96, 1)
+    readonly property color amber: Qt.rgba(0.988, 0.827, 0.302, 1)  // the shared look's colour of notices
 
     Rectangle {
         id: plate
@@ -90,7 +91,17 @@ Item {
                 lit: root.model.zoomOutLit
             }
 
+            Text {
+                objectName: "noticeText"
+                visible: text !== ""
+                Layout.fillWidth: true
+                text: root.model.noticeText
+                color: root.amber
+                font.pixelSize: 11
+                elide: Text.ElideRight
+            }
             Item {
+                visible: root.model.noticeText === ""
                 Layout.fillWidth: true
                 Layout.minimumWidth: 2
             }

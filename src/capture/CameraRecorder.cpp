@@ -132,6 +132,7 @@ void CameraRecorder::handleFrame(const CameraFrame& frame) {
         if (auto opened = openWriter(); !opened) {
             failure_ = opened.error();
             TAVIX_LOG("camera", error, "camera startWriting failed: %s", failure_->c_str());
+            if (onFailure) onFailure(*failure_);
             return;
         }
         writer_->startSession(pts);
@@ -221,6 +222,7 @@ void CameraRecorder::keepWriterFailure() {
     const auto error = writer_->error();
     failure_ = error ? error->message : "摄像头写入器异常终止";
     TAVIX_LOG("camera", error, "camera writer failed: %s", failure_->c_str());
+    if (onFailure) onFailure(*failure_);
 }
 
 bool CameraRecorder::isLit(const CameraFrame& frame) {

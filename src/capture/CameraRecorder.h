@@ -6,7 +6,7 @@
 // The file is made at the first frame, through makeAssetWriter: a camera that delivers nothing before
 // stop leaves no file. Frames that come while the queue still holds kMaxPendingFrames are dropped, as
 // are frames the encoder cannot take at once: the camera never holds anything back. A writer that fails
-// is reported once through failure(); the recording goes on without the camera.
+// is reported once through failure() (and onFailure); the recording goes on without the camera.
 // While a recording runs, latestFrame() is the picture for the recording panel's live preview.
 //
 // Thread: start and stop from one thread at a time (the session's), never from the queue; stop blocks
@@ -74,6 +74,8 @@ public:
     // they are known, on the queue.
     std::function<void(double firstFramePTS)> onFirstFrame;
     std::function<void(double firstLitFramePTS)> onFirstLitFrame;
+    // Set before start: told the recording's failure (failure()) as soon as it happens, on the queue.
+    std::function<void(const std::string& failure)> onFailure;
 
     // The cameras there are now, in the system's order.
     std::vector<camera::CameraDevice> availableCameras() const;

@@ -73,9 +73,13 @@ std::expected<void, MicrophoneRecorder::MicError> MicrophoneRecorder::start(cons
         return std::unexpected(MicError::noDevice());
     }
     auto stream = audio::RecordStream::open(
-        *connection, (*microphone)->name, kChannels, kStreamName, [this](audio::RecordStream::Block block) {
+        *connection, (*microphone)->name, kChannels, kStreamName,
+        [this](audio::RecordStream::Block block) {
             queue_->async([this, block = std::move(block)] { handleSample(block); });
-        });
+        },
+        // The sound server ended the stream while recording (it stopped, or the microphone went away):
+        // mic.m4a ends there, which the recording must say as it says a writer failure.
+        [this] { queue_->async([this] { fail(kStreamLost, false); }); });
     if (!stream) return std::unexpected(MicError::sessionSetupFailed(stream.error().message));
 
     std::error_code ignored;
@@ -122,27 +126,31 @@ void MicrophoneRecorder::handleSample(const audio::RecordStream::Block& block) {
     const media::WriterStatus status = s.writer->status();
     if (status == media::WriterStatus::failed && !s.failure) {
         const std::optional<media::MediaError> error = s.writer->error();
-        s.failure = error ? error->message : kWriterEndedWithoutError;
-        TAVIX_LOG("mic", error, "mic writer failed: %s", s.failure->c_str());
+        fail(error ? error->message : kWriterEndedWithoutError, true);
     }
     if (status == media::WriterStatus::writing && s.input->isReadyForMoreMediaData() &&
         s.input->append(block.interleaved.data(), block.frames(), block.pts))
         ++s.sampleCount;
 }
 
+void MicrophoneRecorder::fail(const std::string& failure, bool writer) {
+    State& s = *state_;
+    if (!s.writer || s.failure) return;
+    s.failure = failure;
+    if (writer)
+        TAVIX_LOG("mic", error, "mic writer failed: %s", failure.c_str());
+    else
+        TAVIX_LOG("mic", error, "mic stream lost while recording");
+    if (onFailure) onFailure(failure);
+}
+
 void MicrophoneRecorder::stop() {
     if (session_) {
-        // The sound server ended the stream while recording (it stopped, or the microphone went away):
-        // mic.m4a ends there, which the recording must say as it says a writer failure.
+        // A stream the server ended without its word reaching the queue yet.
         const bool lost = session_->failed();
         session_->stop();
         session_.reset();
-        if (lost)
-            queue_->sync([&] {
-                if (state_->failure) return;
-                state_->failure = kStreamLost;
-                TAVIX_LOG("mic", error, "mic stream lost while recording");
-            });
+        if (lost) queue_->sync([&] { fail(kStreamLost, false); });
     }
     std::shared_ptr<media::CaptureWriter> writer;
     queue_->sync([&] {
@@ -151,13 +159,8 @@ void MicrophoneRecorder::stop() {
     });
     if (writer && writer->status() == media::WriterStatus::writing) {
         // A file that cannot be completed is unreadable: it counts as a failed writer.
-        if (auto finished = writer->finishWriting(); !finished) {
-            queue_->sync([&] {
-                if (state_->failure) return;
-                state_->failure = finished.error().message;
-                TAVIX_LOG("mic", error, "mic writer failed: %s", state_->failure->c_str());
-            });
-        }
+        if (auto finished = writer->finishWriting(); !finished)
+            queue_->sync([&] { fail(finished.error().message, true); });
     }
     queue_->sync([&] {
         state_->writer.reset();

@@ -4,7 +4,7 @@
 // movie fragments, like screen.mov, so a recording that is killed keeps all but its last fragment.
 // A microphone failure never stops a recording: setup failures are thrown by start; a writer that
 // fails while recording, or a record stream that the sound server ends (it stopped, or the microphone
-// went away), is kept in failure() for the session to read after stop.
+// went away), is kept in failure() for the session to read after stop, and told through onFailure at once.
 //
 // Thread: start and stop from one thread at a time (the session's), never from the queue; they
 // block until done. The writer state lives on the queue "tavix.mic", where the recorded blocks are
@@ -65,6 +65,8 @@ public:
 
     // Set before start: told the first sample's host time as soon as it is written, on the queue.
     std::function<void(double firstSamplePTS)> onFirstSample;
+    // Set before start: told the recording's first failure (failure()) as soon as it happens, on the queue.
+    std::function<void(const std::string& failure)> onFailure;
 
     // Opens the default microphone, replaces the file at url with a new mic.m4a and starts
     // recording. On failure nothing of the previous recording's results changes, and without a
@@ -83,6 +85,8 @@ public:
 private:
     struct State;
     void handleSample(const audio::RecordStream::Block& block);
+    // On the queue: keeps the recording's first failure (of the writer, else of the stream) and tells it.
+    void fail(const std::string& failure, bool writer);
 
     const double movieFragmentInterval_;
     std::unique_ptr<audio::RecordStream> session_;  // the caller's thread

@@ -1,7 +1,7 @@
 #include "capture/PanelBackdrop.h"
 
 #include "base/log/Log.h"
-#include "capture/DesktopOnlyStill.h"
+#include "platform/x11/DesktopOnlyStill.h"
 #include "platform/x11/DesktopStill.h"
 #include "platform/x11/OwnPanels.h"
 
@@ -27,23 +27,24 @@ void PanelBackdrop::retake(const std::vector<Rect>& panels) {
     QImage& fresh = shot->pixels;
     std::vector<QRect> windows;
     for (const Rect& window : shot->windows) windows.push_back(withShadow(window));
-    keepDesktopOnly(fresh, windows);
-    if (!still_.isNull() && still_.size() == fresh.size()) {
+    x11::keepDesktopOnly(fresh, windows);
+    // Where a panel stands, or stood at the last take, the screen shows no desktop: there the still kept so
+    // far stays, as the screen grabs may have renewed it since (the desktop beneath changed).
+    const std::optional<x11::DesktopStill> kept = x11::desktopStill();
+    if (kept && kept->pixels.size() == fresh.size()) {
         QPainter painter(&fresh);
         painter.setCompositionMode(QPainter::CompositionMode_Source);
         for (const std::vector<Rect>* list : {&panels, static_cast<const std::vector<Rect>*>(&lastPanels_)})
             for (const Rect& panel : *list) {
-                const QRect kept = withShadow(panel);
-                painter.drawImage(kept.topLeft(), still_, kept);
+                const QRect place = withShadow(panel);
+                painter.drawImage(place.topLeft(), kept->pixels, place);
             }
     }
-    still_ = std::move(fresh);
     lastPanels_ = panels;
-    x11::keepDesktopStill(still_);
+    x11::keepDesktopStill(std::move(fresh));
 }
 
 void PanelBackdrop::forget() {
-    still_ = QImage();
     lastPanels_.clear();
     x11::keepDesktopStill(QImage());
 }

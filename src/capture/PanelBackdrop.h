@@ -3,15 +3,15 @@
 // again after a panel has moved. Only what the desktop itself showed is kept: the places of the windows on the
 // screen at that moment (other programs' and ours, with kShadowMargin around) are filled from the desktop
 // around them (keepDesktopOnly), since such a window may be gone, or moved away, by the time a recording shows
-// that place. A new take keeps the older still's pixels where a panel stands now or stood at the last take
-// (plus kShadowMargin around), so every part of the still shows the desktop from a moment when no panel
-// covered it.
+// that place. A new take keeps the pixels of the still kept so far (x11::desktopStill: this one's last take, or
+// the screen grabs' own, taken when the desktop a compositor paints changed) where a panel stands now or stood
+// at the last take (plus kShadowMargin around), so every part of the still shows the desktop from a moment
+// when no panel covered it.
 // Thread: main thread (reads the screen through Qt's connection).
 #pragma once
 
 #include "model/Geometry.h"
 
-#include <QImage>
 #include <vector>
 
 namespace tavix {
@@ -26,7 +26,6 @@ public:
     void forget();
 
 private:
-    QImage still_;
     std::vector<Rect> lastPanels_;
 };
 

@@ -1,19 +1,17 @@
 #include "capture/RecordingMetaCompletion.h"
 
-#include <vector>
-
 namespace tavix {
 namespace {
 
 constexpr const char* kJoiner = "；";
 
-std::string joined(const std::vector<std::string>& parts) {
+}  // namespace
+
+std::string describeEndedSideStreams(const std::vector<EndedSideStream>& ended) {
     std::string text;
-    for (const std::string& part : parts) text += (text.empty() ? "" : kJoiner) + part;
+    for (const EndedSideStream& one : ended) text += (text.empty() ? "" : kJoiner) + one.stream + "：" + one.reason;
     return text;
 }
-
-}  // namespace
 
 CompletedRecordingMeta completeRecordingMeta(const RecordingMeta& started, const ScreenCaptureEngine::Report& report,
                                              std::optional<double> duration,
@@ -27,15 +25,19 @@ CompletedRecordingMeta completeRecordingMeta(const RecordingMeta& started, const
     meta.interrupted = report.interrupted || interruptNotice.has_value();
     meta.interruptReason = report.interruptReason ? report.interruptReason : interruptNotice;
     meta.cursorSeparated = true;
+    meta.hasSystemAudio = started.hasSystemAudio && report.hasSystemAudio;
     meta.micFirstSamplePTS = started.hasMicrophone ? sideStreams.micFirstSamplePTS : std::nullopt;
     meta.cameraFirstFramePTS = started.hasCamera ? sideStreams.cameraFirstFramePTS : std::nullopt;
     meta.cameraFirstLitPTS = started.hasCamera ? sideStreams.cameraFirstLitPTS : std::nullopt;
 
-    std::vector<std::string> failures;
-    if (started.hasMicrophone && sideStreams.micFailure) failures.push_back("麦克风：" + *sideStreams.micFailure);
-    if (started.hasCamera && sideStreams.cameraFailure) failures.push_back("摄像头：" + *sideStreams.cameraFailure);
+    std::vector<EndedSideStream> failures;
+    if (meta.hasSystemAudio && report.systemAudioFailure)
+        failures.push_back({kSystemAudioStream, *report.systemAudioFailure});
+    if (started.hasMicrophone && sideStreams.micFailure)
+        failures.push_back({kMicrophoneStream, *sideStreams.micFailure});
+    if (started.hasCamera && sideStreams.cameraFailure) failures.push_back({kCameraStream, *sideStreams.cameraFailure});
     if (!failures.empty()) {
-        const std::string text = joined(failures);
+        const std::string text = describeEndedSideStreams(failures);
         meta.interrupted = true;
         meta.interruptReason = meta.interruptReason ? *meta.interruptReason + kJoiner + text : text;
         completed.sideStreamFailures = text;

@@ -1,6 +1,6 @@
 // What a stopped recording adds to the metadata made at its start: the screen capture's report, the
-// duration, the interruption and what the side streams (microphone, camera) say after their stop.
-// And what meta.json holds while the recording runs, in case the process dies before the stop.
+// duration, the interruption and what the side streams (system audio, microphone, camera) say after their
+// stop. And what meta.json holds while the recording runs, in case the process dies before the stop.
 // Thread: any. Pure function.
 #pragma once
 
@@ -9,6 +9,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tavix {
 
@@ -22,15 +23,29 @@ struct SideStreamFigures {
     std::optional<std::string> cameraFailure;
 };
 
+// A side stream that ended before the recording did: its name as the user reads it and why.
+struct EndedSideStream {
+    std::string stream;  // kSystemAudioStream, kMicrophoneStream or kCameraStream
+    std::string reason;
+    bool operator==(const EndedSideStream&) const = default;
+};
+inline constexpr const char* kSystemAudioStream = "系统声音";
+inline constexpr const char* kMicrophoneStream = "麦克风";
+inline constexpr const char* kCameraStream = "摄像头";
+
+// "系统声音：…；麦克风：…": each stream's name and reason, in the given order.
+std::string describeEndedSideStreams(const std::vector<EndedSideStream>& ended);
+
 struct CompletedRecordingMeta {
     RecordingMeta meta;
-    // "麦克风：…" and "摄像头：…" joined with "；", when a side stream failed while recording.
+    // "系统声音：…", "麦克风：…" and "摄像头：…" joined with "；", when a side stream failed while recording.
     std::optional<std::string> sideStreamFailures;
 };
 
-// The recorders' figures count only for the streams that started for this recording (hasMicrophone,
-// hasCamera of `started`): a recorder keeps the figures of an earlier recording. A side-stream
-// failure marks the recording interrupted and is appended to its reason.
+// The recorders' figures count only for the streams that started for this recording (hasSystemAudio,
+// hasMicrophone, hasCamera of `started`): a recorder keeps the figures of an earlier recording. A side-stream
+// failure marks the recording interrupted and is appended to its reason. hasSystemAudio stays only when
+// screen.mov got its system-audio track (the report says so).
 CompletedRecordingMeta completeRecordingMeta(const RecordingMeta& started, const ScreenCaptureEngine::Report& report,
                                              std::optional<double> duration,
                                              const std::optional<std::string>& interruptNotice,

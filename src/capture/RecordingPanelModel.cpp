@@ -13,6 +13,7 @@ RecordingPanelModel::RecordingPanelModel(RecordingSession& session, ShortcutSett
     : QObject(parent), session_(&session), shortcuts_(shortcuts), layout_(layout), stop_(std::move(stop)) {
     connect(session_, &RecordingSession::elapsedChanged, this, &RecordingPanelModel::changed);
     connect(session_, &RecordingSession::isZoomedInChanged, this, &RecordingPanelModel::changed);
+    connect(session_, &RecordingSession::endedSideStreamsChanged, this, &RecordingPanelModel::changed);
     connect(session_, &RecordingSession::lastMarkChanged, this, [this] { takeMark(session_->lastMark()); });
     if (shortcuts_) {
         connect(shortcuts_, &ShortcutSettings::zoomInChanged, this, &RecordingPanelModel::changed);
@@ -26,6 +27,19 @@ std::string RecordingPanelModel::elapsedText(double seconds) {
     char text[32];
     std::snprintf(text, sizeof text, "%02lld:%02lld", whole / 60, whole % 60);
     return text;
+}
+
+std::string RecordingPanelModel::noticeText(const std::vector<EndedSideStream>& ended, bool besideChips) {
+    if (ended.empty()) return {};
+    if (besideChips) return "⚠ 素材中断";
+    std::string streams;
+    for (const EndedSideStream& one : ended) streams += (streams.empty() ? "" : "、") + one.stream;
+    return "⚠ " + streams + "已中断";
+}
+
+QString RecordingPanelModel::noticeText() const {
+    if (!session_) return {};
+    return QString::fromStdString(noticeText(session_->endedSideStreams(), showsChips()));
 }
 
 QString RecordingPanelModel::timeText() const {

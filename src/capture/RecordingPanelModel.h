@@ -1,12 +1,14 @@
 // What the recording panel shows, decided here so the panel's QML only lays it out: the elapsed time, the
 // two mark chips (shown with manual marks on; the active one is the mark that makes sense next, the lit
-// one flashes after each new mark) and the stop action.
+// one flashes after each new mark), the notice of side streams that ended while recording and the stop
+// action.
 //
 // Thread: main thread. Follows the session and the shortcut settings through their signals; both (and the
 // key layout) are the caller's and must outlive the model. Notifies `changed` for every shown value.
 #pragma once
 
 #include "capture/MarkFlashState.h"
+#include "capture/RecordingMetaCompletion.h"
 #include "capture/RecordingSessionState.h"
 #include "model/RecordedEvent.h"
 
@@ -18,6 +20,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tavix {
 
@@ -35,6 +38,7 @@ class RecordingPanelModel : public QObject {
     Q_PROPERTY(bool zoomOutActive READ zoomOutActive NOTIFY changed)
     Q_PROPERTY(bool zoomInLit READ zoomInLit NOTIFY changed)
     Q_PROPERTY(bool zoomOutLit READ zoomOutLit NOTIFY changed)
+    Q_PROPERTY(QString noticeText READ noticeText NOTIFY changed)  // empty: none
 
 public:
     // How long a chip stays lit after its mark (then it fades out in the view).
@@ -47,6 +51,10 @@ public:
 
     // "%02d:%02d" of whole seconds; the minutes do not wrap into hours (3725 s read "62:05").
     static std::string elapsedText(double seconds);
+    // The panel's word on side streams that ended while recording (meta.json and the recording page name them
+    // and why at the stop): the streams, as "⚠ 系统声音、麦克风已中断"; beside the chips, where there is room
+    // for little, "⚠ 素材中断"; nothing when none ended.
+    static std::string noticeText(const std::vector<EndedSideStream>& ended, bool besideChips);
 
     QString timeText() const;
     bool showsChips() const;
@@ -56,6 +64,7 @@ public:
     bool zoomOutActive() const;
     bool zoomInLit() const { return flash_.kind == RecordedEvent::Kind::zoomIn; }
     bool zoomOutLit() const { return flash_.kind == RecordedEvent::Kind::zoomOut; }
+    QString noticeText() const;
     const MarkFlashState& flash() const { return flash_; }
 
     Q_INVOKABLE void stop();

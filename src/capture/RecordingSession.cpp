@@ -6,6 +6,7 @@
 #include "base/json/JsonWrite.h"
 #include "base/log/Log.h"
 #include "capture/CaptureGeometry.h"
+#include "capture/LostRecording.h"
 #include "capture/PackageFolder.h"
 #include "capture/RecordingMetaCompletion.h"
 #include "model/RecordingMetaJson.h"
@@ -17,6 +18,7 @@
 
 #include <QPointer>
 
+#include <algorithm>
 #include <system_error>
 #include <vector>
 
@@ -109,6 +111,15 @@ RecordingSession::RecordingSession(Environment environment, QObject* parent)
     mic_.onFirstSample = heard(&SideStreamFigures::micFirstSamplePTS);
     camera_.onFirstFrame = heard(&SideStreamFigures::cameraFirstFramePTS);
     camera_.onFirstLitFrame = heard(&SideStreamFigures::cameraFirstLitPTS);
+    const auto ended = [this](const char* stream) {
+        return [this, stream](const std::string& reason) {
+            QMetaObject::invokeMethod(
+                this, [this, stream, reason] { noteSideStreamEnded(stream, reason); }, Qt::QueuedConnection);
+        };
+    };
+    engine_.onSystemAudioFailure = ended(kSystemAudioStream);
+    mic_.onFailure = ended(kMicrophoneStream);
+    camera_.onFailure = ended(kCameraStream);
 }
 
 RecordingSession::~RecordingSession() = default;
@@ -154,6 +165,7 @@ void RecordingSession::start(std::optional<uint32_t> displayID, bool keyboard, c
     assign(hotkeyWarning_, {}, &RecordingSession::hotkeyWarningChanged);
     assign(micWarning_, {}, &RecordingSession::micWarningChanged);
     assign(cameraWarning_, {}, &RecordingSession::cameraWarningChanged);
+    assign(endedSideStreams_, {}, &RecordingSession::endedSideStreamsChanged);
     assign(markerCount_, int64_t(0), &RecordingSession::markerCountChanged);
     assign(zoomInCount_, int64_t(0), &RecordingSession::zoomInCountChanged);
     assign(zoomOutCount_, int64_t(0), &RecordingSession::zoomOutCountChanged);
@@ -186,15 +198,12 @@ void RecordingSession::beginStart(std::shared_ptr<StartRequest> request) {
     if (!chosen) return startCleanUp(request, ScreenCaptureEngine::CaptureError::noDisplayAvailable().description());
     request->chosenDisplayID = chosen->displayID;
 
-    auto folder = makePackageFolder(library_, std::chrono::system_clock::now());
+    // Locked as it is made: readers (the library, the command line, the editor) see from the lock that the
+    // package is being recorded; the kernel lets it go if this process dies, and the package then reads as
+    // interrupted.
+    auto folder = makePackageFolder(library_, std::chrono::system_clock::now(), packageLock_);
     if (!folder) return startCleanUp(request, folder.error());
     request->createdFolder = *folder;
-    // Readers (the library, the command line, the editor) see from this lock that the package is being
-    // recorded; the kernel lets it go if this process dies, and the package then reads as interrupted.
-    if (auto lock = files::FolderLock::acquire(*folder))
-        packageLock_ = std::move(*lock);
-    else
-        TAVIX_LOG("session", error, "package not marked as being recorded: %s", lock.error().c_str());
     assign(packageURL_, std::optional(*folder), &RecordingSession::packageURLChanged);
 
     EventRecorder* events = &events_;
@@ -369,6 +378,13 @@ void RecordingSession::finishRecording(const ScreenCaptureEngine::Report& report
         TAVIX_LOG("session", error, "side stream failures: %s", completed.sideStreamFailures->c_str());
     }
 
+    // Nothing to index when the package went away while it was recorded: say the recording is lost.
+    if (const std::optional<std::string> lost = lostRecordingReason(*packageURL_)) {
+        packageLock_.reset();
+        TAVIX_LOG("session", error, "recording lost: %s", lost->c_str());
+        setState(State::failed(*lost));
+        return;
+    }
     const std::expected<void, std::string> written = writeMetaFile(*packageURL_, completed.meta);
     // Nothing records into the package any more; let go before the state change, whose listeners open it.
     packageLock_.reset();
@@ -404,6 +420,24 @@ void RecordingSession::noteSideStreamTime(std::optional<double> SideStreamFigure
     if ((now != State::Case::preparing && now != State::Case::recording) || sideStreamTimes_.*field) return;
     sideStreamTimes_.*field = pts;
     writeProvisionalMeta();
+}
+
+void RecordingSession::noteSideStreamEnded(const std::string& stream, const std::string& reason) {
+    const State::Case now = state_.kind();
+    if (now != State::Case::preparing && now != State::Case::recording) return;
+    if (std::any_of(endedSideStreams_.begin(), endedSideStreams_.end(),
+                    [&](const EndedSideStream& one) { return one.stream == stream; }))
+        return;
+    // In the order meta.json names them, whichever ended first.
+    const auto rank = [](const std::string& name) {
+        return name == kSystemAudioStream ? 0 : name == kMicrophoneStream ? 1 : 2;
+    };
+    std::vector<EndedSideStream> ended = endedSideStreams_;
+    ended.insert(std::find_if(ended.begin(), ended.end(),
+                              [&](const EndedSideStream& one) { return rank(one.stream) > rank(stream); }),
+                 {stream, reason});
+    TAVIX_LOG("session", error, "side stream ended while recording: %s：%s", stream.c_str(), reason.c_str());
+    assign(endedSideStreams_, std::move(ended), &RecordingSession::endedSideStreamsChanged);
 }
 
 void RecordingSession::handleInterruption(const std::string& reason) {

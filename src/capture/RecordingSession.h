@@ -39,6 +39,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tavix {
 
@@ -97,6 +98,9 @@ public:
     const std::optional<std::string>& interruptNotice() const { return interruptNotice_; }
     const std::optional<std::string>& micWarning() const { return micWarning_; }
     const std::optional<std::string>& cameraWarning() const { return cameraWarning_; }
+    // The side streams (system audio, microphone, camera) that ended while the recording goes on, as they
+    // end, for the recording panel; meta.json and cameraWarning name them at the stop. Cleared by start.
+    const std::vector<EndedSideStream>& endedSideStreams() const { return endedSideStreams_; }
     bool hasTicker() const { return ticker_.isActive(); }
     // Wall-clock time at which the recording state was entered.
     const std::optional<std::chrono::system_clock::time_point>& startedAt() const { return startedAt_; }
@@ -127,6 +131,7 @@ signals:
     void interruptNoticeChanged();
     void micWarningChanged();
     void cameraWarningChanged();
+    void endedSideStreamsChanged();
     void tickerChanged();
     void startedAtChanged();
     void packageURLChanged();
@@ -155,6 +160,8 @@ private:
     void noteFirstFrame(double pts);
     // A side stream's first time (host seconds), heard on the main thread: meta.json gains it at once.
     void noteSideStreamTime(std::optional<double> SideStreamFigures::*field, double pts);
+    // A side stream that ended while recording, heard on the main thread.
+    void noteSideStreamEnded(const std::string& stream, const std::string& reason);
 
     // Any thread: the screen capture stopped by itself.
     void handleInterruption(const std::string& reason);
@@ -184,6 +191,7 @@ private:
     std::optional<std::string> interruptNotice_;
     std::optional<std::string> micWarning_;
     std::optional<std::string> cameraWarning_;
+    std::vector<EndedSideStream> endedSideStreams_;
     ScreenCaptureEngine engine_;
     EventRecorder events_;
     HotKeyManager hotkeys_;

@@ -30,11 +30,10 @@ constexpr double kTailFrameSeconds = 1.0 / 60;
 constexpr double kTailRoomWaitSeconds = 2.0;
 // Dropped frames are logged on the 1st, 31st, 61st... drop.
 constexpr int64_t kDropLogInterval = 30;
-// A picture that has stood this long is a still screen: when a movie fragment is due it is written
-// again to end it (a screen that changes ends its fragments with its next picture).
-constexpr double kStillBeforeCarry = 0.25;
 
 const char* const kVideoInputRefused = "writer 不接受该视频输入配置";
+const char* const kSystemAudioLost =
+    "系统声音在录制途中断开了（声音服务器停止，或输出设备被移除），之后的系统声音没有录下";
 
 // The refusal's text; a picture too small for the encoder (a region or window of a few pixels) says so and
 // names the smallest it takes.
@@ -84,8 +83,8 @@ struct ScreenCaptureEngine::State {
     media::CaptureAudioInput* audioInput = nullptr;
     bool sessionStarted = false;
     std::optional<double> firstPTS;
-    std::optional<double> lastPTS;       // of the last frame appended, the tail included
-    std::optional<double> lastCarryPTS;  // of the last picture written again on a still screen
+    std::optional<double> lastPTS;        // of the last frame appended, the tail included
+    std::optional<double> fragmentBegan;  // host seconds: the first frame, then the last fragment cut
     std::optional<x11::ScreenFrame> lastCompleteBuffer;
     std::optional<double> lastAnyPTS;
     int64_t completeFrames = 0;
@@ -97,6 +96,7 @@ struct ScreenCaptureEngine::State {
     int64_t dropped = 0;
     bool interrupted = false;
     std::optional<std::string> interruptReason;
+    std::optional<std::string> systemAudioFailure;
     int64_t audioBlocks = 0;  // system-audio blocks appended
     // System audio stamped later than the newest frame: a monitored sink's sound is stamped with when it
     // will be heard, after the sink's latency. It waits until the picture has reached its time, so that
@@ -179,6 +179,9 @@ std::expected<void, ScreenCaptureEngine::CaptureError> ScreenCaptureEngine::setu
     if (!made) return std::unexpected(CaptureError::writerSetupFailed(made.error().message));
     std::shared_ptr<media::CaptureWriter> writer = std::move(*made);
     writer->setMovieFragmentInterval(setup_.movieFragmentInterval);
+    // Cut here, where picture and sound up to the cut are known to be handed over, not by the first
+    // packet of either after the interval.
+    writer->cutFragmentsOnRequest();
 
     const int64_t bitRate = captureBitRate(config.bppCoefficient, pixelWidth_, pixelHeight_, config.fps);
     // A rate the encoder cannot take becomes 0, which it refuses like any other unusable setting.
@@ -201,9 +204,11 @@ std::expected<void, ScreenCaptureEngine::CaptureError> ScreenCaptureEngine::setu
     media::CaptureAudioInput* audioInput = nullptr;
     if (config.capturesSystemAudio) {
         // Without a source to record from, the writer is as good as refusing the audio input.
-        auto source = openSystemAudio([this](audio::RecordStream::Block block) {
-            queue_->async([this, block = std::move(block)] { handleAudio(block); });
-        });
+        auto source = openSystemAudio(
+            [this](audio::RecordStream::Block block) {
+                queue_->async([this, block = std::move(block)] { handleAudio(block); });
+            },
+            [this] { queue_->async([this] { noteSystemAudioLost(); }); });
         if (!source) {
             TAVIX_LOG("capture", notice, "no system audio, screen.mov gets no audio track: %s",
                       source.error().message.c_str());
@@ -242,7 +247,7 @@ void ScreenCaptureEngine::handleSample(const x11::ScreenFrame& frame) {
             s.lastAnyPTS = frame.pts;
             ++s.idleFrames;
             writeSoundUntil(frame.pts);
-            carryStillPicture(frame.pts);
+            cutFragmentIfDue(frame.pts, false);
         }
         return;
     }
@@ -252,6 +257,7 @@ void ScreenCaptureEngine::handleSample(const x11::ScreenFrame& frame) {
         if (s.sessionStarted) {
             s.lastAnyPTS = frame.pts;
             writeSoundUntil(frame.pts);
+            cutFragmentIfDue(frame.pts, false);
             countDropped();
         }
         return;
@@ -262,31 +268,43 @@ void ScreenCaptureEngine::handleSample(const x11::ScreenFrame& frame) {
         return;
     }
     if (!s.sessionStarted) {
-        s.firstPTS = frame.pts;
+        s.firstPTS = s.fragmentBegan = frame.pts;
         s.writer->startSession(frame.pts);
         s.sessionStarted = true;
         TAVIX_LOG("capture", info, "first frame pts=%f", frame.pts);
         if (onFirstFrame) onFirstFrame(frame.pts);
     }
-    if (!s.videoInput->isReadyForMoreMediaData()) {
+    writeSoundUntil(frame.pts);
+    // A new picture at a due cut begins the next fragment: then it is taken in a busy moment too.
+    const bool taken = cutFragmentIfDue(frame.pts, true)
+                           ? s.videoInput->appendEvenIfBusy(pictureOf(*frame.image), frame.pts)
+                           : s.videoInput->append(pictureOf(*frame.image), frame.pts);
+    if (!taken) {
         countDropped();
         return;
     }
-    s.videoInput->append(pictureOf(*frame.image), frame.pts);
     s.lastPTS = s.lastCompletePTS = s.lastAnyPTS = frame.pts;
     ++s.completeFrames;
     s.lastCompleteBuffer = frame;
-    writeSoundUntil(frame.pts);
 }
 
-void ScreenCaptureEngine::carryStillPicture(double pts) {
+bool ScreenCaptureEngine::cutFragmentIfDue(double pts, bool newPicture) {
     State& s = *state_;
-    if (!s.lastCompleteBuffer || !s.videoInput || !s.lastPTS || pts - *s.lastPTS < kStillBeforeCarry ||
-        (s.lastCarryPTS && pts - *s.lastCarryPTS < setup_.movieFragmentInterval) || !s.videoInput->isFragmentDue(pts))
-        return;
-    // Like the static tail: the last picture again, so that a kill loses no more than a fragment.
-    if (!s.videoInput->appendPushedThrough(pictureOf(*s.lastCompleteBuffer->image), pts)) return;
-    s.lastPTS = s.lastCarryPTS = pts;
+    if (!s.fragmentBegan || pts - *s.fragmentBegan < setup_.movieFragmentInterval || !s.writer || !s.videoInput ||
+        !s.lastCompleteBuffer || !s.lastPTS)
+        return false;
+    // The last picture lasts until the cut, however long ago it came (a still screen, or one that changes
+    // now and then) and however far the sound reaches: like the static tail, it is written again a frame
+    // before the cut.
+    const media::PictureView last = pictureOf(*s.lastCompleteBuffer->image);
+    const double carried = pts - kTailFrameSeconds;
+    if (carried > *s.lastPTS && s.videoInput->appendEvenIfBusy(last, carried)) s.lastPTS = carried;
+    // The sound heard before the cut is in the inputs (the caller wrote it); the cut waits behind it.
+    s.writer->cutFragment();
+    s.fragmentBegan = pts;
+    // The next fragment begins with a picture at the cut, so that the picture's time runs on from it.
+    if (!newPicture && s.videoInput->appendEvenIfBusy(last, pts)) s.lastPTS = pts;
+    return true;
 }
 
 void ScreenCaptureEngine::countDropped() {
@@ -356,6 +374,14 @@ void ScreenCaptureEngine::checkWriterFailure() {
     if (onInterrupt) onInterrupt(*s.interruptReason);
 }
 
+void ScreenCaptureEngine::noteSystemAudioLost() {
+    State& s = *state_;
+    if (!s.audioInput || s.systemAudioFailure) return;
+    s.systemAudioFailure = kSystemAudioLost;
+    TAVIX_LOG("capture", error, "system audio lost while recording");
+    if (onSystemAudioFailure) onSystemAudioFailure(*s.systemAudioFailure);
+}
+
 void ScreenCaptureEngine::handleStreamStop(const std::string& description) {
     const std::string reason = "屏幕捕获意外停止：" + description;
     queue_->async([this, reason] {
@@ -376,6 +402,8 @@ ScreenCaptureEngine::Report ScreenCaptureEngine::stop(std::optional<double> endP
         stream = std::move(state_->stream);
         systemAudio = std::move(state_->systemAudio);
     });
+    // A stream the server ended without a word reaching us before (the loss is told on the loop) is lost too.
+    if (systemAudio && systemAudio->failed()) queue_->sync([&] { noteSystemAudioLost(); });
     if (systemAudio) systemAudio->stop();
     if (stream) stream->stop();
     stream.reset();
@@ -446,9 +474,9 @@ void ScreenCaptureEngine::appendStaticTail(std::optional<double> recordingEnd) {
 
 ScreenCaptureEngine::Report ScreenCaptureEngine::report() const {
     const State& s = *state_;
-    return {s.firstPTS,         s.dropped,         s.interrupted,        s.interruptReason,
-            s.completeFrames,   s.idleFrames,      s.lastCompletePTS,    s.lastAnyPTS,
-            s.firstContentRect, s.lastContentRect, s.contentRectChanges, s.audioBlocks > 0};
+    return {s.firstPTS,           s.dropped,         s.interrupted,       s.interruptReason,  s.completeFrames,
+            s.idleFrames,         s.lastCompletePTS, s.lastAnyPTS,        s.firstContentRect, s.lastContentRect,
+            s.contentRectChanges, s.audioBlocks > 0, s.systemAudioFailure};
 }
 
 x11::ScreenFrame retimed(const x11::ScreenFrame& frame, double pts) {

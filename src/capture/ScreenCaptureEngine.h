@@ -1,6 +1,6 @@
 // Records the picture of a display, a region of one or a window into screen.mov: HEVC at the
-// capture's pixel size, 60 fps, movie fragments every 10 s (on a still screen too: the last picture is
-// written again to end a fragment that is due), without the pointer (the editor draws it
+// capture's pixel size, 60 fps, movie fragments every 10 s (cut at a frame tick, holding every picture and
+// the sound up to it, the last picture lasting to the cut), without the pointer (the editor draws it
 // from the events) and without Tavix's own windows. A window keeps the movie's size fixed at the start:
 // its picture sits at the top-left corner, scaled down when it grew (never up), the rest black, and
 // each frame's content rectangle says where (fittedWindowRect reads it back).
@@ -11,7 +11,8 @@
 // (the static tail), so the movie lasts as long as the recording.
 // With capturesSystemAudio, what the default sink plays is recorded into a stereo AAC track from
 // the first complete frame on, placed at the time it is heard, to the end of the recording; without a
-// sound server or a monitor to record from, screen.mov simply has no audio track.
+// sound server or a monitor to record from, screen.mov simply has no audio track. A sound server that goes
+// away while recording ends the sound there (silence after it), which onSystemAudioFailure and the report tell.
 //
 // Thread: start and stop may be called from any thread except the engine's queue, one at a time;
 // they block until done. All capture state lives on the queue "tavix.capture", where the grabbed
@@ -74,6 +75,8 @@ public:
         std::optional<Rect> lastContentRect;
         int64_t contentRectChanges = 0;
         bool hasSystemAudio = false;  // screen.mov carries system audio (some of it was written)
+        // Why the system audio ended before the recording did, for the user; none when it ran to the end.
+        std::optional<std::string> systemAudioFailure;
         bool operator==(const Report&) const = default;
     };
 
@@ -121,6 +124,9 @@ public:
     // Set before start.
     std::function<void(double firstFramePTS)> onFirstFrame;
     std::function<void(const std::string& reason)> onInterrupt;
+    // Told once, on the queue, when the system audio ends before the recording (the sound server stopped, or
+    // the output went away): the picture goes on, screen.mov's sound is silent from then on.
+    std::function<void(const std::string& failure)> onSystemAudioFailure;
 
     // Returns once the stream runs and the writer writes. A failure after the writer was made leaves
     // it until stop, which the caller always calls.
@@ -150,12 +156,17 @@ private:
     void writeSoundUntil(double time);
     // The first `frames` of the block.
     void appendSound(const audio::RecordStream::Block& block, int frames);
-    // An idle tick at pts: on a still screen a due movie fragment is ended with the last picture.
-    void carryStillPicture(double pts);
+    // A frame of any kind at pts, the sound before it written: when a movie fragment has lasted its interval,
+    // the last picture is carried to pts and the fragment cut there, the sound and every picture before it
+    // in it, so that a kill loses no more than the interval of either. The next fragment begins at pts with
+    // the new picture (newPicture: the caller appends it next) or a copy of the last. Whether it cut.
+    bool cutFragmentIfDue(double pts, bool newPicture);
     // A complete or missed frame that could not be written.
     void countDropped();
     void trackContentRect(const Rect& rect);
     void checkWriterFailure();
+    // On the queue: the system audio ended before the recording did.
+    void noteSystemAudioLost();
     void handleStreamStop(const std::string& description);
     // recordingEnd: the movie lasts at least until then (host seconds).
     void appendStaticTail(std::optional<double> recordingEnd);

@@ -11,7 +11,7 @@ const char* const kStreamName = "Tavix 系统声音";
 }  // namespace
 
 std::expected<std::unique_ptr<audio::RecordStream>, audio::AudioError> openSystemAudio(
-    audio::RecordStream::BlockHandler onBlock) {
+    audio::RecordStream::BlockHandler onBlock, audio::RecordStream::LossHandler onLoss) {
     auto connection = audio::PulseConnection::shared();
     if (!connection) return std::unexpected(connection.error());
     auto defaults = (*connection)->defaults();
@@ -19,7 +19,8 @@ std::expected<std::unique_ptr<audio::RecordStream>, audio::AudioError> openSyste
     if (defaults->sinkName.empty()) return std::unexpected(audio::AudioError{"the sound server has no default sink"});
     auto monitor = (*connection)->monitorOf(defaults->sinkName);
     if (!monitor) return std::unexpected(monitor.error());
-    return audio::RecordStream::open(*connection, *monitor, kChannels, kStreamName, std::move(onBlock));
+    return audio::RecordStream::open(*connection, *monitor, kChannels, kStreamName, std::move(onBlock),
+                                     std::move(onLoss));
 }
 
 }  // namespace tavix

@@ -3,9 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
+#include <fcntl.h>
 #include <fstream>
+#include <sys/file.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace tavix::files {
@@ -37,6 +41,26 @@ TEST(FolderLockTest, IsSeenInThisProcessWhileHeldAndGoneAfter) {
     std::ofstream(folder / "file") << "x";
     EXPECT_FALSE(isFolderLocked(folder / "file"));
     EXPECT_FALSE(FolderLock::acquire(folder / "file"));
+}
+
+// A reader's look (isFolderLocked, or `flock -s`) holds a shared lock for a moment: a writer that takes its
+// lock just then waits for it to pass instead of going without.
+TEST(FolderLockTest, AWriterWaitsOutAReadersLook) {
+    ScratchFolder folder;
+    const fs::path package = folder / "20261216-101012.recording";
+    fs::create_directory(package);
+    const int reader = ::open(package.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    ASSERT_EQ(::flock(reader, LOCK_SH), 0);
+    EXPECT_FALSE(FolderLock::acquire(package)) << "without waiting the look refuses the writer";
+    std::thread lookEnds([reader] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        ::close(reader);
+    });
+    auto lock = FolderLock::acquire(package, std::chrono::milliseconds(2000));
+    lookEnds.join();
+    ASSERT_TRUE(lock) << lock.error();
+    EXPECT_TRUE(isFolderLocked(package));
 }
 
 TEST(FolderLockTest, AnotherProcessHoldsItUntilItIsKilled) {

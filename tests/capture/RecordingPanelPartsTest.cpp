@@ -1,6 +1,6 @@
-// The recording panel's pure parts: the elapsed-time text, where the panels stand and the desktop still
-// the recording paints beneath them.
-#include "capture/DesktopOnlyStill.h"
+// The recording panel's pure parts: the elapsed-time text and the notice, where the panels stand and the
+// desktop still the recording paints beneath them.
+#include "platform/x11/DesktopOnlyStill.h"
 #include "capture/PanelPlacement.h"
 #include "capture/RecordingPanelModel.h"
 
@@ -17,6 +17,23 @@ TEST(RecordingPanelTextTest, ElapsedSecondsReadAsMinutesAndSeconds) {
         {0, "00:00"}, {59.9, "00:59"}, {60, "01:00"}, {3725, "62:05"}, {-3, "00:00"}, {6000.5, "100:00"},
     };
     for (const auto& [seconds, text] : cases) EXPECT_EQ(RecordingPanelModel::elapsedText(seconds), text) << seconds;
+}
+
+TEST(RecordingPanelTextTest, SideStreamsThatEndedAreNamedWhereThereIsRoom) {
+    const EndedSideStream sound{kSystemAudioStream, "断开了"}, microphone{kMicrophoneStream, "断开了"};
+    struct Case {
+        std::vector<EndedSideStream> ended;
+        bool besideChips;
+        const char* text;
+    };
+    const Case cases[] = {
+        {{}, false, ""},
+        {{}, true, ""},
+        {{sound}, false, "⚠ 系统声音已中断"},
+        {{sound, microphone}, false, "⚠ 系统声音、麦克风已中断"},
+        {{sound}, true, "⚠ 素材中断"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(RecordingPanelModel::noticeText(c.ended, c.besideChips), c.text) << c.text;
 }
 
 struct PlacementCase {
@@ -100,7 +117,7 @@ TEST(DesktopOnlyStillTest, WindowsGiveWayToTheNearestDesktopPixels) {
                                                   [&](const QRect& window) { return window.contains(x, y); });
                 still.setPixel(x, y, inWindow ? kWindow : c.desktop(x, y));
             }
-        keepDesktopOnly(still, c.windows);
+        x11::keepDesktopOnly(still, c.windows);
         for (int y = 0; y < 4; ++y)
             for (int x = 0; x < 8; ++x)
                 EXPECT_EQ(still.pixel(x, y), desktop.pixel(c.from(x, y))) << c.name << " at " << x << "," << y;
@@ -108,7 +125,7 @@ TEST(DesktopOnlyStillTest, WindowsGiveWayToTheNearestDesktopPixels) {
 
     QImage covered(8, 4, QImage::Format_RGB32);
     covered.fill(kWindow);
-    keepDesktopOnly(covered, {{0, 0, 8, 4}});
+    x11::keepDesktopOnly(covered, {{0, 0, 8, 4}});
     EXPECT_EQ(covered.pixel(3, 2), 0xff000000u) << "no desktop pixel at all: black, not the window";
 }
 

@@ -1,5 +1,6 @@
 // The pure parts of the recording session: its states, the completion of meta.json at the stop and
 // the making of package folders.
+#include "base/files/FolderLock.h"
 #include "capture/PackageFolder.h"
 #include "capture/RecordingClock.h"
 #include "capture/RecordingMetaCompletion.h"
@@ -89,6 +90,37 @@ TEST(RecordingMetaCompletionTest, SideStreamsCountOnlyWhenTheyRanAndTheirFailure
         EXPECT_EQ(completed.meta.micFirstSamplePTS, c.microphone ? std::optional(1.0) : std::nullopt) << c.name;
         EXPECT_EQ(completed.meta.cameraFirstFramePTS, c.camera ? std::optional(2.0) : std::nullopt) << c.name;
         EXPECT_EQ(completed.meta.cameraFirstLitPTS, c.camera ? std::optional(3.0) : std::nullopt) << c.name;
+    }
+}
+
+// The system audio's end while recording is named like the microphone's and the camera's, first; screen.mov
+// without its system-audio track (the capture could add none, or wrote none) is not said to have one.
+TEST(RecordingMetaCompletionTest, TheSystemAudiosEndIsNamedAndItsTrackIsSaidOnlyWhenThere) {
+    struct Case {
+        const char* name;
+        bool requested, written;
+        std::optional<std::string> systemAudioFailure, micFailure;
+        bool hasSystemAudio;
+        std::optional<std::string> reason;
+    };
+    const Case cases[] = {
+        {"ran to the end", true, true, std::nullopt, std::nullopt, true, std::nullopt},
+        {"server gone", true, true, "断开了", std::nullopt, true, "系统声音：断开了"},
+        {"server gone, microphone too", true, true, "断开了", "也断开了", true, "系统声音：断开了；麦克风：也断开了"},
+        {"no track written", true, false, std::nullopt, std::nullopt, false, std::nullopt},
+        {"not asked for", false, false, "断开了", std::nullopt, false, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        RecordingMeta started = startedMeta(true, false);
+        started.hasSystemAudio = c.requested;
+        ScreenCaptureEngine::Report report;
+        report.hasSystemAudio = c.written;
+        report.systemAudioFailure = c.systemAudioFailure;
+        const auto completed = completeRecordingMeta(started, report, 1.0, {}, {1.0, c.micFailure, {}, {}, {}});
+        EXPECT_EQ(completed.meta.hasSystemAudio, c.hasSystemAudio) << c.name;
+        EXPECT_EQ(completed.meta.interruptReason, c.reason) << c.name;
+        EXPECT_EQ(completed.meta.interrupted, c.reason.has_value()) << c.name;
+        EXPECT_EQ(completed.sideStreamFailures, c.reason) << c.name;
     }
 }
 
@@ -199,15 +231,20 @@ TEST_F(PackageFolderTest, StartsInOneSecondGetPackagesOfTheirOwnNamedByTheNextSe
     RecordingLibrary library(
         std::make_unique<settings::SettingsStore>(QString::fromStdString((folder_ / "settings.ini").string())));
     library.setRoot(folder_ / "library" / "nested");
-    const auto first = makePackageFolder(library, start_);
+    std::optional<files::FolderLock> firstLock, secondLock;
+    const auto first = makePackageFolder(library, start_, firstLock);
     ASSERT_TRUE(first) << first.error();
+    EXPECT_TRUE(firstLock && files::isFolderLocked(*first)) << "locked from its first moment";
     std::ofstream(*first / "meta.json") << "{}";
-    const auto second = makePackageFolder(library, start_);
+    const auto second = makePackageFolder(library, start_, secondLock);
     ASSERT_TRUE(second) << second.error();
     EXPECT_EQ(*first, library.newPackageURL(start_));
     EXPECT_EQ(*second, library.newPackageURL(start_ + std::chrono::seconds(1)));
     EXPECT_TRUE(std::filesystem::is_empty(*second));
     EXPECT_TRUE(std::filesystem::exists(*first / "meta.json")) << "the first package is left alone";
+    EXPECT_TRUE(files::isFolderLocked(*first) && files::isFolderLocked(*second));
+    firstLock.reset();
+    EXPECT_FALSE(files::isFolderLocked(*first));
 }
 
 TEST_F(PackageFolderTest, ARootThatCannotBeMadeIsTheUsersErrorAndMakesNothing) {
@@ -216,8 +253,10 @@ TEST_F(PackageFolderTest, ARootThatCannotBeMadeIsTheUsersErrorAndMakesNothing) {
     std::ofstream(folder_ / "plain-file") << "x";
     const std::filesystem::path root = folder_ / "plain-file" / "Tavix";
     library.setRoot(root);
-    const auto made = makePackageFolder(library, start_);
+    std::optional<files::FolderLock> lock;
+    const auto made = makePackageFolder(library, start_, lock);
     ASSERT_FALSE(made);
+    EXPECT_FALSE(lock);
     EXPECT_EQ(made.error(), "无法写入录制目录：" + root.string() + "。检查路径是否存在或有写权限。");
     EXPECT_FALSE(std::filesystem::exists(root));
 }

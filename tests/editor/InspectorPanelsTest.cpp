@@ -131,6 +131,7 @@ TEST(InspectorPanelsTest, SourceFactsReadTheRecordingAndStandInForAMissingDurati
     rig.controller->open(package);
     EXPECT_GE(changed.count(), 1);
     EXPECT_TRUE(model.interrupted());
+    EXPECT_EQ(model.interruptedText(), "此录制曾被中断");
     EXPECT_EQ(model.rows()[1].toMap()["value"], "30 fps");
 }
 

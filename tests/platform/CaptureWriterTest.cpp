@@ -227,18 +227,34 @@ TEST(CaptureWriterTest, AudioRunsFromTheSessionStartWithSilenceWhereBuffersWereM
     EXPECT_NEAR(rms(samples.left, 1.35, 1.75), 0.5 / std::sqrt(2), 0.05);
 }
 
+// A writer of a movie of picture and sound, as screen.mov's with system audio, writing since kStart.
+struct StartedMovieWriter {
+    std::unique_ptr<CaptureWriter> writer;
+    CaptureVideoInput* video = nullptr;
+    CaptureAudioInput* audio = nullptr;
+};
+
+StartedMovieWriter startMovieWriter(const std::filesystem::path& path, bool fragmentsOnRequest) {
+    auto writer = makeAssetWriter(path, Container::mov);
+    EXPECT_TRUE(writer) << writer.error().message;
+    if (!writer) return {};
+    (*writer)->setMovieFragmentInterval(10.0);
+    if (fragmentsOnRequest) (*writer)->cutFragmentsOnRequest();
+    auto video = (*writer)->addVideoInput(smallVideo());
+    auto audio = (*writer)->addAudioInput(CaptureAudioSettings{AacEncoderSettings{48000, 2, 160000}});
+    EXPECT_TRUE(video && audio);
+    if (!video || !audio) return {};
+    EXPECT_TRUE((*writer)->startWriting());
+    (*writer)->startSession(kStart);
+    return {std::move(*writer), *video, *audio};
+}
+
 // screen.mov with system audio: the AAC encoder's priming must not push the pictures or the sound later.
 TEST(CaptureWriterTest, PicturesAndSoundOfOneMovieLandAtTheirTimes) {
     ScratchFolder folder;
     const auto path = folder / "screen.mov";
-    auto writer = makeAssetWriter(path, Container::mov);
-    ASSERT_TRUE(writer) << writer.error().message;
-    (*writer)->setMovieFragmentInterval(10.0);
-    auto video = (*writer)->addVideoInput(smallVideo());
-    auto audio = (*writer)->addAudioInput(CaptureAudioSettings{AacEncoderSettings{48000, 2, 160000}});
-    ASSERT_TRUE(video && audio);
-    ASSERT_TRUE((*writer)->startWriting());
-    (*writer)->startSession(kStart);
+    auto [writer, video, audio] = startMovieWriter(path, false);
+    ASSERT_TRUE(writer && video && audio);
     // 10 ms blocks of silence, a 1 kHz tone from 0.3 s; a picture at 0, 0.5 and 1 s.
     constexpr int kFrames = 480;
     constexpr double kToneAt = 0.3;
@@ -250,11 +266,11 @@ TEST(CaptureWriterTest, PicturesAndSoundOfOneMovieLandAtTheirTimes) {
             const float value = time >= kToneAt ? 0.5f * float(std::sin(2 * std::numbers::pi * 1000 * time)) : 0.0f;
             samples[size_t(i) * 2] = samples[size_t(i) * 2 + 1] = value;
         }
-        while (!(*audio)->isReadyForMoreMediaData()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        ASSERT_TRUE((*audio)->append(samples.data(), kFrames, kStart + t));
-        if (block % 50 == 0) appendWhenReady(**video, Picture(block / 50).view(), kStart + t);
+        while (!audio->isReadyForMoreMediaData()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_TRUE(audio->append(samples.data(), kFrames, kStart + t));
+        if (block % 50 == 0) appendWhenReady(*video, Picture(block / 50).view(), kStart + t);
     }
-    ASSERT_TRUE((*writer)->finishWriting());
+    ASSERT_TRUE(writer->finishWriting());
 
     const auto packets = testing::probeVideoPackets(path);
     ASSERT_EQ(packets.size(), 3u);
@@ -273,54 +289,56 @@ TEST(CaptureWriterTest, PicturesAndSoundOfOneMovieLandAtTheirTimes) {
     EXPECT_NEAR(double(onset) / 48000, kToneAt, 0.002) << "the tone begins where it was played";
 }
 
-// A screen that stopped changing gives no new picture to end a fragment with: its picture appended once more
-// and pushed through the encoder ends the fragment that is due, and everything before it is on disk while the
-// writer goes on.
-TEST(CaptureWriterTest, APicturePushedThroughEndsTheDueFragmentAtItsTime) {
+// A movie of picture and sound whose fragments are cut on request, as screen.mov's are: once both inputs have
+// written what they were given before the cut, that fragment is on disk whole while the writer goes on: every
+// picture appended before it (none waits in the encoder, however few came), the last one lasting as long as its
+// packet says, and the sound up to the cut but for the AAC encoder's last frames. What comes after it waits for
+// the next. As the screen capture does, the last picture is carried to the cut and the next fragment begins
+// with it at the cut's time, so that the picture's time runs on across it.
+TEST(CaptureWriterTest, AFragmentCutOnRequestPutsEveryPictureAndTheSoundBeforeItOnDisk) {
     ScratchFolder folder;
     const auto path = folder / "screen.mov";
-    auto [writer, video] = startVideoWriter(path, smallVideo(), 1.0);
-    ASSERT_TRUE(video);
-    EXPECT_FALSE(video->isFragmentDue(kStart + 2)) << "no session yet";
-    writer->startSession(kStart);
-    appendWhenReady(*video, Picture(1).view(), kStart);
-    appendWhenReady(*video, Picture(2).view(), kStart + 0.1);
-    EXPECT_FALSE(video->isFragmentDue(kStart + 0.99));
-    EXPECT_TRUE(video->isFragmentDue(kStart + 1.0));
-    while (!video->isReadyForMoreMediaData()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    ASSERT_TRUE(video->appendPushedThrough(Picture(2).view(), kStart + 1.5));
-
-    // On disk while the writer still writes, as a killed recorder would leave it: the second picture lasts
-    // until the one pushed through.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    std::optional<double> playable;
-    while (!(playable = playableSeconds(path)) && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    ASSERT_TRUE(playable) << "no fragment on disk";
-    EXPECT_NEAR(*playable, 1.5, 1e-3);
-    EXPECT_EQ(testing::probeVideoPackets(path).size(), 2u);
-    EXPECT_FALSE(video->isFragmentDue(kStart + 2.4)) << "the next fragment begins with the picture pushed through";
-    EXPECT_TRUE(video->isFragmentDue(kStart + 2.5));
-
-    appendWhenReady(*video, Picture(3).view(), kStart + 1.6);
-    ASSERT_TRUE(writer->finishWriting());
-    // The copies that pushed the picture out of the encoder follow it within a millisecond; the next picture
-    // keeps its time.
-    const auto packets = testing::probeVideoPackets(path);
-    ASSERT_GE(packets.size(), 5u);
-    EXPECT_NEAR(packets[2].ptsSeconds, 1.5, 1e-4);
-    EXPECT_NEAR(packets.back().ptsSeconds, 1.6, 1e-4);
-    for (size_t i = 3; i + 1 < packets.size(); ++i) {
-        EXPECT_GT(packets[i].ptsSeconds, packets[i - 1].ptsSeconds) << i;
-        EXPECT_LT(packets[i].ptsSeconds, 1.501) << i;
+    auto [writer, video, audio] = startMovieWriter(path, true);
+    ASSERT_TRUE(writer && video && audio);
+    // A picture every 0.3 s (a screen that changes now and then), sound in 10 ms blocks, for 1.5 s.
+    constexpr int kFrames = 480;
+    const std::vector<float> sound(size_t(kFrames) * 2, 0.25f);
+    for (int block = 0; block < 150; ++block) {
+        const double t = block * 0.01;
+        if (block % 30 == 0) appendWhenReady(*video, Picture(block / 30).view(), kStart + t);
+        while (!audio->isReadyForMoreMediaData()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_TRUE(audio->append(sound.data(), kFrames, kStart + t));
     }
+    appendWhenReady(*video, Picture(4).view(), kStart + 1.5 - 1.0 / 60);
+    writer->cutFragment();
+    appendWhenReady(*video, Picture(4).view(), kStart + 1.5);
+    appendWhenReady(*video, Picture(9).view(), kStart + 1.6);
+
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!playableSeconds(path) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(playableSeconds(path)) << "no fragment on disk";
+    const auto onDisk = testing::probeVideoPackets(path);
+    ASSERT_EQ(onDisk.size(), 6u) << "every picture before the cut, none after it";
+    for (size_t i = 0; i < 5; ++i) EXPECT_NEAR(onDisk[i].ptsSeconds, 0.3 * double(i), 1e-4) << i;
+    const testing::MovieReach reach = testing::probeMovieReach(path);
+    EXPECT_NEAR(reach.lastPicture.value_or(0), 1.5 - 1.0 / 60, 1e-3);
+    const double soundEnd = reach.soundEnd.value_or(0);
+    EXPECT_GT(soundEnd, 1.5 - 0.1);
+    EXPECT_LE(soundEnd, 1.5 + 1e-3);
+
+    ASSERT_TRUE(writer->finishWriting());
+    const auto packets = testing::probeVideoPackets(path);
+    ASSERT_EQ(packets.size(), 8u);
+    EXPECT_NEAR(packets[6].ptsSeconds, 1.5, 1e-4);
+    EXPECT_NEAR(packets.back().ptsSeconds, 1.6, 1e-4);
     auto reader = VideoFrameReader::open(path);
     ASSERT_TRUE(reader) << reader.error().message;
     VideoFrame frame;
-    ASSERT_TRUE(reader->frameOnDisplayAt(1.55, frame).value_or(false));
-    EXPECT_EQ(testing::frameNumberOf(frame.image.pixel(32, 24)), 2);
+    ASSERT_TRUE(reader->frameOnDisplayAt(1.3, frame).value_or(false));
+    EXPECT_EQ(testing::frameNumberOf(frame.image.pixel(32, 24)), 4);
     ASSERT_TRUE(reader->frameOnDisplayAt(1.7, frame).value_or(false));
-    EXPECT_EQ(testing::frameNumberOf(frame.image.pixel(32, 24)), 3);
+    EXPECT_EQ(testing::frameNumberOf(frame.image.pixel(32, 24)), 9);
 }
 
 // The child: writes frames in real time into a file with 1 s fragments until it is killed.

@@ -17,7 +17,7 @@ extern "C" {
 
 namespace tavix::media::testing {
 
-std::string runCommand(const std::string& command) {
+std::string runCommand(const std::string& command, bool mustSucceed) {
     std::string output;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) {
@@ -28,7 +28,7 @@ std::string runCommand(const std::string& command) {
     size_t n;
     while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
     int status = pclose(pipe);
-    EXPECT_EQ(status, 0) << command;
+    if (mustSucceed) EXPECT_EQ(status, 0) << command;
     return output;
 }
 
@@ -130,6 +130,28 @@ std::vector<ProbedPacket> probeVideoPackets(const std::filesystem::path& path) {
         if (!line.empty()) packets.push_back({secondsOf(line), line.find(",K") != std::string::npos});
     std::sort(packets.begin(), packets.end(), [](auto& a, auto& b) { return a.ptsSeconds < b.ptsSeconds; });
     return packets;
+}
+
+MovieReach probeMovieReach(const std::filesystem::path& path) {
+    const std::string output = runCommand(
+        "ffprobe -v error -show_entries packet=codec_type,pts_time,duration_time"
+        " -of csv=print_section=0 '" +
+            path.string() + "' 2>/dev/null",
+        false);
+    MovieReach reach;
+    std::istringstream lines(output);
+    std::string line;
+    while (std::getline(lines, line)) {
+        const size_t first = line.find(','), second = line.find(',', first + 1);
+        if (second == std::string::npos) continue;
+        const double pts = secondsOf(line.substr(first + 1));
+        if (line.starts_with("video")) reach.lastPicture = std::max(reach.lastPicture.value_or(pts), pts);
+        if (line.starts_with("audio")) {
+            const double end = pts + secondsOf(line.substr(second + 1));
+            reach.soundEnd = std::max(reach.soundEnd.value_or(end), end);
+        }
+    }
+    return reach;
 }
 
 }  // namespace tavix::media::testing

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,8 +20,9 @@ namespace tavix::media::testing {
 
 using tavix::testing::ScratchFolder;
 
-// Runs a command line through /bin/sh and returns its standard output; fails the test on a non-zero exit.
-std::string runCommand(const std::string& command);
+// Runs a command line through /bin/sh and returns its standard output; fails the test on a non-zero exit
+// unless told it may fail.
+std::string runCommand(const std::string& command, bool mustSucceed = true);
 
 // Writes a numbered H.264 movie (key frame every 10 frames, with B-frames, BT.709 tagged) whose first
 // frame lies at firstFrameSeconds on the file's timeline.
@@ -49,5 +51,14 @@ struct ProbedPacket {
     bool key;
 };
 std::vector<ProbedPacket> probeVideoPackets(const std::filesystem::path& path);
+// How far a movie's picture and sound reach, in seconds: the time of its last picture, and the end of its last
+// sound packet; nothing for a kind without a packet (or a file that cannot be read yet). One reading of the
+// file, which may be one a writer is still writing or one whose writer was killed. (The last picture's length
+// is left out: FFmpeg's reader gives fragments' samples their default length.)
+struct MovieReach {
+    std::optional<double> lastPicture;
+    std::optional<double> soundEnd;
+};
+MovieReach probeMovieReach(const std::filesystem::path& path);
 
 }  // namespace tavix::media::testing

@@ -21,18 +21,36 @@ X11HelperClient::X11HelperClient(const std::string& display) {
 
 xcb_window_t X11HelperClient::createWindow(const NewWindow& wanted) {
     const xcb_window_t window = xcb_generate_id(get());
-    // Values in the order of their mask bits: background pixel, then override-redirect.
+    // Values in the order of their mask bits: background pixel, border pixel, override-redirect, colormap.
     uint32_t mask = XCB_CW_OVERRIDE_REDIRECT;
     std::vector<uint32_t> values;
     if (wanted.backgroundPixel) {
         mask |= XCB_CW_BACK_PIXEL;
         values.push_back(*wanted.backgroundPixel);
     }
-    values.push_back(wanted.overrideRedirect ? 1u : 0u);
-    xcb_create_window(get(), XCB_COPY_FROM_PARENT, window, wanted.parent ? wanted.parent : root(),
-                      int16_t(wanted.pixels.x), int16_t(wanted.pixels.y), uint16_t(wanted.pixels.width),
-                      uint16_t(wanted.pixels.height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, mask,
-                      values.data());
+    uint8_t depth = XCB_COPY_FROM_PARENT;
+    xcb_visualid_t visual = XCB_COPY_FROM_PARENT;
+    if (wanted.argb) {
+        // Another depth than the root's needs a border pixel and a colormap of its own.
+        for (auto d = xcb_screen_allowed_depths_iterator(connection_->screen()); d.rem && !visual; xcb_depth_next(&d))
+            for (auto v = xcb_depth_visuals_iterator(d.data); d.data->depth == 32 && v.rem; xcb_visualtype_next(&v))
+                if (v.data->_class == XCB_VISUAL_CLASS_TRUE_COLOR) {
+                    visual = v.data->visual_id;
+                    break;
+                }
+        depth = 32;
+        const xcb_colormap_t colormap = xcb_generate_id(get());
+        xcb_create_colormap(get(), XCB_COLORMAP_ALLOC_NONE, colormap, root(), visual);
+        mask |= XCB_CW_BORDER_PIXEL | XCB_CW_COLORMAP;
+        values.push_back(0);
+        values.push_back(wanted.overrideRedirect ? 1u : 0u);
+        values.push_back(colormap);
+    } else {
+        values.push_back(wanted.overrideRedirect ? 1u : 0u);
+    }
+    xcb_create_window(get(), depth, window, wanted.parent ? wanted.parent : root(), int16_t(wanted.pixels.x),
+                      int16_t(wanted.pixels.y), uint16_t(wanted.pixels.width), uint16_t(wanted.pixels.height), 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, visual, mask, values.data());
     if (wanted.netWmName) {
         const std::string& name = *wanted.netWmName;
         xcb_change_property(get(), XCB_PROP_MODE_REPLACE, window, connection_->atom("_NET_WM_NAME"),
@@ -76,7 +94,8 @@ void X11HelperClient::raise(xcb_window_t window) {
 void X11HelperClient::destroy(xcb_window_t window) { xcb_destroy_window(get(), window); }
 
 void X11HelperClient::setRootBackground(uint32_t rgb) {
-    xcb_delete_property(get(), root(), connection_->atom("_XROOTPMAP_ID"));
+    for (const char* property : {"_XROOTPMAP_ID", "ESETROOT_PMAP_ID"})
+        xcb_delete_property(get(), root(), connection_->atom(property));
     xcb_change_window_attributes(get(), root(), XCB_CW_BACK_PIXEL, &rgb);
     xcb_clear_area(get(), 0, root(), 0, 0, 0, 0);
     sync();
@@ -91,6 +110,31 @@ void X11HelperClient::setRootPixmap(uint32_t rgb) {
                         1, &pixmap);
     xcb_change_window_attributes(get(), root(), XCB_CW_BACK_PIXMAP, &pixmap);
     xcb_clear_area(get(), 0, root(), 0, 0, 0, 0);
+    sync();
+}
+
+void X11HelperClient::setRootPattern(uint32_t first, uint32_t second) {
+    const xcb_screen_t* screen = connection_->screen();
+    const xcb_pixmap_t tile = xcb_generate_id(get());
+    xcb_create_pixmap(get(), screen->root_depth, tile, root(), kPatternTile, kPatternTile);
+    for (int y = 0; y < kPatternTile; y += kPatternSquare)
+        for (int x = 0; x < kPatternTile; x += kPatternSquare)
+            fill(tile, {double(x), double(y), kPatternSquare, kPatternSquare}, patternAt(x, y, first, second));
+    for (const char* property : {"_XROOTPMAP_ID", "ESETROOT_PMAP_ID"})
+        xcb_change_property(get(), XCB_PROP_MODE_REPLACE, root(), connection_->atom(property), XCB_ATOM_PIXMAP, 32, 1,
+                            &tile);
+    xcb_change_window_attributes(get(), root(), XCB_CW_BACK_PIXMAP, &tile);
+    xcb_clear_area(get(), 0, root(), 0, 0, 0, 0);
+    sync();
+}
+
+uint32_t X11HelperClient::patternAt(int x, int y, uint32_t first, uint32_t second) {
+    return (x / kPatternSquare + y / kPatternSquare) % 2 == 0 ? first : second;
+}
+
+void X11HelperClient::removeWallpaperProperties() {
+    for (const char* property : {"_XROOTPMAP_ID", "ESETROOT_PMAP_ID"})
+        xcb_delete_property(get(), root(), connection_->atom(property));
     sync();
 }
 

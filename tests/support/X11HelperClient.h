@@ -30,8 +30,10 @@ public:
         std::optional<uint32_t> pid;           // _NET_WM_PID
         bool overrideRedirect = false;
         bool mapped = true;
-        std::optional<uint32_t> backgroundPixel;  // 0xRRGGBB the server paints the window with
-        xcb_window_t parent = XCB_WINDOW_NONE;    // the root when none
+        std::optional<uint32_t> backgroundPixel;  // 0xRRGGBB the server paints the window with (0xAARRGGBB: argb)
+        // A 32-bit TrueColor window with alpha, as browsers, terminals and toolkits make under a compositor.
+        bool argb = false;
+        xcb_window_t parent = XCB_WINDOW_NONE;  // the root when none
 
         static NewWindow of(Rect pixels, std::optional<std::string> netWmName, std::optional<std::string> className,
                             std::optional<uint32_t> pid = std::nullopt) {
@@ -52,11 +54,23 @@ public:
     void raise(xcb_window_t window);
     void destroy(xcb_window_t window);
 
-    // Gives the root window a plain background of 0xRRGGBB (no wallpaper pixmap) and repaints it.
+    // Gives the root window a plain background of 0xRRGGBB (no wallpaper pixmap, no wallpaper properties) and
+    // repaints it.
     void setRootBackground(uint32_t rgb);
     // Gives the root a wallpaper as a desktop's wallpaper setter does: a new pixmap of the screen's size in
     // 0xRRGGBB, the root's background and _XROOTPMAP_ID; repaints it. The pixmaps last as long as this client.
     void setRootPixmap(uint32_t rgb);
+    // Gives the root a patterned wallpaper as `hsetroot -tile` does: a tile of kPatternTile pixels square in
+    // squares of kPatternSquare pixels, `first` where (x / square + y / square) is even, else `second`, as the
+    // root's background and in _XROOTPMAP_ID and ESETROOT_PMAP_ID; repaints it.
+    static constexpr int kPatternTile = 64;
+    static constexpr int kPatternSquare = 8;
+    void setRootPattern(uint32_t first, uint32_t second);
+    // The pattern's colour at a root pixel.
+    static uint32_t patternAt(int x, int y, uint32_t first, uint32_t second);
+    // Removes the wallpaper properties as `xprop -root -remove` does (_XROOTPMAP_ID, ESETROOT_PMAP_ID); the
+    // root keeps its background.
+    void removeWallpaperProperties();
     // Fills a rectangle of the window (pixels relative to it) with 0xRRGGBB.
     void fill(xcb_window_t window, Rect pixels, uint32_t rgb);
 

@@ -1,5 +1,5 @@
 // The "素材" panel: facts about the open recording (size, frame rate, length, clicks, events, camera mode)
-// and, for an interrupted recording, a warning. It edits nothing.
+// and, for an interrupted recording, a warning with its reason. It edits nothing.
 import QtQuick
 import QtQuick.Layouts
 import Tavix
@@ -33,7 +33,9 @@ InspectorPanel {
     PlainLabel {
         objectName: "interrupted"
         visible: source.interrupted
-        text: "此录制曾被中断"
+        Layout.fillWidth: true
+        text: source.interruptedText
+        wrapMode: Text.Wrap
         font: Look.Fonts.font(10.5)
         color: Look.Palette.warn
     }

@@ -1,6 +1,7 @@
 #include "base/files/FolderLock.h"
 
 #include <cerrno>
+#include <thread>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -23,10 +24,18 @@ int lockRetryingOnSignals(int fd, int operation) {
 
 }  // namespace
 
-std::expected<FolderLock, std::string> FolderLock::acquire(const std::filesystem::path& folder) {
+std::expected<FolderLock, std::string> FolderLock::acquire(const std::filesystem::path& folder,
+                                                           std::chrono::milliseconds wait) {
+    // How often a held lock is tried again while waiting.
+    constexpr auto kRetry = std::chrono::milliseconds(2);
     const int fd = openFolder(folder);
     if (fd < 0) return std::unexpected("cannot open " + folder.string() + ": " + std::strerror(errno));
-    if (lockRetryingOnSignals(fd, LOCK_EX | LOCK_NB) != 0) {
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    while (lockRetryingOnSignals(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EWOULDBLOCK && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(kRetry);
+            continue;
+        }
         std::string error = "cannot lock " + folder.string() + ": " + std::strerror(errno);
         ::close(fd);
         return std::unexpected(std::move(error));
@@ -51,8 +60,8 @@ FolderLock::~FolderLock() {
 bool isFolderLocked(const std::filesystem::path& folder) {
     const int fd = openFolder(folder);
     if (fd < 0) return false;
-    // A shared lock is refused only while a writer holds its exclusive one; taking it briefly blocks
-    // no writer, which takes its lock when it makes the folder, before anyone reads it.
+    // A shared lock is refused only while a writer holds its exclusive one; taking it briefly blocks no
+    // writer: one that makes its folder right now waits for this moment to pass (acquire's wait).
     const bool locked = lockRetryingOnSignals(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
     ::close(fd);
     return locked;

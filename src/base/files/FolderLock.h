@@ -6,6 +6,7 @@
 // Thread: any; one object is used by one thread at a time. Owns: the descriptor of the folder.
 #pragma once
 
+#include <chrono>
 #include <expected>
 #include <filesystem>
 #include <string>
@@ -15,8 +16,11 @@ namespace tavix::files {
 class FolderLock {
 public:
     // Opens `folder` (a directory, not through a symbolic link) and locks it; fails when it cannot be
-    // opened or another holder has it. The error is a technical text (errno text and path).
-    static std::expected<FolderLock, std::string> acquire(const std::filesystem::path& folder);
+    // opened or another holder has it still after `wait` (a reader's isFolderLocked holds a shared lock for
+    // a moment: a writer that waits a little is never refused by one). The error is a technical text
+    // (errno text and path).
+    static std::expected<FolderLock, std::string> acquire(const std::filesystem::path& folder,
+                                                          std::chrono::milliseconds wait = {});
 
     FolderLock(FolderLock&& other) noexcept;
     FolderLock& operator=(FolderLock&& other) noexcept;

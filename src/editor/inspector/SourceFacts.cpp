@@ -41,4 +41,10 @@ QVariantList SourcePanelModel::rows() const {
 
 bool SourcePanelModel::interrupted() const { return hasRecording() && controller_->project()->meta.interrupted; }
 
+QString SourcePanelModel::interruptedText() const {
+    if (!interrupted()) return {};
+    const std::optional<std::string>& reason = controller_->project()->meta.interruptReason;
+    return QString::fromStdString(reason && !reason->empty() ? "此录制曾被中断：" + *reason : "此录制曾被中断");
+}
+
 }  // namespace tavix

@@ -1,5 +1,5 @@
 // What the source panel tells about the open recording: six label/value rows (pixel size, frame rate,
-// duration, clicks, events, camera mode) and whether the recording was interrupted.
+// duration, clicks, events, camera mode) and whether the recording was interrupted, and why.
 //
 // Thread: main thread. QML makes the model as "SourcePanelModel" of "Tavix.Editor" and sets `controller`;
 // it follows the controller's open recording. Does not own the controller.
@@ -33,6 +33,8 @@ class SourcePanelModel : public QObject {
     Q_PROPERTY(bool hasRecording READ hasRecording NOTIFY changed)
     Q_PROPERTY(QVariantList rows READ rows NOTIFY changed)  // {label, value}; empty without a recording
     Q_PROPERTY(bool interrupted READ interrupted NOTIFY changed)
+    // "此录制曾被中断", with meta.json's reason after a colon when it names one (a side stream that ended).
+    Q_PROPERTY(QString interruptedText READ interruptedText NOTIFY changed)
 
 public:
     using QObject::QObject;
@@ -42,6 +44,7 @@ public:
     bool hasRecording() const;
     QVariantList rows() const;
     bool interrupted() const;
+    QString interruptedText() const;
 
 signals:
     void changed();

@@ -11,12 +11,13 @@
 namespace tavix::audio {
 
 struct RecordStream::State {
-    State(PulseLoop& loop, pa_stream* stream, int channels, std::string name, BlockHandler onBlock)
+    State(PulseLoop& loop, pa_stream* stream, int channels, std::string name, BlockHandler onBlock, LossHandler onLoss)
         : loop(&loop),
           stream(stream),
           channels(channels),
           name(std::move(name)),
           onBlock(std::move(onBlock)),
+          onLoss(std::move(onLoss)),
           timeline(kSampleRate, channels) {}
 
     PulseLoop* loop;
@@ -24,6 +25,7 @@ struct RecordStream::State {
     const int channels;
     const std::string name;
     BlockHandler onBlock;
+    LossHandler onLoss;
     SampleTimeline timeline;
     bool stopped = false;
     bool lossReported = false;
@@ -91,7 +93,7 @@ RecordStream::RecordStream(std::shared_ptr<PulseConnection> connection, std::uni
 std::expected<std::unique_ptr<RecordStream>, AudioError> RecordStream::open(std::shared_ptr<PulseConnection> connection,
                                                                             const std::string& sourceName, int channels,
                                                                             const std::string& name,
-                                                                            BlockHandler onBlock) {
+                                                                            BlockHandler onBlock, LossHandler onLoss) {
     PulseLoop& loop = connection->loop();
     PulseLoop::Lock lock(loop);
     const pa_sample_spec sampleFormat{PA_SAMPLE_FLOAT32NE, kSampleRate, static_cast<uint8_t>(channels)};
@@ -99,8 +101,9 @@ std::expected<std::unique_ptr<RecordStream>, AudioError> RecordStream::open(std:
         return std::unexpected(AudioError{"record " + std::to_string(channels) + " channels: not 1 or 2"});
     pa_stream* stream = pa_stream_new(loop.context(), name.c_str(), &sampleFormat, nullptr);
     if (!stream) return std::unexpected(loop.error("make a record stream"));
-    std::unique_ptr<RecordStream> made(new RecordStream(
-        std::move(connection), std::make_unique<State>(loop, stream, channels, name, std::move(onBlock))));
+    std::unique_ptr<RecordStream> made(
+        new RecordStream(std::move(connection),
+                         std::make_unique<State>(loop, stream, channels, name, std::move(onBlock), std::move(onLoss))));
     State* state = made->state_.get();
     pa_stream_set_state_callback(
         stream,
@@ -110,6 +113,7 @@ std::expected<std::unique_ptr<RecordStream>, AudioError> RecordStream::open(std:
                 state->lossReported = true;
                 TAVIX_LOG("audio", error, "%s: the sound server ended the recording: %s", state->name.c_str(),
                           state->loop->lastError().c_str());
+                if (state->onLoss) state->onLoss();
             }
             state->loop->signal();
         },

@@ -4,9 +4,9 @@
 // on a SampleTimeline so that the stamps follow the sample count and stay within a few
 // milliseconds of the host clock however the source's clock drifts.
 // It starts corked: blocks come once start() was called, until stop().
-// Thread: open, start, stop from any thread but the loop's. onBlock runs on the connection's loop
-// thread with the loop locked: it must only hand the block on (post it to a queue), never call back
-// into the audio classes.
+// Thread: open, start, stop from any thread but the loop's. onBlock and onLoss run on the connection's
+// loop thread with the loop locked: they must only hand what they are told on (post it to a queue), never
+// call back into the audio classes.
 // Owns: the stream and its timeline; holds the connection.
 #pragma once
 
@@ -35,13 +35,16 @@ public:
         int frames() const { return channels > 0 ? int(interleaved.size()) / channels : 0; }
     };
     using BlockHandler = std::function<void(Block block)>;
+    // The server ended the stream before stop (it stopped, or the source went away): no block comes any more.
+    using LossHandler = std::function<void()>;
 
     // Connects a corked stream named `name` (shown by the server's volume controls) to the source
     // `sourceName` with `channels` (1 or 2) channels. Fails with the reason when the server refuses
-    // it (no such source, for example).
+    // it (no such source, for example). onLoss, when given, is told once if the server ends the stream.
     static std::expected<std::unique_ptr<RecordStream>, AudioError> open(std::shared_ptr<PulseConnection> connection,
                                                                          const std::string& sourceName, int channels,
-                                                                         const std::string& name, BlockHandler onBlock);
+                                                                         const std::string& name, BlockHandler onBlock,
+                                                                         LossHandler onLoss = {});
     ~RecordStream();  // stops first
     RecordStream(const RecordStream&) = delete;
     RecordStream& operator=(const RecordStream&) = delete;

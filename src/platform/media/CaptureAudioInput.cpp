@@ -89,7 +89,7 @@ bool CaptureAudioInput::append(const float* interleaved, int frameCount, double 
     const std::optional<double> start = in.shared->sessionStart();
     const double duration = double(frameCount) / in.settings.aac.sampleRate;
     if (!start || pts + duration <= *start || !in.queue.hasRoom()) return false;
-    in.queue.push(AudioBuffer{{interleaved, interleaved + size_t(frameCount) * in.channels()}, pts});
+    in.queue.push({AudioBuffer{{interleaved, interleaved + size_t(frameCount) * in.channels()}, pts}});
     return true;
 }
 
@@ -159,9 +159,14 @@ bool CaptureAudioInput::Impl::encodeFrames(bool includePartial) {
 }
 
 void CaptureAudioInput::Impl::run() {
-    while (std::optional<AudioBuffer> buffer = queue.pop()) {
+    while (std::optional<Entry> entry = queue.pop()) {
+        if (entry->fragmentCut) {
+            // The samples short of a whole AAC frame (at most 21 ms) wait for the next ones.
+            shared->reachCut(streamIndex);
+            continue;
+        }
         const std::optional<double> start = shared->sessionStart();
-        if (!shared->isWriting() || !start || !place(*buffer, *start)) return;
+        if (!shared->isWriting() || !start || !place(entry->item, *start)) return;
     }
     if (!queue.cancelled() && shared->isWriting() && encodeFrames(true)) encode(nullptr);
 }

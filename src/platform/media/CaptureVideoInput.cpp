@@ -30,10 +30,6 @@ constexpr size_t kMaxQueuedPictures = 16;
 // ...and no more than the encoder needs about this long to work off, at the pace it has had lately: on
 // a busy machine a full queue only delays the stop, which waits for it, while frames are lost anyway.
 constexpr double kMaxBacklogSeconds = 1.0;
-// Copies of a picture pushed through the encoder, one tick apart, that it may need to give the picture out:
-// more than x265 holds back for its look-ahead and frame threads (8 to 13 pictures on 8 cores, a few more
-// on many).
-constexpr int kMaxPushThroughCopies = 64;
 // How much each encoded frame moves the pace.
 constexpr double kPaceWeight = 0.1;
 
@@ -44,10 +40,9 @@ size_t queueCapacity(int width, int height) {
 
 }  // namespace
 
-// A picture waiting for the encoder, and whether it is to be pushed through it at once.
+// A picture waiting for the encoder.
 struct QueuedPicture {
     FramePtr frame;
-    bool pushThrough = false;
 };
 
 struct CaptureVideoInput::Impl final : QueuedInputWorker<QueuedPicture> {
@@ -68,11 +63,8 @@ struct CaptureVideoInput::Impl final : QueuedInputWorker<QueuedPicture> {
     // the count and the clock start from real key frames (the encoder may add more at scene cuts).
     bool needsKeyFrame(double pts);
     bool encode(const AVFrame* frame);
-    // Encodes copies of the frame just encoded, a tick apart, until its packet is in the file. False when
-    // the writer failed.
-    bool pushThrough(AVFrame* frame);
-    // Converts and queues; pushThrough: the ticks after pts stay free for the copies.
-    bool queuePicture(const PictureView& picture, double pts, bool pushThrough);
+    // Converts and queues (evenIfBusy: also when the queue has no room).
+    bool queuePicture(const PictureView& picture, double pts, bool evenIfBusy);
     // The queue has room in pictures and in encoding time.
     bool hasRoom() const {
         const size_t queued = queue.size();
@@ -99,7 +91,6 @@ struct CaptureVideoInput::Impl final : QueuedInputWorker<QueuedPicture> {
     PacketPtr packet = makePacket();
     std::atomic<double> secondsPerFrame{0};  // the encoder's recent pace, wall-clock
     std::atomic<double> encodeBegan{0};      // steadySeconds when the frame in the encoder went in; 0: none
-    int64_t lastWrittenPts = -1;             // the encoder thread's: of the last packet in the file, ticks
 
     // The appending thread's own.
     bool finished = false;
@@ -123,6 +114,7 @@ std::expected<std::unique_ptr<CaptureVideoInput>, MediaError> CaptureVideoInput:
     encoderSettings.bitRate = settings.bitRate;
     encoderSettings.keyFrameInterval = settings.keyFrameInterval;
     encoderSettings.allowBFrames = false;
+    encoderSettings.zeroLatency = true;
     encoderSettings.preset = settings.preset;
     encoderSettings.timeScale =
         settings.fps > 0 && settings.fps <= INT32_MAX / kTicksPerFrame ? settings.fps * kTicksPerFrame : 0;
@@ -152,18 +144,16 @@ bool CaptureVideoInput::append(const PictureView& picture, double pts) {
     return impl_->queuePicture(picture, pts, false);
 }
 
-bool CaptureVideoInput::appendPushedThrough(const PictureView& picture, double pts) {
+bool CaptureVideoInput::appendEvenIfBusy(const PictureView& picture, double pts) {
     return impl_->queuePicture(picture, pts, true);
 }
 
-bool CaptureVideoInput::isFragmentDue(double pts) const { return impl_->shared->fragmentDue(pts); }
-
-bool CaptureVideoInput::Impl::queuePicture(const PictureView& picture, double pts, bool pushThrough) {
+bool CaptureVideoInput::Impl::queuePicture(const PictureView& picture, double pts, bool evenIfBusy) {
     if (finished || picture.width != settings.width || picture.height != settings.height || !std::isfinite(pts) ||
         !shared->isWriting())
         return false;
     const std::optional<double> start = shared->sessionStart();
-    if (!start || pts < *start || !hasRoom()) return false;
+    if (!start || pts < *start || (!evenIfBusy && !hasRoom())) return false;
     auto frame = takeFrame();
     if (!frame) {
         shared->fail(frame.error());
@@ -175,8 +165,7 @@ bool CaptureVideoInput::Impl::queuePicture(const PictureView& picture, double pt
         Yuv420Planes{f->data[0], f->data[1], f->data[2], f->linesize[0], f->linesize[1], f->linesize[2]});
     f->pts = ticksFor(pts, *start);
     f->pict_type = needsKeyFrame(pts) ? AV_PICTURE_TYPE_I : AV_PICTURE_TYPE_NONE;
-    if (pushThrough) lastTicks += kMaxPushThroughCopies;
-    queue.push({std::move(*frame), pushThrough});
+    queue.push({QueuedPicture{std::move(*frame)}});
     return true;
 }
 
@@ -243,34 +232,26 @@ bool CaptureVideoInput::Impl::needsKeyFrame(double pts) {
 bool CaptureVideoInput::Impl::encode(const AVFrame* frame) {
     // The file takes every duration from the next frame's time, except the last one's.
     const int64_t frameTicks = encoder.timeBase().den / (int64_t(encoder.timeBase().num) * settings.fps);
-    return shared->encodeAndWrite(encoder, frame, packet.get(), streamIndex, std::max<int64_t>(frameTicks, 1),
-                                  &lastWrittenPts);
-}
-
-bool CaptureVideoInput::Impl::pushThrough(AVFrame* frame) {
-    const int64_t target = frame->pts;
-    frame->pict_type = AV_PICTURE_TYPE_NONE;
-    for (int copy = 1; lastWrittenPts < target && copy <= kMaxPushThroughCopies; ++copy) {
-        frame->pts = target + copy;
-        if (!shared->isWriting() || !encode(frame)) return false;
-    }
-    if (lastWrittenPts < target)
-        TAVIX_LOG("media", error, "the encoder kept a picture back after %d copies", kMaxPushThroughCopies);
-    return true;
+    return shared->encodeAndWrite(encoder, frame, packet.get(), streamIndex, std::max<int64_t>(frameTicks, 1));
 }
 
 void CaptureVideoInput::Impl::run() {
-    while (std::optional<QueuedPicture> item = queue.pop()) {
+    while (std::optional<Entry> entry = queue.pop()) {
+        if (entry->fragmentCut) {
+            // Without frame delay every picture before the cut has its packet in the file by now.
+            shared->reachCut(streamIndex);
+            continue;
+        }
+        QueuedPicture& item = entry->item;
         const double began = steadySeconds();
         encodeBegan = began;
-        const bool encoded = shared->isWriting() && encode(item->frame.get());
+        const bool encoded = shared->isWriting() && encode(item.frame.get());
         encodeBegan = 0;
         if (!encoded) return;
         const double took = steadySeconds() - began;
         const double pace = secondsPerFrame.load();
         secondsPerFrame = pace > 0 ? pace * (1 - kPaceWeight) + took * kPaceWeight : took;
-        if (item->pushThrough && !pushThrough(item->frame.get())) return;
-        recycle(std::move(item->frame));
+        recycle(std::move(item.frame));
     }
     const auto drainBegan = std::chrono::steady_clock::now();
     if (!queue.cancelled() && shared->isWriting()) encode(nullptr);

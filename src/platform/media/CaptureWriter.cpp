@@ -3,7 +3,9 @@
 #include "base/log/Log.h"
 #include "platform/media/CaptureWriterShared.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -11,18 +13,81 @@ extern "C" {
 
 namespace tavix::media {
 
+void CaptureWriterShared::cutOnRequest(int streams) {
+    std::lock_guard lock(muxMutex);
+    cutsReached.assign(size_t(streams), 0);
+}
+
 bool CaptureWriterShared::write(AVPacket* packet, int streamIndex, AVRational fromTimeBase) {
     std::expected<void, MediaError> written;
     {
         std::lock_guard lock(muxMutex);
-        written = muxer.write(packet, streamIndex, fromTimeBase);
+        if (!cutsReached.empty() && cutsReached[size_t(streamIndex)] > cutsMade) {
+            WaitingPacket later{makePacket(), streamIndex, fromTimeBase.num, fromTimeBase.den,
+                                cutsReached[size_t(streamIndex)]};
+            av_packet_move_ref(later.packet.get(), packet);
+            waiting.push_back(std::move(later));
+            return true;
+        }
+        written = writeNow(packet, streamIndex, fromTimeBase);
     }
-    if (!written) fail(describeWriteFailure(written.error(), path));
+    if (!written) fail(written.error());
     return bool(written);
 }
 
+std::expected<void, MediaError> CaptureWriterShared::writeNow(AVPacket* packet, int streamIndex,
+                                                              AVRational fromTimeBase) {
+    auto written = muxer.write(packet, streamIndex, fromTimeBase);
+    if (!written) return std::unexpected(describeWriteFailure(written.error(), path));
+    return {};
+}
+
+std::expected<void, MediaError> CaptureWriterShared::writeReleased() {
+    // Each stream's packets stay in their order: a stream's later ones wait for later cuts.
+    for (auto it = waiting.begin(); it != waiting.end();) {
+        if (it->afterCut > cutsMade) {
+            ++it;
+            continue;
+        }
+        if (auto written = writeNow(it->packet.get(), it->streamIndex, AVRational{it->timeBaseNum, it->timeBaseDen});
+            !written)
+            return written;
+        it = waiting.erase(it);
+    }
+    return {};
+}
+
+void CaptureWriterShared::reachCut(int streamIndex) {
+    std::expected<void, MediaError> done;
+    {
+        std::lock_guard lock(muxMutex);
+        if (cutsReached.empty()) return;
+        ++cutsReached[size_t(streamIndex)];
+        while (done && *std::min_element(cutsReached.begin(), cutsReached.end()) > cutsMade) {
+            done = muxer.cutFragment();
+            if (!done) {
+                done = std::unexpected(describeWriteFailure(done.error(), path));
+                break;
+            }
+            ++cutsMade;
+            done = writeReleased();
+        }
+    }
+    if (!done) fail(done.error());
+}
+
+void CaptureWriterShared::writeWaiting() {
+    std::expected<void, MediaError> done;
+    {
+        std::lock_guard lock(muxMutex);
+        cutsMade = INT64_MAX;
+        done = writeReleased();
+    }
+    if (!done) fail(done.error());
+}
+
 bool CaptureWriterShared::encodeAndWrite(Encoder& encoder, const AVFrame* frame, AVPacket* packet, int streamIndex,
-                                         int64_t defaultDuration, int64_t* lastWrittenPts) {
+                                         int64_t defaultDuration) {
     if (auto sent = encoder.send(frame); !sent) {
         fail(sent.error());
         return false;
@@ -35,17 +100,8 @@ bool CaptureWriterShared::encodeAndWrite(Encoder& encoder, const AVFrame* frame,
         }
         if (!*received) return true;
         if (packet->duration == 0) packet->duration = defaultDuration;
-        const int64_t pts = packet->pts;
         if (!write(packet, streamIndex, encoder.timeBase())) return false;
-        if (lastWrittenPts) *lastWrittenPts = pts;
     }
-}
-
-bool CaptureWriterShared::fragmentDue(double pts) {
-    const std::optional<double> began = sessionStart();
-    if (!began) return false;
-    std::lock_guard lock(muxMutex);
-    return muxer.fragmentDue(pts - *began);
 }
 
 void CaptureWriterShared::fail(const MediaError& failure) {
@@ -94,6 +150,13 @@ void CaptureWriter::setMovieFragmentInterval(double seconds) {
     options_.interleave = false;
 }
 
+void CaptureWriter::cutFragmentsOnRequest() { options_.fragmentsOnRequest = true; }
+
+void CaptureWriter::cutFragment() {
+    if (!options_.fragmentsOnRequest || status() != WriterStatus::writing) return;
+    for (InputWorker* worker : workers()) worker->cutFragment();
+}
+
 std::expected<CaptureVideoInput*, MediaError> CaptureWriter::addVideoInput(const CaptureVideoSettings& settings) {
     if (status() != WriterStatus::unknown) return std::unexpected(MediaError{"the writer has already started"});
     auto input = CaptureVideoInput::create(shared_, settings);
@@ -121,6 +184,7 @@ bool CaptureWriter::startWriting() {
         shared_->fail(begun.error());
         return false;
     }
+    if (options_.fragmentIntervalSeconds && options_.fragmentsOnRequest) shared_->cutOnRequest(int(workers().size()));
     {
         std::lock_guard lock(shared_->stateMutex);
         shared_->status = WriterStatus::writing;
@@ -148,6 +212,7 @@ std::expected<void, MediaError> CaptureWriter::finishWriting() {
     if (status() == WriterStatus::unknown) return std::unexpected(MediaError{"the writer never started"});
     for (InputWorker* worker : workers()) worker->finish();
     for (InputWorker* worker : workers()) worker->join();
+    if (shared_->isWriting()) shared_->writeWaiting();
     if (shared_->isWriting()) {
         std::expected<void, MediaError> finished;
         {

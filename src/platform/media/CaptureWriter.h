@@ -63,7 +63,8 @@ class InputWorker;
 struct CaptureWriterShared;
 
 // The video input: pictures are converted to BT.709 YUV 4:2:0 on the appending thread, then encoded
-// (without B-frames, so the first frame is at file time 0) on the input's own thread.
+// (without B-frames, so the first frame is at file time 0, and without frame delay, so each picture is in
+// the file as soon as it is encoded) on the input's own thread.
 class CaptureVideoInput {
 public:
     ~CaptureVideoInput();
@@ -79,14 +80,9 @@ public:
     // the writer is not writing, the session has not started, pts is before the session start or the
     // picture does not have the input's size. Times that do not increase are moved just after the last.
     bool append(const PictureView& picture, double pts);
-    // Whether a picture appended at host time pts would end the movie fragment being written: it has
-    // lasted the writer's fragment interval. False without fragments or before the session start.
-    bool isFragmentDue(double pts) const;
-    // Appends as append does, then pushes the picture through the encoder, which holds a few pictures back
-    // (copies of it a few microseconds later push it out), so that it reaches the file at once and ends a
-    // fragment that is due: all that came before is on disk then. For the picture of a screen that stopped
-    // changing, so that fragments are cut by time when no new picture comes.
-    bool appendPushedThrough(const PictureView& picture, double pts);
+    // As append, but also taken when the input is not ready: for a copy of the last picture that keeps the
+    // movie's timing across a fragment cut, which must not be lost to a busy moment.
+    bool appendEvenIfBusy(const PictureView& picture, double pts);
     // No more pictures: the rest is encoded and the encoder drained.
     void markAsFinished();
 
@@ -135,6 +131,17 @@ public:
     // Before startWriting. Movie fragments of about this length (MuxerOptions): a killed recorder
     // keeps all but its last fragment.
     void setMovieFragmentInterval(double seconds);
+    // Before startWriting, with a fragment interval: the fragments are cut only by cutFragment, where the
+    // caller knows each input has all the fragment is to hold (a movie of picture and sound).
+    void cutFragmentsOnRequest();
+    // Ends the fragment being written once each input has written everything appended to it before this
+    // call (the cut waits in the inputs' queues behind it): that is then on disk, each input's last sample
+    // lasting as long as its packet says, and what the inputs write after it begins the next fragment.
+    // Each stream's next fragment begins where its last one ends, whatever the time of its first sample:
+    // a stream whose samples are not back to back (a picture that stands for a while) gets one at the
+    // cut's time right after it. From the thread that feeds the inputs, before they are finished; nothing
+    // without cutFragmentsOnRequest.
+    void cutFragment();
     // Before startWriting. The error says why the writer cannot take the input (an encoder that does
     // not open with these settings). The input belongs to the writer.
     std::expected<CaptureVideoInput*, MediaError> addVideoInput(const CaptureVideoSettings& settings);

@@ -1,6 +1,6 @@
-// Inside the capture writer: what its inputs share (the file, written one packet at a time; the status
-// with the first error; the session start) and the bounded queue between an appending thread and an
-// input's encoder thread. Not for use outside CaptureWriter*.cpp.
+// Inside the capture writer: what its inputs share (the file, written one packet at a time; the fragment
+// cuts the writer's caller asks for; the status with the first error; the session start) and the bounded
+// queue between an appending thread and an input's encoder thread. Not for use outside CaptureWriter*.cpp.
 // Thread: every member is safe from any thread.
 #pragma once
 
@@ -9,11 +9,13 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <filesystem>
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <vector>
 
 #include <pthread.h>
 
@@ -22,28 +24,49 @@ namespace tavix::media {
 struct CaptureWriterShared {
     CaptureWriterShared(std::filesystem::path path, Muxer muxer) : path(std::move(path)), muxer(std::move(muxer)) {}
 
-    // Writes one packet (timestamps in fromTimeBase); a failure fails the writer.
+    // Fragments cut on request, for a file of `streams` streams: from now on packets wait for the cuts their
+    // inputs have passed (reachCut). Before the inputs start.
+    void cutOnRequest(int streams);
+    // Writes one packet (timestamps in fromTimeBase), or keeps it until the fragment before it is cut; a
+    // failure fails the writer.
     bool write(AVPacket* packet, int streamIndex, AVRational fromTimeBase);
     // Sends the frame (nullptr: drain) to the encoder and writes every packet it gives out; a packet
-    // without a duration gets defaultDuration (in the encoder's time base). `lastWrittenPts`, when given,
-    // takes the time stamp of each packet written (the encoder's time base). A failure fails the writer.
+    // without a duration gets defaultDuration (in the encoder's time base). A failure fails the writer.
     bool encodeAndWrite(Encoder& encoder, const AVFrame* frame, AVPacket* packet, int streamIndex,
-                        int64_t defaultDuration = 0, int64_t* lastWrittenPts = nullptr);
-    // Whether a sample at host time pts would end the movie fragment being written (Muxer::fragmentDue);
-    // false before the session start.
-    bool fragmentDue(double pts);
+                        int64_t defaultDuration = 0);
+    // The input of the stream has written everything it was given before the next fragment cut; its later
+    // packets wait until every input has, when the fragment is cut and they follow. A failure fails the writer.
+    void reachCut(int streamIndex);
+    // Writes the packets still waiting for a cut that will not come (the inputs have ended).
+    void writeWaiting();
     // The first failure wins; later ones are only logged.
     void fail(const MediaError& error);
     bool isWriting() const;
     std::optional<double> sessionStart() const;
 
     const std::filesystem::path path;
-    std::mutex muxMutex;  // guards muxer
+    std::mutex muxMutex;  // guards the muxer and the fragment cuts below
     Muxer muxer;
-    mutable std::mutex stateMutex;  // guards the three below
+    // A packet of an input that has passed a cut the others have not reached yet.
+    struct WaitingPacket {
+        PacketPtr packet;
+        int streamIndex = 0;
+        int timeBaseNum = 1, timeBaseDen = 1;  // of its time stamps (FFmpeg stays out of this header)
+        int64_t afterCut = 0;                  // written once this many cuts are made
+    };
+    std::vector<int64_t> cutsReached;  // by stream; empty when the muxer cuts fragments by itself
+    int64_t cutsMade = 0;
+    std::deque<WaitingPacket> waiting;  // in the order they came
+    mutable std::mutex stateMutex;      // guards the three below
     WriterStatus status = WriterStatus::unknown;
     std::optional<MediaError> error;
     std::optional<double> start;
+
+private:
+    // With muxMutex held.
+    std::expected<void, MediaError> writeNow(AVPacket* packet, int streamIndex, AVRational fromTimeBase);
+    // Writes the waiting packets whose cut is made, in their order. With muxMutex held.
+    std::expected<void, MediaError> writeReleased();
 };
 
 // An input's encoder thread, as the writer drives it.
@@ -51,6 +74,8 @@ class InputWorker {
 public:
     virtual ~InputWorker() = default;
     virtual void startThread() = 0;
+    // Queues the end of the fragment behind what is queued (CaptureWriter::cutFragment).
+    virtual void cutFragment() = 0;
     // No more samples: the thread encodes what is queued, drains the encoder and ends.
     virtual void finish() = 0;
     // The thread drops what is queued and ends.
@@ -117,23 +142,31 @@ private:
     bool cancelled_ = false;
 };
 
-// An input whose items wait in a bounded queue for its encoder thread, which runs run().
+// An input whose items, and the fragment cuts between them, wait in a bounded queue for its encoder thread,
+// which runs run().
 template <class Item>
 class QueuedInputWorker : public InputWorker {
 public:
+    struct Entry {
+        Item item;
+        bool fragmentCut = false;  // no item: the end of a movie fragment
+    };
+
     // threadName: at most 15 characters, shown by debuggers and top.
     QueuedInputWorker(size_t capacity, const char* threadName) : queue(capacity), threadName_(threadName) {}
     void startThread() override {
         thread = std::thread([this] { run(); });
         pthread_setname_np(thread.native_handle(), threadName_);
     }
+    // Taken whether or not the queue has room: the cut is no sample to drop.
+    void cutFragment() override { queue.push(Entry{{}, true}); }
     void finish() override { queue.finish(); }
     void cancel() override { queue.cancel(); }
     void join() override {
         if (thread.joinable()) thread.join();
     }
 
-    BoundedQueue<Item> queue;
+    BoundedQueue<Entry> queue;
 
 protected:
     // Pops items until the queue ends; drains the encoder unless cancelled.

@@ -79,6 +79,7 @@ std::expected<Encoder, MediaError> Encoder::openVideo(const VideoEncoderSettings
                                            : VideoEncoderSettings::kH264Preset;
     av_dict_set(&options, "preset", preset, 0);
     av_dict_set(&options, "forced-idr", "1", 0);
+    if (s.zeroLatency) av_dict_set(&options, "tune", "zerolatency", 0);
     if (hevc) {
         std::string params = "log-level=error:keyint=" + std::to_string(s.keyFrameInterval);
         if (!s.allowBFrames) params += ":bframes=0";

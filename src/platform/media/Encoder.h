@@ -24,6 +24,10 @@ struct VideoEncoderSettings {
     int64_t bitRate = 0;       // average bits per second, > 0
     int keyFrameInterval = 0;  // at most this many frames from one key frame to the next, > 0
     bool allowBFrames = true;  // false for streams that must be readable while still being written
+    // Each frame comes out as its packet before the next one goes in (no look-ahead, no frame threads): a
+    // live file then holds every picture handed over so far, as far as it reached the disk. Otherwise the
+    // encoder keeps the last dozen or so frames back, seconds of a screen that changes now and then.
+    bool zeroLatency = false;
     // x264/x265 speed preset, the trade of encoding speed against quality at the given bit rate.
     // Empty: kH264Preset or kHevcPreset.
     std::string preset;

@@ -25,8 +25,6 @@ struct Muxer::Context {
     bool interleave = true;
     // Fragmented files: the size of the file after the last successful write, all of it on disk.
     std::optional<int64_t> durableSize;
-    std::optional<double> fragmentInterval;  // seconds
-    double fragmentStart = 0;                // the time of the current fragment's first packet
 
     ~Context() {
         if (!format) return;
@@ -80,7 +78,10 @@ std::expected<int, MediaError> Muxer::addCopiedStream(const AVStream* source) {
 std::expected<void, MediaError> Muxer::begin(const MuxerOptions& options) {
     if (context_->begun) return std::unexpected(MediaError{"header already written"});
     AVDictionary* formatOptions = nullptr;
-    if (options.fragmentIntervalSeconds) {
+    if (options.fragmentIntervalSeconds && options.fragmentsOnRequest) {
+        av_dict_set(&formatOptions, "movflags", "frag_custom", 0);
+        context_->format->flush_packets = 1;  // a finished fragment goes to the file at once
+    } else if (options.fragmentIntervalSeconds) {
         const auto interval = static_cast<int64_t>(*options.fragmentIntervalSeconds * AV_TIME_BASE);
         av_dict_set(&formatOptions, "movflags", "frag_keyframe", 0);
         av_dict_set_int(&formatOptions, "min_frag_duration", interval, 0);
@@ -94,10 +95,7 @@ std::expected<void, MediaError> Muxer::begin(const MuxerOptions& options) {
     av_dict_free(&formatOptions);
     if (code < 0) return std::unexpected(avError("write header of " + context_->path.string(), code));
     context_->interleave = options.interleave;
-    if (options.fragmentIntervalSeconds) {
-        context_->durableSize = avio_tell(context_->format->pb);
-        context_->fragmentInterval = options.fragmentIntervalSeconds;
-    }
+    if (options.fragmentIntervalSeconds) context_->durableSize = avio_tell(context_->format->pb);
     context_->begun = true;
     return {};
 }
@@ -105,33 +103,30 @@ std::expected<void, MediaError> Muxer::begin(const MuxerOptions& options) {
 std::expected<void, MediaError> Muxer::write(AVPacket* packet, int streamIndex, AVRational fromTimeBase) {
     if (!context_->begun || context_->finished) return std::unexpected(MediaError{"muxer is not writing"});
     packet->stream_index = streamIndex;
-    const AVRational timeBase = context_->format->streams[streamIndex]->time_base;
-    av_packet_rescale_ts(packet, fromTimeBase, timeBase);
-    const int64_t stamp = packet->dts != AV_NOPTS_VALUE ? packet->dts : packet->pts;
+    av_packet_rescale_ts(packet, fromTimeBase, context_->format->streams[streamIndex]->time_base);
     const int code = context_->interleave ? av_interleaved_write_frame(context_->format, packet)
                                           : av_write_frame(context_->format, packet);
     av_packet_unref(packet);  // av_write_frame leaves it filled
+    return keptOnDisk(code, "write ");
+}
+
+std::expected<void, MediaError> Muxer::cutFragment() {
+    if (!context_->begun || context_->finished) return std::unexpected(MediaError{"muxer is not writing"});
+    return keptOnDisk(av_write_frame(context_->format, nullptr), "write a fragment of ");
+}
+
+std::expected<void, MediaError> Muxer::keptOnDisk(int code, const char* what) {
     if (code < 0) {
         // A fragment cut off in the middle would spoil the whole file for readers: cut the file back
         // to the fragments that were complete. (Shortening a file works on a full disk too.)
         if (context_->durableSize && truncate(context_->path.c_str(), *context_->durableSize) != 0)
             TAVIX_LOG("media", error, "cannot cut %s back to its last fragment: %s", context_->path.c_str(),
                       std::strerror(errno));
-        return std::unexpected(avError("write " + context_->path.string(), code));
+        return std::unexpected(avError(what + context_->path.string(), code));
     }
-    if (context_->durableSize) {
-        // The muxer keeps a fragment in memory and writes it out whole when a packet ends it: this packet
-        // is the first of the next one.
-        const int64_t size = avio_tell(context_->format->pb);
-        if (size != *context_->durableSize && stamp != AV_NOPTS_VALUE)
-            context_->fragmentStart = double(stamp) * av_q2d(timeBase);
-        context_->durableSize = size;
-    }
+    // The muxer keeps a fragment in memory and writes it out whole when it is cut.
+    if (context_->durableSize) context_->durableSize = avio_tell(context_->format->pb);
     return {};
-}
-
-bool Muxer::fragmentDue(double seconds) const {
-    return context_->fragmentInterval && seconds >= context_->fragmentStart + *context_->fragmentInterval;
 }
 
 std::expected<void, MediaError> Muxer::encodeAndWrite(Encoder& encoder, const AVFrame* frame, int streamIndex) {

@@ -25,6 +25,11 @@ struct MuxerOptions {
     // cuts the file back to the fragments before it.
     // Nothing: one index, written at the end.
     std::optional<double> fragmentIntervalSeconds;
+    // Fragmented files: the fragments are cut only by cutFragment, when the caller knows that every stream
+    // has all it is to hold (fragmentIntervalSeconds is then the caller's plan only). A file of several
+    // streams needs that: a cut made by the first packet after the interval, of any stream, leaves the
+    // others' latest samples for the next fragment, where a killed writer loses them.
+    bool fragmentsOnRequest = false;
     // Put packets of several streams into time order before writing (they wait for each other). A live
     // writer whose streams may stall independently writes each packet as it comes.
     bool interleave = true;
@@ -52,9 +57,9 @@ public:
     // Writes one packet of a stream (interleaved by time); its timestamps are in fromTimeBase and
     // are converted to the stream's. The packet is consumed (left empty).
     std::expected<void, MediaError> write(AVPacket* packet, int streamIndex, AVRational fromTimeBase);
-    // Fragmented files: whether a packet at this time (seconds on the file's timeline) would end the
-    // current fragment (whose first packet came the interval or longer before). False without fragments.
-    bool fragmentDue(double seconds) const;
+    // Fragments on request: ends the fragment being written; it is on disk when this returns and what is
+    // written next begins the next one. Each stream's last sample there lasts as long as its packet said.
+    std::expected<void, MediaError> cutFragment();
     // Sends the frame (nullptr: drain) to the encoder and writes every packet it gives out.
     std::expected<void, MediaError> encodeAndWrite(Encoder& encoder, const AVFrame* frame, int streamIndex);
     // Writes the trailer (index) and closes the file; the file is complete only after this.
@@ -65,6 +70,9 @@ public:
 private:
     struct Context;
     explicit Muxer(std::unique_ptr<Context> context);
+    // The outcome of a write or a cut (an FFmpeg code): a failure cuts a fragmented file back to the
+    // fragments complete on disk; `what` begins the error's text, which ends with the file's path.
+    std::expected<void, MediaError> keptOnDisk(int code, const char* what);
     std::unique_ptr<Context> context_;
 };
 

@@ -1,7 +1,8 @@
 // What the desktop showed where Tavix's floating panels stand, from before they stood there: a still of the
 // whole root window that the panels' owner keeps (taken just before a panel is shown and again after one has
-// moved) and the screen grabs read to paint over our windows where neither another window nor a root
-// wallpaper lies beneath them. There the desktop is painted by a compositor (its background, its own
+// moved; the screen grabs take it again when the wallpaper goes and a compositor paints its own background)
+// and the screen grabs read to paint over our windows where neither another window nor a root wallpaper lies
+// beneath them. There the desktop is painted by a compositor (its background, its own
 // wallpaper), and nothing beneath a shown panel can be read back: a still from before is the one true picture.
 // It holds the desktop's own pixels only: where other windows stood when it was taken, the desktop around
 // them (those windows may be gone when the still is painted).

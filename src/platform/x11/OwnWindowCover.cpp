@@ -2,10 +2,13 @@
 
 #include "base/concurrency/HostClock.h"
 #include "base/log/Log.h"
+#include "platform/x11/DesktopOnlyStill.h"
 #include "platform/x11/DesktopStill.h"
 #include "platform/x11/WindowProperties.h"
 #include "platform/x11/XReply.h"
 
+#include <QImage>
+#include <QRectF>
 #include <libyuv/planar_functions.h>
 #include <xcb/composite.h>
 #include <xcb/shm.h>
@@ -50,7 +53,7 @@ std::optional<xcb_window_t> topLevelOf(xcb_connection_t* connection, xcb_window_
 struct Child {
     xcb_window_t window;
     Rect outer;  // root pixels, border included
-    uint8_t depth;
+    xcb_visualid_t visual;
     bool shown;  // viewable and drawn (not input-only)
 };
 
@@ -74,7 +77,7 @@ std::vector<Child> rootChildren(xcb_connection_t* connection, xcb_window_t root)
         children.push_back(
             {windows[i],
              {double(geometry->x), double(geometry->y), geometry->width + border, geometry->height + border},
-             geometry->depth,
+             attributes->visual,
              attributes->map_state == XCB_MAP_STATE_VIEWABLE && attributes->_class == XCB_WINDOW_CLASS_INPUT_OUTPUT});
     }
     return children;
@@ -90,6 +93,20 @@ bool compositorRuns(xcb_connection_t* connection) {
     return owner && owner->owner != XCB_WINDOW_NONE;
 }
 
+xcb_render_picture_t makePicture(xcb_connection_t* connection, xcb_drawable_t drawable, xcb_render_pictformat_t format,
+                                 bool tiled = false) {
+    const xcb_render_picture_t picture = xcb_generate_id(connection);
+    const uint32_t repeat = XCB_RENDER_REPEAT_NORMAL;
+    xcb_render_create_picture(connection, picture, drawable, format, tiled ? XCB_RENDER_CP_REPEAT : 0,
+                              tiled ? &repeat : nullptr);
+    return picture;
+}
+
+void freePicture(xcb_connection_t* connection, xcb_render_picture_t& picture) {
+    if (picture != XCB_NONE) xcb_render_free_picture(connection, picture);
+    picture = XCB_NONE;
+}
+
 }  // namespace
 
 OwnWindowCover::OwnWindowCover(xcb_connection_t* connection, const xcb_screen_t* screen, const OwnWindows& ownWindows,
@@ -102,17 +119,25 @@ OwnWindowCover::~OwnWindowCover() {
         xcb_damage_destroy(connection_, damage);
         xcb_composite_unredirect_window(connection_, window, XCB_COMPOSITE_REDIRECT_AUTOMATIC);
     }
+    freePicture(connection_, scratchPicture_);
+    freePicture(connection_, stillPicture_);
     if (scratch_ != XCB_NONE) xcb_free_pixmap(connection_, scratch_);
     if (still_ != XCB_NONE) xcb_free_pixmap(connection_, still_);
     if (gc_ != XCB_NONE) xcb_free_gc(connection_, gc_);
     xcb_flush(connection_);
 }
 
-void OwnWindowCover::start() {
+bool OwnWindowCover::start() {
+    formats_ = RenderFormats::query(connection_, screen_);
+    if (!formats_ || !formats_->forDepth(screen_->root_depth)) {
+        TAVIX_LOG("capture", error, "the X display has no Render: Tavix's own windows stay in the picture");
+        return false;
+    }
     const auto atom =
         waitForReply(connection_, xcb_intern_atom(connection_, 0, 13, "_XROOTPMAP_ID"), xcb_intern_atom_reply);
     if (atom) rootPixmapAtom_ = atom->atom;
-    if (compositorRuns(connection_)) reach_ = kCompositorShadowReach;
+    compositor_ = compositorRuns(connection_);
+    if (compositor_) reach_ = kCompositorShadowReach;
     // Copies must not send exposure events back: nobody reads them.
     gc_ = xcb_generate_id(connection_);
     const uint32_t noExposures = 0;
@@ -121,6 +146,7 @@ void OwnWindowCover::start() {
     const uint32_t events = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_change_window_attributes(connection_, screen_->root, XCB_CW_EVENT_MASK, &events);
     lookAgain();
+    return true;
 }
 
 bool OwnWindowCover::handleStructureEvent(const xcb_generic_event_t* event) {
@@ -145,6 +171,11 @@ bool OwnWindowCover::handleStructureEvent(const xcb_generic_event_t* event) {
                 rootPixmapAtom_ == XCB_ATOM_NONE)
                 return false;
             stale_ = true;  // the wallpaper beneath our windows is another pixmap now
+            // Or none: a compositing manager paints its own background instead, which only the screen shows.
+            if (property->state == XCB_PROPERTY_DELETE && compositor_) {
+                desktopRetakes_.clear();
+                for (const double wait : kDesktopRetakeWaits) desktopRetakes_.push_back(hostNow() + wait);
+            }
             return true;
         }
         default:
@@ -158,6 +189,10 @@ bool OwnWindowCover::hides(const xcb_rectangle_t& rootRect) const {
                        [&](const Covered& covered) { return inside(rect, covered.ownWindow); });
 }
 
+bool OwnWindowCover::desktopRetakeDue() const {
+    return !desktopRetakes_.empty() && hostNow() >= desktopRetakes_.front();
+}
+
 bool OwnWindowCover::beneathChanged(const xcb_damage_notify_event_t& event) const {
     const Rect rect{double(event.geometry.x + event.area.x), double(event.geometry.y + event.area.y),
                     double(event.area.width), double(event.area.height)};
@@ -169,10 +204,13 @@ bool OwnWindowCover::beneathChanged(const xcb_damage_notify_event_t& event) cons
 }
 
 void OwnWindowCover::forgetLayers() {
-    for (const Covered& covered : covered_)
-        for (const Layer& layer : covered.layers) xcb_free_pixmap(connection_, layer.pixmap);
+    for (Covered& covered : covered_)
+        for (Layer& layer : covered.layers) {
+            freePicture(connection_, layer.picture);
+            xcb_free_pixmap(connection_, layer.pixmap);
+        }
     covered_.clear();
-    wallpaper_ = XCB_NONE;
+    freePicture(connection_, wallpaper_);
 }
 
 void OwnWindowCover::watchBeneath(xcb_window_t window) {
@@ -208,29 +246,46 @@ void OwnWindowCover::lookAgain() {
         Covered covered{reach, intersection(reach, grabArea_), {}};
         if (covered.area.isEmpty()) continue;
         // What the screen would show there without our windows: the others beneath ours and, over them,
-        // those stacked above ours (a focused full-screen window, say), bottom to top.
+        // those stacked above ours (a focused full-screen window, say), bottom to top, whatever their depth.
         for (const Child& other : children) {
-            if (!other.shown || ourTopLevels.contains(other.window) || other.depth != screen_->root_depth ||
+            if (!other.shown || ourTopLevels.contains(other.window) ||
                 intersection(other.outer, covered.area).isEmpty())
                 continue;
+            const std::optional<xcb_render_pictformat_t> format = formats_->forVisual(other.visual);
+            if (!format) continue;
             watchBeneath(other.window);
             const xcb_pixmap_t pixmap = xcb_generate_id(connection_);
             xcb_composite_name_window_pixmap(connection_, other.window, pixmap);
-            covered.layers.push_back({other.window, pixmap, int(other.outer.x), int(other.outer.y)});
+            // A compositing manager lays a window with alpha over what is beneath it; the server alone shows
+            // its colours as they are.
+            const uint8_t op =
+                compositor_ && formats_->hasAlpha(*format) ? XCB_RENDER_PICT_OP_OVER : XCB_RENDER_PICT_OP_SRC;
+            covered.layers.push_back(
+                {other.window, pixmap, makePicture(connection_, pixmap, *format), op, other.outer});
         }
         covered_.push_back(std::move(covered));
     }
-    if (covered_.empty() || rootPixmapAtom_ == XCB_ATOM_NONE) return;
-    const auto wallpaper =
-        waitForReply(connection_, requestProperty(connection_, root, rootPixmapAtom_), xcb_get_property_reply);
-    if (wallpaper && wallpaper->type == XCB_ATOM_PIXMAP) {
-        const std::vector<uint32_t> values = valuesProperty(wallpaper.get());
-        if (!values.empty()) wallpaper_ = values[0];
-    }
+    if (!covered_.empty()) findWallpaper();
+}
+
+void OwnWindowCover::findWallpaper() {
+    if (rootPixmapAtom_ == XCB_ATOM_NONE) return;
+    const auto property =
+        waitForReply(connection_, requestProperty(connection_, screen_->root, rootPixmapAtom_), xcb_get_property_reply);
+    if (!property || property->type != XCB_ATOM_PIXMAP) return;
+    const std::vector<uint32_t> values = valuesProperty(property.get());
+    if (values.empty()) return;
+    // A setter's pixmap of any depth Render can read; one that is gone counts as none.
+    const auto geometry = waitForReply(connection_, xcb_get_geometry(connection_, values[0]), xcb_get_geometry_reply);
+    if (!geometry) return;
+    const std::optional<xcb_render_pictformat_t> format = formats_->forDepth(geometry->depth);
+    if (!format) return;
+    wallpaper_ = makePicture(connection_, values[0], *format, true);
 }
 
 bool OwnWindowCover::ensureScratch(int width, int height) {
     if (scratch_ != XCB_NONE && width <= scratchWidth_ && height <= scratchHeight_) return true;
+    freePicture(connection_, scratchPicture_);
     if (scratch_ != XCB_NONE) xcb_free_pixmap(connection_, scratch_);
     staging_.reset();
     scratchWidth_ = std::max(width, scratchWidth_);
@@ -248,7 +303,38 @@ bool OwnWindowCover::ensureScratch(int width, int height) {
     }
     staging_ = std::move(*made);
     staging_->acquire();  // the one image is the staging area for good
+    scratchPicture_ = makePicture(connection_, scratch_, *formats_->forDepth(screen_->root_depth));
     return true;
+}
+
+void OwnWindowCover::retakeDesktop() {
+    const double now = hostNow();
+    std::erase_if(desktopRetakes_, [now](double due) { return due <= now; });
+    const xcb_window_t root = screen_->root;
+    const int width = screen_->width_in_pixels, height = screen_->height_in_pixels;
+    const auto image = waitForReply(
+        connection_,
+        xcb_get_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, root, 0, 0, uint16_t(width), uint16_t(height), ~0u),
+        xcb_get_image_reply);
+    if (!image || xcb_get_image_data_length(image.get()) < width * height * 4) {
+        TAVIX_LOG("capture", error, "cannot take the desktop beneath our windows again");
+        return;
+    }
+    QImage desktop(width, height, QImage::Format_RGB32);
+    const uint8_t* data = xcb_get_image_data(image.get());
+    for (int row = 0; row < height; ++row)
+        std::copy_n(data + size_t(row) * size_t(width) * 4, size_t(width) * 4, desktop.scanLine(row));
+    // Every window on it, ours and the others (those may be gone when the still is shown), with the
+    // compositor's shadow around.
+    std::vector<QRect> windows;
+    for (const Child& child : rootChildren(connection_, root))
+        if (child.shown)
+            windows.push_back(QRectF(child.outer.x - kCompositorShadowReach, child.outer.y - kCompositorShadowReach,
+                                     child.outer.width + 2 * kCompositorShadowReach,
+                                     child.outer.height + 2 * kCompositorShadowReach)
+                                  .toAlignedRect());
+    keepDesktopOnly(desktop, windows);
+    keepDesktopStill(std::move(desktop));
 }
 
 void OwnWindowCover::uploadStill() {
@@ -257,6 +343,7 @@ void OwnWindowCover::uploadStill() {
     if (serial == stillSerial_) return;
     stillSerial_ = serial;
     if (!still || still->pixels.width() != stillWidth_ || still->pixels.height() != stillHeight_) {
+        freePicture(connection_, stillPicture_);
         if (still_ != XCB_NONE) xcb_free_pixmap(connection_, still_);
         still_ = XCB_NONE;
         stillWidth_ = stillHeight_ = 0;
@@ -269,6 +356,7 @@ void OwnWindowCover::uploadStill() {
         stillHeight_ = image.height();
         xcb_create_pixmap(connection_, screen_->root_depth, still_, screen_->root, uint16_t(stillWidth_),
                           uint16_t(stillHeight_));
+        stillPicture_ = makePicture(connection_, still_, *formats_->forDepth(screen_->root_depth));
     }
     // In bands of rows that each fit one request.
     const size_t rowBytes = size_t(stillWidth_) * 4;
@@ -283,26 +371,37 @@ void OwnWindowCover::uploadStill() {
 }
 
 void OwnWindowCover::paint(uint8_t* pixels, int stride) {
+    if (!formats_) return;
     if (hostNow() - oursReadAt_ > kOursRereadSeconds) stale_ = oursStale_ = true;
+    if (desktopRetakeDue()) retakeDesktop();
     if (stale_) lookAgain();
     if (!covered_.empty()) uploadStill();
     for (const Covered& covered : covered_) {
         const int x = int(covered.area.x), y = int(covered.area.y);
         const int width = int(covered.area.width), height = int(covered.area.height);
         if (!ensureScratch(width, height)) return;
-        const uint32_t black = 0;
-        xcb_change_gc(connection_, gc_, XCB_GC_FOREGROUND, &black);
         const xcb_rectangle_t all{0, 0, uint16_t(width), uint16_t(height)};
-        xcb_poly_fill_rectangle(connection_, scratch_, gc_, 1, &all);
-        if (wallpaper_ != XCB_NONE)
-            xcb_copy_area(connection_, wallpaper_, scratch_, gc_, int16_t(x), int16_t(y), 0, 0, uint16_t(width),
-                          uint16_t(height));
-        else if (still_ != XCB_NONE)  // parts outside it stay black
-            xcb_copy_area(connection_, still_, scratch_, gc_, int16_t(x), int16_t(y), 0, 0, uint16_t(width),
-                          uint16_t(height));
-        for (const Layer& layer : covered.layers)
-            xcb_copy_area(connection_, layer.pixmap, scratch_, gc_, int16_t(x - layer.x), int16_t(y - layer.y), 0, 0,
-                          uint16_t(width), uint16_t(height));
+        xcb_render_fill_rectangles(connection_, XCB_RENDER_PICT_OP_SRC, scratchPicture_, {0, 0, 0, 0xffff}, 1, &all);
+        // The desktop: the wallpaper tiles the root; the still covers it from its origin, parts outside it stay
+        // black.
+        if (wallpaper_ != XCB_NONE) {
+            xcb_render_composite(connection_, XCB_RENDER_PICT_OP_SRC, wallpaper_, XCB_NONE, scratchPicture_, int16_t(x),
+                                 int16_t(y), 0, 0, 0, 0, uint16_t(width), uint16_t(height));
+        } else if (stillPicture_ != XCB_NONE) {
+            const Rect part = intersection(covered.area, {0, 0, double(stillWidth_), double(stillHeight_)});
+            if (!part.isEmpty())
+                xcb_render_composite(connection_, XCB_RENDER_PICT_OP_SRC, stillPicture_, XCB_NONE, scratchPicture_,
+                                     int16_t(part.x), int16_t(part.y), 0, 0, int16_t(part.x - x), int16_t(part.y - y),
+                                     uint16_t(part.width), uint16_t(part.height));
+        }
+        // Each window only within its own area: beyond it Render reads nothing, which Src would paint.
+        for (const Layer& layer : covered.layers) {
+            const Rect part = intersection(covered.area, layer.outer);
+            if (part.isEmpty()) continue;
+            xcb_render_composite(connection_, layer.op, layer.picture, XCB_NONE, scratchPicture_,
+                                 int16_t(part.x - layer.outer.x), int16_t(part.y - layer.outer.y), 0, 0,
+                                 int16_t(part.x - x), int16_t(part.y - y), uint16_t(part.width), uint16_t(part.height));
+        }
         xcb_generic_error_t* error = nullptr;
         const XReply<xcb_shm_get_image_reply_t> reply(
             xcb_shm_get_image_reply(connection_,

@@ -170,7 +170,7 @@ std::expected<void, std::string> ScreenGrabber::start(const StreamSettings& sett
             cover = std::make_unique<OwnWindowCover>(
                 c, s.connection->screen(), *own,
                 Rect{double(area.x), double(area.y), double(area.width), double(area.height)});
-            cover->start();
+            if (!cover->start()) cover.reset();
         } else {
             TAVIX_LOG("capture", error, "the X display has no Composite: Tavix's own windows stay in the picture");
         }
@@ -218,6 +218,7 @@ void ScreenGrabber::State::tick() {
         }
         return grabWindow(pts);
     }
+    if (cover && cover->desktopRetakeDue()) changed = true;
     if (grabbedOnce && !changed) {
         onFrame(ScreenFrame{ScreenFrame::Status::idle, pts, nullptr, settings.contentRect});
         return;

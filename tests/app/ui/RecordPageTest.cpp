@@ -1,13 +1,16 @@
 // The recording page in a real window beside nothing else (380 wide, as the main window shows it), over the
 // real recording session on the test program's display, screen access played by a probe double and the
 // recording panel by a stand-in that stays out of the way: the idle page with and without the banner, a
-// running recording's status row, a failed start's message, the dimmed button and the banner's buttons.
+// running recording's status row, a failed start's message, a lost recording's, the dimmed button and the
+// banner's buttons.
 // Screenshots go to recorder/.
 #include "app/recorder/MoreSettingsSetup.h"
 #include "app/recorder/RecordSectionsSetup.h"
 #include "app/recorder/RecordingPanel.h"
 #include "app/recorder/StartBar.h"
 #include "app/support/RecorderRig.h"
+#include "support/EventLoopWaits.h"
+#include "support/PrivateAudioServer.h"
 #include "support/ui/UiWindow.h"
 
 #include <QQuickItem>
@@ -157,6 +160,47 @@ TEST_F(RecordPageTest, AFailedStartShowsItsWholeMessageInRoseAndTheButtonStaysUs
     EXPECT_TRUE(ui->item("startStopButton")->isEnabled());
     EXPECT_FALSE(panel.stopControl);
     ui->screenshot("recorder", "failed");
+}
+
+// The library's folder deleted while recording: after the stop the page says the recording is lost and why,
+// in the failure's place.
+TEST_F(RecordPageTest, ARecordingWhoseFolderWasDeletedIsToldAsLost) {
+    showPage();
+    pressStartStop(Case::recording);
+    ASSERT_TRUE(rig.session->packageURL());
+    const std::filesystem::path package = *rig.session->packageURL();
+    std::filesystem::remove_all(rig.library->root());
+    pressStartStop(Case::failed);
+    ASSERT_TRUE(ui->waitUntil([&] { return shown("failureText"); }));
+    EXPECT_EQ(
+        ui->item("failureText")->property("text").toString().toStdString(),
+        "这段录制已丢失：录制包文件夹 " + package.string() + " 在录制途中被删除或移走了，录下的内容都没有保存下来。");
+    EXPECT_TRUE(ui->item("startStopButton")->isEnabled());
+    ui->screenshot("recorder", "recording-lost");
+}
+
+// The sound server dies while recording with system audio: after the stop the page names the stream that ended
+// and why, in amber under the button.
+TEST_F(RecordPageTest, SoundThatEndedWhileRecordingIsNamedAfterTheStop) {
+    auto server = testing::PrivateAudioServer::start();
+    ASSERT_TRUE(server) << server.error();
+    rig.toggles->setSystemAudio(true);
+    showPage();
+    pressStartStop(Case::recording);
+    testing::processEventsFor(500);
+    (*server)->crash();
+    ASSERT_TRUE(ui->waitUntil([&] { return !rig.session->endedSideStreams().empty(); }, 10000));
+    pressStartStop(Case::finished);
+    const std::string notice =
+        "系统声音：系统声音在录制途中断开了（声音服务器停止，或输出设备被移除），之后的系统声音没有录下。"
+        "画面已保存，但这部分素材不完整。";
+    EXPECT_EQ(rig.session->cameraWarning(), notice);
+    ui->waitFrames();
+    QQuickItem* shownNotice = ui->item("startNotice");
+    ASSERT_TRUE(shownNotice);
+    EXPECT_TRUE(shownNotice->isVisible());
+    EXPECT_EQ(shownNotice->property("text").toString().toStdString(), notice);
+    ui->screenshot("recorder", "sound-ended-while-recording");
 }
 
 TEST_F(RecordPageTest, EachTimeThePageComesOnScreenThePermissionsAreReadAgainOnce) {

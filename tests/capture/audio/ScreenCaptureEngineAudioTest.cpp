@@ -3,10 +3,12 @@
 #include "capture/ScreenCaptureEngine.h"
 
 #include "base/concurrency/HostClock.h"
+#include "capture/support/CaptureEngineFixture.h"
 #include "platform/media/VideoFrameReader.h"
 #include "support/PrivateAudioServer.h"
 #include "support/PrivateDisplayTest.h"
 #include "support/ScopedEnv.h"
+#include "support/MediaFixtures.h"
 #include "support/ScratchFolder.h"
 #include "support/SoundFixtures.h"
 #include "support/TonePlayer.h"
@@ -49,8 +51,8 @@ protected:
         audioServer_ = std::move(*server);
     }
 
-    // Starts a capture of the whole display with system audio; the first frame's time.
-    std::optional<double> start(ScreenCaptureEngine& engine) {
+    // Starts a capture of the whole display, with system audio unless told otherwise; the first frame's time.
+    std::optional<double> start(ScreenCaptureEngine& engine, bool systemAudio = true) {
         std::promise<double> first;
         std::future<double> firstFrame = first.get_future();
         engine.onFirstFrame = [&first](double pts) { first.set_value(pts); };
@@ -58,7 +60,7 @@ protected:
         config.displayID = helper_->firstOutput();
         config.scope = CaptureScope::display(config.displayID);
         config.outputURL = movie();
-        config.capturesSystemAudio = true;
+        config.capturesSystemAudio = systemAudio;
         const auto started = engine.start(config);
         EXPECT_TRUE(started) << started.error().description();
         if (!started || firstFrame.wait_for(std::chrono::seconds(10)) != std::future_status::ready) return std::nullopt;
@@ -151,6 +153,69 @@ TEST_F(SystemAudioTest, AFlashPaintedWithAClickLandsWithinTwoFramesOfIt) {
         // measured): together in the file.
         EXPECT_NEAR(heard - *seen, *clicked - painted, 2.0 / 60) << "heard " << heard << " seen " << *seen;
         return;
+    }
+}
+
+// What a killed recorder leaves is what is on disk at that moment: every fragment cut so far. On a still screen,
+// one that changes now and then, and a busy one, with sound playing and without, the picture and the sound on
+// disk never fall more than a fragment behind the recording (1 s fragments here, 10 s in a recording), and the
+// picture reaches as far as the sound: the last picture is carried to the cut, every picture before it is in.
+TEST_F(SystemAudioTest, ThePictureAndTheSoundOnDiskStayWithinAFragmentOfTheRecording) {
+    constexpr double kFragment = 1.0;
+    constexpr double kRecording = 3.3;
+    // What the check may lag: a cut comes at the first frame tick after the interval, the encoders and the
+    // file take a moment, and so does the reading of the file.
+    constexpr double kSlack = 0.35;
+    // At a cut the encoder still holds the last AAC frames (21 ms each).
+    constexpr double kSoundShortOfTheCut = 0.1;
+    struct ScreenCase {
+        const char* name;
+        double changesPerSecond;  // 0: a still screen
+        bool sound;
+    };
+    startAudioServer();
+    testing::TonePlayer player(testing::kSystemToneHz);
+    ASSERT_TRUE(player.playing());
+    for (const ScreenCase& screen : {ScreenCase{"still, with sound", 0, true},
+                                     {"changing now and then, with sound", 2.2, true},
+                                     {"busy, with sound", 30, true},
+                                     {"changing now and then", 2.2, false},
+                                     {"busy", 30, false}}) {
+        SCOPED_TRACE(screen.name);
+        if (screen.sound) player.play(kRecording + 2);
+        ScreenCaptureEngine engine(ScreenCaptureEngine::Setup{server_->display(), kFragment});
+        const std::optional<double> first = start(engine, screen.sound);
+        ASSERT_TRUE(first);
+        std::optional<testing::Painter> painter;
+        if (screen.changesPerSecond > 0)
+            painter.emplace(server_->display(), backdrop_, Rect{0, 0, kWidth, kHeight}, screen.changesPerSecond);
+        // How far each fell behind the recording at worst; how far the sound reached beyond the picture's
+        // last frame (which lasts a frame).
+        double pictureLag = 0, soundLag = 0, soundBeyondPicture = 0;
+        while (hostNow() - *first < kRecording) {
+            sleepFor(0.2);
+            const double elapsed = hostNow() - *first;
+            const media::testing::MovieReach onDisk = media::testing::probeMovieReach(movie());
+            const double picture = onDisk.lastPicture.value_or(0);
+            pictureLag = std::max(pictureLag, elapsed - picture);
+            if (!screen.sound) continue;
+            const double sound = onDisk.soundEnd.value_or(0);
+            soundLag = std::max(soundLag, elapsed - sound);
+            soundBeyondPicture = std::max(soundBeyondPicture, sound - (picture + 1.0 / 60));
+        }
+        painter.reset();
+        const ScreenCaptureEngine::Report report = engine.stop();
+        EXPECT_FALSE(report.interrupted);
+        EXPECT_LE(pictureLag, kFragment + kSlack) << "the picture on disk fell more than a fragment behind";
+        if (screen.sound) {
+            EXPECT_TRUE(report.hasSystemAudio);
+            EXPECT_LE(soundLag, kFragment + kSlack + kSoundShortOfTheCut) << "the sound on disk fell behind";
+            EXPECT_LE(soundBeyondPicture, 0.005) << "the picture on disk ended before the sound";
+        }
+        std::printf(
+            "%s: on disk at worst %.3f s of picture and %.3f s of sound behind the recording, the sound "
+            "%.3f s beyond the picture\n",
+            screen.name, pictureLag, soundLag, soundBeyondPicture);
     }
 }
 

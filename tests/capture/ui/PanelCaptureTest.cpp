@@ -2,8 +2,10 @@
 // four-coloured window with both panels standing on it, and screen.mov shows the pattern where they stand;
 // on the bare desktop (no window beneath, no wallpaper pixmap) it shows the desktop as the screen did, also
 // after the panel moved, and as the desktop changes beneath it (a window closed or moved away leaves the
-// desktop, a clock beneath keeps running, a new wallpaper comes in); the panel's pulsing dot alone leaves a
-// still screen idle. A real mark hot key lights the panel's chip.
+// desktop, a clock beneath keeps running, a new wallpaper comes in, the wallpaper goes); windows of every
+// depth, 32-bit ARGB ones too, mapped or restacked where the panel stands show there as on screen, on a
+// patterned wallpaper that a smear could not pass for; the panel's pulsing dot alone leaves a still screen idle.
+// A real mark hot key lights the panel's chip.
 #include "capture/RecordingHUD.h"
 #include "capture/RecordingPanelModel.h"
 #include "base/concurrency/HostClock.h"
@@ -73,6 +75,13 @@ protected:
         return rig_.session->state().package();
     }
     uint32_t firstDisplay();
+    Rect showPanelAndRecordTheBand();
+    // Stops the recording, hides the panel and gives the root a plain black background again.
+    struct Stopped {
+        std::filesystem::path package;
+        double firstFrame = 0;  // host seconds
+    };
+    Stopped stopAndClear(testing::X11HelperClient& helper);
 
     std::unique_ptr<TestWindowProcess> pattern_;
     testing::PanelRig rig_;
@@ -93,6 +102,34 @@ bool screenShows(testing::X11HelperClient& helper, int x, int y, uint32_t rgb) {
 uint32_t rgbAt(const media::RgbaImage& picture, int x, int y) {
     const uint8_t* rgba = picture.pixel(x, y);
     return uint32_t(rgba[0]) << 16 | uint32_t(rgba[1]) << 8 | rgba[2];
+}
+
+// The middle of the pattern's square that holds a root pixel's column or row: what the movie keeps sharp.
+int squareCentre(int pixel) {
+    constexpr int square = testing::X11HelperClient::kPatternSquare;
+    return pixel - pixel % square + square / 2;
+}
+
+// The band of the screen a recording of it shows at a moment (root pixels y kBandTopPx on, the whole width).
+media::RgbaImage bandAt(const std::filesystem::path& package, double moment, double firstFrame) {
+    auto movie = media::VideoFrameReader::open(package / package::kScreenFile);
+    EXPECT_TRUE(movie) << movie.error().message;
+    media::VideoFrame frame;
+    if (!movie) return {};
+    auto found = movie->frameOnDisplayAt(moment - firstFrame, frame);
+    EXPECT_TRUE(found && *found) << "no frame at " << moment - firstFrame;
+    return frame.image;
+}
+
+// The screen's band (live, 0xRRGGBB rows) above the recording's at the same moment, for the eye.
+void saveSideBySide(const std::vector<uint32_t>& live, const media::RgbaImage& recorded, const QString& name) {
+    const int width = recorded.width, height = recorded.height;
+    QImage both(width, 2 * height, QImage::Format_RGB32);
+    for (int row = 0; row < height; ++row)
+        std::copy_n(live.begin() + row * width, width, reinterpret_cast<uint32_t*>(both.scanLine(row)));
+    QPainter(&both).drawImage(
+        0, height, QImage(recorded.pixels.data(), width, height, recorded.stride(), QImage::Format_RGBA8888));
+    both.save(testing::screenshotPath("capture", name));
 }
 
 uint32_t PanelCaptureTest::firstDisplay() {
@@ -223,17 +260,9 @@ TEST_F(PanelCaptureTest, TheDesktopChangingBeneathThePanelIsRecordedAsTheScreenS
         },
         10000));
 
-    RecordingHUD::shared().show(std::nullopt, *rig_.session, rig_.shortcuts.get(), [] {});
-    QWindow* shown = RecordingHUD::shared().panelWindow();
-    ASSERT_TRUE(processEventsUntil([&] { return shown->isExposed(); }, 5000));
-    processEventsFor(300);
-    ASSERT_EQ(shown->position(), QPoint(px, py));
     // The whole width of the screen: the windows reach beyond the band of the other tests.
-    const Rect band{0, 16, 1280, 192};
-    rig_.session->start(std::nullopt, false, nullptr, false, false, CameraMode::zoom,
-                        CaptureScope::region(firstDisplay(), band), false, std::nullopt);
-    ASSERT_TRUE(processEventsUntil([&] { return rig_.session->state().kind() != Case::preparing; }, 60000));
-    ASSERT_EQ(rig_.session->state().kind(), Case::recording) << rig_.session->state().debugText();
+    showPanelAndRecordTheBand();
+    ASSERT_EQ(rig_.session->state().kind(), Case::recording);
     processEventsFor(1000);
 
     const double changedAt = hostNow();
@@ -247,27 +276,12 @@ TEST_F(PanelCaptureTest, TheDesktopChangingBeneathThePanelIsRecordedAsTheScreenS
     const double liveAt = hostNow();
     const std::vector<uint32_t> live = helper.screenPixels(0, kBandTopPx, 1280, 192);
     processEventsFor(500);
-    const std::filesystem::path package = stop();
-    RecordingHUD::shared().hide();
-    helper.setRootBackground(0);
-    ASSERT_TRUE(rig_.session->lastCaptureReport() && rig_.session->lastCaptureReport()->firstFramePTS);
-    const double firstFrame = *rig_.session->lastCaptureReport()->firstFramePTS;
-
-    auto movie = media::VideoFrameReader::open(package / package::kScreenFile);
-    ASSERT_TRUE(movie) << movie.error().message;
-    media::VideoFrame frame;
-    auto found = movie->frameOnDisplayAt(liveAt - firstFrame, frame);
-    ASSERT_TRUE(found && *found);
-    const media::RgbaImage& recorded = frame.image;
+    const auto [package, firstFrame] = stopAndClear(helper);
+    const media::RgbaImage recorded = bandAt(package, liveAt, firstFrame);
     ASSERT_EQ(recorded.width, 1280);
     ASSERT_EQ(recorded.height, 192);
     // The screen and the recording at that moment, one above the other.
-    QImage both(1280, 2 * 192, QImage::Format_RGB32);
-    for (int row = 0; row < 192; ++row)
-        std::copy_n(live.begin() + row * 1280, 1280, reinterpret_cast<uint32_t*>(both.scanLine(row)));
-    QPainter(&both).drawImage(0, 192,
-                              QImage(recorded.pixels.data(), 1280, 192, recorded.stride(), QImage::Format_RGBA8888));
-    both.save(testing::screenshotPath("capture", "desktop-changing-beneath-the-panel"));
+    saveSideBySide(live, recorded, "desktop-changing-beneath-the-panel");
 
     const int y = middleY - kBandTopPx;
     testing::expectColours(recorded,
@@ -280,8 +294,9 @@ TEST_F(PanelCaptureTest, TheDesktopChangingBeneathThePanelIsRecordedAsTheScreenS
 
     // The clock beneath the panel runs with the clock beside it, from the first frame to the last, and on
     // after the desktop beneath it changed.
-    movie = media::VideoFrameReader::open(package / package::kScreenFile);
+    auto movie = media::VideoFrameReader::open(package / package::kScreenFile);
     ASSERT_TRUE(movie) << movie.error().message;
+    media::VideoFrame frame;
     int frames = 0, agreeing = 0, ticksBeneath = 0, ticksBeside = 0, ticksAfterTheChange = 0;
     std::optional<uint32_t> lastBeneath, lastBeside;
     const auto ticked = [](std::optional<uint32_t> before, uint32_t now) {
@@ -334,6 +349,139 @@ TEST_F(PanelCaptureTest, ANewWallpaperBeneathThePanelIsRecorded) {
     const int y = int(panel.y + panel.height / 2) - kBandTopPx;
     testing::expectColours(picture, {{int(panel.x) + 20, y, kSecond}, {int(panel.x) + 300, y, kSecond}},
                            "the new wallpaper where the panel stands");
+}
+
+PanelCaptureTest::Stopped PanelCaptureTest::stopAndClear(testing::X11HelperClient& helper) {
+    Stopped stopped{stop()};
+    RecordingHUD::shared().hide();
+    helper.setRootBackground(0);
+    const auto& report = rig_.session->lastCaptureReport();
+    EXPECT_TRUE(report && report->firstFramePTS);
+    if (report && report->firstFramePTS) stopped.firstFrame = *report->firstFramePTS;
+    return stopped;
+}
+
+// Starts a recording of the whole width of the band with the panel shown where it stands by default; its place.
+Rect PanelCaptureTest::showPanelAndRecordTheBand() {
+    const Rect panel = RecordingHUD::placement(PanelSpot::bottomCentre, {});
+    RecordingHUD::shared().show(std::nullopt, *rig_.session, rig_.shortcuts.get(), [] {});
+    QWindow* shown = RecordingHUD::shared().panelWindow();
+    EXPECT_TRUE(processEventsUntil([&] { return shown->isExposed(); }, 5000));
+    processEventsFor(300);
+    EXPECT_EQ(shown->position(), QPoint(int(panel.x), int(panel.y)));
+    rig_.session->start(std::nullopt, false, nullptr, false, false, CameraMode::zoom,
+                        CaptureScope::region(firstDisplay(), Rect{0, 16, 1280, 192}), false, std::nullopt);
+    EXPECT_TRUE(processEventsUntil([&] { return rig_.session->state().kind() != Case::preparing; }, 60000));
+    EXPECT_EQ(rig_.session->state().kind(), Case::recording) << rig_.session->state().debugText();
+    return panel;
+}
+
+// Other programs' windows where the panel stands, mapped after the still of the desktop was taken: a green
+// 32-bit ARGB window (opaque, as toolkits draw them) and a yellow 24-bit one over part of it, then the green one
+// raised over the yellow one, and a red ARGB popup (override-redirect: above everything, the panel too). On a
+// patterned wallpaper, which no smear of the desktop around could pass for. The recording shows each where the
+// panel stands as the screen shows it beside the panel, and the pattern between them.
+TEST_F(PanelCaptureTest, WindowsOfEveryDepthWhereThePanelStandsAreRecordedAsTheScreenShowsThem) {
+    pattern_.reset();
+    testing::X11HelperClient helper(std::getenv("DISPLAY"));
+    constexpr uint32_t kDark = 0x304050, kLight = 0xc0b0a0;
+    constexpr uint32_t kGreen = 0x20c040, kYellow = 0xe0d020, kRed = 0xe02020;
+    helper.setRootPattern(kDark, kLight);
+    const Rect panel = showPanelAndRecordTheBand();
+    ASSERT_EQ(rig_.session->state().kind(), Case::recording);
+    const int px = int(panel.x), py = int(panel.y), middleY = py + int(panel.height) / 2;
+    processEventsFor(600);
+
+    // Each reaches 30 pixels above the panel, where the screen shows it.
+    auto argb = testing::X11HelperClient::NewWindow::of({panel.x - 40, panel.y - 30, 220, 110}, "ARGB", "TestWindow");
+    argb.argb = true;
+    argb.backgroundPixel = 0xff000000 | kGreen;
+    const xcb_window_t green = helper.createWindow(argb);
+    auto plain =
+        testing::X11HelperClient::NewWindow::of({panel.x + 150, panel.y - 30, 120, 110}, "Plain", "TestWindow");
+    plain.backgroundPixel = kYellow;
+    helper.createWindow(plain);
+    auto popup = testing::X11HelperClient::NewWindow::of({panel.x + 280, panel.y - 30, 30, 60}, "Popup", "TestWindow");
+    popup.argb = true;
+    popup.overrideRedirect = true;
+    popup.backgroundPixel = 0xff000000 | kRed;
+    helper.createWindow(popup);
+    helper.sync();
+    ASSERT_TRUE(screenShows(helper, px + 20, py - 20, kGreen));
+    ASSERT_TRUE(screenShows(helper, px + 160, py - 20, kYellow)) << "the yellow window over the green one";
+    ASSERT_TRUE(screenShows(helper, px + 290, py - 20, kRed));
+    processEventsFor(600);
+    const double mappedAt = hostNow();
+    processEventsFor(300);
+    helper.raise(green);
+    ASSERT_TRUE(screenShows(helper, px + 160, py - 20, kGreen)) << "the green window raised over the yellow one";
+    processEventsFor(600);
+    const double raisedAt = hostNow();
+    const std::vector<uint32_t> live = helper.screenPixels(0, kBandTopPx, 1280, 192);
+    processEventsFor(300);
+    const auto [package, firstFrame] = stopAndClear(helper);
+
+    const int y = middleY - kBandTopPx;
+    const auto pattern = [&](int x, int rootY) {
+        x = squareCentre(x);
+        rootY = squareCentre(rootY);
+        return testing::ColourAt{x, rootY - kBandTopPx, testing::X11HelperClient::patternAt(x, rootY, kDark, kLight)};
+    };
+    const media::RgbaImage mapped = bandAt(package, mappedAt, firstFrame);
+    ASSERT_EQ(mapped.height, 192);
+    testing::expectColours(mapped,
+                           {{px + 20, y, kGreen},
+                            {px + 100, y, kGreen},
+                            {px + 160, y, kYellow},
+                            {px + 230, y, kYellow},
+                            {px + 295, y, kRed},
+                            pattern(px + 318, middleY),
+                            pattern(px + 326, middleY),
+                            pattern(px + 334, py + 8)},
+                           "the windows mapped where the panel stands");
+    const media::RgbaImage raised = bandAt(package, raisedAt, firstFrame);
+    ASSERT_EQ(raised.height, 192);
+    testing::expectColours(raised,
+                           {{px + 20, y, kGreen},
+                            {px + 160, y, kGreen},
+                            {px + 230, y, kYellow},
+                            {px + 295, y, kRed},
+                            pattern(px + 318, middleY),
+                            pattern(px + 326, middleY)},
+                           "the green window raised where the panel stands");
+    saveSideBySide(live, raised, "windows-of-every-depth-beneath-the-panel");
+}
+
+// The patterned wallpaper's properties removed while recording, as `xprop -root -remove _XROOTPMAP_ID` does: a
+// compositing manager then paints its own background, while a bare or managed display keeps showing the root's
+// pattern. The panel's place shows the desktop as the screen shows it now, never a patch of a pattern that is
+// gone: each point as the screen shows the point whole pattern tiles beside the panel.
+TEST_F(PanelCaptureTest, ThePanelsPlaceFollowsTheDesktopWhenTheWallpaperGoes) {
+    pattern_.reset();
+    testing::X11HelperClient helper(std::getenv("DISPLAY"));
+    constexpr uint32_t kDark = 0x304050, kLight = 0xc0b0a0;
+    helper.setRootPattern(kDark, kLight);
+    const Rect panel = showPanelAndRecordTheBand();
+    ASSERT_EQ(rig_.session->state().kind(), Case::recording);
+    const int px = int(panel.x), py = int(panel.y);
+    processEventsFor(600);
+    helper.removeWallpaperProperties();
+    processEventsFor(1500);
+    const double liveAt = hostNow();
+    const std::vector<uint32_t> live = helper.screenPixels(0, kBandTopPx, 1280, 192);
+    processEventsFor(300);
+    const auto [package, firstFrame] = stopAndClear(helper);
+
+    const media::RgbaImage recorded = bandAt(package, liveAt, firstFrame);
+    ASSERT_EQ(recorded.height, 192);
+    constexpr int kBeside = 6 * testing::X11HelperClient::kPatternTile;  // right of the panel, in the same phase
+    std::vector<testing::ColourAt> points;
+    for (const int x : {squareCentre(px + 10), squareCentre(px + 100), squareCentre(px + 170), squareCentre(px + 250),
+                        squareCentre(px + 330)})
+        for (const int rootY : {squareCentre(py + 4), squareCentre(py + 20), squareCentre(py + 40)})
+            points.push_back({x, rootY - kBandTopPx, live[size_t(rootY - kBandTopPx) * 1280 + size_t(x + kBeside)]});
+    testing::expectColours(recorded, points, "the desktop where the panel stands, as beside it");
+    saveSideBySide(live, recorded, "wallpaper-gone-beneath-the-panel");
 }
 
 }  // namespace

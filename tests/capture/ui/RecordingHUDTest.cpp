@@ -1,5 +1,6 @@
 // The recording panel and the camera panel on a real display: where they stand, how they float, what they
-// show (screenshots of the idle panel, lit and active chips, marks off and the camera card), the stop
+// show (screenshots of the idle panel, lit and active chips, marks off, sound that ended while recording and
+// the camera card), the stop
 // button under a real click, the chip flash of two quick marks, and the windows show hides and hide brings
 // back.
 #include "capture/CameraPreviewModel.h"
@@ -10,6 +11,7 @@
 #include "platform/x11/OwnPanels.h"
 #include "PanelRig.h"
 #include "support/EventLoopWaits.h"
+#include "support/PrivateAudioServer.h"
 #include "support/TestDesktop.h"
 #include "support/TestWindowProcess.h"
 #include "support/TwoMonitors.h"
@@ -33,6 +35,7 @@ namespace {
 using testing::processEventsFor;
 using testing::processEventsUntil;
 using Kind = RecordedEvent::Kind;
+using Case = RecordingSession::State::Case;
 
 bool contains(const std::vector<std::string>& names, const std::string& name) {
     return std::find(names.begin(), names.end(), name) != names.end();
@@ -174,6 +177,43 @@ TEST_F(RecordingHUDTest, ThePanelsStandOnTheMonitorOfTavixsWindow) {
 }
 
 // Through the window manager when one runs (it moves the window while the button is held), by hand without.
+// The sound server dies while recording with system audio and the microphone: the panel says so at once, in a
+// word beside the chips and naming the streams where there is room (screenshots), and the recording goes on.
+TEST_F(RecordingHUDTest, ThePanelTellsOfSoundThatEndedWhileRecording) {
+    auto server = testing::PrivateAudioServer::start();
+    ASSERT_TRUE(server) << server.error();
+    testing::X11HelperClient helper(std::getenv("DISPLAY"));
+    rig_.session->start(std::nullopt, false, rig_.shortcuts.get(), true, true, CameraMode::zoom,
+                        CaptureScope::display(helper.firstOutput()), false, std::nullopt);
+    ASSERT_TRUE(processEventsUntil([&] { return rig_.session->state().kind() != Case::preparing; }, 60000));
+    ASSERT_EQ(rig_.session->state().kind(), Case::recording) << rig_.session->state().debugText();
+    ASSERT_NO_FATAL_FAILURE(showPanel());
+    RecordingPanelModel& model = *RecordingHUD::shared().panelModel();
+    EXPECT_TRUE(model.noticeText().isEmpty());
+    EXPECT_FALSE(panelItem("noticeText")->isVisible());
+    processEventsFor(500);
+
+    (*server)->crash();
+    ASSERT_TRUE(processEventsUntil([&] { return rig_.session->endedSideStreams().size() == 2; }, 10000));
+    processEventsFor(100);
+    EXPECT_EQ(model.noticeText().toStdString(), "⚠ 素材中断");
+    QQuickItem* notice = panelItem("noticeText");
+    EXPECT_TRUE(notice->isVisible());
+    EXPECT_FALSE(notice->property("truncated").toBool()) << "the word fits beside the chips";
+    screenshot(&panelView(), "recording-panel-sound-lost");
+
+    rig_.shortcuts->setManualMarksEnabled(false);
+    processEventsFor(100);
+    EXPECT_EQ(model.noticeText().toStdString(), "⚠ 系统声音、麦克风已中断");
+    EXPECT_FALSE(notice->property("truncated").toBool()) << "the streams are named in full";
+    screenshot(&panelView(), "recording-panel-sound-lost-marks-off");
+    EXPECT_EQ(rig_.session->state().kind(), Case::recording) << "the picture goes on";
+
+    rig_.session->stop();
+    ASSERT_TRUE(processEventsUntil([&] { return rig_.session->state().kind() != Case::finishing; }, 60000));
+    EXPECT_EQ(rig_.session->state().kind(), Case::finished) << rig_.session->state().debugText();
+}
+
 TEST_F(RecordingHUDTest, TheBackgroundDragsThePanel) {
     showPanel();
     QQuickView& view = panelView();

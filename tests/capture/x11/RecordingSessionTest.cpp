@@ -274,6 +274,37 @@ TEST_F(RecordingSessionTest, AMetaJsonThatCannotBeWrittenFailsTheFinishAndKeepsT
     EXPECT_TRUE(session_->canRestart());
 }
 
+// The library's folder deleted while recording (`rm -rf`), or the package's screen.mov: at the stop the session
+// says the recording is lost and why, not that its media were kept and only the index failed; nothing is
+// written in its place, and the next recording goes on as usual.
+TEST_F(RecordingSessionTest, APackageDeletedWhileRecordingIsToldAsLost) {
+    startRecording();
+    std::filesystem::path package = *session_->packageURL();
+    std::filesystem::remove_all(libraryRoot());
+    spin(0.3);
+    session_->stop();
+    ASSERT_TRUE(waitForState(Case::failed));
+    EXPECT_EQ(session_->state().message(), "这段录制已丢失：录制包文件夹 " + package.string() +
+                                               " 在录制途中被删除或移走了，录下的内容都没有保存下来。");
+    EXPECT_FALSE(std::filesystem::exists(package));
+    EXPECT_FALSE(std::filesystem::exists(libraryRoot())) << "nothing is made again";
+
+    startRecording();
+    package = *session_->packageURL();
+    std::filesystem::remove(package / "screen.mov");
+    spin(0.3);
+    session_->stop();
+    ASSERT_TRUE(waitForState(Case::failed));
+    EXPECT_EQ(session_->state().message(),
+              "这段录制已丢失：录制包 " + package.string() + " 里的 screen.mov 在录制途中被删除了，画面没有保存下来。");
+    EXPECT_TRUE(std::filesystem::exists(package / "events.jsonl")) << "what is left stays";
+    EXPECT_FALSE(files::isFolderLocked(package));
+
+    const std::filesystem::path next = recordBriefly();
+    EXPECT_TRUE(std::filesystem::exists(next / "screen.mov"));
+    EXPECT_TRUE(std::filesystem::exists(next / "meta.json"));
+}
+
 TEST_F(RecordingSessionTest, ACameraWriterFailureJoinsTheScreensInterruption) {
     startRecording({.camera = true});
     {

@@ -202,7 +202,8 @@ TEST_F(InspectorTest, TheSourcePanelListsTheRecordingsFactsAndWarnsOfAnInterrupt
     const auto package =
         writePackage(page.rig.root, "20250314-093015.recording",
                      R"({"version":1,"captureWidth":2880,"captureHeight":1800,"fps":60,"interrupted":true,)"
-                     R"("interruptReason":"显示器断开","cameraMode":"3D 透视"})",
+                     R"("interruptReason":"系统声音：系统声音在录制途中断开了（声音服务器停止，或输出设备被移除），)"
+                     R"(之后的系统声音没有录下","cameraMode":"3D 透视"})",
                      R"({"t":1.5,"type":"click","x":0.4,"y":0.5,"button":"left","clickCount":1})"
                      "\n"
                      R"({"t":12.3456,"type":"move","x":0.5,"y":0.5})"
@@ -220,6 +221,10 @@ TEST_F(InspectorTest, TheSourcePanelListsTheRecordingsFactsAndWarnsOfAnInterrupt
             << label;
     QQuickItem* warning = page.item("interrupted");
     EXPECT_TRUE(warning->isVisible());
+    EXPECT_EQ(warning->property("text").toString(),
+              "此录制曾被中断：系统声音：系统声音在录制途中断开了（声音服务器停止，或输出设备被移除），"
+              "之后的系统声音没有录下");
+    EXPECT_LE(warning->width(), page.item("inspector")->width()) << "the reason wraps within the panel";
     EXPECT_EQ(warning->property("color").value<QColor>().rgb(), look::Palette::warn().rgb());
     page.window().screenshot("editor", "source-interrupted", page.item("inspector"));
 }

@@ -1,10 +1,10 @@
-#include "capture/DesktopOnlyStill.h"
+#include "platform/x11/DesktopOnlyStill.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <optional>
 
-namespace tavix {
+namespace tavix::x11 {
 
 void keepDesktopOnly(QImage& still, const std::vector<QRect>& notDesktop) {
     const int width = still.width(), height = still.height();
@@ -63,4 +63,4 @@ void keepDesktopOnly(QImage& still, const std::vector<QRect>& notDesktop) {
     }
 }
 
-}  // namespace tavix
+}  // namespace tavix::x11

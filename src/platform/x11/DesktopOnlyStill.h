@@ -10,8 +10,8 @@
 #include <QRect>
 #include <vector>
 
-namespace tavix {
+namespace tavix::x11 {
 
 void keepDesktopOnly(QImage& still, const std::vector<QRect>& notDesktop);
 
-}  // namespace tavix
+}  // namespace tavix::x11
