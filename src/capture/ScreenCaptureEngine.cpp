@@ -86,6 +86,10 @@ struct ScreenCaptureEngine::State {
     std::optional<double> lastPTS;        // of the last frame appended, the tail included
     std::optional<double> fragmentBegan;  // host seconds: the first frame, then the last fragment cut
     std::optional<x11::ScreenFrame> lastCompleteBuffer;
+    // The newest picture the writer had no room for. It is written as soon as there is room (at a cut and
+    // at the end in any case) unless a newer one is written first: a screen that stands still after it
+    // would otherwise never show it.
+    std::optional<x11::ScreenFrame> heldBack;
     std::optional<double> lastAnyPTS;
     int64_t completeFrames = 0;
     int64_t idleFrames = 0;
@@ -247,6 +251,7 @@ void ScreenCaptureEngine::handleSample(const x11::ScreenFrame& frame) {
             s.lastAnyPTS = frame.pts;
             ++s.idleFrames;
             writeSoundUntil(frame.pts);
+            writeHeldBack(false);
             cutFragmentIfDue(frame.pts, false);
         }
         return;
@@ -257,6 +262,7 @@ void ScreenCaptureEngine::handleSample(const x11::ScreenFrame& frame) {
         if (s.sessionStarted) {
             s.lastAnyPTS = frame.pts;
             writeSoundUntil(frame.pts);
+            writeHeldBack(false);
             cutFragmentIfDue(frame.pts, false);
             countDropped();
         }
@@ -279,13 +285,33 @@ void ScreenCaptureEngine::handleSample(const x11::ScreenFrame& frame) {
     const bool taken = cutFragmentIfDue(frame.pts, true)
                            ? s.videoInput->appendEvenIfBusy(pictureOf(*frame.image), frame.pts)
                            : s.videoInput->append(pictureOf(*frame.image), frame.pts);
+    s.lastAnyPTS = frame.pts;
+    // A picture still held back is lost to this newer one, written now or held back in its place.
+    if (s.heldBack) countDropped();
+    s.heldBack.reset();
     if (!taken) {
-        countDropped();
+        s.heldBack = frame;
         return;
     }
-    s.lastPTS = s.lastCompletePTS = s.lastAnyPTS = frame.pts;
+    noteWritten(frame);
+}
+
+void ScreenCaptureEngine::noteWritten(const x11::ScreenFrame& frame) {
+    State& s = *state_;
+    s.lastPTS = s.lastCompletePTS = frame.pts;
     ++s.completeFrames;
     s.lastCompleteBuffer = frame;
+}
+
+void ScreenCaptureEngine::writeHeldBack(bool evenIfBusy) {
+    State& s = *state_;
+    if (!s.heldBack || !s.videoInput) return;
+    const media::PictureView picture = pictureOf(*s.heldBack->image);
+    const bool taken = evenIfBusy ? s.videoInput->appendEvenIfBusy(picture, s.heldBack->pts)
+                                  : s.videoInput->append(picture, s.heldBack->pts);
+    if (!taken) return;
+    noteWritten(*s.heldBack);
+    s.heldBack.reset();
 }
 
 bool ScreenCaptureEngine::cutFragmentIfDue(double pts, bool newPicture) {
@@ -296,6 +322,7 @@ bool ScreenCaptureEngine::cutFragmentIfDue(double pts, bool newPicture) {
     // The last picture lasts until the cut, however long ago it came (a still screen, or one that changes
     // now and then) and however far the sound reaches: like the static tail, it is written again a frame
     // before the cut.
+    writeHeldBack(true);
     const media::PictureView last = pictureOf(*s.lastCompleteBuffer->image);
     const double carried = pts - kTailFrameSeconds;
     if (carried > *s.lastPTS && s.videoInput->appendEvenIfBusy(last, carried)) s.lastPTS = carried;
@@ -432,6 +459,7 @@ ScreenCaptureEngine::Report ScreenCaptureEngine::stop(std::optional<double> endP
             state_->videoInput = nullptr;
             state_->audioInput = nullptr;
             state_->lastCompleteBuffer.reset();
+            state_->heldBack.reset();
         });
     }
     Report result;
@@ -441,6 +469,7 @@ ScreenCaptureEngine::Report ScreenCaptureEngine::stop(std::optional<double> endP
 
 void ScreenCaptureEngine::appendStaticTail(std::optional<double> recordingEnd) {
     State& s = *state_;
+    writeHeldBack(true);
     // Also after a single complete frame: a still screen gives one, and the movie must still span the
     // recording in every player.
     if (s.lastCompleteBuffer && s.videoInput && s.firstPTS && s.lastPTS &&

@@ -163,6 +163,10 @@ private:
     bool cutFragmentIfDue(double pts, bool newPicture);
     // A complete or missed frame that could not be written.
     void countDropped();
+    // A complete frame is in the movie: the last picture, its time and the count.
+    void noteWritten(const x11::ScreenFrame& frame);
+    // The picture held back, when the writer takes it now (evenIfBusy: also without room, at a cut or the end).
+    void writeHeldBack(bool evenIfBusy);
     void trackContentRect(const Rect& rect);
     void checkWriterFailure();
     // On the queue: the system audio ended before the recording did.
