@@ -112,6 +112,9 @@ public:
         std::function<std::unique_ptr<OneShotTimer>()> makeTimer;  // the autosave timer
         std::function<bool()> rendererAvailable;                   // whether the compositor can run here
         RecordingLibrary* library = nullptr;                       // the recordings menu's source
+        // Whether a recording whose screen movie shows no picture is refused (see open). A controller that
+        // shows nothing (the command line's edit round trip on its media-less package) opens it all the same.
+        bool refusesRecordingsWithoutPicture = true;
     };
 
     // Undo snapshots kept at most.
@@ -176,10 +179,12 @@ public:
     // Saves the open recording's edits, then opens the package synchronously: the project, its edit
     // document (a corrupt one is backed up and replaced by the defaults, with a message in loadError),
     // the cursor track, the segments (restored from the document, or inferred when it holds none) and the
-    // camera track. A package that cannot be loaded leaves the open recording in place (its undo history
-    // emptied) and sets loadError. A screen movie without a picture that plays is found out later, by the
-    // player: loadError then says so, the recording stays open. Opening itself saves nothing and records
-    // no undo snapshot.
+    // camera track. A package that cannot be loaded, whose screen movie has no picture that plays (missing,
+    // damaged: the player's first picture is waited for; see Services) or whose cursor track does not fit in
+    // memory leaves
+    // the open recording in place (its undo history emptied) and sets loadError. Memory that runs out after
+    // that point leaves no recording open, with loadError. Opening itself saves nothing and records no undo
+    // snapshot.
     void open(const std::filesystem::path& package);
     Q_INVOKABLE void open(const QString& package) { open(std::filesystem::path(package.toStdString())); }
     // Opens the newest recording of the library; with none, loadError says so.
@@ -381,13 +386,25 @@ private:
         double offset = 0;
     };
     std::vector<Follower> syncedPlayers() const;
-    // open's players: the screen player of the recording's playback composition (audioTrackIDs) with its
-    // end-of-playback registration; the muted camera player of camera.mov, whose frames and offset go
-    // to the renderer.
-    void openScreenPlayer(const RecordingProject& project);
+    // open's players: the screen player of the recording's playback composition with its track ids, made
+    // before the open recording is let go; adopting it gives it its end-of-playback registration. The muted
+    // camera player of camera.mov, whose frames and offset go to the renderer.
+    struct ScreenPlayer {
+        std::unique_ptr<MediaPlayer> player;
+        AudioTrackIDs tracks;
+    };
+    ScreenPlayer makeScreenPlayer(const RecordingProject& project) const;
+    void adoptScreenPlayer(ScreenPlayer screen);
     void openCameraPlayer(const RecordingProject& project);
-    // The open recording's screen player found no picture that plays: loadError says so.
-    void screenPictureFailed(const std::filesystem::path& package, const std::string& reason);
+    // The second half of open, once nothing can refuse the recording any more: it replaces the open one.
+    void showRecording(const std::filesystem::path& package, const std::shared_ptr<const RecordingProject>& project,
+                       ScreenPlayer screen, std::shared_ptr<const CursorTrack> cursorTrack);
+    // The recording could not be opened: loadError says why ("打开失败：" + reason), logged.
+    void refuseOpening(const std::string& reason);
+    // Why the package's screen movie shows nothing, for the user (the technical reason is logged).
+    static std::string noPictureMessage(const std::filesystem::path& package, const std::string& technical);
+    // closeRecording without its save: no recording open any more, the picture settings stay.
+    void dropRecording();
     // Where the playable media ends: the duration, or the screen player's item when that ends earlier.
     double playableEnd() const;
 

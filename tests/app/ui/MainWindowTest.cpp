@@ -144,7 +144,8 @@ TEST_F(MainWindowTest, QuittingDuringARecordingFinishesItsPackageFirst) {
 
 TEST_F(MainWindowTest, QuittingSavesTheOpenRecordingsEditsAlsoWithTheWindowClosed) {
     AppObjects objects = app->objects();
-    const auto package = testing::writeLibraryPackage(libraryRoot, "quit-save.recording", {.duration = 10});
+    const auto package =
+        testing::writeLibraryPackage(libraryRoot, "quit-save.recording", {.duration = 10, .screenMovie = true});
     objects.preview->open(package);
     ASSERT_TRUE(objects.preview->hasProject());
     window().close();
@@ -161,7 +162,8 @@ TEST_F(MainWindowTest, QuittingSavesTheOpenRecordingsEditsAlsoWithTheWindowClose
 TEST_F(MainWindowTest, UndoWorksOnTheLibraryPageOnceThereIsAnEdit) {
     AppObjects objects = app->objects();
     ASSERT_EQ(objects.library->root(), libraryRoot) << "the test writes only into its scratch home";
-    const auto package = testing::writeLibraryPackage(libraryRoot, "edited.recording", {.duration = 10});
+    const auto package =
+        testing::writeLibraryPackage(libraryRoot, "edited.recording", {.duration = 10, .screenMovie = true});
     objects.preview->open(package);
     ASSERT_TRUE(objects.preview->hasProject());
     rootView().selectMode(RootView::Mode::library);
