@@ -71,7 +71,8 @@ public:
     QQuickWindow* mainWindow() const { return window_; }
     QQmlEngine& engine() { return *engine_; }
 
-    // The main window was closed: it goes with its root view; the application and its objects stay.
+    // The main window was closed: playback pauses, the window goes with its root view; the application and
+    // its objects stay.
     Q_INVOKABLE void mainWindowClosed();
 
     // Ends the application (see above).

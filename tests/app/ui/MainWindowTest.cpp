@@ -11,6 +11,7 @@
 #include "model/library/RecordingLibrary.h"
 #include "platform/desktop/SingleInstance.h"
 #include "render/controller/PreviewController.h"
+#include "render/player/MediaPlayer.h"
 #include "support/DemoPackage.h"
 #include "support/EventLoopWaits.h"
 #include "support/ScopedEnv.h"
@@ -157,6 +158,21 @@ TEST_F(MainWindowTest, QuittingSavesTheOpenRecordingsEditsAlsoWithTheWindowClose
     std::ifstream edit(package / "edit.json");
     const std::string saved((std::istreambuf_iterator<char>(edit)), std::istreambuf_iterator<char>());
     EXPECT_NE(saved.find("0.37"), std::string::npos) << saved;
+}
+
+TEST_F(MainWindowTest, ClosingTheWindowDuringPlaybackPausesIt) {
+    AppObjects objects = app->objects();
+    const auto package =
+        testing::writeLibraryPackage(libraryRoot, "playing.recording", {.duration = 1, .screenMovie = true});
+    objects.preview->open(package);
+    ASSERT_TRUE(objects.preview->hasProject());
+    objects.preview->play();
+    ASSERT_TRUE(objects.preview->isPlaying());
+    window().close();
+    EXPECT_FALSE(objects.preview->isPlaying()) << "no sound without a window";
+    EXPECT_FALSE(objects.preview->player()->isPlaying());
+    ASSERT_TRUE(testing::processEventsUntil([&] { return app->mainWindow() == nullptr; }, 10000));
+    EXPECT_TRUE(objects.preview->hasProject()) << "the recording stays open for the window's return";
 }
 
 TEST_F(MainWindowTest, UndoWorksOnTheLibraryPageOnceThereIsAnEdit) {
