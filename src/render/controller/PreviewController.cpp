@@ -4,6 +4,8 @@
 
 #include "base/concurrency/HostClock.h"
 #include "base/log/Log.h"
+#include "base/text/ByteCountText.h"
+#include "base/text/TextFormat.h"
 #include "model/RecordingPackageFiles.h"
 #include "model/library/RecordingLibrary.h"
 #include "render/controller/RecordingDisplayName.h"
@@ -204,6 +206,7 @@ void PreviewController::showRecording(const std::filesystem::path& package,
                                       const std::shared_ptr<const RecordingProject>& project, ScreenPlayer screen,
                                       std::shared_ptr<const CursorTrack> cursorTrack) {
     editFileNeedsBackup_ = false;
+    editFileKept_ = false;
     adoptScreenPlayer(std::move(screen));
     setProject(project);
     setDuration(project->recordingDuration());
@@ -267,7 +270,33 @@ EditDocument PreviewController::readEditDocument(const std::filesystem::path& pa
             editFileNeedsBackup_ = true;
         }
     }
+    if (const auto* refused = std::get_if<EditDocument::Refused>(&result)) {
+        TAVIX_LOG("preview", error, "edit.json is not taken and is kept as it is: %s", refused->error.c_str());
+        setLoadError(refusedEditFileMessage(*refused));
+        editFileKept_ = true;
+    }
     return EditDocument{};
+}
+
+std::string PreviewController::refusedEditFileMessage(const EditDocument::Refused& refused) {
+    using Why = EditDocument::Refused::Why;
+    const char* const kept = "，已改用默认设置。原文件原样保留，这次打开期间的修改不会存进去";
+    switch (refused.why) {
+        case Why::unreadable:
+            break;
+        case Why::tooLarge:
+            return "这份录制的编辑记录 edit.json 太大（" + text::fileSizeText(int64_t(refused.found)) + "，最多 " +
+                   text::fileSizeText(int64_t(EditDocument::kMaxFileBytes)) + "）" + kept;
+        case Why::tooManySegments:
+            return text::formatText("这份录制的编辑记录 edit.json 里的片段太多（%llu 段，最多 %zu 段）",
+                                    static_cast<unsigned long long>(refused.found), EditDocument::kMaxSegments) +
+                   kept;
+        case Why::tooManyWaypoints:
+            return text::formatText("这份录制的编辑记录 edit.json 里的镜头途经点太多（%llu 个，最多 %zu 个）",
+                                    static_cast<unsigned long long>(refused.found), EditDocument::kMaxWaypoints) +
+                   kept;
+    }
+    return std::string("这份录制的编辑记录 edit.json 读不出来") + kept;
 }
 
 void PreviewController::loadLatest() {
@@ -314,6 +343,7 @@ void PreviewController::dropRecording() {
     }
     ++endObserver_;  // an end still on its way is for nothing now
     editFileNeedsBackup_ = false;
+    editFileKept_ = false;
 }
 
 std::string PreviewController::displayName(const std::filesystem::path& package) {

@@ -177,7 +177,8 @@ public:
 
     // --- Recordings ---
     // Saves the open recording's edits, then opens the package synchronously: the project, its edit
-    // document (a corrupt one is backed up and replaced by the defaults, with a message in loadError),
+    // document (a corrupt one is backed up, an unreadable or oversized one kept as it is, and either
+    // replaced by the defaults, with a message in loadError),
     // the cursor track, the segments (restored from the document, or inferred when it holds none) and the
     // camera track. A package that cannot be loaded, whose screen movie has no picture that plays (missing,
     // damaged: the player's first picture is waited for; see Services) or whose cursor track does not fit in
@@ -238,8 +239,9 @@ public:
     // Call after a change: edit.json is written kAutosaveDelay after the last call.
     Q_INVOKABLE void scheduleSave();
     // Writes edit.json now (atomically). Without a compositor nothing is written: the document would
-    // carry default picture settings and no segments. An unreadable edit.json that could not be backed
-    // up is not overwritten until a backup has been made.
+    // carry default picture settings and no segments. An edit.json that did not decode and could not be
+    // backed up is not overwritten until a backup has been made; one that was refused (unreadable, too
+    // large) is never overwritten while its recording stays open.
     Q_INVOKABLE void save();
 
     // --- Effects ---
@@ -359,8 +361,10 @@ private:
     void stepThroughHistory(std::vector<EditDocument>& from, void (PreviewController::*fromChanged)(),
                             std::vector<EditDocument>& to, void (PreviewController::*toChanged)());
 
-    // The package's edit document as opening uses it; a corrupt file gives the defaults and a message.
+    // The package's edit document as opening uses it; a corrupt or refused file gives the defaults and a
+    // message (a refused one is then kept from every save until another recording opens).
     EditDocument readEditDocument(const std::filesystem::path& package);
+    static std::string refusedEditFileMessage(const EditDocument::Refused& refused);
     // Before the first save over an unreadable edit.json: true once a backup of it exists (or it is no
     // longer unreadable).
     bool backUpUnreadableEditFile();
@@ -438,6 +442,7 @@ private:
     std::vector<std::filesystem::path> availableRecordings_;
 
     bool editFileNeedsBackup_ = false;    // the open recording's edit.json is unreadable and not backed up
+    bool editFileKept_ = false;           // the open recording's edit.json was refused: never written over
     bool toldSaveNeedsRenderer_ = false;  // the refused save without a compositor was logged
 };
 
