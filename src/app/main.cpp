@@ -3,6 +3,7 @@
 #include "app/shell/TavixApp.h"
 #include "base/concurrency/QuitSignals.h"
 #include "base/log/Log.h"
+#include "base/memory/MallocArenas.h"
 #include "cli/CommandRunner.h"
 #include "editor/InterfaceSetup.h"
 #include "editor/QtTranslations.h"
@@ -17,6 +18,8 @@ int main(int argc, char** argv) {
     tavix::installMovieLengthReader(tavix::media::playableSeconds);
     tavix::cli::runIfRequested(argc, argv);  // returns only when no command option is given
 
+    // Before the window's threads exist: their heaps would reserve gigabytes of address space.
+    tavix::memory::limitMallocArenas(tavix::memory::kInterfaceMallocArenas);
     tavix::prepareInterfaceGraphics();
     QGuiApplication application(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("Tavix"));
