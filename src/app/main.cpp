@@ -41,7 +41,10 @@ int main(int argc, char** argv) {
     tavix::app::TavixApp app(QGuiApplication::arguments());
     if (instance) app.adoptInstance(std::move(*instance));
     auto quitSignals = tavix::QuitSignals::install([&app](int) { app.quit(); });
-    if (!quitSignals) TAVIX_LOG("app", error, "quit signals are not handled: %s", quitSignals.error().c_str());
+    if (quitSignals)
+        (*quitSignals)->endUnansweredAfter(tavix::app::TavixApp::kUnansweredQuitGrace);
+    else
+        TAVIX_LOG("app", error, "quit signals are not handled: %s", quitSignals.error().c_str());
 
     app.showMainWindow();
     return application.exec();
