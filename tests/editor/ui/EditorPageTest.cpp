@@ -190,7 +190,8 @@ TEST_F(EditorPageTest, EveryOpenFailureShowsOverTheRecordingThatStaysOpen) {
     };
     const std::string noPicture = "打开失败：画面文件 screen.mov 读不出来，这份录制没有画面可以显示";
     const Case cases[] = {
-        {"recording:03-15 10:15:00", "open-failure-events-missing", "打开失败：", "03-14 09:30:15"},
+        {"recording:03-15 10:15:00", "open-failure-events-missing",
+         "打开失败：未能打开文件“events.jsonl”：录制包里没有这个文件", "03-14 09:30:15"},
         {"recording:03-16 10:15:00", "open-failure-screen-movie", noPicture, "03-14 09:30:15"},
         {"recording:03-17 10:15:00", "open-failure-screen-movie-cut", noPicture, "03-14 09:30:15"},
         {"recording:03-18 10:15:00", "open-failure-edit-record",
