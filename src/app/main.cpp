@@ -3,6 +3,7 @@
 #include "app/shell/TavixApp.h"
 #include "base/concurrency/QuitSignals.h"
 #include "base/log/Log.h"
+#include "base/memory/MallocArenas.h"
 #include "cli/CommandRunner.h"
 #include "editor/InterfaceSetup.h"
 #include "editor/QtTranslations.h"
@@ -17,6 +18,8 @@ int main(int argc, char** argv) {
     tavix::installMovieLengthReader(tavix::media::playablePictureSeconds);
     tavix::cli::runIfRequested(argc, argv);  // returns only when no command option is given
 
+    // Before the window's threads exist: their heaps would reserve gigabytes of address space.
+    tavix::memory::limitMallocArenas(tavix::memory::kInterfaceMallocArenas);
     tavix::prepareInterfaceGraphics();
     QGuiApplication application(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("Tavix"));
@@ -38,7 +41,10 @@ int main(int argc, char** argv) {
     tavix::app::TavixApp app(QGuiApplication::arguments());
     if (instance) app.adoptInstance(std::move(*instance));
     auto quitSignals = tavix::QuitSignals::install([&app](int) { app.quit(); });
-    if (!quitSignals) TAVIX_LOG("app", error, "quit signals are not handled: %s", quitSignals.error().c_str());
+    if (quitSignals)
+        (*quitSignals)->endUnansweredAfter(tavix::app::TavixApp::kUnansweredQuitGrace);
+    else
+        TAVIX_LOG("app", error, "quit signals are not handled: %s", quitSignals.error().c_str());
 
     app.showMainWindow();
     return application.exec();

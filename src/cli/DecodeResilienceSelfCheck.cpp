@@ -100,6 +100,10 @@ std::optional<std::string> judgeCorruptFile(const EditDocument::LoadResult& resu
         printLine("  ✗ 坏文件被当成「文件不存在」——下次存盘就会把它覆盖掉");
         return "坏文件被误判为 none";
     }
+    if (const auto* refused = std::get_if<EditDocument::Refused>(&result)) {
+        printLine("  ✗ 坏文件没读出来：" + refused->error);
+        return "坏文件被拒读";
+    }
     const auto& corrupt = std::get<EditDocument::Corrupt>(result);
     std::error_code ignored;
     if (corrupt.backup && std::filesystem::exists(*corrupt.backup, ignored)) {

@@ -140,7 +140,9 @@ int testEditRoundtrip() {
         return 1;
     }
 
-    PreviewController first;
+    // The synthetic package has no picture; the round trip needs none.
+    const PreviewController::Services withoutPicture{.refusesRecordingsWithoutPicture = false};
+    PreviewController first(withoutPicture);
     first.open(*package);
     if (!first.project()) {
         printLine("  ✗ 第一次打开失败：" + loadErrorOf(first));
@@ -174,7 +176,7 @@ int testEditRoundtrip() {
         return 1;
     }
 
-    PreviewController second;
+    PreviewController second(withoutPicture);
     second.open(*package);
     if (!second.project()) {
         printLine("  ✗ 第二次打开失败：" + loadErrorOf(second));

@@ -113,6 +113,10 @@ int testPersist() {
         printLine("✗ 读不回来：文件不存在");
         return 1;
     }
+    if (const auto* refused = std::get_if<EditDocument::Refused>(&result)) {
+        printLine("✗ 读不回来：" + refused->error);
+        return 1;
+    }
     const EditDocument& loaded = std::get<EditDocument::Loaded>(result).document;
 
     const bool wholeSame = loaded == built;

@@ -98,21 +98,25 @@ void SegmentListModel::follow() {
             case SegmentListChange::Kind::remove:
                 beginRemoveRows({}, change.first, change.last);
                 rows_.erase(rows_.begin() + change.first, rows_.begin() + change.last + 1);
+                ++revision_;
                 endRemoveRows();
                 break;
             case SegmentListChange::Kind::move:
                 beginMoveRows({}, change.first, change.first, {}, change.to);
                 std::rotate(rows_.begin() + change.to, rows_.begin() + change.first, rows_.begin() + change.first + 1);
+                ++revision_;
                 endMoveRows();
                 break;
             case SegmentListChange::Kind::insert:
                 beginInsertRows({}, change.first, change.last);
                 rows_.insert(rows_.begin() + change.first, target.begin() + change.first,
                              target.begin() + change.last + 1);
+                ++revision_;
                 endInsertRows();
                 break;
             case SegmentListChange::Kind::update: {
                 rows_[size_t(change.first)] = target[size_t(change.first)];
+                ++revision_;
                 const QModelIndex row = index(change.first);
                 emit dataChanged(row, row);
                 break;
@@ -127,6 +131,7 @@ void SegmentListModel::reset() {
     const int countBefore = int(rows_.size());
     beginResetModel();
     rows_ = controller_.timeline().segments;
+    ++revision_;
     endResetModel();
     if (int(rows_.size()) != countBefore) emit countChanged();
 }

@@ -10,6 +10,7 @@
 #include "model/effects/ZoomSegment.h"
 
 #include <QAbstractListModel>
+#include <cstdint>
 #include <vector>
 
 namespace tavix {
@@ -50,6 +51,8 @@ public:
     QHash<int, QByteArray> roleNames() const override;
 
     const std::vector<ZoomSegment>& segments() const { return rows_; }
+    // Counts the changes of the rows: it moves on with each change, before the change is signalled.
+    uint64_t revision() const { return revision_; }
     // The row of the segment with the id, or -1.
     Q_INVOKABLE int rowOf(const QString& id) const;
 
@@ -64,6 +67,7 @@ private:
     PreviewController& controller_;
     std::vector<ZoomSegment> rows_;
     bool resetPending_ = false;  // the timeline changed while a document was being applied
+    uint64_t revision_ = 0;
 };
 
 }  // namespace tavix

@@ -37,8 +37,14 @@ std::expected<void, ProjectLoadError> loadEvents(const std::filesystem::path& pa
     const std::filesystem::path file = package / package::kEventsFile;
     try {
         auto decoded = readEventsFile(file);
-        if (!decoded)
-            return std::unexpected(ProjectLoadError{std::string("未能打开文件“events.jsonl”：") + decoded.error()});
+        if (!decoded) {
+            // The user is told in their words; the technical reason goes to the log.
+            TAVIX_LOG("project", error, "%s", decoded.error().c_str());
+            std::error_code error;
+            const bool missing = std::filesystem::status(file, error).type() == std::filesystem::file_type::not_found;
+            return std::unexpected(ProjectLoadError{missing ? "未能打开文件“events.jsonl”：录制包里没有这个文件"
+                                                            : "未能打开文件“events.jsonl”：文件读不出来"});
+        }
         if (decoded->badLines > 0)
             TAVIX_LOG("project", error, "events.jsonl 有 %ld 行无法解析（通常是崩溃截断的尾行）",
                       long(decoded->badLines));

@@ -185,6 +185,7 @@ std::optional<RgbaFrame> PreviewRenderer::pullVideoFrame(const CameraPose& pose,
 }
 
 void PreviewRenderer::drawPreview(GLuint framebuffer, double outputWidth, double outputHeight) {
+    previewUsedCamera_ = false;
     const ContentRect rect = contentRect(outputWidth, outputHeight);
     const CameraPose pose = currentPose();
     // Its pixels (and the levels made beside them) serve this frame only: the source reuses them later.
@@ -450,6 +451,7 @@ void PreviewRenderer::drawCursor(const CameraPose& pose, const FrameView& view, 
 gl::GlTexture* PreviewRenderer::cameraFrameTexture(double t) { return cameraFrameTexture(t, 0, 0); }
 
 gl::GlTexture* PreviewRenderer::cameraFrameTexture(double t, double outputWidth, double outputHeight) {
+    previewUsedCamera_ = true;
     const double cameraTime = std::max(t - cameraOffset_, 0.0);
     if (cameraReader_) {
         const auto slotOf = [&](auto holds) {

@@ -113,6 +113,9 @@ public:
     // Draws one preview frame into `framebuffer` (W x H pixels): clear, backdrop, and with a screen frame every
     // other pass. Does not wait for the GPU.
     void drawPreview(GLuint framebuffer, double outputWidth, double outputHeight);
+    // Whether the frame drawPreview drew last asked for the camera picture: a new camera picture changes
+    // nothing on screen otherwise (no picture-in-picture, none yet at that time, or no screen frame).
+    bool previewUsedCamera() const { return previewUsedCamera_; }
     // From now on the backdrop is drawn once and copied into each frame (see BackdropCache): for the export,
     // whose frames share one size and style. The preview draws it every frame: its target changes size and
     // may be multisampled, which a copy cannot write.
@@ -253,6 +256,7 @@ private:
     double cameraVisibleFrom_ = 0;                     // timeline time from which the picture-in-picture is drawn
     std::shared_ptr<VideoFrameSource> cameraFrames_;   // preview source of camera pictures
     std::optional<double> cameraItemTime_;             // explicit item time for cameraFrames_
+    bool previewUsedCamera_ = false;                   // the last drawPreview asked for a camera picture
     std::unique_ptr<CameraFrameReader> cameraReader_;  // export source of camera pictures
     // A camera picture in a texture: which one (uploads counted) and, from the export's reader, its time.
     struct CameraSlot {

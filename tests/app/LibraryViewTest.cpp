@@ -2,12 +2,16 @@
 // with its confirmation, hover tracking, the open card's look, the header and the root's buttons.
 #include "app/library/LibraryView.h"
 #include "app/support/LibraryRig.h"
+#include "model/ScreenMovieLength.h"
+#include "support/LibraryDetails.h"
 #include "support/PackageFixture.h"
 #include "support/ScopedEnv.h"
 
 #include <gtest/gtest.h>
 
 #include <QStringList>
+
+#include <optional>
 
 namespace tavix::app {
 namespace {
@@ -242,6 +246,39 @@ TEST(LibraryViewTest, RootButtonsChooseResetAndRevealTheFolder) {
 
     rig.view.reveal(text(elsewhere / "x.recording"));
     EXPECT_EQ(rig.viewer.items, std::vector<fs::path>{elsewhere / "x.recording"});
+}
+
+TEST(LibraryViewTest, CountsComeToTheirCardsInPlaceAndANoteMakesTheGridRoomForIt) {
+    // A crashed recording whose movie has no picture gets its note only once its length has been read.
+    installMovieLengthReader([](const fs::path&) { return std::optional<double>(); });
+    struct Uninstall {
+        ~Uninstall() { installMovieLengthReader({}); }
+    } uninstall;
+    PageRig rig;
+    const fs::path counted = rig.add("a.recording", {.createdAt = "2025-05-14T09:30:12Z", .clicks = 3, .marks = 2});
+    const fs::path crashed = rig.root / "b.recording";
+    testing::writePackage(rig.root, "b.recording", R"({"createdAt":"2025-05-13T09:30:12Z","captureWidth":320})", "");
+    rig.view.refresh();
+    LibraryCards& cards = *rig.view.cards();
+    ASSERT_EQ(cards.count(), 2);
+    EXPECT_EQ(cards.data(cards.index(0), LibraryCards::ClicksRole).toString(), "… 点击");
+    EXPECT_FALSE(cards.anyInterrupted());
+    int resets = 0, inserted = 0, changed = 0, notes = 0;
+    QObject::connect(&cards, &QAbstractItemModel::modelReset, [&] { ++resets; });
+    QObject::connect(&cards, &QAbstractItemModel::rowsInserted, [&] { ++inserted; });
+    QObject::connect(&cards, &QAbstractItemModel::dataChanged, [&] { ++changed; });
+    QObject::connect(&cards, &LibraryCards::anyInterruptedChanged, [&] { ++notes; });
+
+    ASSERT_TRUE(testing::waitForLibraryDetails(rig.library));
+    EXPECT_EQ(cards.data(cards.index(0), LibraryCards::UrlRole).toString(), text(counted));
+    EXPECT_EQ(cards.data(cards.index(0), LibraryCards::ClicksRole).toString(), "3 点击");
+    EXPECT_EQ(cards.data(cards.index(0), LibraryCards::MarksRole).toString(), "2 标记");
+    EXPECT_EQ(cards.data(cards.index(1), LibraryCards::UrlRole).toString(), text(crashed));
+    EXPECT_FALSE(cards.data(cards.index(1), LibraryCards::InterruptionRole).toString().isEmpty());
+    EXPECT_TRUE(cards.anyInterrupted());
+    EXPECT_EQ(notes, 1);
+    EXPECT_EQ(changed, 2) << "each card changed once, in place";
+    EXPECT_EQ(resets + inserted, 0);
 }
 
 TEST(LibraryViewTest, CardsKeepTheirRowsWhenOthersComeAndGo) {

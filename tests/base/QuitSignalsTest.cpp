@@ -7,6 +7,8 @@
 #include <QTimer>
 
 #include <csignal>
+#include <cstdlib>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -31,6 +33,39 @@ TEST(QuitSignalsTest, EachSignalBecomesACallAndTheProcessLivesOn) {
     auto second = QuitSignals::install([](int) {});
     ASSERT_FALSE(second) << "one object at a time";
     EXPECT_EQ(second.error(), "quit signals are already installed");
+}
+
+TEST(QuitSignalsTest, ASignalTheMainThreadDoesNotTakeUpInTimeEndsTheProcessAsTheSignalWould) {
+    // Each case in a fresh process of its own (the handlers and the watcher are the process's).
+    struct ThreadsafeDeathTests {
+        std::string before = GTEST_FLAG_GET(death_test_style);
+        ThreadsafeDeathTests() { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+        ~ThreadsafeDeathTests() { GTEST_FLAG_SET(death_test_style, before); }
+    } style;
+    // Held by long work, the main thread never looks at the signal: it ends the process after the grace.
+    EXPECT_EXIT(
+        {
+            auto quit = QuitSignals::install([](int) {});
+            if (!quit) std::_Exit(1);
+            (*quit)->endUnansweredAfter(200ms);
+            ::kill(::getpid(), SIGTERM);
+            std::this_thread::sleep_for(20s);
+            std::_Exit(2);
+        },
+        ::testing::ExitedWithCode(128 + SIGTERM), "not taken up within 200 ms");
+    // Taken up in time, it is the owner's to act on: the process lives on past the grace.
+    EXPECT_EXIT(
+        {
+            int received = 0;
+            auto quit = QuitSignals::install([&](int signal) { received = signal; });
+            if (!quit) std::_Exit(1);
+            (*quit)->endUnansweredAfter(200ms);
+            ::kill(::getpid(), SIGHUP);
+            (*quit)->waitAndDispatch(10s);
+            std::this_thread::sleep_for(600ms);
+            std::_Exit(received == SIGHUP ? 0 : 3);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST(QuitSignalsTest, WithAnEventLoopTheCallComesOnTheMainThread) {

@@ -229,6 +229,7 @@ TEST(EditorPageModelTest, HeaderNamesTheRecordingItsLengthAndClicks) {
         "{\"t\":1.0,\"type\":\"click\",\"x\":0.5,\"y\":0.5,\"button\":\"left\",\"clickCount\":1}\n"
         "{\"t\":2.5,\"type\":\"click\",\"x\":0.4,\"y\":0.5,\"button\":\"left\",\"clickCount\":1}\n"
         "{\"t\":12.34,\"type\":\"move\",\"x\":0.5,\"y\":0.5}\n");
+    testing::writeScreenMovie(package, 13);
     QSignalSpy header(page.model.get(), &EditorPageModel::headerChanged);
     page.controller().open(package);
     EXPECT_GE(header.count(), 1);

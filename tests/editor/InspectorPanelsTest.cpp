@@ -127,6 +127,7 @@ TEST(InspectorPanelsTest, SourceFactsReadTheRecordingAndStandInForAMissingDurati
     const fs::path package = testing::writePackage(
         rig.root, "cut.recording",
         R"({"version":1,"captureWidth":320,"captureHeight":180,"fps":30,"interrupted":true,"cameraMode":"放大"})", "");
+    testing::writeScreenMovie(package, 1);
     QSignalSpy changed(&model, &SourcePanelModel::changed);
     rig.controller->open(package);
     EXPECT_GE(changed.count(), 1);

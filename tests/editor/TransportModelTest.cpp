@@ -31,6 +31,7 @@ struct Transport {
         const fs::path package = testing::writePackage(rig.root, "a.recording", meta,
                                                        R"({"t":8.5,"type":"click","x":0.4,"y":0.5})"
                                                        "\n");
+        testing::writeScreenMovie(package, duration);
         controller().open(package);
         ASSERT_TRUE(controller().hasProject());
     }

@@ -6,8 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <fstream>
+#include <functional>
+#include <optional>
+#include <unistd.h>
 #include <limits>
 #include <regex>
 
@@ -116,6 +120,92 @@ TEST_F(EditDocumentFileTest, AFailedBackupIsReportedSoTheOnlyCopyCanBeProtected)
     ASSERT_TRUE(corrupt.backupError.has_value());
     EXPECT_FALSE(corrupt.backupError->empty());
     EXPECT_EQ(contents(editFile()), "not json");
+}
+
+TEST_F(EditDocumentFileTest, OnlyAMissingFileIsNoDocumentAnyOtherReadFailureIsRefusedAndLeftAlone) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::filesystem::path& file)> make;
+    };
+    std::vector<Case> cases = {
+        {"a link to itself", [](const auto& file) { std::filesystem::create_symlink(file.filename(), file); }},
+        {"a folder", [](const auto& file) { std::filesystem::create_directory(file); }},
+    };
+    if (::geteuid() != 0)  // root reads every file
+        cases.push_back({"no permission to read", [](const auto& file) {
+                             std::ofstream(file) << "{}";
+                             std::filesystem::permissions(file, std::filesystem::perms::none);
+                         }});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(editFile());
+        c.make(editFile());
+        const auto before = fileNames();
+        const auto result = EditDocument::load(folder_.path());
+        ASSERT_TRUE(std::holds_alternative<EditDocument::Refused>(result));
+        EXPECT_EQ(std::get<EditDocument::Refused>(result).why, EditDocument::Refused::Why::unreadable);
+        EXPECT_FALSE(std::get<EditDocument::Refused>(result).error.empty());
+        EXPECT_EQ(fileNames(), before) << "no backup of what could not be read";
+        std::error_code ignored;  // the scratch folder removes what is left
+        std::filesystem::permissions(editFile(), std::filesystem::perms::owner_all, std::filesystem::perm_options::add,
+                                     ignored);
+    }
+}
+
+TEST_F(EditDocumentFileTest, AFileHoldingMoreThanADocumentMayIsRefusedUnreadAndUncopied) {
+    // Larger than the bound: not even read (a sparse file costs no disk).
+    writeEditFile("{}");
+    std::filesystem::resize_file(editFile(), EditDocument::kMaxFileBytes + 1);
+    auto result = EditDocument::load(folder_.path());
+    ASSERT_TRUE(std::holds_alternative<EditDocument::Refused>(result));
+    EXPECT_EQ(std::get<EditDocument::Refused>(result).why, EditDocument::Refused::Why::tooLarge);
+    EXPECT_EQ(std::get<EditDocument::Refused>(result).found, EditDocument::kMaxFileBytes + 1);
+    EXPECT_EQ(fileNames(), std::vector<std::string>{"edit.json"}) << "no giant backup copy";
+
+    // Segments and waypoints up to their bounds are a document; one more is refused.
+    const auto documentWith = [](size_t segments, size_t waypoints) {
+        EditDocument document;
+        document.segments.emplace();
+        for (size_t i = 0; i < segments; ++i) {
+            EditDocument::Segment segment;
+            segment.id = "s" + std::to_string(i);
+            segment.start = double(i);
+            segment.end = double(i) + 0.5;
+            if (i == 0) segment.waypoints.resize(waypoints);
+            document.segments->push_back(segment);
+        }
+        return document;
+    };
+    struct Case {
+        size_t segments, waypoints;
+        std::optional<EditDocument::Refused::Why> refused;
+        uint64_t found;
+    };
+    using Why = EditDocument::Refused::Why;
+    const std::array<Case, 4> cases{{
+        {EditDocument::kMaxSegments, 0, std::nullopt, 0},
+        {EditDocument::kMaxSegments + 1, 0, Why::tooManySegments, EditDocument::kMaxSegments + 1},
+        {1, EditDocument::kMaxWaypoints, std::nullopt, 0},
+        {1, EditDocument::kMaxWaypoints + 1, Why::tooManyWaypoints, EditDocument::kMaxWaypoints + 1},
+    }};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.segments) + " segments, " + std::to_string(c.waypoints) + " waypoints");
+        const auto text = EditDocument::encode(documentWith(c.segments, c.waypoints));
+        ASSERT_TRUE(text);
+        ASSERT_LE(text->size(), EditDocument::kMaxFileBytes) << "the bounds fit in the file's";
+        writeEditFile(*text);
+        result = EditDocument::load(folder_.path());
+        if (!c.refused) {
+            ASSERT_TRUE(std::holds_alternative<EditDocument::Loaded>(result));
+            EXPECT_EQ(std::get<EditDocument::Loaded>(result).document.segments->size(), c.segments);
+            continue;
+        }
+        ASSERT_TRUE(std::holds_alternative<EditDocument::Refused>(result));
+        EXPECT_EQ(std::get<EditDocument::Refused>(result).why, *c.refused);
+        EXPECT_EQ(std::get<EditDocument::Refused>(result).found, c.found);
+        EXPECT_EQ(fileNames(), std::vector<std::string>{"edit.json"});
+        EXPECT_EQ(contents(editFile()), *text);
+    }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "base/files/ChunkedFileReader.h"
 #include "base/files/FolderLock.h"
+#include "base/text/TextFormat.h"
 #include "model/library/LibraryRoot.h"
 #include "model/library/MarkedLineCounter.h"
 #include "model/library/PackageTrash.h"
@@ -16,6 +17,7 @@
 #include <fstream>
 #include <ctime>
 #include <limits>
+#include <numeric>
 #include <random>
 #include <sys/stat.h>
 
@@ -39,11 +41,14 @@ struct LibraryFixture {
     RecordingLibrary library{
         std::make_unique<settings::SettingsStore>(QString::fromStdString((scratch.path() / "settings.ini").string()))};
     int rootChanges = 0, itemChanges = 0, totalChanges = 0;
+    std::vector<QList<int>> detailRows;  // the rows of each itemDetailsChanged
 
     LibraryFixture() {
         std::filesystem::create_directories(root);
         QObject::connect(&library, &RecordingLibrary::rootChanged, [this] { ++rootChanges; });
         QObject::connect(&library, &RecordingLibrary::itemsChanged, [this] { ++itemChanges; });
+        QObject::connect(&library, &RecordingLibrary::itemDetailsChanged,
+                         [this](const QList<int>& rows) { detailRows.push_back(rows); });
         QObject::connect(&library, &RecordingLibrary::totalBytesChanged, [this] { ++totalChanges; });
         library.setRoot(root);
     }
@@ -252,7 +257,8 @@ TEST(RecordingLibraryTest, PropertiesNotifyOnlyOnRealChanges) {
     writePackage(f.root, "p.recording", metaCreatedAt("2024-01-15T10:00:00Z"), "{\"t\":1,\"type\":\"click\"}\n");
     ASSERT_TRUE(refreshFully(f.library));
     ASSERT_TRUE(refreshFully(f.library));
-    EXPECT_EQ(f.itemChanges, 2) << "the listing, then its counts; the second refresh changes nothing";
+    EXPECT_EQ(f.itemChanges, 1) << "the listing; the second refresh changes nothing";
+    EXPECT_EQ(f.detailRows, std::vector<QList<int>>{{0}}) << "then its counts, in place";
     EXPECT_EQ(f.totalChanges, 1);
     f.library.setRoot(f.root / "." / "");
     EXPECT_EQ(f.rootChanges, 1) << "the same folder written differently is no change";
@@ -261,7 +267,35 @@ TEST(RecordingLibraryTest, PropertiesNotifyOnlyOnRealChanges) {
     writeFile(f.root / "p.recording" / "events.jsonl", "{\"t\":1,\"type\":\"click\"}\n{\"t\":2,\"type\":\"click\"}\n");
     ASSERT_TRUE(refreshFully(f.library));
     EXPECT_EQ(f.library.items().at(0).clickCount, 2);
-    EXPECT_EQ(f.itemChanges, 4);
+    EXPECT_EQ(f.itemChanges, 2);
+    EXPECT_EQ(f.detailRows.size(), 2u);
+}
+
+TEST(RecordingLibraryTest, TheDetailsOfManyPackagesAreMergedInPlaceInAFewBatches) {
+    LibraryFixture f;
+    constexpr int kPackages = 300;
+    for (int i = 0; i < kPackages; ++i) {
+        const std::string stamp = text::formatText("2024-01-15T10:%02d:%02dZ", i / 60, i % 60);
+        writePackage(f.root, text::formatText("p%03d.recording", i), metaCreatedAt(stamp.c_str()),
+                     std::string(size_t(i % 7), '\n') + "{\"t\":1,\"type\":\"click\"}\n");
+    }
+    f.library.refresh();
+    const std::vector<RecordingLibrary::Item> listed = f.library.items();
+    ASSERT_EQ(listed.size(), size_t(kPackages));
+    ASSERT_TRUE(testing::waitForLibraryDetails(f.library, 30000));
+
+    EXPECT_EQ(f.itemChanges, 1) << "the listing only: the details change rows in place";
+    EXPECT_LT(f.detailRows.size(), size_t(kPackages) / 3) << "gathered, not one batch per package";
+    std::vector<int> told;
+    for (const QList<int>& rows : f.detailRows) told.insert(told.end(), rows.begin(), rows.end());
+    std::ranges::sort(told);
+    std::vector<int> every(kPackages);
+    std::iota(every.begin(), every.end(), 0);
+    EXPECT_EQ(told, every) << "each row told once";
+    for (size_t row = 0; row < listed.size(); ++row) {
+        EXPECT_EQ(f.library.items()[row].url, listed[row].url) << "the order stays";
+        EXPECT_EQ(f.library.items()[row].clickCount, 1) << listed[row].url;
+    }
 }
 
 TEST(RecordingLibraryTest, RootIsStoredResetAndChosen) {

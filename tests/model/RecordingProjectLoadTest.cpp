@@ -191,6 +191,15 @@ TEST(RecordingProjectLoadTest, RecordingOrDamagedPackagesAreRefusedWithoutWaitin
          "录制包已损坏：mic.m4a 不是普通文件"},
         {"meta.json of 2 MB", [](const auto& p) { writeFile(p / "meta.json", "{}" + std::string(2 << 20, ' ')); },
          "未能打开文件“meta.json”："},
+        // Told in the user's words, the technical reason logged.
+        {"events.jsonl missing", [](const auto& p) { std::filesystem::remove(p / "events.jsonl"); },
+         "未能打开文件“events.jsonl”：录制包里没有这个文件"},
+        {"events.jsonl a link to itself",
+         [](const auto& p) {
+             std::filesystem::remove(p / "events.jsonl");
+             std::filesystem::create_symlink("events.jsonl", p / "events.jsonl");
+         },
+         "未能打开文件“events.jsonl”：文件读不出来"},
     };
     for (const RefusedCase& c : cases) {
         ScratchFolder scratch;

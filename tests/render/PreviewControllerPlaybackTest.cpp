@@ -299,7 +299,7 @@ TEST_F(PreviewControllerPlaybackTest, ClosingReleasesThePlayersAndPlaybackThenDo
     EXPECT_EQ(controller().compositionLayoutIssues(kDuration), std::nullopt);
 }
 
-TEST_F(PreviewControllerPlaybackTest, AudioDiagnosticsTellTheScreenPlayersStateAndWhyItFailed) {
+TEST_F(PreviewControllerPlaybackTest, AudioDiagnosticsTellTheScreenPlayersState) {
     EXPECT_EQ(controller().audioDiagnostics(), PreviewController::AudioDiagnostics{}) << "nothing open";
 
     controller().open(*late_);
@@ -309,15 +309,11 @@ TEST_F(PreviewControllerPlaybackTest, AudioDiagnosticsTellTheScreenPlayersStateA
     EXPECT_EQ(controller().audioDiagnostics().rate, 1.0f);
     controller().pause();
 
+    // A screen movie that does not play is not opened: the open recording's player is still the one told.
     const fs::path broken = variant("broken.recording", [](nlohmann::json&) {});
     testing::writeFile(broken / "screen.mov", "");
     controller().open(broken);
-    ASSERT_TRUE(settled(controller().player()));
-    const PreviewController::AudioDiagnostics failed = controller().audioDiagnostics();
-    EXPECT_TRUE(failed.exists);
-    EXPECT_EQ(failed.trackCount, 0);
-    EXPECT_TRUE(failed.statusText.starts_with("失败：")) << failed.statusText;
-    EXPECT_NE(failed.statusText.find("screen.mov"), std::string::npos) << failed.statusText;
+    EXPECT_EQ(controller().audioDiagnostics(), (PreviewController::AudioDiagnostics{true, 0, 1, false, 2, "就绪"}));
 }
 
 TEST_F(PreviewControllerPlaybackTest, ADamagedNarrationLeavesOneAudioTrackAndTheLayoutCheckSaysSo) {

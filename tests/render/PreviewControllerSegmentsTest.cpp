@@ -50,6 +50,7 @@ struct Editing {
         } else {
             package = testing::writePackage(rig.root, "p.recording",
                                             R"({"version":1,"captureWidth":320,"captureHeight":180,"fps":60})", "");
+            testing::writeScreenMovie(package, 1);
         }
         if (saved) {
             EditDocument document;

@@ -1,7 +1,9 @@
 // The "片段" panel: while the selection names an existing segment, "选中片段", its card and "全部片段";
 // then every zoom segment as a row (state bar, range, "过短", level), or a hint when there are none. A row
-// click seeks to the segment's start and nothing else.
+// click seeks to the segment's start and nothing else. Rows are made only for what is in view: a long list
+// (a recording may hold thousands of segments) scrolls within a height of its own.
 import QtQuick
+import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Tavix
 import Tavix.Editor
@@ -38,10 +40,33 @@ InspectorPanel {
         visible: !panel.segments || panel.segments.count === 0
         text: qsTr("还没有效果段。在时间轴上打标记，或打开「运镜 → 自动缩放」的算法推断。")
     }
-    Repeater {
-        model: panel.segments
+    ListView {
+        id: rows
 
-        PlainButton {
+        objectName: "segmentRows"
+        visible: count > 0
+        model: panel.segments
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        reuseItems: true
+        Layout.fillWidth: true
+        Layout.preferredHeight: contentHeight
+        Layout.maximumHeight: 330  // about 15 rows; more scroll here
+
+        ScrollBar.vertical: ScrollBar {
+            id: rowsBar
+
+            objectName: "segmentRowsBar"
+            width: 6
+            contentItem: Rectangle {
+                implicitWidth: 4
+                radius: 2
+                color: Look.Palette.lineHover
+                visible: rowsBar.size < 1  // only a list taller than its room scrolls
+            }
+        }
+
+        delegate: PlainButton {
             id: row
 
             required property string segmentId
@@ -52,10 +77,10 @@ InspectorPanel {
             required property bool isTooShort
 
             objectName: "segmentRow_" + segmentId
+            width: ListView.view.width
             topPadding: 3
             bottomPadding: 3
             onClicked: panel.view.controller.seek(start)
-            Layout.fillWidth: true
 
             contentItem: RowLayout {
                 spacing: 8

@@ -81,10 +81,9 @@ QVariant LibraryCards::data(const QModelIndex& index, int role) const {
     }
 }
 
-bool LibraryCards::anyInterrupted() const {
-    return std::any_of(items_.begin(), items_.end(),
-                       [](const RecordingLibraryItem& item) { return !cardNoteText(item).empty(); });
-}
+bool LibraryCards::anyInterrupted() const { return notedCards_ > 0; }
+
+bool LibraryCards::hasNote(const RecordingLibraryItem& item) { return !cardNoteText(item).empty(); }
 
 const RecordingLibraryItem* LibraryCards::find(const std::filesystem::path& package) const {
     const auto found = std::find_if(items_.begin(), items_.end(),
@@ -134,7 +133,29 @@ void LibraryCards::setItems(const std::vector<RecordingLibraryItem>& items) {
         items_ = items;
         endResetModel();
     }
+    notedCards_ = size_t(std::count_if(items_.begin(), items_.end(), hasNote));
     if (count() != countBefore) emit countChanged();
+    if (anyInterrupted() != interruptedBefore) emit anyInterruptedChanged();
+}
+
+void LibraryCards::updateRows(const std::vector<RecordingLibraryItem>& items, const QList<int>& rows) {
+    const bool matches =
+        items.size() == items_.size() && std::all_of(rows.begin(), rows.end(), [&](int row) {
+            return row >= 0 && size_t(row) < items.size() && items_[size_t(row)].url == items[size_t(row)].url;
+        });
+    if (!matches) {
+        setItems(items);
+        return;
+    }
+    const bool interruptedBefore = anyInterrupted();
+    for (const int row : rows) {
+        RecordingLibraryItem& card = items_[size_t(row)];
+        if (card == items[size_t(row)]) continue;
+        notedCards_ -= hasNote(card) ? 1 : 0;
+        card = items[size_t(row)];
+        notedCards_ += hasNote(card) ? 1 : 0;
+        emit dataChanged(index(row), index(row));
+    }
     if (anyInterrupted() != interruptedBefore) emit anyInterruptedChanged();
 }
 

@@ -9,6 +9,7 @@
 #include "model/library/RecordingLibraryItem.h"
 
 #include <QAbstractListModel>
+#include <QList>
 #include <filesystem>
 #include <optional>
 #include <vector>
@@ -50,6 +51,9 @@ public:
     const RecordingLibraryItem* find(const std::filesystem::path& package) const;
 
     void setItems(const std::vector<RecordingLibraryItem>& items);
+    // Only these rows of `items` changed (their details came): those cards change, in time proportional to
+    // their number. Rows that do not match the cards shown make it setItems.
+    void updateRows(const std::vector<RecordingLibraryItem>& items, const QList<int>& rows);
     void setOpenPackage(std::optional<std::filesystem::path> package);
     void setHoveredPackage(std::optional<std::filesystem::path> package);
 
@@ -64,7 +68,10 @@ private:
     // their order (then nothing was changed).
     bool moveRowsTowards(const std::vector<RecordingLibraryItem>& items);
 
+    static bool hasNote(const RecordingLibraryItem& item);
+
     std::vector<RecordingLibraryItem> items_;
+    size_t notedCards_ = 0;                         // cards with a note (anyInterrupted)
     std::optional<std::filesystem::path> open_;     // standardized
     std::optional<std::filesystem::path> hovered_;  // as the page gave it
 };

@@ -26,6 +26,8 @@ void LibraryView::setLibrary(RecordingLibrary* library) {
     if (library_) {
         connect(library_, &RecordingLibrary::rootChanged, this, &LibraryView::rootChanged);
         connect(library_, &RecordingLibrary::itemsChanged, this, &LibraryView::libraryItemsChanged);
+        connect(library_, &RecordingLibrary::itemDetailsChanged, this,
+                [this](const QList<int>& rows) { cards_.updateRows(library_->items(), rows); });
         connect(library_, &RecordingLibrary::totalBytesChanged, this, &LibraryView::summaryChanged);
     }
     libraryItemsChanged();

@@ -183,6 +183,8 @@ void TavixApp::reopen() {
 }
 
 void TavixApp::mainWindowClosed() {
+    // Nothing plays without a window to show it: the preview's sound would go on with no way to stop it.
+    objects_->preview->pause();
     if (window_) window_->deleteLater();
 }
 

@@ -14,7 +14,8 @@
 //
 // quit() is the one way out (Ctrl+Q, SIGTERM/SIGINT/SIGHUP, relaunch): a recording that is starting or running
 // is stopped first and waited for (at most kRecordingStopWait), so its package is complete; the open
-// recording's edits are saved; then the event loop ends.
+// recording's edits are saved; then the event loop ends. A signal that the main thread cannot take up within
+// kUnansweredQuitGrace ends the process there (main.cpp).
 //
 // Thread: main thread; a QGuiApplication must exist.
 #pragma once
@@ -53,6 +54,9 @@ public:
     static constexpr std::chrono::milliseconds kFrameExtentsWait{250};
     // How long quitting waits for a running recording to finish its package.
     static constexpr std::chrono::seconds kRecordingStopWait{10};
+    // A quit signal that the main thread has not taken up within this long (held by long work, such as
+    // opening a huge recording) ends the process at once: what was saved stays, the work in hand is lost.
+    static constexpr std::chrono::seconds kUnansweredQuitGrace{3};
     // How long after the new instance started a relaunch ends this one.
     static constexpr std::chrono::milliseconds kRelaunchQuitDelay{300};
 
@@ -75,7 +79,8 @@ public:
     QQuickWindow* mainWindow() const { return window_; }
     QQmlEngine& engine() { return *engine_; }
 
-    // The main window was closed: it goes with its root view; the application and its objects stay.
+    // The main window was closed: playback pauses, the window goes with its root view; the application and
+    // its objects stay.
     Q_INVOKABLE void mainWindowClosed();
 
     // Ends the application (see above).

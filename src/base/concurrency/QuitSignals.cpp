@@ -7,11 +7,15 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <thread>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <semaphore.h>
 #include <unistd.h>
 
 namespace tavix {
@@ -21,6 +25,15 @@ constexpr std::array<int, 3> kQuitSignals = {SIGINT, SIGTERM, SIGHUP};
 
 // The write end of the installed object's pipe, -1 when none is installed. Read by the handler.
 std::atomic<int> installedWriteFd{-1};
+// Signals that arrived, and those the main thread has taken up (read from the pipe), with the last signal:
+// what the grace watcher compares. Lock-free atomics, which a handler may touch.
+std::atomic<uint32_t> signalsArrived{0};
+std::atomic<uint32_t> signalsTaken{0};
+std::atomic<int> lastSignal{0};
+// Wakes the grace watcher: posted by the handler (sem_post may be called there) and on destruction.
+sem_t watcherWake;
+std::atomic<bool> watcherStopping{false};
+static_assert(std::atomic<uint32_t>::is_always_lock_free && std::atomic<int>::is_always_lock_free);
 // The handlers that were in place before, put back on destruction (touched on the main thread only).
 std::array<struct sigaction, kQuitSignals.size()> previousActions;
 
@@ -29,8 +42,11 @@ extern "C" void writeSignalToPipe(int signal) {
     const int fd = installedWriteFd.load(std::memory_order_relaxed);
     const unsigned char byte = static_cast<unsigned char>(signal);
     if (fd >= 0) {
+        lastSignal.store(signal);
+        signalsArrived.fetch_add(1);
         const ssize_t written = ::write(fd, &byte, 1);  // a full pipe drops the signal
         (void)written;
+        ::sem_post(&watcherWake);
     }
     errno = savedErrno;
 }
@@ -43,6 +59,10 @@ std::expected<std::unique_ptr<QuitSignals>, std::string> QuitSignals::install(st
     if (::pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0)
         return std::unexpected(std::string("cannot make the quit-signal pipe: ") + std::strerror(errno));
     std::unique_ptr<QuitSignals> installed(new QuitSignals(fds[0], fds[1], std::move(onSignal)));
+    ::sem_init(&watcherWake, 0, 0);
+    signalsArrived.store(0);
+    signalsTaken.store(0);
+    watcherStopping.store(false);
     installedWriteFd.store(fds[1]);
     struct sigaction action {};
     action.sa_handler = writeSignalToPipe;
@@ -63,6 +83,12 @@ QuitSignals::QuitSignals(int readFd, int writeFd, std::function<void(int)> onSig
 QuitSignals::~QuitSignals() {
     for (size_t i = 0; i < kQuitSignals.size(); ++i) ::sigaction(kQuitSignals[i], &previousActions[i], nullptr);
     installedWriteFd.store(-1);
+    if (watcher_.joinable()) {
+        watcherStopping.store(true);
+        ::sem_post(&watcherWake);
+        watcher_.join();
+    }
+    ::sem_destroy(&watcherWake);
     notifier_.reset();
     ::close(writeFd_);  // first, so that no late write can meet a closed read end (SIGPIPE)
     ::close(readFd_);
@@ -77,8 +103,35 @@ bool QuitSignals::dispatchPending() {
         if (n <= 0) return any;
         for (ssize_t i = 0; i < n; ++i) {
             any = true;
+            signalsTaken.fetch_add(1);
             TAVIX_LOG("app", notice, "signal %d (%s) received", int(numbers[i]), strsignal(numbers[i]));
             if (onSignal_) onSignal_(numbers[i]);
+        }
+    }
+}
+
+void QuitSignals::endUnansweredAfter(std::chrono::milliseconds grace) {
+    if (watcher_.joinable()) return;
+    watcher_ = std::thread([this, grace] { watchTheGrace(grace); });
+}
+
+void QuitSignals::watchTheGrace(std::chrono::milliseconds grace) {
+    constexpr auto kLook = std::chrono::milliseconds(20);
+    for (;;) {
+        while (::sem_wait(&watcherWake) != 0 && errno == EINTR) {
+        }
+        if (watcherStopping.load()) return;
+        const auto deadline = std::chrono::steady_clock::now() + grace;
+        while (signalsTaken.load() < signalsArrived.load() && std::chrono::steady_clock::now() < deadline) {
+            if (watcherStopping.load()) return;
+            std::this_thread::sleep_for(kLook);
+        }
+        if (watcherStopping.load()) return;
+        if (signalsTaken.load() < signalsArrived.load()) {
+            const int signal = lastSignal.load();
+            TAVIX_LOG("app", notice, "signal %d (%s) not taken up within %lld ms: the process ends now", signal,
+                      strsignal(signal), static_cast<long long>(grace.count()));
+            ::_exit(128 + signal);
         }
     }
 }

@@ -5,9 +5,14 @@
 //   - by itself, from the Qt event loop, when a QCoreApplication exists at install;
 //   - in waitAndDispatch, for a main thread that waits for work without an event loop.
 // While installed, the three signals no longer end the process; the owner decides what each one does.
+// With endUnansweredAfter, a signal that the main thread has not taken up within the grace ends the process
+// there and then, as the signal itself would have: a main thread held by long work (opening a huge
+// recording) cannot keep the process alive against a SIGTERM.
 //
-// Thread: install, dispatch and destruction on the main thread; the signals may arrive on any thread.
-// Owns: the pipe and the three handlers (the earlier ones are put back on destruction). One object at a time.
+// Thread: install, dispatch and destruction on the main thread; the signals may arrive on any thread; the
+// grace is watched on a thread of its own.
+// Owns: the pipe, the three handlers (the earlier ones are put back on destruction) and the watching thread.
+// One object at a time.
 #pragma once
 
 #include <chrono>
@@ -15,6 +20,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 
 class QSocketNotifier;
 
@@ -33,15 +39,21 @@ public:
     // came. For a main thread without an event loop (the command line waiting for its export).
     bool waitAndDispatch(std::chrono::milliseconds timeout);
 
+    // From now on, a signal that onSignal has not been called for within `grace` of its arrival ends the
+    // process with exit code 128 + the signal (logged). Call once.
+    void endUnansweredAfter(std::chrono::milliseconds grace);
+
 private:
     QuitSignals(int readFd, int writeFd, std::function<void(int)> onSignal);
     // Calls onSignal for every signal in the pipe; true when there was any.
     bool dispatchPending();
+    void watchTheGrace(std::chrono::milliseconds grace);
 
     const int readFd_;
     const int writeFd_;
     std::function<void(int)> onSignal_;
     std::unique_ptr<QSocketNotifier> notifier_;
+    std::thread watcher_;
 };
 
 }  // namespace tavix

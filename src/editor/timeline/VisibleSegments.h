@@ -1,6 +1,8 @@
 // The segments whose blocks the zoom lane shows: those of the page's segment list that meet the visible
-// stretch of the lane (a block is at least SegmentBlockLook::kMinWidth wide), and always the dragged one, so
-// that a long timeline holds blocks only for what is on screen and a drag keeps its block under the pointer.
+// stretch of the lane (a block is at least SegmentBlockLook::kMinWidth wide) and are not hidden whole, to the
+// pixel, under the blocks of later segments (drawn above them), and always the dragged one. So a long
+// timeline holds blocks only for what is on screen, a flood of overlapping segments (a damaged edit.json) at
+// most about one block per pixel of the lane, and a drag keeps its block under the pointer.
 //
 // Units: content points (t × pxPerSec from time 0).
 // Thread: main thread. Does not own the source list.
@@ -10,6 +12,10 @@
 
 #include <QSortFilterProxyModel>
 #include <QString>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
 
 namespace tavix {
 
@@ -44,12 +50,20 @@ protected:
 
 private:
     void refilter();
+    // The source changed: a change of one row can uncover or cover others, which the proxy does not test.
+    void sourceChanged();
+    // shown_ for the source's rows as they are now.
+    void computeShown() const;
 
     SegmentListModel* segments_ = nullptr;
     double left_ = 0;
     double right_ = 0;
     double pxPerSec_ = 0;
     QString keptID_;
+    // Which source rows have blocks, worked out for the source's revision computedFor_ and this stretch.
+    mutable std::vector<char> shown_;
+    mutable std::optional<uint64_t> computedFor_;
+    mutable bool hidesAny_ = false;  // some row meeting the stretch is hidden under later ones
 };
 
 }  // namespace tavix

@@ -2,7 +2,8 @@
 // the user's segments exist), the effect and camera options, and one record per group of picture settings.
 // Reading is tolerant: every key has a default, a bad segment or waypoint is left out, positions and colours
 // beyond 0..1 and lens angles beyond the camera's ranges are held to them, and a file that does not decode is
-// backed up before the caller starts over.
+// backed up before the caller starts over. A file that cannot be read, or holds more than a document may, is
+// refused as it is.
 // Thread: any; a document is a plain value, and load/save touch only the given package folder.
 // Units: seconds, fractions of the picture, degrees; colours are arrays of RGBA numbers in 0..1.
 #pragma once
@@ -114,8 +115,22 @@ struct EditDocument {
         std::optional<std::filesystem::path> backup;  // the copy of the bad file, or nothing when none was made
         std::optional<std::string> backupError;       // why the copy could not be made
     };
-    struct None {};  // no edit.json, or it cannot be read
-    using LoadResult = std::variant<Loaded, Corrupt, None>;
+    // edit.json is there but is not taken: it cannot be read (no permission, an I/O error), or it holds more
+    // than a document may. It is left as it is, and not copied (a huge file would be copied whole).
+    struct Refused {
+        enum class Why { unreadable, tooLarge, tooManySegments, tooManyWaypoints };
+        Why why = Why::unreadable;
+        std::string error;   // technical, for the log
+        uint64_t found = 0;  // what there is: tooLarge bytes, tooManySegments segments, tooManyWaypoints waypoints
+    };
+    struct None {};  // no edit.json
+    using LoadResult = std::variant<Loaded, Corrupt, Refused, None>;
+
+    // What a document may hold: far more than any recording's edits (a segment takes about 700 bytes of
+    // edit.json), little enough that reading it, and the editor showing it, stay quick.
+    static constexpr uint64_t kMaxFileBytes = uint64_t(16) << 20;
+    static constexpr size_t kMaxSegments = 10'000;
+    static constexpr size_t kMaxWaypoints = 10'000;  // of all segments together
 
     int64_t version = 1;
     std::optional<std::vector<Segment>> segments;  // absent: never saved, inferred on opening
@@ -138,8 +153,10 @@ struct EditDocument {
     // The file name inside the package.
     static constexpr const char* kFileName = "edit.json";
 
-    // Reads package/edit.json. A file that does not decode is copied to
-    // "edit.json.corrupt-<UTC ISO 8601 stamp with ':' replaced by '-'>" and left in place.
+    // Reads package/edit.json. Only a missing file is None. A file that cannot be read, or is larger than
+    // kMaxFileBytes, or holds more than kMaxSegments segments or kMaxWaypoints waypoints, is Refused. A file
+    // that does not decode is copied to "edit.json.corrupt-<UTC ISO 8601 stamp with ':' replaced by '-'>".
+    // The file itself is left in place in every case.
     static LoadResult load(const std::filesystem::path& package);
 
     // Writes package/edit.json atomically, pretty-printed with sorted keys. Fails, writing nothing, when

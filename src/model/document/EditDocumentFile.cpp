@@ -26,10 +26,20 @@ std::filesystem::path backupName() {
 
 EditDocument::LoadResult EditDocument::load(const std::filesystem::path& package) {
     const std::filesystem::path file = package / kFileName;
-    std::expected<std::string, std::string> text = files::readWholeFile(file);
-    if (!text) return None{};
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(file, error);
+    if (status.type() == std::filesystem::file_type::not_found) return None{};
+    if (error) return Refused{Refused::Why::unreadable, "cannot look at " + file.string() + ": " + error.message()};
+    const uintmax_t bytes = std::filesystem::file_size(file, error);
+    if (!error && bytes > kMaxFileBytes)
+        return Refused{Refused::Why::tooLarge,
+                       file.string() + " holds " + std::to_string(bytes) + " bytes, more than a document may",
+                       uint64_t(bytes)};
+    std::expected<std::string, std::string> text = files::readWholeFile(file, kMaxFileBytes);
+    if (!text) return Refused{Refused::Why::unreadable, text.error()};
+    EditDocument document;
     try {
-        return Loaded{decode(*text)};
+        document = decode(*text);
     } catch (const json::DecodeError& error) {
         Corrupt corrupt{error.what(), std::nullopt, std::nullopt};
         // Never over an earlier backup: copy_file without options fails when the name exists.
@@ -44,6 +54,17 @@ EditDocument::LoadResult EditDocument::load(const std::filesystem::path& package
         }
         return corrupt;
     }
+    if (document.segments && document.segments->size() > kMaxSegments)
+        return Refused{Refused::Why::tooManySegments,
+                       file.string() + " holds " + std::to_string(document.segments->size()) + " segments",
+                       document.segments->size()};
+    size_t waypoints = 0;
+    if (document.segments)
+        for (const Segment& segment : *document.segments) waypoints += segment.waypoints.size();
+    if (waypoints > kMaxWaypoints)
+        return Refused{Refused::Why::tooManyWaypoints,
+                       file.string() + " holds " + std::to_string(waypoints) + " waypoints", waypoints};
+    return Loaded{std::move(document)};
 }
 
 std::expected<void, std::string> EditDocument::save(const EditDocument& document,

@@ -59,7 +59,11 @@ RecordingLibrary& RecordingLibrary::shared() {
 }
 
 RecordingLibrary::RecordingLibrary(std::unique_ptr<settings::SettingsStore> store, QObject* parent)
-    : QObject(parent), store_(std::move(store)), root_(resolvedRoot(*store_)) {}
+    : QObject(parent), store_(std::move(store)), root_(resolvedRoot(*store_)) {
+    gathering_.setSingleShot(true);
+    gathering_.setInterval(kDetailsGathering);
+    connect(&gathering_, &QTimer::timeout, this, &RecordingLibrary::mergeDetails);
+}
 
 RecordingLibrary::~RecordingLibrary() { closing_ = true; }
 
@@ -193,16 +197,26 @@ void RecordingLibrary::requestDetails(const std::filesystem::path& package, cons
 
 void RecordingLibrary::detailsRead(const std::filesystem::path& package, const PackageStamp& stamp,
                                    const ItemDetails& details) {
-    detailsAsked_.erase(detailsKey(package, stamp));
-    // A package that changed or went meanwhile has been (or will be) asked for again.
-    std::optional<Item> cached = cache_.find(package, stamp);
-    if (!cached || !cached->countsPending) return;
-    applyItemDetails(*cached, details);
-    cache_.store(package, stamp, *cached);
-    std::vector<Item> items = items_;
-    for (Item& item : items)
-        if (item.url == package && item.countsPending) applyItemDetails(item, details);
-    assignItems(std::move(items));
+    arrived_.push_back({package, stamp, details});
+    if (!gathering_.isActive()) gathering_.start();
+}
+
+void RecordingLibrary::mergeDetails() {
+    QList<int> rows;
+    for (const ArrivedDetails& arrived : arrived_) {
+        detailsAsked_.erase(detailsKey(arrived.package, arrived.stamp));
+        // A package that changed or went meanwhile has been (or will be) asked for again.
+        std::optional<Item> cached = cache_.find(arrived.package, arrived.stamp);
+        if (!cached || !cached->countsPending) continue;
+        applyItemDetails(*cached, arrived.details);
+        cache_.store(arrived.package, arrived.stamp, *cached);
+        const auto row = rowOf_.find(arrived.package.string());
+        if (row == rowOf_.end() || !items_[row->second].countsPending) continue;
+        applyItemDetails(items_[row->second], arrived.details);
+        rows.append(int(row->second));
+    }
+    arrived_.clear();
+    if (!rows.isEmpty()) emit itemDetailsChanged(rows);
 }
 
 int64_t RecordingLibrary::packageSize(const std::filesystem::path& folder) { return files::allocatedTreeSize(folder); }
@@ -237,6 +251,8 @@ void RecordingLibrary::assignRoot(const std::filesystem::path& root) {
 void RecordingLibrary::assignItems(std::vector<Item> items) {
     if (items == items_) return;
     items_ = std::move(items);
+    rowOf_.clear();
+    for (size_t row = 0; row < items_.size(); ++row) rowOf_.emplace(items_[row].url.string(), row);
     emit itemsChanged();
 }
 

@@ -4,7 +4,9 @@
 // Thread: main thread only. Every operation is synchronous (callers open the first item right after
 // refresh), except that the parts of a card that take reading a whole file (the counts, a crashed
 // recording's length; see ItemDetails) are read on the library's worker the first time a package is
-// listed: items show them pending and change again when they come (itemsChanged, from the event loop).
+// listed: items show them pending and take them when they come, from the event loop, gathered for at most
+// kDetailsGathering and merged in place (itemDetailsChanged names the rows), so that a library of thousands
+// costs work in proportion to its size, not to its size squared.
 // Properties notify only when the value really changes.
 // Owns: its settings store, the per-package summary cache and the worker. Never follows a symbolic link
 // below the root: linked entries are not listed, counted or trashed.
@@ -18,8 +20,10 @@
 #include "base/concurrency/SerialQueue.h"
 #include "base/settings/SettingsStore.h"
 
+#include <QList>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 #include <atomic>
 #include <chrono>
 #include <expected>
@@ -27,6 +31,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -42,6 +47,9 @@ public:
 
     // User-defaults key of the root folder's path.
     static constexpr const char* kRootKey = "recordingLibraryPath";
+    // Details that arrive within this long of each other are merged into the items at once: a card's counts
+    // wait at most this long, and the views take a few batches a second rather than one per package.
+    static constexpr std::chrono::milliseconds kDetailsGathering{50};
 
     // The process's one instance, created on first use with the user's settings.
     static RecordingLibrary& shared();
@@ -96,7 +104,10 @@ public:
 
 signals:
     void rootChanged();
+    // The list changed (a rescan): anything may be different.
     void itemsChanged();
+    // Details came for these rows of items; nothing else of the list changed.
+    void itemDetailsChanged(const QList<int>& rows);
     void totalBytesChanged();
 
 private:
@@ -108,15 +119,25 @@ private:
     // A package's item as the scan lists it: from the cache, or its meta.json with the details asked for.
     std::optional<Item> listedItem(const std::filesystem::path& package);
     void requestDetails(const std::filesystem::path& package, const PackageStamp& stamp, bool withLength);
-    // On the main thread, when the worker has read them.
+    // On the main thread, when the worker has read them: kept until the gathering time is over.
     void detailsRead(const std::filesystem::path& package, const PackageStamp& stamp, const ItemDetails& details);
+    // Merges the details gathered into the cache and the items, by the package's row.
+    void mergeDetails();
 
     std::unique_ptr<settings::SettingsStore> store_;
     std::filesystem::path root_;
     std::vector<Item> items_;
     qint64 totalBytes_ = 0;
     ItemSummaryCache cache_;
-    std::unordered_set<std::string> detailsAsked_;  // packages (with their stamps) the worker has been given
+    std::unordered_map<std::string, size_t> rowOf_;  // package path -> its row in items_
+    std::unordered_set<std::string> detailsAsked_;   // packages (with their stamps) the worker has been given
+    struct ArrivedDetails {
+        std::filesystem::path package;
+        PackageStamp stamp;
+        ItemDetails details;
+    };
+    std::vector<ArrivedDetails> arrived_;           // read, not merged yet
+    QTimer gathering_;                              // runs while arrived_ waits
     std::atomic<bool> closing_ = false;             // the worker skips what is left
     SerialQueue detailsWorker_{"tavix.library"};    // last: it stops before the rest goes
 };

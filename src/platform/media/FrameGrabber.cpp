@@ -20,19 +20,15 @@ std::expected<RgbaImage, MediaError> grabVideoFrame(const std::filesystem::path&
     int width = 0, height = 0;
     fitWithin(reader->info().width, reader->info().height, maxWidth, maxHeight, width, height);
     reader->setOutputSize(width, height);
-    auto frame = reader->seek(seconds);
-    if (!frame) return std::unexpected(frame.error());
-    if (*frame) return std::move((*frame)->image);
-    // A movie shorter than the time: its last frame is the one on screen at that time.
-    auto first = reader->seek(0);
+    // Times count from the first frame, as on the recording's time line.
+    auto first = reader->next();
     if (!first) return std::unexpected(first.error());
     if (!*first) return std::unexpected(MediaError{"no video frame in " + movie.string()});
-    VideoFrame last = std::move(**first);
-    while (true) {
-        auto got = reader->next(last);
-        if (!got) return std::unexpected(got.error());
-        if (!*got) return std::move(last.image);
-    }
+    VideoFrame frame = std::move(**first);
+    auto shown = reader->frameOnDisplayAt(frame.ptsSeconds + seconds, frame);
+    if (!shown) return std::unexpected(shown.error());
+    if (!*shown) return std::unexpected(MediaError{"no video frame in " + movie.string()});
+    return std::move(frame.image);
 }
 
 }  // namespace tavix::media

@@ -1,4 +1,4 @@
-// Takes one picture out of a movie: the first frame at or after a time, scaled to fit a box.
+// Takes one picture out of a movie: the frame on display at a time, scaled to fit a box.
 // Thread: any; each call opens and closes its own reader.
 #pragma once
 
@@ -10,9 +10,10 @@
 
 namespace tavix::media {
 
-// The frame of the movie's video track shown at the time (the first at or after it; the last
-// frame when the track ends before it), scaled down to fit maxWidth x maxHeight with its aspect
-// kept (never scaled up). Fails on a missing or unreadable movie or one without video frames.
+// The frame of the movie's video track on display at `seconds` after its first frame (the latest
+// frame at or before that time, so a still stretch shows its one picture; the last frame when the
+// track ends before it), scaled down to fit maxWidth x maxHeight with its aspect kept (never scaled
+// up). Fails on a missing or unreadable movie or one without video frames.
 std::expected<RgbaImage, MediaError> grabVideoFrame(const std::filesystem::path& movie, double seconds, int maxWidth,
                                                     int maxHeight);
 

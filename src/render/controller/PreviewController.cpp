@@ -4,6 +4,9 @@
 
 #include "base/concurrency/HostClock.h"
 #include "base/log/Log.h"
+#include "base/text/ByteCountText.h"
+#include "base/text/TextFormat.h"
+#include "model/RecordingPackageFiles.h"
 #include "model/library/RecordingLibrary.h"
 #include "render/controller/RecordingDisplayName.h"
 #include "render/controller/RendererProbe.h"
@@ -21,6 +24,7 @@ namespace {
 
 constexpr const char* kRendererUnavailable = "OpenGL 初始化失败，这台机器可能不支持所需特性";
 constexpr const char* kNoRecordings = "还没有录制。先录一段。";
+constexpr const char* kOutOfMemory = "内存不够，载入不了这段录制";
 
 }  // namespace
 
@@ -166,16 +170,44 @@ void PreviewController::open(const std::filesystem::path& package) {
     clearUndoHistory();
     setLoadError(std::nullopt);
 
+    // Everything that can refuse the recording comes before the open one is let go: its files, a screen
+    // movie whose pictures play, and its cursor track in memory.
     std::expected<RecordingProject, ProjectLoadError> loaded = RecordingProject::load(package);
-    if (!loaded) {
-        setLoadError("打开失败：" + loaded.error().description);
-        TAVIX_LOG("preview", error, "open failed: %s", loaded.error().description.c_str());
-        return;
+    if (!loaded) return refuseOpening(loaded.error().description);
+    std::shared_ptr<const RecordingProject> project;
+    std::shared_ptr<const CursorTrack> cursorTrack;
+    std::optional<ScreenPlayer> screen;
+    try {
+        project = std::make_shared<const RecordingProject>(std::move(*loaded));
+        screen = makeScreenPlayer(*project);
+        if (services_.refusesRecordingsWithoutPicture &&
+            screen->player->waitUntilOpened() != MediaPlayer::Status::ready)
+            return refuseOpening(noPictureMessage(package, screen->player->errorText()));
+        cursorTrack = std::make_shared<const CursorTrack>(*project);
+    } catch (const std::bad_alloc&) {
+        return refuseOpening(kOutOfMemory);
+    } catch (const std::length_error&) {
+        return refuseOpening(kOutOfMemory);
     }
-    const auto project = std::make_shared<const RecordingProject>(std::move(*loaded));
-    editFileNeedsBackup_ = false;
 
-    openScreenPlayer(*project);
+    try {
+        showRecording(package, project, std::move(*screen), std::move(cursorTrack));
+    } catch (const std::bad_alloc&) {
+        // Past the point where the open recording was let go: the stage is left empty rather than half made.
+        dropRecording();
+        refuseOpening(kOutOfMemory);
+    } catch (const std::length_error&) {
+        dropRecording();
+        refuseOpening(kOutOfMemory);
+    }
+}
+
+void PreviewController::showRecording(const std::filesystem::path& package,
+                                      const std::shared_ptr<const RecordingProject>& project, ScreenPlayer screen,
+                                      std::shared_ptr<const CursorTrack> cursorTrack) {
+    editFileNeedsBackup_ = false;
+    editFileKept_ = false;
+    adoptScreenPlayer(std::move(screen));
     setProject(project);
     setDuration(project->recordingDuration());
     setCurrentTime(0);
@@ -187,7 +219,7 @@ void PreviewController::open(const std::filesystem::path& package) {
     applyDocument(document, *project);
     setLoadingDocument(false);
 
-    setCursorTrack(std::make_shared<const CursorTrack>(*project));
+    setCursorTrack(std::move(cursorTrack));
     // applyDocument has set the 3D lens from the recording's camera mode, whatever the document says.
     if (renderer_) {
         renderer_->loadProject(project, output_);
@@ -211,6 +243,20 @@ void PreviewController::open(const std::filesystem::path& package) {
     TAVIX_LOG("preview", info, "opened %s dur=%f", package.filename().c_str(), project->recordingDuration());
 }
 
+void PreviewController::refuseOpening(const std::string& reason) {
+    setLoadingDocument(false);
+    setLoadError("打开失败：" + reason);
+    TAVIX_LOG("preview", error, "open failed: %s", reason.c_str());
+}
+
+std::string PreviewController::noPictureMessage(const std::filesystem::path& package, const std::string& technical) {
+    TAVIX_LOG("preview", error, "no picture to show for %s: %s", package.filename().c_str(), technical.c_str());
+    std::error_code error;
+    return std::filesystem::exists(package / package::kScreenFile, error)
+               ? "画面文件 screen.mov 读不出来，这份录制没有画面可以显示"
+               : "录制包里没有画面文件 screen.mov，这份录制没有画面可以显示";
+}
+
 EditDocument PreviewController::readEditDocument(const std::filesystem::path& package) {
     EditDocument::LoadResult result = EditDocument::load(package);
     if (auto* loaded = std::get_if<EditDocument::Loaded>(&result)) return std::move(loaded->document);
@@ -224,7 +270,33 @@ EditDocument PreviewController::readEditDocument(const std::filesystem::path& pa
             editFileNeedsBackup_ = true;
         }
     }
+    if (const auto* refused = std::get_if<EditDocument::Refused>(&result)) {
+        TAVIX_LOG("preview", error, "edit.json is not taken and is kept as it is: %s", refused->error.c_str());
+        setLoadError(refusedEditFileMessage(*refused));
+        editFileKept_ = true;
+    }
     return EditDocument{};
+}
+
+std::string PreviewController::refusedEditFileMessage(const EditDocument::Refused& refused) {
+    using Why = EditDocument::Refused::Why;
+    const char* const kept = "，已改用默认设置。原文件原样保留，这次打开期间的修改不会存进去";
+    switch (refused.why) {
+        case Why::unreadable:
+            break;
+        case Why::tooLarge:
+            return "这份录制的编辑记录 edit.json 太大（" + text::fileSizeText(int64_t(refused.found)) + "，最多 " +
+                   text::fileSizeText(int64_t(EditDocument::kMaxFileBytes)) + "）" + kept;
+        case Why::tooManySegments:
+            return text::formatText("这份录制的编辑记录 edit.json 里的片段太多（%llu 段，最多 %zu 段）",
+                                    static_cast<unsigned long long>(refused.found), EditDocument::kMaxSegments) +
+                   kept;
+        case Why::tooManyWaypoints:
+            return text::formatText("这份录制的编辑记录 edit.json 里的镜头途经点太多（%llu 个，最多 %zu 个）",
+                                    static_cast<unsigned long long>(refused.found), EditDocument::kMaxWaypoints) +
+                   kept;
+    }
+    return std::string("这份录制的编辑记录 edit.json 读不出来") + kept;
 }
 
 void PreviewController::loadLatest() {
@@ -250,6 +322,10 @@ void PreviewController::refreshAvailableRecordings() {
 void PreviewController::closeRecording() {
     if (!onOwnThread("closeRecording")) return;
     save();
+    dropRecording();
+}
+
+void PreviewController::dropRecording() {
     pause();
     cameraPlayer_.reset();
     if (renderer_) renderer_->setCameraFrames(nullptr);
@@ -267,6 +343,7 @@ void PreviewController::closeRecording() {
     }
     ++endObserver_;  // an end still on its way is for nothing now
     editFileNeedsBackup_ = false;
+    editFileKept_ = false;
 }
 
 std::string PreviewController::displayName(const std::filesystem::path& package) {

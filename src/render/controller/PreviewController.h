@@ -112,6 +112,9 @@ public:
         std::function<std::unique_ptr<OneShotTimer>()> makeTimer;  // the autosave timer
         std::function<bool()> rendererAvailable;                   // whether the compositor can run here
         RecordingLibrary* library = nullptr;                       // the recordings menu's source
+        // Whether a recording whose screen movie shows no picture is refused (see open). A controller that
+        // shows nothing (the command line's edit round trip on its media-less package) opens it all the same.
+        bool refusesRecordingsWithoutPicture = true;
     };
 
     // Undo snapshots kept at most.
@@ -174,12 +177,15 @@ public:
 
     // --- Recordings ---
     // Saves the open recording's edits, then opens the package synchronously: the project, its edit
-    // document (a corrupt one is backed up and replaced by the defaults, with a message in loadError),
+    // document (a corrupt one is backed up, an unreadable or oversized one kept as it is, and either
+    // replaced by the defaults, with a message in loadError),
     // the cursor track, the segments (restored from the document, or inferred when it holds none) and the
-    // camera track. A package that cannot be loaded leaves the open recording in place (its undo history
-    // emptied) and sets loadError. A screen movie without a picture that plays is found out later, by the
-    // player: loadError then says so, the recording stays open. Opening itself saves nothing and records
-    // no undo snapshot.
+    // camera track. A package that cannot be loaded, whose screen movie has no picture that plays (missing,
+    // damaged: the player's first picture is waited for; see Services) or whose cursor track does not fit in
+    // memory leaves
+    // the open recording in place (its undo history emptied) and sets loadError. Memory that runs out after
+    // that point leaves no recording open, with loadError. Opening itself saves nothing and records no undo
+    // snapshot.
     void open(const std::filesystem::path& package);
     Q_INVOKABLE void open(const QString& package) { open(std::filesystem::path(package.toStdString())); }
     // Opens the newest recording of the library; with none, loadError says so.
@@ -233,8 +239,9 @@ public:
     // Call after a change: edit.json is written kAutosaveDelay after the last call.
     Q_INVOKABLE void scheduleSave();
     // Writes edit.json now (atomically). Without a compositor nothing is written: the document would
-    // carry default picture settings and no segments. An unreadable edit.json that could not be backed
-    // up is not overwritten until a backup has been made.
+    // carry default picture settings and no segments. An edit.json that did not decode and could not be
+    // backed up is not overwritten until a backup has been made; one that was refused (unreadable, too
+    // large) is never overwritten while its recording stays open.
     Q_INVOKABLE void save();
 
     // --- Effects ---
@@ -354,8 +361,10 @@ private:
     void stepThroughHistory(std::vector<EditDocument>& from, void (PreviewController::*fromChanged)(),
                             std::vector<EditDocument>& to, void (PreviewController::*toChanged)());
 
-    // The package's edit document as opening uses it; a corrupt file gives the defaults and a message.
+    // The package's edit document as opening uses it; a corrupt or refused file gives the defaults and a
+    // message (a refused one is then kept from every save until another recording opens).
     EditDocument readEditDocument(const std::filesystem::path& package);
+    static std::string refusedEditFileMessage(const EditDocument::Refused& refused);
     // Before the first save over an unreadable edit.json: true once a backup of it exists (or it is no
     // longer unreadable).
     bool backUpUnreadableEditFile();
@@ -381,13 +390,25 @@ private:
         double offset = 0;
     };
     std::vector<Follower> syncedPlayers() const;
-    // open's players: the screen player of the recording's playback composition (audioTrackIDs) with its
-    // end-of-playback registration; the muted camera player of camera.mov, whose frames and offset go
-    // to the renderer.
-    void openScreenPlayer(const RecordingProject& project);
+    // open's players: the screen player of the recording's playback composition with its track ids, made
+    // before the open recording is let go; adopting it gives it its end-of-playback registration. The muted
+    // camera player of camera.mov, whose frames and offset go to the renderer.
+    struct ScreenPlayer {
+        std::unique_ptr<MediaPlayer> player;
+        AudioTrackIDs tracks;
+    };
+    ScreenPlayer makeScreenPlayer(const RecordingProject& project) const;
+    void adoptScreenPlayer(ScreenPlayer screen);
     void openCameraPlayer(const RecordingProject& project);
-    // The open recording's screen player found no picture that plays: loadError says so.
-    void screenPictureFailed(const std::filesystem::path& package, const std::string& reason);
+    // The second half of open, once nothing can refuse the recording any more: it replaces the open one.
+    void showRecording(const std::filesystem::path& package, const std::shared_ptr<const RecordingProject>& project,
+                       ScreenPlayer screen, std::shared_ptr<const CursorTrack> cursorTrack);
+    // The recording could not be opened: loadError says why ("打开失败：" + reason), logged.
+    void refuseOpening(const std::string& reason);
+    // Why the package's screen movie shows nothing, for the user (the technical reason is logged).
+    static std::string noPictureMessage(const std::filesystem::path& package, const std::string& technical);
+    // closeRecording without its save: no recording open any more, the picture settings stay.
+    void dropRecording();
     // Where the playable media ends: the duration, or the screen player's item when that ends earlier.
     double playableEnd() const;
 
@@ -421,6 +442,7 @@ private:
     std::vector<std::filesystem::path> availableRecordings_;
 
     bool editFileNeedsBackup_ = false;    // the open recording's edit.json is unreadable and not backed up
+    bool editFileKept_ = false;           // the open recording's edit.json was refused: never written over
     bool toldSaveNeedsRenderer_ = false;  // the refused save without a compositor was logged
 };
 

@@ -120,6 +120,11 @@ void PreviewController::save() {
         toldSaveNeedsRenderer_ = true;
         return;
     }
+    if (editFileKept_) {
+        // What could not be read is never written over: the user's file stays as it is.
+        TAVIX_LOG("preview", notice, "edit.json is not saved: the file there could not be taken and is kept");
+        return;
+    }
     if (editFileNeedsBackup_ && !backUpUnreadableEditFile()) return;
     if (std::expected<void, std::string> saved = EditDocument::save(makeDocument(), project_->url); !saved)
         TAVIX_LOG("preview", error, "保存 edit.json 失败：%s", saved.error().c_str());

@@ -7,6 +7,8 @@
 #include "model/effects/CameraPath.h"
 #include "model/effects/SegmentInference.h"
 
+#include <new>
+
 namespace tavix {
 
 void PreviewController::regenerateEffects() {
@@ -47,8 +49,21 @@ void PreviewController::applyFollowSpeed() {
 
 void PreviewController::buildRendererCameraTrack() {
     const RendererSettings& settings = renderer_->settings();
-    renderer_->setCameraTrack(std::make_shared<const CameraTrack>(buildCameraPath(
-        timeline_.segments, *cursorTrack_, project_->recordingDuration(), settings.camera3D, settings.transitionEase)));
+    try {
+        renderer_->setCameraTrack(std::make_shared<const CameraTrack>(
+            buildCameraPath(timeline_.segments, *cursorTrack_, project_->recordingDuration(), settings.camera3D,
+                            settings.transitionEase)));
+    } catch (const std::bad_alloc&) {
+        // A long recording's path (one pose per 1/60 s) on a machine near its memory's end: the picture stays
+        // unzoomed rather than the editor ending.
+        renderer_->setCameraTrack(nullptr);
+        TAVIX_LOG("preview", error, "the camera path of %.0f s does not fit in memory", project_->recordingDuration());
+        const std::string told = "内存不够，算不出这段录制的镜头运动，画面先不缩放";
+        if (!loadError_)
+            setLoadError(told);
+        else if (loadError_->find(told) == std::string::npos)
+            setLoadError(*loadError_ + "\n" + told);
+    }
 }
 
 }  // namespace tavix

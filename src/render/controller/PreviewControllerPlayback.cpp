@@ -4,7 +4,6 @@
 #include "render/controller/PreviewController.h"
 
 #include "base/log/Log.h"
-#include "model/RecordingPackageFiles.h"
 #include "render/CameraTiming.h"
 #include "render/ExportAudioGains.h"
 #include "render/player/BuildPlaybackComposition.h"
@@ -22,14 +21,17 @@ void PreviewController::setAudioTrackIDs(AudioTrackIDs ids) {
     emit audioTrackIDsChanged();
 }
 
-void PreviewController::openScreenPlayer(const RecordingProject& project) {
+PreviewController::ScreenPlayer PreviewController::makeScreenPlayer(const RecordingProject& project) const {
     const PlaybackItem item = buildPlaybackComposition(project);
-    setAudioTrackIDs({item.systemTrackId, item.micTrackId});
-    std::unique_ptr<MediaPlayer> player = MediaPlayer::open(item.asset);
+    return {MediaPlayer::open(item.asset), AudioTrackIDs{item.systemTrackId, item.micTrackId}};
+}
+
+void PreviewController::adoptScreenPlayer(ScreenPlayer screen) {
+    setAudioTrackIDs(screen.tracks);
     // The player pauses itself at its end and tells it on the main thread; the flags are cleared in a
     // call of their own, unless the controller is gone or this player's registration was replaced.
     const uint64_t registration = ++endObserver_;
-    player->setEndCallback([controller = QPointer<PreviewController>(this), registration] {
+    screen.player->setEndCallback([controller = QPointer<PreviewController>(this), registration] {
         if (!controller) return;
         QMetaObject::invokeMethod(
             controller.data(),
@@ -38,24 +40,8 @@ void PreviewController::openScreenPlayer(const RecordingProject& project) {
             },
             Qt::QueuedConnection);
     });
-    // A screen movie without a picture that plays is found out on the player's thread, after open has
-    // returned: the page is told then, unless this player has been replaced or closed meanwhile.
-    player->setFailureCallback([controller = QPointer<PreviewController>(this), registration,
-                                package = project.url](const std::string& reason) {
-        if (controller && controller->endObserver_ == registration) controller->screenPictureFailed(package, reason);
-    });
-    player_ = std::move(player);  // the previous players are released, not paused first
+    player_ = std::move(screen.player);  // the previous players are released, not paused first
     output_ = player_->videoOutput();
-}
-
-void PreviewController::screenPictureFailed(const std::filesystem::path& package, const std::string& reason) {
-    TAVIX_LOG("preview", error, "no picture to show for %s: %s", package.filename().c_str(), reason.c_str());
-    std::error_code error;
-    const std::string message = std::filesystem::exists(package / package::kScreenFile, error)
-                                    ? "打开失败：画面文件 screen.mov 读不出来，这份录制没有画面可以显示"
-                                    : "打开失败：录制包里没有画面文件 screen.mov，这份录制没有画面可以显示";
-    // Whatever opening has told already (an unreadable edit.json) stays, on the line above.
-    setLoadError(loadError_ ? *loadError_ + "\n" + message : message);
 }
 
 void PreviewController::openCameraPlayer(const RecordingProject& project) {

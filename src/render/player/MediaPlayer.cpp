@@ -208,19 +208,9 @@ void MediaPlayer::setEndCallback(std::function<void()> callback) {
     endCallback_ = std::move(callback);
 }
 
-void MediaPlayer::setFailureCallback(std::function<void(const std::string& reason)> callback) {
-    const auto tell = [callback = std::move(callback), alive = std::weak_ptr<bool>(alive_)](const std::string& reason) {
-        postToMain([callback, alive, reason] {
-            if (alive.lock()) callback(reason);
-        });
-    };
-    if (!video_) {
-        tell(noVideoReason_);
-        return;
-    }
-    video_->whenOpened([tell](PlayerVideoOutput::Status status, const std::string& error) {
-        if (status == PlayerVideoOutput::Status::failed) tell(error);
-    });
+MediaPlayer::Status MediaPlayer::waitUntilOpened() const {
+    if (!video_) return Status::failed;
+    return video_->waitUntilOpened() == PlayerVideoOutput::Status::ready ? Status::ready : Status::failed;
 }
 
 void MediaPlayer::watchForTheEnd() {

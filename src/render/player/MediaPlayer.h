@@ -10,7 +10,8 @@
 // calls the end callback once, queued on the main thread.
 //
 // Status: unknown while the movie opens (on the video output's thread), then ready, or failed with
-// the reason (a missing, empty or damaged screen.mov): never a throw, never a wait on the caller.
+// the reason (a missing, empty or damaged screen.mov): never a throw; the caller waits only when it asks
+// to (waitUntilOpened).
 //
 // Thread: created, driven and dropped on one thread (the main thread); the output's decoding, the
 // mixer and the end watcher run on threads of their own. Owns: the video output (shared with the
@@ -78,9 +79,9 @@ public:
 
     // Called on the main thread, once per end of the item reached while playing.
     void setEndCallback(std::function<void()> callback);
-    // Called once on the main thread, with errorText(), when the item turns out to have no picture that
-    // plays (its status becomes failed); never once the player is gone. Set it right after open.
-    void setFailureCallback(std::function<void(const std::string& reason)> callback);
+    // Blocks until the status is known (the movie opened and its first picture decoded, or not): ready, or
+    // failed with errorText(). Bounded by the reading of the movie's header and first frame.
+    Status waitUntilOpened() const;
 
     std::shared_ptr<PlayerVideoOutput> videoOutput() const { return video_; }
     // What it plays (the diagnostics print a composition's tracks).

@@ -58,16 +58,10 @@ PlayerVideoOutput::SeekCounts PlayerVideoOutput::seekCounts() const {
     return counts_;
 }
 
-void PlayerVideoOutput::whenOpened(OpenedCallback callback) {
+PlayerVideoOutput::Status PlayerVideoOutput::waitUntilOpened() const {
     std::unique_lock lock(mutex_);
-    if (status_ == Status::opening) {
-        opened_ = std::move(callback);
-        return;
-    }
-    const Status status = status_;
-    const std::string error = error_;
-    lock.unlock();
-    if (callback) callback(status, error);
+    changed_.wait(lock, [&] { return status_ != Status::opening; });
+    return status_;
 }
 
 void PlayerVideoOutput::run() {
@@ -77,8 +71,6 @@ void PlayerVideoOutput::run() {
     if (reader) decoded = reader->next(first.frame);
     if (decoded && *decoded) makeLevels(first);
     const bool playable = reader && decoded && *decoded;
-    OpenedCallback opened;
-    std::string error;
     {
         std::lock_guard lock(mutex_);
         if (!playable) {
@@ -98,11 +90,8 @@ void PlayerVideoOutput::run() {
                 ringStartsTheMovie_ = true;
             }
         }
-        opened = std::move(opened_);
-        error = error_;
     }
     changed_.notify_all();
-    if (opened) opened(playable ? Status::ready : Status::failed, error);
     if (playable) decodeLoop(*reader);
 }
 

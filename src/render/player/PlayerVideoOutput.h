@@ -26,7 +26,6 @@
 #include <cstdint>
 #include <deque>
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -59,11 +58,9 @@ public:
     Status status() const;
     // Why it failed (the reader's technical text), empty otherwise.
     std::string errorText() const;
-    // Runs `callback` once with the outcome of the opening (ready or failed, and errorText): on the output's
-    // thread when it ends, or at once on the caller's when it has already ended. Replaces a callback set
-    // earlier that has not run yet.
-    using OpenedCallback = std::function<void(Status status, const std::string& error)>;
-    void whenOpened(OpenedCallback callback);
+    // Blocks until the opening has ended (the movie opened and its first frame decoded, or not): ready or
+    // failed. Bounded by the reading of the movie's header and first frame.
+    Status waitUntilOpened() const;
     // Length of the video track once ready (0 before); for a file that does not say, known once the
     // frames decoded ahead reach its end.
     double durationSeconds() const;
@@ -126,7 +123,6 @@ private:
     mutable std::condition_variable changed_;
     Status status_ = Status::opening;
     std::string error_;
-    OpenedCallback opened_;
     double duration_ = 0;
     double origin_ = 0;                       // presentation time of the movie's first frame
     double frameInterval_ = 1.0 / 60;         // of the track, for telling a frame that is already due

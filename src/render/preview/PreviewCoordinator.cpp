@@ -71,7 +71,7 @@ void PreviewCoordinator::render() {
         clearToBackground();
     }
     QQuickOpenGLUtils::resetOpenGLState();
-    if (view_) view_->frameDrawn();
+    if (view_) view_->frameDrawn(renderer && renderer->previewUsedCamera());
 }
 
 PreviewRenderer* PreviewCoordinator::renderer() {

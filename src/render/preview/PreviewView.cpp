@@ -100,7 +100,9 @@ bool PreviewView::pictureMayChange() const {
     if (!state) return false;
     if (state->isPlaying()) return true;  // the picture moves on with the time (and the blur with the pose)
     if (state->screenFrames() && state->screenFrames()->hasNewFrame(state->currentTime())) return true;
-    // The camera picture for the time the compositor asks for it (PreviewRenderer::cameraFrameTexture).
+    // The camera picture for the time the compositor asks for it (PreviewRenderer::cameraFrameTexture), when
+    // the frame on screen asked for one: a frame without the picture-in-picture shows no new camera picture.
+    if (!drawnWithCamera_) return false;
     const double cameraTime = std::max(state->currentTime() - state->cameraOffset(), 0.0);
     return state->cameraFrames() && state->cameraFrames()->hasNewFrame(state->cameraItemTime().value_or(cameraTime));
 }
@@ -110,8 +112,9 @@ void PreviewView::tickForDraw() {
     tickAwaitsDraw_ = false;
 }
 
-void PreviewView::frameDrawn() {
+void PreviewView::frameDrawn(bool usedCamera) {
     drawnInputs_ = pictureInputs();
+    drawnWithCamera_ = usedCamera;
     ++counts_.drawn;
     pacer_.frameDrawn();
 }

@@ -6,16 +6,18 @@
 // Each beat of the frame clock ticks the controller (always, even when nothing can be drawn), and asks the
 // window for a frame only when that frame could look different from the one on screen: while playing, or once
 // the playhead, a picture setting, the recording, the camera follower, the item's size or the controller
-// changed, or a frame source has a new picture. An idle editor thus draws nothing: the window keeps showing
+// changed, or a frame source has a new picture that the frame would show (the camera's only when the frame on
+// screen asked for a camera picture: not without a picture-in-picture, nor before the screen movie's first
+// picture). An idle editor thus draws nothing: the window keeps showing
 // the last frame (the item's framebuffer keeps it), and a software rasteriser does not spend a core redrawing
 // it 60 times a second.
 //
 // Each frame, in this order: the controller's tick, then the coordinator (PreviewCoordinator.h, the item's
 // scene-graph node) copies the controller's renderer state into its own PreviewRenderer and draws into the
-// item's framebuffer at its size in device pixels, read anew every frame. The frame's tick comes from the frame clock (FramePacer) just before the frame is
-// asked for, so that the playhead's views change in the same window frame; a frame the window draws for
-// another reason (the first one, a resize) ticks in the drawing call itself. So every drawn frame follows
-// exactly one tick, and each asks the window for one frame only.
+// item's framebuffer at its size in device pixels, read anew every frame. The frame's tick comes from the frame clock
+// (FramePacer) just before the frame is asked for, so that the playhead's views change in the same window frame; a
+// frame the window draws for another reason (the first one, a resize) ticks in the drawing call itself. So every drawn
+// frame follows exactly one tick, and each asks the window for one frame only.
 //
 // Thread: main thread. The basic render loop (InterfaceSetup.h) draws there too, which the controller and
 // its players require.
@@ -73,7 +75,8 @@ private:
     void beginFrame();
     // The drawing call's: ticks unless the clock's tick is waiting for this very frame.
     void tickForDraw();
-    void frameDrawn();
+    // usedCamera: the frame asked for a camera picture (only then can a new one change what it shows).
+    void frameDrawn(bool usedCamera);
 
     void tick();
     // The clock runs while the item can be drawn: in a window and visible.
@@ -101,6 +104,7 @@ private:
     QPointer<PreviewController> controller_;
     FramePacer pacer_;
     std::optional<PictureInputs> drawnInputs_;  // those of the frame drawn last; none before the first
+    bool drawnWithCamera_ = false;              // the frame drawn last asked for a camera picture
     bool tickAwaitsDraw_ = false;
     FrameCounts counts_;
 };

@@ -55,6 +55,7 @@ LibraryRig::LibraryRig()
     services.monotonicNow = [] { return 0.0; };
     services.rendererAvailable = [] { return false; };
     services.library = &library;
+    services.refusesRecordingsWithoutPicture = false;  // its packages have pictures only where a test asks
     controller = std::make_unique<PreviewController>(std::move(services));
 }
 

@@ -31,7 +31,8 @@ struct PackageSpec {
 std::filesystem::path writeLibraryPackage(const std::filesystem::path& root, const std::string& name,
                                           const PackageSpec& contents);
 
-// A library in scratch/library and a controller that lists it; no compositor (nothing here draws).
+// A library in scratch/library and a controller that lists it; no compositor (nothing here draws), and
+// recordings open without a picture.
 struct LibraryRig {
     LibraryRig();
 

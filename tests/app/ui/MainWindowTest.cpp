@@ -12,6 +12,7 @@
 #include "platform/desktop/SingleInstance.h"
 #include "platform/x11/OwnPanels.h"
 #include "render/controller/PreviewController.h"
+#include "render/player/MediaPlayer.h"
 #include "support/DemoPackage.h"
 #include "support/EventLoopWaits.h"
 #include "support/ScopedEnv.h"
@@ -178,7 +179,8 @@ TEST_F(MainWindowTest, QuittingDuringARecordingFinishesItsPackageFirst) {
 
 TEST_F(MainWindowTest, QuittingSavesTheOpenRecordingsEditsAlsoWithTheWindowClosed) {
     AppObjects objects = app->objects();
-    const auto package = testing::writeLibraryPackage(libraryRoot, "quit-save.recording", {.duration = 10});
+    const auto package =
+        testing::writeLibraryPackage(libraryRoot, "quit-save.recording", {.duration = 10, .screenMovie = true});
     objects.preview->open(package);
     ASSERT_TRUE(objects.preview->hasProject());
     window().close();
@@ -192,10 +194,26 @@ TEST_F(MainWindowTest, QuittingSavesTheOpenRecordingsEditsAlsoWithTheWindowClose
     EXPECT_NE(saved.find("0.37"), std::string::npos) << saved;
 }
 
+TEST_F(MainWindowTest, ClosingTheWindowDuringPlaybackPausesIt) {
+    AppObjects objects = app->objects();
+    const auto package =
+        testing::writeLibraryPackage(libraryRoot, "playing.recording", {.duration = 1, .screenMovie = true});
+    objects.preview->open(package);
+    ASSERT_TRUE(objects.preview->hasProject());
+    objects.preview->play();
+    ASSERT_TRUE(objects.preview->isPlaying());
+    window().close();
+    EXPECT_FALSE(objects.preview->isPlaying()) << "no sound without a window";
+    EXPECT_FALSE(objects.preview->player()->isPlaying());
+    ASSERT_TRUE(testing::processEventsUntil([&] { return app->mainWindow() == nullptr; }, 10000));
+    EXPECT_TRUE(objects.preview->hasProject()) << "the recording stays open for the window's return";
+}
+
 TEST_F(MainWindowTest, UndoWorksOnTheLibraryPageOnceThereIsAnEdit) {
     AppObjects objects = app->objects();
     ASSERT_EQ(objects.library->root(), libraryRoot) << "the test writes only into its scratch home";
-    const auto package = testing::writeLibraryPackage(libraryRoot, "edited.recording", {.duration = 10});
+    const auto package =
+        testing::writeLibraryPackage(libraryRoot, "edited.recording", {.duration = 10, .screenMovie = true});
     objects.preview->open(package);
     ASSERT_TRUE(objects.preview->hasProject());
     rootView().selectMode(RootView::Mode::library);

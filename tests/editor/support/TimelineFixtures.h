@@ -29,7 +29,8 @@ struct TimelineRecording {
     std::vector<Span> segments;
     // No edit document: the segments are inferred from the clicks on opening (and count as no hand edit).
     bool inferred = false;
-    // A screen.mov as long as the recording (a tiny one), so that the controller can play and seek.
+    // A screen.mov as long as the recording (a tiny one) at a real frame rate, so that the controller can play
+    // and seek frame by frame; without it, one of a frame a second (writeRecording).
     bool withScreenMovie = false;
 };
 

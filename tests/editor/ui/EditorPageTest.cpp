@@ -74,6 +74,21 @@ TEST_F(EditorPageTest, WithoutARecordingTheStageOffersTheNewestAndShowsWhyNoneOp
     EXPECT_TRUE(page.item("loadError")->isVisible());
     page.window().screenshot("editor", "page-empty-error");
 
+    // The newest recording's screen movie cannot be read: nothing opens, the empty stage says why.
+    const auto unreadable = page.record("20250315-101500.recording", "2025-03-15T10:15:00Z");
+    writeFile(unreadable / "screen.mov", "这不是一段影片");
+    page.window().click(page.item("openLatestRecording"));
+    EXPECT_FALSE(page.controller().hasProject());
+    EXPECT_EQ(text("loadError"), "打开失败：画面文件 screen.mov 读不出来，这份录制没有画面可以显示");
+    EXPECT_TRUE(page.item("emptyStage")->isVisible());
+    EXPECT_FALSE(page.item("preview")->isVisible());
+    EXPECT_FALSE(page.item("openFailure")->isVisible()) << "told once, on the empty stage";
+    EXPECT_EQ(text("recordingName"), "未打开");
+    EXPECT_FALSE(page.item("statistics")->isVisible());
+    EXPECT_FALSE(page.item("exportButton")->isEnabled());
+    page.window().screenshot("editor", "page-empty-screen-movie-unreadable");
+    std::filesystem::remove_all(unreadable);
+
     page.record("20250314-093015.recording", "2025-03-14T09:30:15Z");
     page.window().click(page.item("openLatestRecording"));
     EXPECT_TRUE(page.controller().hasProject());
@@ -150,7 +165,7 @@ TEST_F(EditorPageTest, TheRecordingsMenuOpensTheChosenRecordingAndClearsTheSelec
 }
 
 TEST_F(EditorPageTest, EveryOpenFailureShowsOverTheRecordingThatStaysOpen) {
-    // A playing recording, then from the recordings menu three that cannot be opened as they are.
+    // A playing recording, then from the recordings menu four that cannot be opened as they are.
     const auto good = page.recordWithMedia("20250314-093015.recording", 2);
     const auto copy = [&](const char* name, const std::function<void(const std::filesystem::path&)>& spoil) {
         const std::filesystem::path package = page.rig.root / name;
@@ -159,11 +174,13 @@ TEST_F(EditorPageTest, EveryOpenFailureShowsOverTheRecordingThatStaysOpen) {
         return package;
     };
     copy("20250315-101500.recording", [](const auto& p) { std::filesystem::remove(p / "events.jsonl"); });
-    const auto edits = copy("20250316-101500.recording", [](const auto& p) { writeFile(p / "edit.json", "{ 坏了"); });
-    copy("20250317-101500.recording", [](const auto& p) { writeFile(p / "screen.mov", "这不是一段影片"); });
+    copy("20250316-101500.recording", [](const auto& p) { writeFile(p / "screen.mov", "这不是一段影片"); });
+    copy("20250317-101500.recording", [](const auto& p) { std::filesystem::resize_file(p / "screen.mov", 300); });
+    const auto edits = copy("20250318-101500.recording", [](const auto& p) { writeFile(p / "edit.json", "{ 坏了"); });
     page.controller().open(good);
     QQuickItem* banner = page.item("openFailure");
     EXPECT_FALSE(banner->isVisible());
+    const QString openStatistics = text("statistics");
 
     struct Case {
         const char* menuItem;
@@ -171,11 +188,14 @@ TEST_F(EditorPageTest, EveryOpenFailureShowsOverTheRecordingThatStaysOpen) {
         std::string starts;  // the text shown begins so
         const char* header;  // the recording named in the header afterwards
     };
+    const std::string noPicture = "打开失败：画面文件 screen.mov 读不出来，这份录制没有画面可以显示";
     const Case cases[] = {
-        {"recording:03-15 10:15:00", "open-failure-events-missing", "打开失败：", "03-14 09:30:15"},
-        {"recording:03-16 10:15:00", "open-failure-edit-record",
-         "这份录制的编辑记录读不出来，已改用默认设置。原文件保留在 ", "03-16 10:15:00"},
-        {"recording:03-17 10:15:00", "open-failure-screen-movie", "打开失败：", "03-17 10:15:00"},
+        {"recording:03-15 10:15:00", "open-failure-events-missing",
+         "打开失败：未能打开文件“events.jsonl”：录制包里没有这个文件", "03-14 09:30:15"},
+        {"recording:03-16 10:15:00", "open-failure-screen-movie", noPicture, "03-14 09:30:15"},
+        {"recording:03-17 10:15:00", "open-failure-screen-movie-cut", noPicture, "03-14 09:30:15"},
+        {"recording:03-18 10:15:00", "open-failure-edit-record",
+         "这份录制的编辑记录读不出来，已改用默认设置。原文件保留在 ", "03-18 10:15:00"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.shot);
@@ -191,7 +211,11 @@ TEST_F(EditorPageTest, EveryOpenFailureShowsOverTheRecordingThatStaysOpen) {
         EXPECT_TRUE(told->property("text").toString().startsWith(QString::fromStdString(c.starts)))
             << told->property("text").toString().toStdString();
         EXPECT_EQ(text("recordingName"), c.header);
-        // The picture of a recording that opened is drawn once its player has the first frame.
+        if (std::string(c.header) == "03-14 09:30:15") {
+            EXPECT_EQ(text("statistics"), openStatistics) << "the header tells of the recording still open";
+            EXPECT_TRUE(page.controller().player()) << "and it still plays";
+        }
+        // The picture of the recording open now is drawn once its player has the first frame.
         EXPECT_TRUE(page.window().waitUntil(
             [&] { return page.controller().player()->status() != MediaPlayer::Status::unknown; }));
         page.window().waitFrames(6);
@@ -199,7 +223,6 @@ TEST_F(EditorPageTest, EveryOpenFailureShowsOverTheRecordingThatStaysOpen) {
         page.window().click(page.item("dismissOpenFailure"));
         EXPECT_FALSE(banner->isVisible()) << "put away";
     }
-    EXPECT_TRUE(page.controller().loadErrorText().contains("screen.mov"));
     int backups = 0;
     for (const auto& entry : std::filesystem::directory_iterator(edits))
         if (entry.path().filename().string().starts_with("edit.json.corrupt-") && readFile(entry.path()) == "{ 坏了")

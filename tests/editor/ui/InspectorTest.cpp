@@ -208,6 +208,7 @@ TEST_F(InspectorTest, TheSourcePanelListsTheRecordingsFactsAndWarnsOfAnInterrupt
                      "\n"
                      R"({"t":12.3456,"type":"move","x":0.5,"y":0.5})"
                      "\n");
+    testing::writeScreenMovie(package, 13);
     page.controller().open(package);
     ASSERT_TRUE(settledOpen("素材"));
     const std::array<std::pair<const char*, const char*>, 6> facts{{{"分辨率", "2880×1800"},

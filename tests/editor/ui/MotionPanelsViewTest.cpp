@@ -195,6 +195,9 @@ TEST_F(MotionPanelsViewTest, TheSegmentsPanelShowsTheHintTheListAndTheSelectedCa
     page.window().waitFrames();
     EXPECT_FALSE(page.item("noSegments")->isVisible());
     EXPECT_FALSE(page.item("allHeader")->isVisible()) << "no selection: no header of its own";
+    QQuickItem* rows = page.item("segmentRows");
+    EXPECT_GE(rows->height(), rows->property("contentHeight").toDouble())
+        << "three rows show whole, with nothing to scroll";
     shoot("segments-list");
 
     page.state.setSelectedSegmentIDText(first);
@@ -239,6 +242,33 @@ TEST_F(MotionPanelsViewTest, TheSegmentsPanelShowsTheHintTheListAndTheSelectedCa
     EXPECT_TRUE(page.window().waitUntil([&] { return !card->isVisible(); }, kDeadlineMs));
     EXPECT_FALSE(page.item("selectedHeader")->isVisible());
     EXPECT_FALSE(page.item("allHeader")->isVisible());
+}
+
+TEST_F(MotionPanelsViewTest, ALongSegmentListMakesRowsOnlyForWhatIsInViewAndScrollsInItsOwnRoom) {
+    std::vector<EditDocument::Segment> many;
+    for (int i = 0; i < 2000; ++i) many.push_back(documentSegment("s" + std::to_string(i), i * 0.004, i * 0.004 + 1));
+    openRecording(many);
+    open("片段");
+    QQuickItem* rows = page.item("segmentRows");
+    reveal(rows);
+    EXPECT_LE(rows->height(), 330) << "the list keeps to its room";
+    // The rows made, as the list holds them (its content item's children).
+    const auto rowsMade = [&] {
+        QStringList names;
+        for (QQuickItem* row : rows->property("contentItem").value<QQuickItem*>()->childItems())
+            if (row->objectName().startsWith("segmentRow_") && row->isVisible()) names << row->objectName();
+        return names;
+    };
+    EXPECT_GT(rowsMade().size(), 5);
+    EXPECT_LT(rowsMade().size(), 100) << "rows only for what is in view (and a little more), not for 2000";
+    EXPECT_TRUE(page.item("segmentRowsBar")->property("contentItem").value<QQuickItem*>()->isVisible())
+        << "a bar tells there is more";
+    shoot("segments-long-list");
+
+    QMetaObject::invokeMethod(rows, "positionViewAtEnd");
+    EXPECT_TRUE(page.window().waitUntil([&] { return rowsMade().contains("segmentRow_s1999"); }, kDeadlineMs))
+        << "the last one is there at the end";
+    EXPECT_LT(rowsMade().size(), 100);
 }
 
 TEST_F(MotionPanelsViewTest, ARowClickSeeksThePlayerToTheSegmentsStartAndKeepsTheSelection) {

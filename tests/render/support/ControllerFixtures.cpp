@@ -5,6 +5,7 @@
 #include "base/text/Iso8601.h"
 #include "base/text/TextFormat.h"
 #include "support/CoreApplication.h"
+#include "support/MediaFixtures.h"
 #include "support/PackageFixture.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <limits>
 
@@ -100,7 +102,14 @@ std::filesystem::path writeRecording(const std::filesystem::path& folder, const 
         duration, cameraMode.c_str(), createdAt.c_str());
     std::string lines;
     for (const std::string& event : events) lines += event + "\n";
-    return writePackage(folder, name, meta, lines);
+    const std::filesystem::path package = writePackage(folder, name, meta, lines);
+    writeScreenMovie(package, duration);
+    return package;
+}
+
+void writeScreenMovie(const std::filesystem::path& package, double duration) {
+    const int frames = std::max(1, int(std::ceil(duration)) + 1);
+    media::testing::writeNumberedMovie(package / "screen.mov", 32, 18, 1, frames);
 }
 
 std::filesystem::path writeDemoRecording(const std::filesystem::path& folder, const std::string& name) {
@@ -108,6 +117,7 @@ std::filesystem::path writeDemoRecording(const std::filesystem::path& folder, co
     const std::string command = std::string("'") + TAVIX_SOURCE_DIR + "/scripts/make-demo-package' '" +
                                 package.string() + "' --events-only --size 320x180 >/dev/null";
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    writeScreenMovie(package, 20);
     return package;
 }
 

@@ -51,12 +51,13 @@ struct ControllerRig {
 };
 
 // A recording package `name` in `folder`: meta.json with the duration, camera mode (raw text) and creation
-// time (ISO 8601; the library lists the newest first), and the given events.jsonl lines.
+// time (ISO 8601; the library lists the newest first), the given events.jsonl lines and a screen.mov of the
+// duration (writeScreenMovie).
 std::filesystem::path writeRecording(const std::filesystem::path& folder, const std::string& name, double duration,
                                      const std::vector<std::string>& events = {},
                                      const std::string& cameraMode = "放大",
                                      const std::string& createdAt = "2025-01-01T00:00:00Z");
-// make-demo-package --events-only: 20 s of pointer moves with clicks and one mark pair.
+// make-demo-package --events-only: 20 s of pointer moves with clicks and one mark pair, with a screen.mov.
 std::filesystem::path writeDemoRecording(const std::filesystem::path& folder, const std::string& name);
 // make-demo-package with its media at 320x180 and the options given ("--seconds 3 --camera-delay 0.5").
 std::filesystem::path writeMediaRecording(const std::filesystem::path& folder, const std::string& name,
@@ -66,6 +67,10 @@ std::filesystem::path writeMediaRecording(const std::filesystem::path& folder, c
 std::filesystem::path copyRecording(const std::filesystem::path& from, const std::string& name,
                                     const std::function<void(nlohmann::json& meta, std::string& events)>& edit,
                                     const std::vector<std::string>& leaveOut = {});
+
+// A screen.mov of at least `duration` seconds in the package: small numbered frames, one a second (the editor
+// opens only a recording whose screen movie has a picture; these tests look at other things).
+void writeScreenMovie(const std::filesystem::path& package, double duration);
 
 // The document's edit.json written into the package; the file's bytes read back.
 void writeEditFile(const std::filesystem::path& package, const EditDocument& document);

@@ -2,6 +2,7 @@
 // of it (XGetImage), its frame loop and its frame counts.
 #include "base/text/TextFormat.h"
 #include "render/PreviewRenderer.h"
+#include "render/player/MediaPlayer.h"
 #include "render/support/ControllerFixtures.h"
 #include "render/ui/PreviewHarness.h"
 #include "support/MediaFixtures.h"
@@ -407,6 +408,37 @@ TEST_F(PreviewPlaybackTest, TheRoundedFrameCornerShowsNothingOfTheWindowBehindIt
         }
     EXPECT_EQ(traced, 0) << "the window shows through, first at " << firstTrace;
     EXPECT_GT(mixed, 5) << "the corner has soft edges to look at";
+}
+
+TEST_F(PreviewPlaybackTest, AStillRecordingWithACameraIsNotDrawnAgainWithOrWithoutThePictureInPicture) {
+    // A paused recording with a camera picture: once the picture-in-picture shows the camera's first picture,
+    // or while it is off and the camera's pictures have nowhere to go, nothing changes on screen.
+    for (const bool pipOn : {true, false}) {
+        SCOPED_TRACE(pipOn ? "picture-in-picture on" : "picture-in-picture off");
+        EditDocument document;
+        document.pip.enabled = pipOn;
+        const fs::path package = writeScreenRecording(
+            folder_->path(), pipOn ? "camera-pip.recording" : "camera-no-pip.recording", 320, 180, kFps,
+            [](int, media::RgbaImage& picture) { fill(picture, 0, 0, picture.width, picture.height, kWhite); },
+            &document);
+        media::testing::writeNumberedMovie(package / "camera.mov", 64, 36, 30, 30);
+        controller().open(package);
+        ASSERT_TRUE(controller().hasProject());
+        ASSERT_EQ(controller().renderer()->settings().pip.enabled, pipOn);
+        auto harness =
+            showUntil({320, 180}, [](const QImage& image) { return near(image.pixelColor(20, 20), kWhite); });
+        ASSERT_TRUE(harness);
+        PreviewView& preview = harness->preview();
+        // Both players have their first pictures; the camera's is on screen when it shows.
+        ASSERT_TRUE(controller().cameraPlayer());
+        ASSERT_TRUE(controller().cameraPlayer()->videoOutput()->waitUntilSettled(kFrameTimeoutMs / 1000.0));
+        ASSERT_TRUE(harness->waitForDrawnFrames(3, kFrameTimeoutMs));
+        const PreviewView::FrameCounts before = preview.frameCounts();
+        ASSERT_TRUE(harness->waitUntil([&] { return preview.frameCounts().unchanged >= before.unchanged + 30; },
+                                       kFrameTimeoutMs));
+        EXPECT_LE(preview.frameCounts().drawn - before.drawn, 1u) << "an idle preview draws nothing";
+        saveScreenshot(harness->screenImage(), pipOn ? "preview-idle-camera-pip" : "preview-idle-camera-no-pip");
+    }
 }
 
 }  // namespace
