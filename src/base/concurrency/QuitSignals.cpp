@@ -7,15 +7,15 @@
 
 #include <array>
 #include <atomic>
-#include <chrono>
-#include <cstdint>
-#include <thread>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <semaphore.h>
+#include <thread>
 #include <unistd.h>
 
 namespace tavix {

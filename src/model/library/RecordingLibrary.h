@@ -136,10 +136,10 @@ private:
         PackageStamp stamp;
         ItemDetails details;
     };
-    std::vector<ArrivedDetails> arrived_;           // read, not merged yet
-    QTimer gathering_;                              // runs while arrived_ waits
-    std::atomic<bool> closing_ = false;             // the worker skips what is left
-    SerialQueue detailsWorker_{"tavix.library"};    // last: it stops before the rest goes
+    std::vector<ArrivedDetails> arrived_;         // read, not merged yet
+    QTimer gathering_;                            // runs while arrived_ waits
+    std::atomic<bool> closing_ = false;           // the worker skips what is left
+    SerialQueue detailsWorker_{"tavix.library"};  // last: it stops before the rest goes
 };
 
 }  // namespace tavix
