@@ -4,7 +4,6 @@
 #include "base/concurrency/HostClock.h"
 #include "base/concurrency/MainThread.h"
 #include "base/log/Log.h"
-#include "platform/audio/MicrophoneProbe.h"
 #include "platform/camera/V4l2Devices.h"
 #include "platform/x11/ScreenAccessProbe.h"
 #include "platform/x11/XInputProbe.h"
@@ -22,6 +21,8 @@ using Status = PermissionManager::Status;
 using Kind = PermissionManager::Kind;
 
 Status statusOf(bool allowed) { return allowed ? Status::granted : Status::denied; }
+// The sound server refuses nobody: what it does not offer is unavailable, not denied.
+Status availabilityOf(bool offered) { return offered ? Status::granted : Status::unavailable; }
 
 }  // namespace
 
@@ -30,7 +31,7 @@ PermissionManager::Probes PermissionManager::Probes::system() {
     probes.screenRecording = [] { return x11::displayCanBeRecorded(); };
     probes.accessibility = [] { return x11::displayHasXInput22(); };
     probes.camera = [] { return camera::cameraAccessAllowed(); };
-    probes.microphone = [] { return audio::hasReachableMicrophone(); };
+    probes.sound = [] { return audio::probeSoundAccess(); };
     probes.shareableDisplays = [] { return x11::countRecordableMonitors(); };
     return probes;
 }
@@ -38,6 +39,8 @@ PermissionManager::Probes PermissionManager::Probes::system() {
 PermissionManager::PermissionManager(QObject* parent) : PermissionManager(Probes::system(), parent) {}
 
 PermissionManager::PermissionManager(Probes probes, QObject* parent) : QObject(parent), probes_(std::move(probes)) {
+    soundRetry_.setInterval(kSoundRetryInterval);
+    connect(&soundRetry_, &QTimer::timeout, this, &PermissionManager::retrySound);
     refresh();
 }
 
@@ -49,20 +52,23 @@ const char* PermissionManager::caseName(Status status) {
             return "denied";
         case Status::notDetermined:
             return "notDetermined";
+        case Status::unavailable:
+            return "unavailable";
     }
     return "notDetermined";
 }
 
 void PermissionManager::refresh() {
-    // All four are asked at once, so the wait is that of the slowest, and stored in the fixed order.
-    const std::array<std::pair<Kind, const std::function<bool()>*>, 4> order{{
+    // All are asked at once, so the wait is that of the slowest, and stored in the fixed order.
+    const std::array<std::pair<Kind, const std::function<bool()>*>, 3> order{{
         {Kind::screenRecording, &probes_.screenRecording},
         {Kind::accessibility, &probes_.accessibility},
         {Kind::camera, &probes_.camera},
-        {Kind::microphone, &probes_.microphone},
     }};
     std::vector<DetachedAnswer<bool>> answers;
     for (const auto& [kind, probe] : order) answers.emplace_back(*probe);
+    DetachedAnswer<audio::SoundAccess> sound(probes_.sound);
+    const std::uint64_t soundLook = ++soundLooks_;
     const double deadline = hostNow() + kProbeTimeout;
     for (size_t i = 0; i < order.size(); ++i) {
         const std::optional<bool> answer = answers[i].waitUntil(deadline);
@@ -71,6 +77,7 @@ void PermissionManager::refresh() {
                       QMetaEnum::fromType<Kind>().valueToKey(int(order[i].first)), kProbeTimeout);
         store(order[i].first, statusOf(answer.value_or(false)));
     }
+    storeSound(soundLook, sound.waitUntil(deadline));
 }
 
 Status PermissionManager::status(Kind kind) const {
@@ -83,8 +90,56 @@ Status PermissionManager::status(Kind kind) const {
             return microphone_;
         case Kind::camera:
             return camera_;
+        case Kind::systemAudio:
+            return systemAudio_;
     }
     return Status::notDetermined;
+}
+
+void PermissionManager::refreshSound(std::function<void()> done) {
+    const std::uint64_t look = ++soundLooks_;
+    ++soundLooksRunning_;
+    // Nobody waits for this look, so it takes as long as the probe does (the sound server's own timeouts
+    // bound it); counted as running until then, so that the retries never run two at once.
+    std::thread([guard = QPointer<PermissionManager>(this), probe = probes_.sound, look,
+                 done = std::move(done)]() mutable {
+        const audio::SoundAccess answer = probe();
+        postToMain([guard = std::move(guard), look, answer, done = std::move(done)] {
+            if (guard) {
+                --guard->soundLooksRunning_;
+                guard->storeSound(look, answer);
+            }
+            if (done) done();
+        });
+    }).detach();
+}
+
+void PermissionManager::retrySound() {
+    if (soundLooksRunning_ == 0) refreshSound();  // one look at a time: a server that hangs piles up nothing
+}
+
+void PermissionManager::storeSound(std::uint64_t look, const std::optional<audio::SoundAccess>& answer) {
+    if (look <= soundStored_) return;  // a later look was stored already
+    soundStored_ = look;
+    if (!answer)
+        TAVIX_LOG("permissions", error,
+                  "the sound probe did not answer within %.0f s; the server counts as unreachable", kProbeTimeout);
+    const audio::SoundAccess access = answer.value_or(audio::SoundAccess{});
+    if (access.serverReachable != soundServerReachable_) {
+        soundServerReachable_ = access.serverReachable;
+        if (access.serverReachable)
+            TAVIX_LOG("permissions", info, "the sound server answers again");
+        else
+            TAVIX_LOG("permissions", notice, "the sound server cannot be reached; it is looked for every %lld ms",
+                      static_cast<long long>(kSoundRetryInterval.count()));
+        emit soundServerReachableChanged();
+    }
+    store(Kind::microphone, availabilityOf(access.microphone));
+    store(Kind::systemAudio, availabilityOf(access.systemAudio));
+    if (access.serverReachable)
+        soundRetry_.stop();
+    else if (!soundRetry_.isActive())
+        soundRetry_.start();
 }
 
 void PermissionManager::refreshScreenRecordingViaShareableContent(std::function<void()> done) {
@@ -133,6 +188,9 @@ void PermissionManager::store(Kind kind, Status value) {
             break;
         case Kind::camera:
             field = &camera_, changed = &PermissionManager::cameraChanged;
+            break;
+        case Kind::systemAudio:
+            field = &systemAudio_, changed = &PermissionManager::systemAudioChanged;
             break;
     }
     if (!field || *field == value) return;

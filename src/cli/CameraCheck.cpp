@@ -23,6 +23,8 @@ const char* statusName(Status status) {
             return "已拒绝";
         case Status::notDetermined:
             return "未询问";
+        case Status::unavailable:  // the camera probe never answers so; the sound server's statuses do
+            return "暂不可用";
     }
     return "未询问";
 }

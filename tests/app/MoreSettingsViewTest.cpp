@@ -11,12 +11,14 @@ namespace tavix::app {
 namespace {
 
 namespace fs = std::filesystem;
+// A sound server with a microphone and a sink to record.
+constexpr audio::SoundAccess kSound{true, true, true};
 
 // Permissions whose accessibility answer the test sets; the other accesses are there.
 struct AccessibilityDouble {
     AccessibilityDouble()
         : manager(PermissionManager::Probes{[] { return true; }, [this] { return granted.load(); }, [] { return true; },
-                                            [] { return true; }, [] { return std::optional<size_t>(1); }}) {}
+                                            [] { return kSound; }, [] { return std::optional<size_t>(1); }}) {}
 
     std::atomic<bool> granted = false;
     PermissionManager manager;

@@ -231,10 +231,12 @@ struct ChipCase {
     bool micOn, audioOn, cameraOn;
     const char* notAsked;  // null: no line
     const char* denied;
+    const char* unavailable = nullptr;
 };
 
 TEST(CaptureChipRulesTest, ChipsShowOnExactlyWhenTheSourceWillBeRecordedAndHintsNameTheStatuses) {
-    const Status granted = Status::granted, denied = Status::denied, unasked = Status::notDetermined;
+    const Status granted = Status::granted, denied = Status::denied, unasked = Status::notDetermined,
+                 away = Status::unavailable;
     for (const ChipCase& c : std::initializer_list<ChipCase>{
              {"both not determined",
               {true, true, false},
@@ -277,13 +279,52 @@ TEST(CaptureChipRulesTest, ChipsShowOnExactlyWhenTheSourceWillBeRecordedAndHints
               false,
               nullptr,
               "麦克风、摄像头已被拒绝，点一下去系统设置里打开。"},
+             {"no sound server: neither microphone nor system audio, and no refusal",
+              {true, true, true},
+              {away, granted, away, false},
+              false,
+              false,
+              true,
+              nullptr,
+              nullptr,
+              "连不上声音服务，麦克风和系统音暂时录不了；声音服务恢复后会自动重新可用。"},
+             {"a sound server without a microphone",
+              {true, true, false},
+              {away, granted, granted, true},
+              false,
+              true,
+              false,
+              nullptr,
+              nullptr,
+              "声音服务里找不到可录的麦克风，接好设备后点一下再试。"},
+             {"a sound server without a microphone or a sink",
+              {true, true, false},
+              {away, unasked, away, true},
+              false,
+              false,
+              false,
+              "点一下摄像头即可申请授权。",
+              nullptr,
+              "声音服务里找不到可录的麦克风、系统音，接好设备后点一下再试。"},
+             {"system audio refused",
+              {true, true, false},
+              {granted, granted, denied},
+              true,
+              false,
+              false,
+              nullptr,
+              "系统音已被拒绝，点一下去系统设置里打开。"},
          }) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(chipOn(CaptureChip::microphone, c.wishes, c.permissions), c.micOn);
         EXPECT_EQ(chipOn(CaptureChip::systemAudio, c.wishes, c.permissions), c.audioOn);
         EXPECT_EQ(chipOn(CaptureChip::camera, c.wishes, c.permissions), c.cameraOn);
-        EXPECT_EQ(notAskedHint(c.permissions), c.notAsked ? std::optional<std::string>(c.notAsked) : std::nullopt);
-        EXPECT_EQ(deniedHint(c.permissions), c.denied ? std::optional<std::string>(c.denied) : std::nullopt);
+        const auto text = [](const char* expected) {
+            return expected ? std::optional<std::string>(expected) : std::nullopt;
+        };
+        EXPECT_EQ(notAskedHint(c.permissions), text(c.notAsked));
+        EXPECT_EQ(deniedHint(c.permissions), text(c.denied));
+        EXPECT_EQ(unavailableHint(c.permissions), text(c.unavailable));
         EXPECT_EQ(cameraNoteShown(c.wishes), c.wishes.camera);
     }
     EXPECT_EQ(chipIconName(CaptureChip::microphone, true), "mic");
@@ -291,14 +332,16 @@ TEST(CaptureChipRulesTest, ChipsShowOnExactlyWhenTheSourceWillBeRecordedAndHints
     EXPECT_EQ(chipIconName(CaptureChip::camera, false), "video-slash");
 }
 
-TEST(CaptureChipRulesTest, ATapDecidesByThePermissionsStatusAndSystemAudioAlwaysFlips) {
+TEST(CaptureChipRulesTest, ATapDecidesByTheStatusAndSystemAudioIsNeverAskedFor) {
     for (auto [status, outcome] :
          std::initializer_list<std::pair<Status, ChipTap>>{{Status::granted, ChipTap::flip},
                                                            {Status::denied, ChipTap::openSettings},
-                                                           {Status::notDetermined, ChipTap::requestThenToggle}}) {
+                                                           {Status::notDetermined, ChipTap::requestThenToggle},
+                                                           {Status::unavailable, ChipTap::recheckThenTurnOn}}) {
         EXPECT_EQ(chipTapOutcome(CaptureChip::microphone, {status, Status::granted}), outcome);
         EXPECT_EQ(chipTapOutcome(CaptureChip::camera, {Status::granted, status}), outcome);
-        EXPECT_EQ(chipTapOutcome(CaptureChip::systemAudio, {status, status}), ChipTap::flip);
+        EXPECT_EQ(chipTapOutcome(CaptureChip::systemAudio, {.systemAudio = status}),
+                  status == Status::notDetermined ? ChipTap::flip : outcome);
     }
 }
 
@@ -378,12 +421,46 @@ TEST_F(CaptureTogglesSectionTest, SystemAudioFlipsOnEveryTapWithoutAskingAnythin
     EXPECT_TRUE(permissions.settingsOpened.empty());
 }
 
+// The sound server is away: the microphone and the system audio are off and say why, a tap looks again and
+// changes nothing while it is still away; once it is back a tap turns an off wish on, and a kept wish shows.
+TEST_F(CaptureTogglesSectionTest, WithoutASoundServerATapLooksAgainAndTheChipsComeBackWithIt) {
+    permissions.set(PKind::camera, Status::granted);
+    permissions.set(PKind::microphone, Status::unavailable);
+    permissions.set(PKind::systemAudio, Status::unavailable);
+    permissions.setSoundServer(false);
+    toggles.setSystemAudio(false);
+    EXPECT_FALSE(model.microphoneOn());
+    EXPECT_FALSE(model.systemAudioOn());
+    EXPECT_EQ(model.unavailableHint(), "连不上声音服务，麦克风和系统音暂时录不了；声音服务恢复后会自动重新可用。");
+    EXPECT_TRUE(model.deniedHint().isEmpty());
+    EXPECT_TRUE(model.notAskedHint().isEmpty());
+
+    permissions.answers[PKind::microphone] = Status::unavailable;  // still away
+    model.tapMicrophone();
+    ASSERT_TRUE(testing::processEventsUntil([&] { return permissions.requests.size() == 1; }, 5000));
+    testing::processEventsFor(50);
+    EXPECT_TRUE(toggles.microphone()) << "a tap while nothing can record it must not lose the wish";
+    EXPECT_FALSE(toggles.systemAudio());
+    EXPECT_TRUE(permissions.settingsOpened.empty());
+
+    permissions.setSoundServer(true);  // back, before the page has looked
+    permissions.answers[PKind::systemAudio] = Status::granted;
+    model.tapSystemAudio();
+    ASSERT_TRUE(testing::processEventsUntil([&] { return model.systemAudioOn(); }, 5000));
+    EXPECT_TRUE(toggles.systemAudio());
+    EXPECT_EQ(permissions.requests, (std::vector{PKind::microphone, PKind::systemAudio}));
+    EXPECT_EQ(model.unavailableHint(), "声音服务里找不到可录的麦克风，接好设备后点一下再试。");
+    permissions.set(PKind::microphone, Status::granted);
+    EXPECT_TRUE(model.microphoneOn());
+    EXPECT_TRUE(model.unavailableHint().isEmpty());
+}
+
 TEST_F(CaptureTogglesSectionTest, TheApplicationsPermissionManagerAnswersThroughTheAdapter) {
     PermissionManager::Probes probes;
     probes.screenRecording = [] { return true; };
     probes.accessibility = [] { return true; };
     probes.camera = [] { return false; };
-    probes.microphone = [] { return true; };
+    probes.sound = [] { return audio::SoundAccess{true, true, true}; };
     probes.shareableDisplays = [] { return std::optional<size_t>(1); };
     PermissionManager manager(std::move(probes));
     model.setPermissions(&manager);

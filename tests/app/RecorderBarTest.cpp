@@ -117,11 +117,15 @@ TEST(RecorderBarTest, TheSessionsNoticesStandUnderTheButtonInEveryState) {
     EXPECT_EQ(startBarFor({.micWarning = mic}).notices, QStringList{QString::fromStdString(mic)});
 }
 
-TEST(RecorderBarTest, SideStreamsNeedTheirAccessButSystemAudioNeedsNone) {
-    constexpr Status yes = Status::granted, no = Status::denied, unknown = Status::notDetermined;
+// A source that the last look found without a sound server is tried all the same (the server may be back,
+// and the session tells when it is not); one missing from a server that answers is not.
+TEST(RecorderBarTest, SideStreamsNeedTheirAccessAndSomethingToRecordThemFromButSystemAudioNoAccess) {
+    constexpr Status yes = Status::granted, no = Status::denied, unknown = Status::notDetermined,
+                     away = Status::unavailable;
     struct Case {
+        const char* name;
         StartPermissions permissions;
-        bool keyboard, microphone, camera;
+        bool keyboard, microphone, systemAudio, camera;
     };
     StartWishes all{.keyboard = true,
                     .microphone = true,
@@ -129,23 +133,28 @@ TEST(RecorderBarTest, SideStreamsNeedTheirAccessButSystemAudioNeedsNone) {
                     .camera = true,
                     .cameraModeRaw = "放大",
                     .scope = CaptureScope::window(9)};
-    for (const auto& c : std::array<Case, 5>{{
-             {{yes, yes, yes}, true, true, true},
-             {{no, yes, yes}, false, true, true},
-             {{yes, unknown, yes}, true, false, true},
-             {{yes, yes, no}, true, true, false},
-             {{unknown, no, unknown}, false, false, false},
-         }}) {
-        const StartArguments arguments = startArgumentsFor(all, c.permissions);
-        EXPECT_EQ(arguments, (StartArguments{.keyboard = c.keyboard,
-                                             .microphone = c.microphone,
-                                             .systemAudio = true,
-                                             .cameraMode = CameraMode::zoom,
-                                             .scope = CaptureScope::window(9),
-                                             .camera = c.camera}));
+    for (const auto& c : std::initializer_list<Case>{
+             {"all granted", {yes, yes, yes}, true, true, true, true},
+             {"no input events", {no, yes, yes}, false, true, true, true},
+             {"microphone not asked", {yes, unknown, yes}, true, false, true, true},
+             {"camera refused", {yes, yes, no}, true, true, true, false},
+             {"refused or not asked", {unknown, no, unknown}, false, false, true, false},
+             {"no sound server at the last look", {yes, away, yes, away, false}, true, true, true, true},
+             {"a sound server without a microphone", {yes, away, yes, yes, true}, true, false, true, true},
+             {"a sound server without a sink", {yes, yes, yes, away, true}, true, true, false, true},
+             {"system audio refused", {yes, yes, yes, no, true}, true, true, false, true},
+         }) {
+        EXPECT_EQ(startArgumentsFor(all, c.permissions), (StartArguments{.keyboard = c.keyboard,
+                                                                         .microphone = c.microphone,
+                                                                         .systemAudio = c.systemAudio,
+                                                                         .cameraMode = CameraMode::zoom,
+                                                                         .scope = CaptureScope::window(9),
+                                                                         .camera = c.camera}))
+            << c.name;
     }
     StartWishes none{.systemAudio = false, .cameraModeRaw = "放大"};
     EXPECT_EQ(startArgumentsFor(none, {yes, yes, yes}), StartArguments{});
+    EXPECT_EQ(startArgumentsFor(none, {yes, away, yes, away, false}), StartArguments{});
 }
 
 TEST(RecorderBarTest, OnlyThePerspectiveTextRecordsInPerspective) {

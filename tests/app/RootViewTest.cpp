@@ -30,7 +30,7 @@ struct ShellRig : testing::LibraryRig {
         probes.screenRecording = [n = screenProbes] { return ++*n, true; };
         probes.accessibility = [] { return true; };
         probes.camera = [] { return true; };
-        probes.microphone = [] { return true; };
+        probes.sound = [] { return audio::SoundAccess{true, true, true}; };
         probes.shareableDisplays = [] { return std::optional<size_t>(1); };
         permissions = std::make_unique<PermissionManager>(std::move(probes));
     }

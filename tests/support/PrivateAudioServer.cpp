@@ -72,7 +72,17 @@ std::expected<std::unique_ptr<PrivateAudioServer>, std::string> PrivateAudioServ
         << "set-default-sink tavix_speakers\n"
         << "set-default-source tavix_mic\n"
         << "load-module module-native-protocol-unix auth-anonymous=1 socket=" << socket.string() << "\n";
+    auto pid = spawn(folder, Wait::steadyMicrophone);
+    if (!pid) {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+        return std::unexpected(pid.error());
+    }
+    return std::unique_ptr<PrivateAudioServer>(new PrivateAudioServer(*pid, folder, "unix:" + socket.string()));
+}
 
+std::expected<pid_t, std::string> PrivateAudioServer::spawn(const std::filesystem::path& folder, Wait until) {
+    const std::filesystem::path socket = folder / "native";
     std::vector<std::string> arguments{"pulseaudio",
                                        "-n",
                                        "--daemonize=no",
@@ -99,6 +109,9 @@ std::expected<std::unique_ptr<PrivateAudioServer>, std::string> PrivateAudioServ
     for (std::string& variable : variables) envp.push_back(variable.data());
     envp.push_back(nullptr);
 
+    // A socket left by a server that was killed is no sign of a new one.
+    std::error_code ignored;
+    std::filesystem::remove(socket, ignored);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
@@ -107,11 +120,7 @@ std::expected<std::unique_ptr<PrivateAudioServer>, std::string> PrivateAudioServ
     pid_t pid = 0;
     const int spawned = posix_spawnp(&pid, "pulseaudio", &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
-    std::error_code ignored;
-    if (spawned != 0) {
-        std::filesystem::remove_all(folder, ignored);
-        return std::unexpected("cannot start pulseaudio");
-    }
+    if (spawned != 0) return std::unexpected("cannot start pulseaudio");
     // The socket is opened last, so once it exists everything above is in place.
     const auto deadline = std::chrono::steady_clock::now() + kStartTimeout;
     while (!std::filesystem::exists(socket)) {
@@ -119,14 +128,12 @@ std::expected<std::unique_ptr<PrivateAudioServer>, std::string> PrivateAudioServ
             std::ifstream log(folder / "server.log");
             const std::string reason((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
             stop(pid);
-            std::filesystem::remove_all(folder, ignored);
             return std::unexpected("pulseaudio did not start: " + reason);
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    const std::string address = "unix:" + socket.string();
-    waitForSteadyMicrophone(address);
-    return std::unique_ptr<PrivateAudioServer>(new PrivateAudioServer(pid, folder, address));
+    if (until == Wait::steadyMicrophone) waitForSteadyMicrophone("unix:" + socket.string());
+    return pid;
 }
 
 PrivateAudioServer::~PrivateAudioServer() {
@@ -146,6 +153,14 @@ void PrivateAudioServer::crash() {
     while (waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
     }
     pid_ = -1;
+}
+
+std::expected<void, std::string> PrivateAudioServer::restart(Wait until) {
+    crash();
+    auto pid = spawn(folder_, until);
+    if (!pid) return std::unexpected(pid.error());
+    pid_ = *pid;
+    return {};
 }
 
 }  // namespace tavix::testing

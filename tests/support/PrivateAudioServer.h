@@ -34,9 +34,16 @@ public:
     std::string pactl(const std::string& arguments) const;
     // Kills the server outright (SIGKILL), as when it crashes: its clients lose their streams.
     void crash();
+    // Starts it again as it was (after a crash; a running one is killed first): the same address, sinks
+    // and microphone, a new socket at the same path. Waits until it accepts clients and, unless told
+    // otherwise, until its microphone delivers steadily (a few seconds on a busy machine).
+    enum class Wait { steadyMicrophone, acceptingClients };
+    std::expected<void, std::string> restart(Wait until = Wait::steadyMicrophone);
 
 private:
     PrivateAudioServer(pid_t pid, std::filesystem::path folder, std::string address);
+    // Starts pulseaudio on the server.pa in `folder` and waits for it; the process ID.
+    static std::expected<pid_t, std::string> spawn(const std::filesystem::path& folder, Wait until);
 
     pid_t pid_;
     std::filesystem::path folder_;

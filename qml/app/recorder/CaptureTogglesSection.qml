@@ -1,7 +1,9 @@
 // The recording page's capture-toggles section "同时录": chips for the microphone, the system audio and the
 // camera, each on exactly when the next recording records that source; a tap flips the stored wish, asks
-// for access, or opens the settings of a refused one. Below: the camera note while the camera is wished
-// for, and the hint lines on what is still to be asked for (grey) and what was refused (amber).
+// for access, opens the settings of a refused one, or looks again for one nothing could record. Below: the
+// camera note while the camera is wished for, and the hint lines on what is still to be asked for (grey),
+// what was refused (amber) and what nothing can record now, the sound server being away or without such a
+// device (amber).
 // CaptureTogglesSectionModel decides everything; the chips work during a recording too.
 // The engine must have been prepared with prepareRecordSections (src/app/recorder/RecordSectionsSetup.h).
 import QtQuick
@@ -87,6 +89,15 @@ Column {
         visible: text !== ""
         width: section.width
         text: chips.deniedHint
+        font: Look.Fonts.font(10.5)
+        color: Look.Palette.warn
+        wrapMode: Text.Wrap
+    }
+    PlainLabel {
+        objectName: "unavailableHint"
+        visible: text !== ""
+        width: section.width
+        text: chips.unavailableHint
         font: Look.Fonts.font(10.5)
         color: Look.Palette.warn
         wrapMode: Text.Wrap

@@ -44,7 +44,9 @@ ChipWishes CaptureTogglesSectionModel::wishes() const {
 ChipPermissions CaptureTogglesSectionModel::statuses() const {
     if (!access_) return {};
     return {.microphone = access_->status(PermissionManager::Kind::microphone),
-            .camera = access_->status(PermissionManager::Kind::camera)};
+            .camera = access_->status(PermissionManager::Kind::camera),
+            .systemAudio = access_->status(PermissionManager::Kind::systemAudio),
+            .soundServerReachable = access_->soundServerReachable()};
 }
 
 bool CaptureTogglesSectionModel::on(CaptureChip chip) const { return chipOn(chip, wishes(), statuses()); }
@@ -59,27 +61,40 @@ QString CaptureTogglesSectionModel::notAskedHint() const { return qtText(tavix::
 
 QString CaptureTogglesSectionModel::deniedHint() const { return qtText(tavix::app::deniedHint(statuses())); }
 
+QString CaptureTogglesSectionModel::unavailableHint() const { return qtText(tavix::app::unavailableHint(statuses())); }
+
 void CaptureTogglesSectionModel::tap(CaptureChip chip) {
-    const std::optional<PermissionManager::Kind> kind = chipPermission(chip);
     switch (chipTapOutcome(chip, statuses())) {
         case ChipTap::flip:
             flip(chip);
             return;
         case ChipTap::openSettings:
-            if (access_ && kind) access_->openSettings(*kind);
+            if (access_) access_->openSettings(chipPermission(chip));
             return;
         case ChipTap::requestThenToggle:
             requestThenToggle(chip);
+            return;
+        case ChipTap::recheckThenTurnOn:
+            recheckThenTurnOn(chip);
             return;
     }
 }
 
 void CaptureTogglesSectionModel::requestThenToggle(CaptureChip chip) {
-    const std::optional<PermissionManager::Kind> kind = chipPermission(chip);
-    if (!access_ || !kind) return;
-    access_->request(*kind, [self = QPointer<CaptureTogglesSectionModel>(this), chip, kind = *kind] {
+    if (!access_) return;
+    const PermissionManager::Kind kind = chipPermission(chip);
+    access_->request(kind, [self = QPointer<CaptureTogglesSectionModel>(this), chip, kind] {
         if (!self || !self->access_) return;
         if (self->access_->status(kind) == PermissionManager::Status::granted) self->flip(chip);
+    });
+}
+
+void CaptureTogglesSectionModel::recheckThenTurnOn(CaptureChip chip) {
+    if (!access_) return;
+    access_->request(chipPermission(chip), [self = QPointer<CaptureTogglesSectionModel>(this), chip] {
+        if (!self || !self->access_) return;
+        // The tap asked for an off chip to be on: once the source can be recorded, the wish is on.
+        if (chipAvailable(chip, self->statuses()) && !self->on(chip)) self->flip(chip);
     });
 }
 

@@ -1,6 +1,6 @@
 // The logic of the recording page's capture-toggles section ("同时录"), one per page: the three chips
 // (microphone, system audio, camera), on exactly when the next recording records that source, what a tap
-// on each does by its permission's status (CaptureChipRules), the camera note and the two hint lines.
+// on each does by its permission's status (CaptureChipRules), the camera note and the three hint lines.
 // The section keeps no state: the wishes live in the shared CaptureToggles, the statuses in the
 // permissions. Chips work also while a recording runs; a change counts from the next recording on.
 //
@@ -32,8 +32,9 @@ class CaptureTogglesSectionModel : public QObject {
     Q_PROPERTY(QString systemAudioIcon READ systemAudioIcon NOTIFY changed)
     Q_PROPERTY(QString cameraIcon READ cameraIcon NOTIFY changed)
     Q_PROPERTY(bool cameraNoteShown READ cameraNoteShown NOTIFY changed)
-    Q_PROPERTY(QString notAskedHint READ notAskedHint NOTIFY changed)  // empty: no line
-    Q_PROPERTY(QString deniedHint READ deniedHint NOTIFY changed)      // empty: no line
+    Q_PROPERTY(QString notAskedHint READ notAskedHint NOTIFY changed)        // empty: no line
+    Q_PROPERTY(QString deniedHint READ deniedHint NOTIFY changed)            // empty: no line
+    Q_PROPERTY(QString unavailableHint READ unavailableHint NOTIFY changed)  // empty: no line
 
 public:
     explicit CaptureTogglesSectionModel(QObject* parent = nullptr);
@@ -52,6 +53,7 @@ public:
     bool cameraNoteShown() const;
     QString notAskedHint() const;
     QString deniedHint() const;
+    QString unavailableHint() const;
 
     Q_INVOKABLE void tapMicrophone() { tap(CaptureChip::microphone); }
     Q_INVOKABLE void tapSystemAudio() { tap(CaptureChip::systemAudio); }
@@ -68,6 +70,8 @@ private:
     void tap(CaptureChip chip);
     // Asks for the chip's access; flips its wish when the access is granted afterwards.
     void requestThenToggle(CaptureChip chip);
+    // Looks for the chip's source again; turns its wish on when it can be recorded afterwards.
+    void recheckThenTurnOn(CaptureChip chip);
     void flip(CaptureChip chip);
 
     QPointer<CaptureToggles> toggles_;

@@ -14,12 +14,17 @@ PermissionAccess* PermissionAccess::of(QObject* permissions, QObject* owner) {
 ManagerPermissionAccess::ManagerPermissionAccess(PermissionManager& manager, QObject* parent)
     : PermissionAccess(parent), manager_(&manager) {
     for (auto changed : {&PermissionManager::screenRecordingChanged, &PermissionManager::accessibilityChanged,
-                         &PermissionManager::microphoneChanged, &PermissionManager::cameraChanged})
+                         &PermissionManager::microphoneChanged, &PermissionManager::cameraChanged,
+                         &PermissionManager::systemAudioChanged, &PermissionManager::soundServerReachableChanged})
         connect(&manager, changed, this, &PermissionAccess::statusesChanged);
 }
 
 PermissionAccess::Status ManagerPermissionAccess::status(Kind kind) const {
     return manager_ ? manager_->status(kind) : Status::notDetermined;
+}
+
+bool ManagerPermissionAccess::soundServerReachable() const {
+    return manager_ ? manager_->soundServerReachable() : true;
 }
 
 void ManagerPermissionAccess::request(Kind kind, std::function<void()> done) {

@@ -1,7 +1,8 @@
-// What the recording page's sections ask of the permissions: the status of a kind, a request for access,
-// and the settings for a refused one, with a signal when a status changes. The application's
-// PermissionManager answers through ManagerPermissionAccess; tests stand in a scripted subclass, since no
-// access prompt (and so no "not determined" status) exists on a test machine.
+// What the recording page's sections ask of the permissions: the status of a kind, whether the sound
+// server answers, a request for access (which looks again) and the settings for a refused one, with a
+// signal when any of these changes. The application's PermissionManager answers through
+// ManagerPermissionAccess; tests stand in a scripted subclass, since no access prompt (and so no "not
+// determined" status) exists on a test machine.
 // Thread: main thread.
 #pragma once
 
@@ -23,6 +24,8 @@ public:
     using QObject::QObject;
 
     virtual Status status(Kind kind) const = 0;
+    // False while the sound server cannot be reached (the microphone and system audio are unavailable then).
+    virtual bool soundServerReachable() const = 0;
     // Asks for access of `kind`; `done` runs later on the main thread, once the statuses are fresh.
     virtual void request(Kind kind, std::function<void()> done) = 0;
     virtual void openSettings(Kind kind) = 0;
@@ -36,7 +39,7 @@ signals:
 };
 
 // The application's PermissionManager as a PermissionAccess. Holds it weakly: once it is gone every
-// status reads notDetermined and requests do nothing but call back.
+// status reads notDetermined, the sound server counts as reachable and requests do nothing but call back.
 class ManagerPermissionAccess final : public PermissionAccess {
     Q_OBJECT
 
@@ -44,6 +47,7 @@ public:
     explicit ManagerPermissionAccess(PermissionManager& manager, QObject* parent = nullptr);
 
     Status status(Kind kind) const override;
+    bool soundServerReachable() const override;
     void request(Kind kind, std::function<void()> done) override;
     void openSettings(Kind kind) override;
 

@@ -47,7 +47,9 @@ StartArguments RecordingFlow::startArguments() const {
                               .scope = objects_.scopeSel->resolvedScope()},
                              {.accessibility = permissions.accessibility(),
                               .microphone = permissions.microphone(),
-                              .camera = permissions.camera()});
+                              .camera = permissions.camera(),
+                              .systemAudio = permissions.systemAudio(),
+                              .soundServerReachable = permissions.soundServerReachable()});
 }
 
 void RecordingFlow::startRecording(std::function<void()> done) {
@@ -85,6 +87,8 @@ void RecordingFlow::beginStart(std::function<void()> done) {
                       arguments.cameraMode, arguments.scope, arguments.camera, std::nullopt);
         whenStateLeaves(Case::preparing, [this, done = std::move(done)]() mutable {
             startInFlight_ = false;
+            // The start has just tried the sound server: the chips follow what it found.
+            objects_.permissions->refreshSound();
             RecordingSession& session = *objects_.session;
             panel_.showCameraPreview(&session.camera());
             if (session.state().kind() != Case::recording) {
@@ -134,6 +138,9 @@ void RecordingFlow::sessionStateChanged() {
 
 void RecordingFlow::recordingEnded() {
     stopping_ = false;
+    // The sound server may have gone while recording (the page then offers neither microphone nor system
+    // audio, and looks for the server until it is back).
+    objects_.permissions->refreshSound();
     objects_.scopeSel->dropClosedPickedWindow();
     panel_.hide();
 }

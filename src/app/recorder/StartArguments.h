@@ -2,6 +2,8 @@
 // kept only where its access is granted (key combinations need the input-event access, the microphone and
 // the camera their own; system audio needs none), the editing mode from its stored text and the scope the
 // selection resolves to. The display fallback and the camera device are always the defaults.
+// A microphone or system audio that the last look found without a sound server is asked for all the
+// same: the server may be back by now, and when it is not, the session's start says so.
 // Value types; any thread.
 #pragma once
 
@@ -28,6 +30,8 @@ struct StartPermissions {
     PermissionManager::Status accessibility = PermissionManager::Status::notDetermined;
     PermissionManager::Status microphone = PermissionManager::Status::notDetermined;
     PermissionManager::Status camera = PermissionManager::Status::notDetermined;
+    PermissionManager::Status systemAudio = PermissionManager::Status::granted;
+    bool soundServerReachable = true;
 };
 
 struct StartArguments {

@@ -15,13 +15,19 @@ PulseConnection::~PulseConnection() = default;
 std::expected<std::shared_ptr<PulseConnection>, AudioError> PulseConnection::shared() {
     static std::mutex guard;
     static std::weak_ptr<PulseConnection> current;
+    // The reason last logged for having no server: while the server is away it is asked for again and
+    // again (the permissions look for its return), and the log tells each new reason once.
+    static std::string lastFailure;
     std::lock_guard lock(guard);
     if (auto live = current.lock(); live && live->isConnected()) return live;
     auto made = connect();
     if (!made) {
-        TAVIX_LOG("audio", notice, "no sound server: %s", made.error().message.c_str());
+        if (made.error().message != lastFailure)
+            TAVIX_LOG("audio", notice, "no sound server: %s", made.error().message.c_str());
+        lastFailure = made.error().message;
         return made;
     }
+    lastFailure.clear();
     current = *made;
     return made;
 }

@@ -43,7 +43,7 @@ void RecorderRig::remakePermissions() {
     probes.screenRecording = [screen = screenAccess, count = screenProbes] { return ++*count, *screen; };
     probes.accessibility = [] { return true; };
     probes.camera = [camera = cameraAccess] { return *camera; };
-    probes.microphone = [] { return false; };
+    probes.sound = [] { return audio::SoundAccess{.serverReachable = true, .microphone = false, .systemAudio = true}; };
     probes.shareableDisplays = [screen = screenAccess] { return std::optional<size_t>(*screen ? 1 : 0); };
     permissions = std::make_unique<PermissionManager>(std::move(probes));
     permissions->setRelauncher([this] { ++relaunches; });

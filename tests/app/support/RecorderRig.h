@@ -1,7 +1,7 @@
 // What the recording page's tests share: the shared objects a RecorderView needs over a real recording
 // session on an X display, a library and settings in a scratch folder, no cameras, permission probes the test
-// sets (screen and camera access; input events granted, microphone refused) and capture toggles with every
-// side stream off. The recording panel is the test's own.
+// sets (screen and camera access; input events granted, a sound server without a microphone) and capture
+// toggles with every side stream off. The recording panel is the test's own.
 // Thread: main thread; a Qt application object must exist.
 #pragma once
 

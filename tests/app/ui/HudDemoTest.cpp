@@ -38,7 +38,7 @@ TEST(HudDemoTest, ThePanelComesUpWithTheRootViewAndItsStopOnlyHidesIt) {
     probes.screenRecording = [] { return true; };
     probes.accessibility = [] { return true; };
     probes.camera = [] { return true; };
-    probes.microphone = [] { return true; };
+    probes.sound = [] { return audio::SoundAccess{true, true, true}; };
     probes.shareableDisplays = [] { return std::optional<size_t>(1); };
     PermissionManager permissions(std::move(probes));
     AppObjects objects;

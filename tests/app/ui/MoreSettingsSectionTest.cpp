@@ -23,6 +23,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::UiWindow;
+// A sound server with a microphone and a sink to record.
+constexpr audio::SoundAccess kSound{true, true, true};
 
 // The section as the recording page holds it: in the 348-pt column of the 380-pt page.
 constexpr char kHost[] = R"(
@@ -120,7 +122,7 @@ protected:
     std::atomic<bool> accessibility = true;
     PermissionManager permissions{
         PermissionManager::Probes{[] { return true; }, [this] { return accessibility.load(); }, [] { return true; },
-                                  [] { return true; }, [] { return std::optional<size_t>(1); }}};
+                                  [] { return kSound; }, [] { return std::optional<size_t>(1); }}};
     RecordingSession session{RecordingSession::Environment{.library = &rig.library}};
     testing::RecordingFileViewer viewer;
     testing::ScriptedFolderChooser chooser;

@@ -3,8 +3,11 @@
 // main window away, the recording runs, the panel's stop finishes the package, the panel goes, the window
 // comes back on the edit page with the new recording open. A recording of another program's window that
 // closes meanwhile takes the same road by itself (a second launch meanwhile leaves the window away), and
-// the recording page tells why it ended; a microphone that cannot open is told there too.
+// the recording page tells why it ended; a microphone that cannot open is told there too. A sound server that
+// dies during a recording and comes back later is told as away, not as a refusal, and the microphone and the
+// system audio are recorded again once it is back, without a restart.
 #include "app/shell/RootView.h"
+#include "app/state/CaptureToggles.h"
 #include "app/state/ScopeSelection.h"
 #include "app/shell/TavixApp.h"
 #include "base/settings/SettingsStore.h"
@@ -17,6 +20,8 @@
 #include "platform/x11/OwnPanels.h"
 #include "render/controller/PreviewController.h"
 #include "support/EventLoopWaits.h"
+#include "support/MediaFixtures.h"
+#include "support/PrivateAudioServer.h"
 #include "support/ScopedEnv.h"
 #include "support/ScratchFolder.h"
 #include "support/TestWindowProcess.h"
@@ -49,13 +54,13 @@ QQuickItem* findItem(QQuickItem* under, const QString& name) {
 // the recording page, the library in the home.
 class Road {
 public:
-    explicit Road(bool microphone)
+    explicit Road(bool microphone, bool systemAudio = false)
         : homeVariable_("HOME", home_.path().string()),
           configVariable_("XDG_CONFIG_HOME", (home_.path() / ".config").string()) {
         settings::SettingsStore store(QString::fromStdString((home_.path() / ".config/Tavix/Tavix.conf").string()));
-        for (const char* key : {"capture.keyboard", "capture.systemAudio", "capture.camera"})
-            store.setBool(QString::fromLatin1(key), false);
+        for (const char* key : {"capture.keyboard", "capture.camera"}) store.setBool(QString::fromLatin1(key), false);
         store.setBool(QStringLiteral("capture.microphone"), microphone);
+        store.setBool(QStringLiteral("capture.systemAudio"), systemAudio);
         app_ = std::make_unique<TavixApp>(QStringList{"tavix"});
         app_->showMainWindow();
         objects = app_->objects();
@@ -80,6 +85,30 @@ public:
             60000));
         ASSERT_EQ(objects.session->state(), RecordingSessionState::recording());
     }
+    // Stops the running recording with the panel's stop button and waits for its package.
+    std::filesystem::path stop() {
+        auto* panel = qobject_cast<QQuickWindow*>(RecordingHUD::shared().panelWindow());
+        EXPECT_NE(panel, nullptr);
+        if (!panel) return {};
+        EXPECT_TRUE(testing::processEventsUntil([&] { return panel->isExposed(); }, 5000));
+        QQuickItem* stop = findItem(panel->contentItem(), "stopButton");
+        EXPECT_NE(stop, nullptr);
+        if (!stop) return {};
+        click(stop, *panel);
+        EXPECT_TRUE(
+            testing::processEventsUntil([&] { return objects.session->state().kind() == Case::finished; }, 60000))
+            << objects.session->state().debugText();
+        EXPECT_TRUE(testing::processEventsUntil([&] { return window().isVisible(); }, 10000));
+        return objects.session->state().package();
+    }
+    // Clicks the tab of that name ("录制", "录制库", "编辑").
+    void showTab(const QString& name) {
+        QQuickItem* tab = findItem(window().contentItem(), "tab_" + name);
+        ASSERT_NE(tab, nullptr) << name.toStdString();
+        click(tab, window());
+        testing::processEventsFor(300);
+    }
+    QQuickItem* item(const char* name) { return findItem(window().contentItem(), QString::fromLatin1(name)); }
     void screenshot(const char* name) {
         testing::processEventsFor(400);
         window().grabWindow().save(testing::screenshotPath("recorder", name));
@@ -310,6 +339,70 @@ TEST(RecordingRoadTest, TheStartButtonRecordsBehindThePanelAndTheStopOpensTheRec
     EXPECT_TRUE(testing::processEventsUntil([&] { return root->mode() == RootView::Mode::edit; }, 10000));
     EXPECT_TRUE(objects.preview->hasProject());
     EXPECT_EQ(objects.preview->projectPath().toStdString(), package.string());
+}
+
+// The sound server dies while the microphone and the system audio are recorded, and comes back at the same
+// address (a new socket) while Tavix runs: in between the page offers neither and says the sound service
+// cannot be reached (not that access was refused), a tap changes nothing but looks again; once it is back the
+// chips come on by themselves and the next recording has both again.
+TEST(RecordingRoadTest, TheMicrophoneAndSystemAudioComeBackWithTheSoundServerWithoutARestart) {
+    auto server = testing::PrivateAudioServer::start();
+    ASSERT_TRUE(server) << server.error();
+    Road road(true, true);
+    ASSERT_TRUE(testing::processEventsUntil([&] { return road.window().isExposed(); }, 10000));
+    ASSERT_EQ(road.objects.permissions->microphone(), PermissionManager::Status::granted);
+    ASSERT_EQ(road.objects.permissions->systemAudio(), PermissionManager::Status::granted);
+    QQuickItem* micChip = road.item("microphoneChip");
+    QQuickItem* audioChip = road.item("systemAudioChip");
+    ASSERT_TRUE(micChip && audioChip);
+    const auto chipsOn = [&] { return micChip->property("isOn").toBool() && audioChip->property("isOn").toBool(); };
+    EXPECT_TRUE(chipsOn());
+
+    ASSERT_NO_FATAL_FAILURE(road.start());
+    testing::processEventsFor(1000);
+    (*server)->crash();
+    ASSERT_TRUE(
+        testing::processEventsUntil([&] { return road.objects.session->endedSideStreams().size() == 2; }, 10000));
+    const std::filesystem::path lost = road.stop();
+    ASSERT_FALSE(lost.empty());
+    road.showTab("录制库");
+    road.showTab("录制");
+    EXPECT_FALSE(micChip->property("isOn").toBool());
+    EXPECT_FALSE(audioChip->property("isOn").toBool());
+    EXPECT_FALSE(road.item("deniedHint")->isVisible()) << "a sound server that went away refuses nothing";
+    QQuickItem* hint = road.item("unavailableHint");
+    ASSERT_NE(hint, nullptr);
+    EXPECT_TRUE(hint->isVisible());
+    EXPECT_EQ(hint->property("text").toString(),
+              "连不上声音服务，麦克风和系统音暂时录不了；声音服务恢复后会自动重新可用。");
+    road.click(micChip, road.window());
+    road.click(audioChip, road.window());
+    testing::processEventsFor(500);
+    EXPECT_TRUE(road.objects.toggles->microphone()) << "a tap while the server is away lost the wish";
+    EXPECT_TRUE(road.objects.toggles->systemAudio());
+    EXPECT_FALSE(chipsOn());
+    road.screenshot("sound-server-gone");
+
+    ASSERT_TRUE((*server)->restart());
+    EXPECT_TRUE(testing::processEventsUntil(chipsOn, 10000)) << "the page did not notice the server's return";
+    EXPECT_FALSE(hint->isVisible());
+    road.screenshot("sound-server-back");
+
+    ASSERT_NO_FATAL_FAILURE(road.start());
+    testing::processEventsFor(2500);
+    const std::filesystem::path package = road.stop();
+    ASSERT_FALSE(package.empty());
+    EXPECT_FALSE(road.objects.session->micWarning());
+    const nlohmann::json meta = nlohmann::json::parse(std::ifstream(package / "meta.json"));
+    EXPECT_EQ(meta["hasMicrophone"], true);
+    EXPECT_EQ(meta["hasSystemAudio"], true);
+    EXPECT_EQ(meta["interrupted"], false);
+    const double duration = meta["duration"];
+    const auto micReach = media::testing::probeMovieReach(package / "mic.m4a");
+    const auto screenReach = media::testing::probeMovieReach(package / "screen.mov");
+    ASSERT_TRUE(micReach.soundEnd && screenReach.soundEnd);
+    EXPECT_GT(*micReach.soundEnd, duration - 1.0) << "mic.m4a";
+    EXPECT_GT(*screenReach.soundEnd, duration - 1.0) << "screen.mov's system audio";
 }
 
 }  // namespace
