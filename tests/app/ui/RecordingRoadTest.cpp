@@ -3,7 +3,8 @@
 // main window away, the recording runs, the panel's stop finishes the package, the panel goes, the window
 // comes back on the edit page with the new recording open. A recording of another program's window that
 // closes meanwhile takes the same road by itself (a second launch meanwhile leaves the window away), and
-// the recording page tells why it ended; a microphone that cannot open is told there too.
+// the recording page tells why it ended; a microphone that cannot open is told there too, and so is a region
+// that a monitor change left off the screen.
 #include "app/shell/RootView.h"
 #include "app/state/ScopeSelection.h"
 #include "app/shell/TavixApp.h"
@@ -188,6 +189,54 @@ TEST(RecordingRoadTest, OnTwoMonitorsTheMonitorOfTheWindowIsRecordedAndARegionKe
     EXPECT_NEAR(clicks[0].first, 160.0 / 360, 1e-6);
     EXPECT_NEAR(clicks[0].second, 150.0 / 300, 1e-6);
     ASSERT_TRUE(testing::processEventsUntil([&] { return window.isVisible(); }, 5000));
+}
+
+// A region dragged out on RIGHT, then RIGHT unplugged (LEFT, the left half, stays): the region has no part on a
+// monitor any more. The start is refused with the reason on the page, never the whole of LEFT recorded instead:
+// nothing lands in the library, the panel goes and the window is back.
+TEST(RecordingRoadTest, ARegionLeftOffTheScreenByAMonitorChangeIsRefusedWithTheReason) {
+    testing::TwoMonitors monitors(std::getenv("DISPLAY"), 1280, 720);
+    testing::processEventsFor(300);  // Qt hears of the monitors
+    Road road(false);
+    QQuickWindow& window = road.window();
+    ASSERT_TRUE(testing::processEventsUntil([&] { return window.isExposed(); }, 10000));
+    testing::processEventsFor(500);
+
+    road.click(findItem(window.contentItem(), "scopeTab_选区"), window);
+    ASSERT_TRUE(testing::processEventsUntil(
+        [] {
+            const auto overlays = RegionSelector::shared().overlays();
+            return overlays.size() == 2 && overlays[0]->window().isExposed() && overlays[1]->window().isExposed();
+        },
+        10000));
+    const QPoint from(800, 200), to(1100, 500);
+    road.input.movePointer(from);
+    road.input.pressButton(1);
+    for (int step = 1; step <= 10; ++step) road.input.movePointer(from + (to - from) * step / 10);
+    road.input.settle(RegionSelector::shared().overlays()[1]->window());
+    road.input.releaseButton(1);
+    ASSERT_TRUE(testing::processEventsUntil([&] { return road.objects.scopeSel->pickedRegion().has_value(); }, 5000));
+    EXPECT_EQ(road.objects.scopeSel->pickedRegion(), (Rect{800, 220, 300, 300}));
+    ASSERT_TRUE(testing::processEventsUntil([&] { return window.isVisible(); }, 5000));
+    road.screenshot("region-picked-on-a-monitor-then-unplugged");
+
+    monitors.unplugRight();
+    testing::processEventsFor(500);
+    QQuickItem* button = findItem(window.contentItem(), "startStopButton");
+    ASSERT_NE(button, nullptr);
+    road.click(button, window);
+    ASSERT_TRUE(
+        testing::processEventsUntil([&] { return road.objects.session->state().kind() == Case::failed; }, 60000))
+        << road.objects.session->state().debugText();
+    const std::string refusal = "区域不在屏幕上：区域 800,220 300×300 和显示器 0,0 640×720 没有重叠，没有录制";
+    EXPECT_EQ(road.objects.session->state(), RecordingSessionState::failed(refusal));
+    EXPECT_EQ(road.objects.session->packageURL(), std::nullopt);
+    const std::filesystem::path library = road.objects.library->root();
+    EXPECT_TRUE(!std::filesystem::exists(library) || std::filesystem::is_empty(library)) << "nothing was recorded";
+    ASSERT_TRUE(testing::processEventsUntil([&] { return window.isVisible(); }, 5000)) << "the window is back";
+    EXPECT_FALSE(RecordingHUD::shared().panelWindow() && RecordingHUD::shared().panelWindow()->isVisible());
+    EXPECT_EQ(findItem(window.contentItem(), "failureText")->property("text").toString().toStdString(), refusal);
+    road.screenshot("region-off-the-screen-refused");
 }
 
 TEST(RecordingRoadTest, ARecordedWindowThatClosesEndsTheRecordingAsAStopWouldAndThePageTellsWhy) {
