@@ -81,6 +81,23 @@ public:
             60000));
         ASSERT_EQ(objects.session->state(), RecordingSessionState::recording());
     }
+    // Taps "选区" and drags from `from` to `to` (root pixels) over the region selector's overlays on two
+    // monitors, the drag beginning on RIGHT's; waits for the region to be picked.
+    void dragRegionOnTwoMonitors(QPoint from, QPoint to) {
+        click(findItem(window().contentItem(), "scopeTab_选区"), window());
+        ASSERT_TRUE(testing::processEventsUntil(
+            [] {
+                const auto overlays = RegionSelector::shared().overlays();
+                return overlays.size() == 2 && overlays[0]->window().isExposed() && overlays[1]->window().isExposed();
+            },
+            10000));
+        input.movePointer(from);
+        input.pressButton(1);
+        for (int step = 1; step <= 10; ++step) input.movePointer(from + (to - from) * step / 10);
+        input.settle(RegionSelector::shared().overlays()[1]->window());
+        input.releaseButton(1);
+        ASSERT_TRUE(testing::processEventsUntil([&] { return objects.scopeSel->pickedRegion().has_value(); }, 5000));
+    }
     void screenshot(const char* name) {
         testing::processEventsFor(400);
         window().grabWindow().save(testing::screenshotPath("recorder", name));
@@ -141,20 +158,7 @@ TEST(RecordingRoadTest, OnTwoMonitorsTheMonitorOfTheWindowIsRecordedAndARegionKe
 
     road.root().selectMode(RootView::Mode::record);
     testing::processEventsFor(300);
-    road.click(findItem(window.contentItem(), "scopeTab_选区"), window);
-    ASSERT_TRUE(testing::processEventsUntil(
-        [] {
-            const auto overlays = RegionSelector::shared().overlays();
-            return overlays.size() == 2 && overlays[0]->window().isExposed() && overlays[1]->window().isExposed();
-        },
-        10000));
-    const QPoint from(1000, 500), to(300, 200);
-    road.input.movePointer(from);
-    road.input.pressButton(1);
-    for (int step = 1; step <= 10; ++step) road.input.movePointer(from + (to - from) * step / 10);
-    road.input.settle(RegionSelector::shared().overlays()[1]->window());
-    road.input.releaseButton(1);
-    ASSERT_TRUE(testing::processEventsUntil([&] { return road.objects.scopeSel->pickedRegion().has_value(); }, 5000));
+    ASSERT_NO_FATAL_FAILURE(road.dragRegionOnTwoMonitors({1000, 500}, {300, 200}));
     EXPECT_EQ(road.objects.scopeSel->pickedRegionDisplay(), monitors.rightID());
     EXPECT_EQ(road.objects.scopeSel->pickedRegion(), (Rect{640, 220, 360, 300}));
     ASSERT_TRUE(testing::processEventsUntil([&] { return window.isVisible(); }, 5000));
@@ -202,20 +206,7 @@ TEST(RecordingRoadTest, ARegionLeftOffTheScreenByAMonitorChangeIsRefusedWithTheR
     ASSERT_TRUE(testing::processEventsUntil([&] { return window.isExposed(); }, 10000));
     testing::processEventsFor(500);
 
-    road.click(findItem(window.contentItem(), "scopeTab_选区"), window);
-    ASSERT_TRUE(testing::processEventsUntil(
-        [] {
-            const auto overlays = RegionSelector::shared().overlays();
-            return overlays.size() == 2 && overlays[0]->window().isExposed() && overlays[1]->window().isExposed();
-        },
-        10000));
-    const QPoint from(800, 200), to(1100, 500);
-    road.input.movePointer(from);
-    road.input.pressButton(1);
-    for (int step = 1; step <= 10; ++step) road.input.movePointer(from + (to - from) * step / 10);
-    road.input.settle(RegionSelector::shared().overlays()[1]->window());
-    road.input.releaseButton(1);
-    ASSERT_TRUE(testing::processEventsUntil([&] { return road.objects.scopeSel->pickedRegion().has_value(); }, 5000));
+    ASSERT_NO_FATAL_FAILURE(road.dragRegionOnTwoMonitors({800, 200}, {1100, 500}));
     EXPECT_EQ(road.objects.scopeSel->pickedRegion(), (Rect{800, 220, 300, 300}));
     ASSERT_TRUE(testing::processEventsUntil([&] { return window.isVisible(); }, 5000));
     road.screenshot("region-picked-on-a-monitor-then-unplugged");
