@@ -3,22 +3,21 @@
 // pixmaps of the other windows there in stacking order, those beneath ours and those stacked above them
 // (redirected automatically, so the desktop looks the same), each composited as the screen shows it
 // (XRender with the window's own picture format: a 32-bit ARGB window over what lies beneath it under a
-// compositing manager, as it stands without one), on the desktop. Without a compositing manager the desktop is
-// the root's own background, read beneath our windows through a RootBackgroundWindow at each of their places
-// (whatever the wallpaper properties say). Under one, it is the root's wallpaper (_XROOTPMAP_ID, the one it has
-// now, tiled), which the compositor paints, or, without one (also when the root has no background), the still
-// of the desktop from before our panels stood there (DesktopStill.h: a compositor paints that desktop itself;
-// the still holds the desktop's own pixels only, never another window's), else black. When the wallpaper goes
-// away under a compositing manager, which then
-// paints its own background, the still is taken again from the screen as it is (kDesktopRetakeWaits later),
+// compositing manager, as it stands without one), on the desktop beneath: without a compositing manager the
+// root's own background, read beneath our windows through a RootBackgroundWindow at each of their places
+// (whatever the wallpaper properties say); under one, or on a root without a background, the root's wallpaper
+// (_XROOTPMAP_ID, the one it has now, tiled) or, without one, the still of the desktop from before our panels
+// stood there (DesktopStill.h: a compositor paints that desktop itself; the still holds the desktop's own pixels
+// only, never another window's), else black. When the wallpaper goes away under a compositing manager, which
+// then paints its own background, the still is taken again from the screen as it is (kDesktopRetakeWaits later),
 // our windows' places filled from the desktop around them. Only those areas are recomposed, so the cost
 // follows the size of our windows, not the screen's. Under a compositing manager the areas reach
 // kCompositorShadowReach beyond our windows, over the shadow it may draw around them. Changes inside our
 // windows are not changes of the picture; changes of the other windows there, and a new wallpaper, are.
 // Thread: the grab thread of the screen grabber that made it. Owns: the pixmap names, pictures, damage
-// objects and redirections of the other windows there, the root background windows, a scratch pixmap, a pixmap
-// of the desktop still and one shared image the size of the largest covered area. Borrows the connection and the list
-// of our windows, which outlive it.
+// objects and redirections of the other windows there, the root background windows, a scratch pixmap, a
+// pixmap of the desktop still and one shared image the size of the largest covered area. Borrows the
+// connection and the list of our windows, which outlive it.
 #pragma once
 
 #include "model/Geometry.h"
