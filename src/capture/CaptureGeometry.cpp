@@ -22,23 +22,29 @@ int64_t captureBitRate(double bppCoefficient, int64_t pixelWidth, int64_t pixelH
     return static_cast<int64_t>(bppCoefficient * (static_cast<double>(pixelWidth * pixelHeight) * fps));
 }
 
-std::optional<ScreenCaptureArea> captureAreaFor(const CaptureScope& scope, const std::vector<Screen>& screens) {
+std::optional<Screen> captureDisplay(const CaptureScope& scope, const std::vector<Screen>& screens) {
     std::optional<uint32_t> displayID;
     if (const auto* display = std::get_if<CaptureScope::Display>(&scope.value)) displayID = display->displayID;
     if (const auto* region = std::get_if<CaptureScope::Region>(&scope.value)) displayID = region->displayID;
     if (!displayID || screens.empty()) return std::nullopt;
     const auto found = std::find_if(screens.begin(), screens.end(),
                                     [&](const Screen& screen) { return screen.displayID == displayID; });
-    const Screen& screen = found != screens.end() ? *found : screens.front();
+    return found != screens.end() ? *found : screens.front();
+}
+
+std::optional<ScreenCaptureArea> captureAreaFor(const CaptureScope& scope, const std::vector<Screen>& screens) {
+    const std::optional<Screen> found = captureDisplay(scope, screens);
+    if (!found) return std::nullopt;
+    const Screen& screen = *found;
     const double scale = screen.backingScaleFactor;
 
     // The captured part of the display in points, from its top left.
     Rect source{0, 0, screen.frame.width, screen.frame.height};
     if (const auto* region = std::get_if<CaptureScope::Region>(&scope.value)) {
         const Rect onDisplay = intersectionOf(region->rect, screen.frame);
-        if (!onDisplay.isEmpty())
-            source = {onDisplay.minX() - screen.frame.minX(), screen.frame.maxY() - onDisplay.maxY(), onDisplay.width,
-                      onDisplay.height};
+        if (onDisplay.isEmpty()) return std::nullopt;
+        source = {onDisplay.minX() - screen.frame.minX(), screen.frame.maxY() - onDisplay.maxY(), onDisplay.width,
+                  onDisplay.height};
     }
     ScreenCaptureArea area;
     area.screen = screen;

@@ -29,17 +29,20 @@ int64_t evenPixels(double points, double scale);
 // formed in integers.
 int64_t captureBitRate(double bppCoefficient, int64_t pixelWidth, int64_t pixelHeight, int64_t fps);
 
-// The area of a display or region scope. The display is the screen with the scope's display ID, else
-// the first screen; nothing without screens, or for a window scope. A region is the part of its
-// rectangle (global screen points) on that display; a region that misses the display entirely is
-// ignored and the whole display captured. The grabbed area is moved inside the display when rounding
-// pushed it over an edge.
+// The display a display or region scope records from: the screen with its display ID, else the first screen;
+// nothing without screens, or for a window scope.
+std::optional<Screen> captureDisplay(const CaptureScope& scope, const std::vector<Screen>& screens);
+
+// The area of a display or region scope on its captureDisplay; nothing without one. A region is the part of
+// its rectangle (global screen points) on that display; a region with no part there has no area (it is
+// refused, never widened to the display: RegionRefusal.h). The grabbed area is moved inside the display when
+// rounding pushed it over an edge.
 std::optional<ScreenCaptureArea> captureAreaFor(const CaptureScope& scope, const std::vector<Screen>& screens);
 
 // The scope a recording of `scope` really captures, so that the picture and the pointer positions are
 // normalised to one rectangle: a region becomes the area captureAreaFor grabs of it (the part on its
-// display, in whole pixels of an even count, or the whole display when it misses it), in global points,
-// on the display found; a display or window scope stays as it is, as does any scope without screens.
+// display, in whole pixels of an even count), in global points, on the display found; a display or window
+// scope stays as it is, as does any scope without an area (no screens, a region that misses its display).
 // captureAreaFor of the result grabs exactly the same pixels.
 CaptureScope recordedScope(const CaptureScope& scope, const std::vector<Screen>& screens);
 

@@ -9,6 +9,7 @@
 #include "capture/LostRecording.h"
 #include "capture/PackageFolder.h"
 #include "capture/RecordingMetaCompletion.h"
+#include "capture/RegionRefusal.h"
 #include "model/RecordingMetaJson.h"
 #include "model/RecordingPackageFiles.h"
 #include "model/geometry/CaptureScopeScreens.h"
@@ -191,9 +192,15 @@ void RecordingSession::start(std::optional<uint32_t> displayID, bool keyboard, c
 }
 
 void RecordingSession::beginStart(std::shared_ptr<StartRequest> request) {
+    // A region with no part on its display (it was dragged on a monitor since unplugged or moved, or typed
+    // beyond the screen) is refused before anything is made: recording the whole display instead would record
+    // what the user did not ask for.
+    const std::vector<Screen> present = screens(desktop_->windows());
+    if (const std::optional<std::string> refusal = unrecordableRegion(request->scope, present))
+        return startCleanUp(request, *refusal);
     // One rectangle for the picture, the pointer positions and meta.json: a region is cut to its display and
     // to the pixels grabbed there, once, here.
-    request->scope = recordedScope(request->scope, screens(desktop_->windows()));
+    request->scope = recordedScope(request->scope, present);
     const std::optional<ChosenDisplay> chosen = chooseDisplay(request->scope, request->displayID, desktop_->windows());
     if (!chosen) return startCleanUp(request, ScreenCaptureEngine::CaptureError::noDisplayAvailable().description());
     request->chosenDisplayID = chosen->displayID;

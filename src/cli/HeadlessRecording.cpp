@@ -156,12 +156,6 @@ std::optional<std::string> unrecordableLength(double seconds) {
            text::formatShortest(seconds) + " 秒），没有录制";
 }
 
-std::optional<std::string> unrecordableRegion(const Rect& region) {
-    if (region.width > 0 && region.height > 0) return std::nullopt;
-    return "区域没有面积：宽和高都要大于 0（现在是 " + text::formatShortest(region.width) + "×" +
-           text::formatShortest(region.height) + "），没有录制";
-}
-
 HeadlessTaskRef recordHeadless(const CaptureScope& scope, std::shared_ptr<SmokeBox> box, MiddlePhase middle,
                                AfterStop afterStop, std::optional<RecordingSession::Environment> environment) {
     auto task = std::make_shared<HeadlessTask>();

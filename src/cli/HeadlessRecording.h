@@ -88,8 +88,6 @@ inline constexpr std::chrono::seconds kStopGrace{15};
 // Why a diagnostic cannot record for `seconds` (not above 0, not finite, or beyond
 // kLongestHeadlessSeconds: its waits would overflow or never end); nothing when it can.
 std::optional<std::string> unrecordableLength(double seconds);
-// Why a region cannot be recorded: it has no area (a width or height not above 0); nothing when it can.
-std::optional<std::string> unrecordableRegion(const Rect& region);
 
 // Starts a fresh session on `scope` with every side stream off, and returns at once. When the start
 // ends in anything but recording, publishes "启动失败：" + the state's text (no stop then); else runs

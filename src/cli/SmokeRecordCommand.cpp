@@ -1,6 +1,7 @@
 // "--smoke-record <scope>": a short real recording of the main display or a region of it, during which
 // the pointer is sent to three known points; then the package is checked against them (SmokeReport.h).
 #include "capture/CaptureGeometry.h"
+#include "capture/RegionRefusal.h"
 #include "cli/CommandDesktop.h"
 #include "cli/Commands.h"
 #include "cli/HeadlessRecording.h"
@@ -94,9 +95,15 @@ int smokeRecord(const std::string& scopeText) {
     const uint32_t mainDisplay = desktop.mainDisplayID();
     const CaptureScope scope =
         *region ? CaptureScope::region(mainDisplay, **region) : CaptureScope::display(mainDisplay);
+    const std::vector<Screen> present = screens(desktop.windows());
+    // A region with no part on the screen is refused before anything is recorded.
+    if (const auto refusal = unrecordableRegion(scope, present)) {
+        printLine("✗ " + *refusal);
+        return 1;
+    }
     // What the session records of it (a region beyond the screen is cut to it): the probes and the
     // expected size go by that.
-    const CaptureScope recorded = recordedScope(scope, screens(desktop.windows()));
+    const CaptureScope recorded = recordedScope(scope, present);
     const std::optional<Rect> probed = probedRect(recorded, desktop.windows());
     const std::vector<ProbeStop> stops =
         probed ? probeStops(*probed, desktop.windows().layout()) : std::vector<ProbeStop>{};

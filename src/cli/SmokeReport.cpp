@@ -1,8 +1,8 @@
 #include "cli/SmokeReport.h"
 
 #include "base/text/TextFormat.h"
+#include "capture/RegionRefusal.h"
 #include "cli/CommandArguments.h"
-#include "cli/HeadlessRecording.h"
 #include "cli/ReportOutput.h"
 #include "model/geometry/CaptureArea.h"
 #include "model/geometry/CaptureScopeScreens.h"
@@ -49,7 +49,7 @@ std::expected<std::optional<Rect>, std::string> smokeRegion(std::string_view sco
     if (!scopeText.starts_with(kRegionPrefix)) return std::optional<Rect>();
     const auto region = parseRegion(scopeText.substr(kRegionPrefix.size()));
     if (!region) return std::unexpected(std::string(kSmokeRegionFormatError));
-    if (auto why = unrecordableRegion(*region)) return std::unexpected("✗ " + *why);
+    if (auto why = regionWithoutArea(*region)) return std::unexpected("✗ " + *why);
     return region;
 }
 

@@ -1,13 +1,16 @@
 // "--diag-static-tail <seconds> [--region x,y,w,h]": records the main display (or a rectangle of it)
 // while the screen stays still, and checks that screen.mov reaches the end of the recording: the
 // capture writes its last picture again at stop to cover a still end.
+#include "base/text/Numbers.h"
 #include "base/text/TextFormat.h"
+#include "capture/RegionRefusal.h"
 #include "cli/CommandDesktop.h"
 #include "cli/Commands.h"
 #include "cli/HeadlessRecording.h"
 #include "cli/ReportOutput.h"
 #include "model/RecordingPackageFiles.h"
 #include "model/RecordingProject.h"
+#include "model/geometry/ScreenSpaces.h"
 
 #include <chrono>
 #include <cmath>
@@ -25,11 +28,13 @@ constexpr double kShortestTail = 0.1;
 // The recording has this long beyond its length to start, stop and finish the package.
 constexpr std::chrono::seconds kDeadlineMargin{30};
 
-// The rectangle as the range line prints it, or none when a value does not fit an integer.
-std::optional<std::string> rangeText(const Rect& region) {
-    for (const double value : {region.x, region.y, region.width, region.height})
-        if (!(std::abs(value) < double(std::numeric_limits<int64_t>::max()))) return std::nullopt;
-    const auto whole = [](double value) { return std::to_string(int64_t(value)); };
+// The rectangle as the range line prints it: each value cut towards zero to a whole number, or in its
+// shortest form when it is too large for one.
+std::string rangeText(const Rect& region) {
+    const auto whole = [](double value) {
+        return std::abs(value) < double(std::numeric_limits<int64_t>::max()) ? std::to_string(int64_t(value))
+                                                                             : text::formatShortest(value);
+    };
     return "  范围 " + whole(region.x) + "," + whole(region.y) + " " + whole(region.width) + "×" + whole(region.height);
 }
 
@@ -60,20 +65,20 @@ int diagStaticTail(double seconds, std::optional<Rect> region) {
     auto box = std::make_shared<SmokeBox>();
     auto tail = std::make_shared<NumBox>();
     printLine("=== 静态画面尾巴 ===");
-    // What cannot be recorded is refused before anything is: no package is made.
+    const CommandDesktop desktop;
+    const uint32_t mainDisplay = desktop.mainDisplayID();
+    const CaptureScope scope = region ? CaptureScope::region(mainDisplay, *region) : CaptureScope::display(mainDisplay);
+    // What cannot be recorded is refused before anything is: no package is made. A region with no part on the
+    // screen is one of those, never the whole screen instead.
     std::optional<std::string> refusal = unrecordableLength(seconds);
-    if (!refusal && region) refusal = unrecordableRegion(*region);
+    if (!refusal) refusal = unrecordableRegion(scope, screens(desktop.windows()));
     if (refusal) {
         printLine("  ✗ " + *refusal);
         return 1;
     }
     printLine(formatText("  静置录制 %.1fs（期间请别动鼠标/别让屏幕有变化）", seconds));
-    std::optional<std::string> range = region ? rangeText(*region) : std::nullopt;
-    if (!range) region.reset();  // numbers too large to print count as no region
-    if (range) printLine(*range);
+    if (region) printLine(rangeText(*region));
 
-    const uint32_t mainDisplay = CommandDesktop().mainDisplayID();
-    const CaptureScope scope = region ? CaptureScope::region(mainDisplay, *region) : CaptureScope::display(mainDisplay);
     const auto deadline = deadlineAfter(seconds, kDeadlineMargin);
     const HeadlessTaskRef task =
         recordHeadless(scope, box, sleepPhase(seconds),

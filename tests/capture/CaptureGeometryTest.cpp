@@ -80,10 +80,13 @@ TEST(CaptureGeometryTest, ARegionKeepsToItsDisplay) {
     const auto rounded = captureAreaFor(CaptureScope::region(7, {0.5, 0, 799.5, 450}), one);
     ASSERT_TRUE(rounded);
     EXPECT_EQ(rounded->grabPixels, (Rect{0, 0, 800, 450}));
-    // Off the display altogether: the whole display.
-    const auto away = captureAreaFor(CaptureScope::region(7, {900, 0, 100, 100}), one);
-    ASSERT_TRUE(away);
-    EXPECT_EQ(away->grabPixels, (Rect{0, 0, 800, 450}));
+    // Off the display altogether, or only touching its edge: nothing to grab, never the whole display.
+    for (const Rect& away : {Rect{900, 0, 100, 100}, Rect{800, 0, 100, 100}, Rect{-100, 0, 100, 100}})
+        EXPECT_FALSE(captureAreaFor(CaptureScope::region(7, away), one)) << away.x;
+    // On a display that is gone: the part on the first one; none when it misses that one too.
+    EXPECT_EQ(captureAreaFor(CaptureScope::region(99, {700, 0, 300, 100}), one)->grabPixels,
+              (Rect{700, 350, 100, 100}));
+    EXPECT_FALSE(captureAreaFor(CaptureScope::region(99, {900, 0, 100, 100}), one));
 }
 
 // What a region scope records, as one rectangle for the picture and the pointer: the grabbed pixels of its
@@ -109,8 +112,8 @@ TEST(CaptureGeometryTest, TheRecordedScopeOfARegionIsTheAreaGrabbedOfIt) {
          CaptureScope::region(0x80000168u, {1920, 380, 580, 500})},
         {"an odd size: the even pixels grabbed", CaptureScope::region(7, {100, 200, 17, 17}), one,
          CaptureScope::region(7, {100, 201, 16, 16})},
-        {"missing its display: the whole display", CaptureScope::region(7, {2000, 0, 100, 100}), one,
-         CaptureScope::region(7, {0, 0, 1280, 720})},
+        {"missing its display: as it is, for the start to refuse", CaptureScope::region(7, {2000, 0, 100, 100}), one,
+         CaptureScope::region(7, {2000, 0, 100, 100})},
         {"an unknown display: on the first", CaptureScope::region(99, {10, 10, 100, 100}), one,
          CaptureScope::region(7, {10, 10, 100, 100})},
         {"a display stays", CaptureScope::display(7), one, CaptureScope::display(7)},

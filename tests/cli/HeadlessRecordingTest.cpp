@@ -49,7 +49,7 @@ TEST(HeadlessRecordingTest, TheWaitReturnsAtOnceWhenDoneOrPastItsDeadlineAndElse
     EXPECT_LT(steady_clock::now() - before, std::chrono::minutes(1));
 }
 
-TEST(HeadlessRecordingTest, LengthsAndRegionsThatCannotBeRecordedAreNamed) {
+TEST(HeadlessRecordingTest, LengthsThatCannotBeRecordedAreNamed) {
     for (double seconds : {0.1, 6.0, kLongestHeadlessSeconds}) EXPECT_EQ(unrecordableLength(seconds), std::nullopt);
     const std::pair<double, const char*> lengths[] = {
         {1e308, "录制时长要大于 0 秒、最多 3600 秒（现在是 1e+308 秒），没有录制"},
@@ -60,9 +60,6 @@ TEST(HeadlessRecordingTest, LengthsAndRegionsThatCannotBeRecordedAreNamed) {
         {std::nan(""), "录制时长要大于 0 秒、最多 3600 秒（现在是 nan 秒），没有录制"},
     };
     for (const auto& [seconds, text] : lengths) EXPECT_EQ(unrecordableLength(seconds), text) << seconds;
-    EXPECT_EQ(unrecordableRegion({10, 10, 0.5, 1}), std::nullopt);
-    EXPECT_EQ(unrecordableRegion({10, 10, 0, 50}), "区域没有面积：宽和高都要大于 0（现在是 0×50），没有录制");
-    EXPECT_EQ(unrecordableRegion({10, 10, 50, -1}), "区域没有面积：宽和高都要大于 0（现在是 50×-1），没有录制");
 }
 
 TEST(HeadlessRecordingTest, AMovieThatCannotBeReadLastsNoTime) {

@@ -20,9 +20,15 @@ TwoMonitors::TwoMonitors(const std::string& display, int widthPx, int heightPx)
     helper_.sync();
 }
 
+void TwoMonitors::unplugRight() {
+    helper_.deleteMonitor("RIGHT");
+    helper_.sync();
+    rightPlugged_ = false;
+}
+
 TwoMonitors::~TwoMonitors() {
     try {
-        helper_.deleteMonitor("RIGHT");
+        if (rightPlugged_) helper_.deleteMonitor("RIGHT");
         helper_.deleteMonitor("LEFT");
         helper_.sync();
     } catch (const std::exception& error) {

@@ -19,6 +19,9 @@ public:
     TwoMonitors(const TwoMonitors&) = delete;
     TwoMonitors& operator=(const TwoMonitors&) = delete;
 
+    // RIGHT goes, as when it is unplugged: LEFT alone stays, on the left half.
+    void unplugRight();
+
     uint32_t leftID() const { return leftID_; }    // the output's XID
     uint32_t rightID() const { return rightID_; }  // kOutputlessMonitorBit | the atom "RIGHT"
     Rect leftPixels() const { return {0, 0, double(half_), double(height_)}; }
@@ -30,6 +33,7 @@ private:
     int height_;
     uint32_t leftID_ = 0;
     uint32_t rightID_ = 0;
+    bool rightPlugged_ = true;
 };
 
 }  // namespace tavix::testing

@@ -101,6 +101,12 @@ void X11HelperClient::setRootBackground(uint32_t rgb) {
     sync();
 }
 
+void X11HelperClient::paintRootSolid(uint32_t rgb) {
+    xcb_change_window_attributes(get(), root(), XCB_CW_BACK_PIXEL, &rgb);
+    xcb_clear_area(get(), 0, root(), 0, 0, 0, 0);
+    sync();
+}
+
 void X11HelperClient::setRootPixmap(uint32_t rgb) {
     const xcb_screen_t* screen = connection_->screen();
     const xcb_pixmap_t pixmap = xcb_generate_id(get());

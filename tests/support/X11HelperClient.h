@@ -68,6 +68,9 @@ public:
     void setRootPattern(uint32_t first, uint32_t second);
     // The pattern's colour at a root pixel.
     static uint32_t patternAt(int x, int y, uint32_t first, uint32_t second);
+    // Gives the root a plain background of 0xRRGGBB as `xsetroot -solid` does, and repaints it: the wallpaper
+    // properties stay as they were, naming a pixmap the root no longer shows.
+    void paintRootSolid(uint32_t rgb);
     // Removes the wallpaper properties as `xprop -root -remove` does (_XROOTPMAP_ID, ESETROOT_PMAP_ID); the
     // root keeps its background.
     void removeWallpaperProperties();

@@ -107,6 +107,23 @@ void freePicture(xcb_connection_t* connection, xcb_render_picture_t& picture) {
     picture = XCB_NONE;
 }
 
+// The window a structure event of the root's children is about (the first field after the event window).
+std::optional<xcb_window_t> structureEventWindow(const xcb_generic_event_t* event) {
+    switch (event->response_type & 0x7f) {
+        case XCB_DESTROY_NOTIFY:
+        case XCB_UNMAP_NOTIFY:
+        case XCB_MAP_NOTIFY:
+        case XCB_REPARENT_NOTIFY:
+        case XCB_CONFIGURE_NOTIFY:
+        case XCB_GRAVITY_NOTIFY:
+        case XCB_CIRCULATE_NOTIFY:
+            // Each of these events holds the event window, then the window it is about.
+            return reinterpret_cast<const xcb_destroy_notify_event_t*>(event)->window;
+        default:
+            return std::nullopt;
+    }
+}
+
 }  // namespace
 
 OwnWindowCover::OwnWindowCover(xcb_connection_t* connection, const xcb_screen_t* screen, const OwnWindows& ownWindows,
@@ -150,6 +167,9 @@ bool OwnWindowCover::start() {
 }
 
 bool OwnWindowCover::handleStructureEvent(const xcb_generic_event_t* event) {
+    // Our root background windows come and move with our windows: nothing the picture shows.
+    if (const std::optional<xcb_window_t> window = structureEventWindow(event); window && isRootBackground(*window))
+        return false;
     switch (event->response_type & 0x7f) {
         case XCB_DESTROY_NOTIFY:
             // The server dropped its damage object and redirection with it.
@@ -226,6 +246,12 @@ void OwnWindowCover::watchBeneath(xcb_window_t window) {
 void OwnWindowCover::lookAgain() {
     stale_ = false;
     forgetLayers();
+    findCovered();
+    placeRootBackgrounds();
+    if (!covered_.empty()) findWallpaper();
+}
+
+void OwnWindowCover::findCovered() {
     const xcb_window_t root = screen_->root;
     if (oursStale_) {
         // The window list is the costly part; moves and restacking only need the root's children.
@@ -248,7 +274,7 @@ void OwnWindowCover::lookAgain() {
         // What the screen would show there without our windows: the others beneath ours and, over them,
         // those stacked above ours (a focused full-screen window, say), bottom to top, whatever their depth.
         for (const Child& other : children) {
-            if (!other.shown || ourTopLevels.contains(other.window) ||
+            if (!other.shown || ourTopLevels.contains(other.window) || isRootBackground(other.window) ||
                 intersection(other.outer, covered.area).isEmpty())
                 continue;
             const std::optional<xcb_render_pictformat_t> format = formats_->forVisual(other.visual);
@@ -265,7 +291,24 @@ void OwnWindowCover::lookAgain() {
         }
         covered_.push_back(std::move(covered));
     }
-    if (!covered_.empty()) findWallpaper();
+}
+
+void OwnWindowCover::placeRootBackgrounds() {
+    // A compositing manager paints the desktop itself, from the wallpaper properties or its own background.
+    const size_t wanted = compositor_ ? 0 : covered_.size();
+    if (rootBackgrounds_.size() > wanted) rootBackgrounds_.resize(wanted);
+    const std::optional<xcb_render_pictformat_t> format = formats_->forDepth(screen_->root_depth);
+    for (size_t i = 0; i < wanted && format; ++i) {
+        if (i == rootBackgrounds_.size())
+            rootBackgrounds_.push_back(RootBackgroundWindow::make(connection_, screen_, *format, covered_[i].area));
+        else if (rootBackgrounds_[i])
+            rootBackgrounds_[i]->placeAt(covered_[i].area);
+    }
+}
+
+bool OwnWindowCover::isRootBackground(xcb_window_t window) const {
+    return std::any_of(rootBackgrounds_.begin(), rootBackgrounds_.end(),
+                       [&](const auto& background) { return background && background->window() == window; });
 }
 
 void OwnWindowCover::findWallpaper() {
@@ -376,15 +419,21 @@ void OwnWindowCover::paint(uint8_t* pixels, int stride) {
     if (desktopRetakeDue()) retakeDesktop();
     if (stale_) lookAgain();
     if (!covered_.empty()) uploadStill();
-    for (const Covered& covered : covered_) {
+    for (size_t index = 0; index < covered_.size(); ++index) {
+        const Covered& covered = covered_[index];
         const int x = int(covered.area.x), y = int(covered.area.y);
         const int width = int(covered.area.width), height = int(covered.area.height);
         if (!ensureScratch(width, height)) return;
         const xcb_rectangle_t all{0, 0, uint16_t(width), uint16_t(height)};
         xcb_render_fill_rectangles(connection_, XCB_RENDER_PICT_OP_SRC, scratchPicture_, {0, 0, 0, 0xffff}, 1, &all);
-        // The desktop: the wallpaper tiles the root; the still covers it from its origin, parts outside it stay
-        // black.
-        if (wallpaper_ != XCB_NONE) {
+        // The desktop: the root's own background where it can be read; else the wallpaper tiles the root; else
+        // the still covers it from its origin, parts outside it stay black.
+        RootBackgroundWindow* rootBackground =
+            index < rootBackgrounds_.size() ? rootBackgrounds_[index].get() : nullptr;
+        if (const auto background = rootBackground ? rootBackground->picture() : std::nullopt) {
+            xcb_render_composite(connection_, XCB_RENDER_PICT_OP_SRC, *background, XCB_NONE, scratchPicture_, 0, 0, 0,
+                                 0, 0, 0, uint16_t(width), uint16_t(height));
+        } else if (wallpaper_ != XCB_NONE) {
             xcb_render_composite(connection_, XCB_RENDER_PICT_OP_SRC, wallpaper_, XCB_NONE, scratchPicture_, int16_t(x),
                                  int16_t(y), 0, 0, 0, 0, uint16_t(width), uint16_t(height));
         } else if (stillPicture_ != XCB_NONE) {

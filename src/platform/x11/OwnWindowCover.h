@@ -3,24 +3,27 @@
 // pixmaps of the other windows there in stacking order, those beneath ours and those stacked above them
 // (redirected automatically, so the desktop looks the same), each composited as the screen shows it
 // (XRender with the window's own picture format: a 32-bit ARGB window over what lies beneath it under a
-// compositing manager, as it stands without one), on the root's wallpaper (_XROOTPMAP_ID, the one it has
-// now, tiled) or, without one, on the still of the desktop from before our panels stood there
-// (DesktopStill.h: a compositor paints that desktop itself; the still holds the desktop's own pixels only,
-// never another window's), else black. When the wallpaper goes away under a compositing manager, which then
-// paints its own background, the still is taken again from the screen as it is (kDesktopRetakeWaits later),
+// compositing manager, as it stands without one), on the desktop beneath: without a compositing manager the
+// root's own background, read beneath our windows through a RootBackgroundWindow at each of their places
+// (whatever the wallpaper properties say); under one, or on a root without a background, the root's wallpaper
+// (_XROOTPMAP_ID, the one it has now, tiled) or, without one, the still of the desktop from before our panels
+// stood there (DesktopStill.h: a compositor paints that desktop itself; the still holds the desktop's own pixels
+// only, never another window's), else black. When the wallpaper goes away under a compositing manager, which
+// then paints its own background, the still is taken again from the screen as it is (kDesktopRetakeWaits later),
 // our windows' places filled from the desktop around them. Only those areas are recomposed, so the cost
 // follows the size of our windows, not the screen's. Under a compositing manager the areas reach
 // kCompositorShadowReach beyond our windows, over the shadow it may draw around them. Changes inside our
 // windows are not changes of the picture; changes of the other windows there, and a new wallpaper, are.
 // Thread: the grab thread of the screen grabber that made it. Owns: the pixmap names, pictures, damage
-// objects and redirections of the other windows there, a scratch pixmap, a pixmap of the desktop still and
-// one shared image the size of the largest covered area. Borrows the connection and the list of our windows,
-// which outlive it.
+// objects and redirections of the other windows there, the root background windows, a scratch pixmap, a
+// pixmap of the desktop still and one shared image the size of the largest covered area. Borrows the
+// connection and the list of our windows, which outlive it.
 #pragma once
 
 #include "model/Geometry.h"
 #include "model/geometry/OwnWindows.h"
 #include "platform/x11/RenderFormats.h"
+#include "platform/x11/RootBackgroundWindow.h"
 #include "platform/x11/ShmImagePool.h"
 
 #include <xcb/damage.h>
@@ -80,6 +83,11 @@ private:
     };
 
     void lookAgain();
+    // Our windows' places now and the other windows there (covered_).
+    void findCovered();
+    // Without a compositing manager: a root background window at each covered area, none beyond them.
+    void placeRootBackgrounds();
+    bool isRootBackground(xcb_window_t window) const;
     void forgetLayers();
     void watchBeneath(xcb_window_t window);
     // The root's wallpaper pixmap now, with a picture of it that tiles; none without one.
@@ -103,8 +111,9 @@ private:
     double oursReadAt_ = 0;                // host seconds
     std::set<xcb_window_t> ourTopLevels_;  // the root's children that hold our windows
     std::vector<Covered> covered_;
-    xcb_render_picture_t wallpaper_ = XCB_NONE;            // of the root's pixmap, which is not ours
-    std::map<xcb_window_t, xcb_damage_damage_t> watched_;  // redirected windows beneath ours
+    std::vector<std::unique_ptr<RootBackgroundWindow>> rootBackgrounds_;  // by covered_'s index
+    xcb_render_picture_t wallpaper_ = XCB_NONE;                           // of the root's pixmap, which is not ours
+    std::map<xcb_window_t, xcb_damage_damage_t> watched_;                 // redirected windows beneath ours
     // The desktop still, uploaded once per still kept.
     void uploadStill();
     xcb_pixmap_t still_ = XCB_NONE;

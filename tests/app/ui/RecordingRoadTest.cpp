@@ -3,9 +3,10 @@
 // main window away, the recording runs, the panel's stop finishes the package, the panel goes, the window
 // comes back on the edit page with the new recording open. A recording of another program's window that
 // closes meanwhile takes the same road by itself (a second launch meanwhile leaves the window away), and
-// the recording page tells why it ended; a microphone that cannot open is told there too. A sound server that
-// dies during a recording and comes back later is told as away, not as a refusal, and the microphone and the
-// system audio are recorded again once it is back, without a restart.
+// the recording page tells why it ended; a microphone that cannot open is told there too, and so is a region
+// that a monitor change left off the screen. A sound server that dies during a recording and comes back later
+// is told as away, not as a refusal, and the microphone and the system audio are recorded again once it is
+// back, without a restart.
 #include "app/shell/RootView.h"
 #include "app/state/CaptureToggles.h"
 #include "app/state/ScopeSelection.h"
@@ -109,6 +110,23 @@ public:
         testing::processEventsFor(300);
     }
     QQuickItem* item(const char* name) { return findItem(window().contentItem(), QString::fromLatin1(name)); }
+    // Taps "选区" and drags from `from` to `to` (root pixels) over the region selector's overlays on two
+    // monitors, the drag beginning on RIGHT's; waits for the region to be picked.
+    void dragRegionOnTwoMonitors(QPoint from, QPoint to) {
+        click(findItem(window().contentItem(), "scopeTab_选区"), window());
+        ASSERT_TRUE(testing::processEventsUntil(
+            [] {
+                const auto overlays = RegionSelector::shared().overlays();
+                return overlays.size() == 2 && overlays[0]->window().isExposed() && overlays[1]->window().isExposed();
+            },
+            10000));
+        input.movePointer(from);
+        input.pressButton(1);
+        for (int step = 1; step <= 10; ++step) input.movePointer(from + (to - from) * step / 10);
+        input.settle(RegionSelector::shared().overlays()[1]->window());
+        input.releaseButton(1);
+        ASSERT_TRUE(testing::processEventsUntil([&] { return objects.scopeSel->pickedRegion().has_value(); }, 5000));
+    }
     void screenshot(const char* name) {
         testing::processEventsFor(400);
         window().grabWindow().save(testing::screenshotPath("recorder", name));
@@ -169,20 +187,7 @@ TEST(RecordingRoadTest, OnTwoMonitorsTheMonitorOfTheWindowIsRecordedAndARegionKe
 
     road.root().selectMode(RootView::Mode::record);
     testing::processEventsFor(300);
-    road.click(findItem(window.contentItem(), "scopeTab_选区"), window);
-    ASSERT_TRUE(testing::processEventsUntil(
-        [] {
-            const auto overlays = RegionSelector::shared().overlays();
-            return overlays.size() == 2 && overlays[0]->window().isExposed() && overlays[1]->window().isExposed();
-        },
-        10000));
-    const QPoint from(1000, 500), to(300, 200);
-    road.input.movePointer(from);
-    road.input.pressButton(1);
-    for (int step = 1; step <= 10; ++step) road.input.movePointer(from + (to - from) * step / 10);
-    road.input.settle(RegionSelector::shared().overlays()[1]->window());
-    road.input.releaseButton(1);
-    ASSERT_TRUE(testing::processEventsUntil([&] { return road.objects.scopeSel->pickedRegion().has_value(); }, 5000));
+    ASSERT_NO_FATAL_FAILURE(road.dragRegionOnTwoMonitors({1000, 500}, {300, 200}));
     EXPECT_EQ(road.objects.scopeSel->pickedRegionDisplay(), monitors.rightID());
     EXPECT_EQ(road.objects.scopeSel->pickedRegion(), (Rect{640, 220, 360, 300}));
     ASSERT_TRUE(testing::processEventsUntil([&] { return window.isVisible(); }, 5000));
@@ -217,6 +222,41 @@ TEST(RecordingRoadTest, OnTwoMonitorsTheMonitorOfTheWindowIsRecordedAndARegionKe
     EXPECT_NEAR(clicks[0].first, 160.0 / 360, 1e-6);
     EXPECT_NEAR(clicks[0].second, 150.0 / 300, 1e-6);
     ASSERT_TRUE(testing::processEventsUntil([&] { return window.isVisible(); }, 5000));
+}
+
+// A region dragged out on RIGHT, then RIGHT unplugged (LEFT, the left half, stays): the region has no part on a
+// monitor any more. The start is refused with the reason on the page, never the whole of LEFT recorded instead:
+// nothing lands in the library, the panel goes and the window is back.
+TEST(RecordingRoadTest, ARegionLeftOffTheScreenByAMonitorChangeIsRefusedWithTheReason) {
+    testing::TwoMonitors monitors(std::getenv("DISPLAY"), 1280, 720);
+    testing::processEventsFor(300);  // Qt hears of the monitors
+    Road road(false);
+    QQuickWindow& window = road.window();
+    ASSERT_TRUE(testing::processEventsUntil([&] { return window.isExposed(); }, 10000));
+    testing::processEventsFor(500);
+
+    ASSERT_NO_FATAL_FAILURE(road.dragRegionOnTwoMonitors({800, 200}, {1100, 500}));
+    EXPECT_EQ(road.objects.scopeSel->pickedRegion(), (Rect{800, 220, 300, 300}));
+    ASSERT_TRUE(testing::processEventsUntil([&] { return window.isVisible(); }, 5000));
+    road.screenshot("region-picked-on-a-monitor-then-unplugged");
+
+    monitors.unplugRight();
+    testing::processEventsFor(500);
+    QQuickItem* button = findItem(window.contentItem(), "startStopButton");
+    ASSERT_NE(button, nullptr);
+    road.click(button, window);
+    ASSERT_TRUE(
+        testing::processEventsUntil([&] { return road.objects.session->state().kind() == Case::failed; }, 60000))
+        << road.objects.session->state().debugText();
+    const std::string refusal = "区域不在屏幕上：区域 800,220 300×300 和显示器 0,0 640×720 没有重叠，没有录制";
+    EXPECT_EQ(road.objects.session->state(), RecordingSessionState::failed(refusal));
+    EXPECT_EQ(road.objects.session->packageURL(), std::nullopt);
+    const std::filesystem::path library = road.objects.library->root();
+    EXPECT_TRUE(!std::filesystem::exists(library) || std::filesystem::is_empty(library)) << "nothing was recorded";
+    ASSERT_TRUE(testing::processEventsUntil([&] { return window.isVisible(); }, 5000)) << "the window is back";
+    EXPECT_FALSE(RecordingHUD::shared().panelWindow() && RecordingHUD::shared().panelWindow()->isVisible());
+    EXPECT_EQ(findItem(window.contentItem(), "failureText")->property("text").toString().toStdString(), refusal);
+    road.screenshot("region-off-the-screen-refused");
 }
 
 TEST(RecordingRoadTest, ARecordedWindowThatClosesEndsTheRecordingAsAStopWouldAndThePageTellsWhy) {

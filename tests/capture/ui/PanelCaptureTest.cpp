@@ -2,7 +2,8 @@
 // four-coloured window with both panels standing on it, and screen.mov shows the pattern where they stand;
 // on the bare desktop (no window beneath, no wallpaper pixmap) it shows the desktop as the screen did, also
 // after the panel moved, and as the desktop changes beneath it (a window closed or moved away leaves the
-// desktop, a clock beneath keeps running, a new wallpaper comes in, the wallpaper goes); windows of every
+// desktop, a clock beneath keeps running, a new wallpaper comes in, the wallpaper goes, `xsetroot -solid` paints
+// the root's background while the wallpaper properties still name the old pattern); windows of every
 // depth, 32-bit ARGB ones too, mapped or restacked where the panel stands show there as on screen, on a
 // patterned wallpaper that a smear could not pass for; the panel's pulsing dot alone leaves a still screen idle.
 // A real mark hot key lights the panel's chip.
@@ -25,6 +26,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 
 namespace tavix {
 namespace {
@@ -482,6 +484,54 @@ TEST_F(PanelCaptureTest, ThePanelsPlaceFollowsTheDesktopWhenTheWallpaperGoes) {
             points.push_back({x, rootY - kBandTopPx, live[size_t(rootY - kBandTopPx) * 1280 + size_t(x + kBeside)]});
     testing::expectColours(recorded, points, "the desktop where the panel stands, as beside it");
     saveSideBySide(live, recorded, "wallpaper-gone-beneath-the-panel");
+}
+
+// What a user of a bare or managed desktop does with xsetroot and xprop while recording: a patterned wallpaper
+// (`hsetroot -tile`), then `xsetroot -solid`, which leaves the wallpaper properties naming the pattern, then the
+// properties removed, then `xsetroot -solid` again with another colour. Without a compositor the screen shows the
+// root's own background throughout, whatever the properties say; a compositing manager paints the wallpaper the
+// properties name, then its own background. Each time the panel's place shows what the screen shows beside it.
+TEST_F(PanelCaptureTest, ThePanelsPlaceFollowsTheRootsBackgroundWhateverTheWallpaperPropertiesSay) {
+    pattern_.reset();
+    testing::X11HelperClient helper(std::getenv("DISPLAY"));
+    constexpr uint32_t kDark = 0x304050, kLight = 0xc0b0a0, kOchre = 0x806020, kBlue = 0x205080;
+    helper.setRootPattern(kDark, kLight);
+    const Rect panel = showPanelAndRecordTheBand();
+    ASSERT_EQ(rig_.session->state().kind(), Case::recording);
+    const int px = int(panel.x), py = int(panel.y);
+    processEventsFor(600);
+
+    struct Moment {
+        const char* name;
+        std::function<void()> step;
+        double at = 0;  // host seconds
+        std::vector<uint32_t> live;
+    };
+    std::vector<Moment> moments{{"xsetroot -solid", [&] { helper.paintRootSolid(kOchre); }, 0, {}},
+                                {"the properties removed", [&] { helper.removeWallpaperProperties(); }, 0, {}},
+                                {"xsetroot -solid again", [&] { helper.paintRootSolid(kBlue); }, 0, {}}};
+    for (Moment& moment : moments) {
+        moment.step();
+        processEventsFor(1200);
+        moment.at = hostNow();
+        moment.live = helper.screenPixels(0, kBandTopPx, 1280, 192);
+        processEventsFor(300);
+    }
+    const auto [package, firstFrame] = stopAndClear(helper);
+
+    constexpr int kBeside = 6 * testing::X11HelperClient::kPatternTile;  // right of the panel, in the same phase
+    for (const Moment& moment : moments) {
+        SCOPED_TRACE(moment.name);
+        const media::RgbaImage recorded = bandAt(package, moment.at, firstFrame);
+        ASSERT_EQ(recorded.height, 192);
+        std::vector<testing::ColourAt> points;
+        for (const int x : {squareCentre(px + 10), squareCentre(px + 170), squareCentre(px + 330)})
+            for (const int rootY : {squareCentre(py + 4), squareCentre(py + 40)})
+                points.push_back(
+                    {x, rootY - kBandTopPx, moment.live[size_t(rootY - kBandTopPx) * 1280 + size_t(x + kBeside)]});
+        testing::expectColours(recorded, points, "the desktop where the panel stands, as beside it");
+    }
+    saveSideBySide(moments[1].live, bandAt(package, moments[1].at, firstFrame), "root-background-beneath-the-panel");
 }
 
 }  // namespace

@@ -190,6 +190,37 @@ TEST_F(RecordingSessionTest, WithoutAMonitorTheStartFailsAndTheEarlierPackageSta
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(libraryRoot()), {}), 1);
 }
 
+// A region with no part on its display is refused before anything is made, never recorded as the whole display:
+// beyond the 320 x 180 screen on either side, on a display that is gone (its rectangle checked against the first
+// screen, which it misses), or without an area. The earlier recording stays, and stays named.
+TEST_F(RecordingSessionTest, ARegionThatMissesItsDisplayFailsTheStartAndMakesNothing) {
+    const auto earlier = recordBriefly();
+    const uint32_t display = displayID();
+    const std::pair<CaptureScope, const char*> cases[] = {
+        {CaptureScope::region(display, {400, 20, 50, 50}),
+         "区域不在屏幕上：区域 400,20 50×50 和显示器 0,0 320×180 没有重叠，没有录制"},
+        {CaptureScope::region(display, {-60, 20, 60, 50}),
+         "区域不在屏幕上：区域 -60,20 60×50 和显示器 0,0 320×180 没有重叠，没有录制"},
+        {CaptureScope::region(display + 1000, {0, 200, 100, 100}),
+         "区域不在屏幕上：区域 0,200 100×100 和显示器 0,0 320×180 没有重叠，没有录制"},
+        {CaptureScope::region(display, {1e308, 0, 100, 100}),
+         "区域不在屏幕上：区域 1e+308,0 100×100 和显示器 0,0 320×180 没有重叠，没有录制"},
+        {CaptureScope::region(display, {20, 20, 0, 50}), "区域没有面积：宽和高都要大于 0（现在是 0×50），没有录制"},
+    };
+    for (const auto& [scope, refusal] : cases) {
+        SCOPED_TRACE(refusal);
+        start({.scope = scope});
+        ASSERT_TRUE(waitForState(Case::failed)) << session_->state().debugText();
+        EXPECT_EQ(session_->state(), State::failed(refusal));
+        EXPECT_EQ(session_->packageURL(), earlier);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(libraryRoot()), {}), 1);
+    }
+    // A region partly on the screen is recorded as that part.
+    const auto cut = recordBriefly({.scope = CaptureScope::region(display, {300, 100, 100, 100})});
+    EXPECT_EQ(testing::metaJsonOf(cut)["scope"]["region"]["rect"],
+              nlohmann::json::parse("[[300.0, 100.0], [20.0, 80.0]]"));
+}
+
 TEST_F(RecordingSessionTest, AScreenWriterThatCannotStartRemovesOnlyThisStartsFolder) {
     const auto earlier = recordBriefly();
     const auto earlierFiles = std::distance(std::filesystem::directory_iterator(earlier), {});

@@ -89,12 +89,19 @@ TEST_F(SmokeRecordCommandTest, ARegionOfOddSizesPassesTheMapping) {
     }
 }
 
-TEST_F(SmokeRecordCommandTest, ARegionWithoutFourNumbersOrWithoutAnAreaIsRefusedAndNothingIsRecorded) {
+// A region with no part on the 1280x720 screen is refused too, never recorded as the whole screen.
+TEST_F(SmokeRecordCommandTest, ARegionWithoutFourNumbersWithoutAnAreaOrOffTheScreenIsRefusedAndNothingIsRecorded) {
     const std::pair<const char*, const char*> cases[] = {
         {"region:1,2,3", "region 格式：region:x,y,w,h\n"},
         {"region:1,2,inf,4", "region 格式：region:x,y,w,h\n"},
         {"region:100,100,0,0", "✗ 区域没有面积：宽和高都要大于 0（现在是 0×0），没有录制\n"},
         {"region:100,100,-50,-50", "✗ 区域没有面积：宽和高都要大于 0（现在是 -50×-50），没有录制\n"},
+        {"region:2000,2000,100,100",
+         "✗ 区域不在屏幕上：区域 2000,2000 100×100 和显示器 0,0 1280×720 没有重叠，没有录制\n"},
+        {"region:-500,100,200,200",
+         "✗ 区域不在屏幕上：区域 -500,100 200×200 和显示器 0,0 1280×720 没有重叠，没有录制\n"},
+        {"region:1e308,0,100,100",
+         "✗ 区域不在屏幕上：区域 1e+308,0 100×100 和显示器 0,0 1280×720 没有重叠，没有录制\n"},
     };
     for (const auto& [region, refusal] : cases) {
         const auto run = runDiagnostic({"--smoke-record", region});

@@ -5,8 +5,10 @@
 #include "support/X11HelperClient.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <atomic>
+#include <fstream>
 #include <regex>
 #include <thread>
 
@@ -124,9 +126,9 @@ TEST_F(StaticTailDiagnosticTest, AScreenThatChangesToTheEndCannotExerciseTheTail
                            "     没测到静态尾巴。补帧逻辑本身由 StaticTailTests 覆盖。\n");
 }
 
-// A length whose waits would overflow or never end, or a region without an area: refused at once, and
-// nothing is left in the library (a length of 1e308 used to time out at once and leave a package that
-// held only events.jsonl).
+// A length whose waits would overflow or never end, or a region without an area or off the screen: refused at
+// once, and nothing is left in the library (a length of 1e308 used to time out at once and leave a package that
+// held only events.jsonl; a region off the screen used to record the whole screen).
 TEST_F(StaticTailDiagnosticTest, WhatCannotBeRecordedIsRefusedAndLeavesNothing) {
     const std::pair<std::vector<std::string>, std::string> cases[] = {
         {{"--diag-static-tail", "1e308"}, "录制时长要大于 0 秒、最多 3600 秒（现在是 1e+308 秒），没有录制"},
@@ -134,6 +136,10 @@ TEST_F(StaticTailDiagnosticTest, WhatCannotBeRecordedIsRefusedAndLeavesNothing) 
         {{"--diag-static-tail", "-2"}, "录制时长要大于 0 秒、最多 3600 秒（现在是 -2 秒），没有录制"},
         {{"--diag-static-tail", "2", "--region", "10,10,0,50"},
          "区域没有面积：宽和高都要大于 0（现在是 0×50），没有录制"},
+        {{"--diag-static-tail", "1", "--region", "2000,2000,50,50"},
+         "区域不在屏幕上：区域 2000,2000 50×50 和显示器 0,0 1280×720 没有重叠，没有录制"},
+        {{"--diag-static-tail", "1", "--region", "1e308,0,100,100"},
+         "区域不在屏幕上：区域 1e+308,0 100×100 和显示器 0,0 1280×720 没有重叠，没有录制"},
         {{"--diag-window-resize", "Still", "1e308"}, "录制时长要大于 0 秒、最多 3600 秒（现在是 1e+308 秒），没有录制"},
     };
     for (const auto& [args, refusal] : cases) {
@@ -144,6 +150,19 @@ TEST_F(StaticTailDiagnosticTest, WhatCannotBeRecordedIsRefusedAndLeavesNothing) 
         EXPECT_EQ(run.output, title + "  ✗ " + refusal + "\n") << args[1];
         EXPECT_TRUE(packages().empty()) << args[1];
     }
+}
+
+// A region too large to print in whole numbers is still the region asked for: recorded as its part on the
+// screen (a strip 100 points high), not dropped for the whole screen.
+TEST_F(StaticTailDiagnosticTest, AHugeRegionIsRecordedAsItsPartOnTheScreen) {
+    const auto run = runDiagnostic({"--diag-static-tail", "1", "--region", "0,0,1e20,100"});
+    const auto lines = linesOf(run.output);
+    ASSERT_GE(lines.size(), 3u) << run.output;
+    EXPECT_EQ(lines[2], "  范围 0,0 1e+20×100");
+    ASSERT_EQ(packages().size(), 1u) << run.output;
+    const nlohmann::json meta = nlohmann::json::parse(std::ifstream(packages().front() / "meta.json"));
+    EXPECT_EQ(meta["scope"]["region"]["rect"], nlohmann::json::parse("[[0.0, 0.0], [1280.0, 100.0]]"));
+    EXPECT_EQ(meta["captureHeight"], 100);
 }
 
 TEST_F(StaticTailDiagnosticTest, WithoutADisplayTheStartFails) {
