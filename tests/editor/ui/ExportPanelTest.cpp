@@ -230,7 +230,8 @@ TEST_F(ExportPanelTest, EachRecordingShowsOnlyItsOwnExport) {
     page.controller().open(second);
     page.chooser.answer = page.rig.scratch / "second.mp4";
     click("exportButton");
-    ASSERT_EQ(state(), int(Kind::exporting));
+    ASSERT_EQ(page.chooser.asked, 2);
+    ASSERT_EQ(state(), int(Kind::exporting)) << page.exportController.message().toStdString();
     page.controller().open(first);
     page.window().waitFrames();
     EXPECT_TRUE(shows("progressBlock")) << "the running export stays in sight";

@@ -171,8 +171,8 @@ TEST_F(QuickSaveFileChooserTest, AFileTheExportWouldRefuseIsRefusedInTheDialogWi
     std::filesystem::create_directories(other);
     writeFile(other / "screen.mov", "recording B");
     ASSERT_EQ(::mkfifo((videos / "pipe").c_str(), 0644), 0);
-    writeFile(videos / "只读.mp4", "the earlier export");
-    std::filesystem::permissions(videos / "只读.mp4", std::filesystem::perms::owner_read |
+    writeFile(videos / "read-only.mp4", "the earlier export");
+    std::filesystem::permissions(videos / "read-only.mp4", std::filesystem::perms::owner_read |
                                                          std::filesystem::perms::group_read |
                                                          std::filesystem::perms::others_read);
     // The way there is open to every user: the file alone is read-only.
@@ -200,7 +200,7 @@ TEST_F(QuickSaveFileChooserTest, AFileTheExportWouldRefuseIsRefusedInTheDialogWi
                 "导出位置是一个管道（FIFO），不是普通文件，不能用视频替换它"));
             shot("save-dialog-refused-fifo");
 
-            typeOver("只读.mp4");
+            typeOver("read-only.mp4");
             {
                 const UnprivilegedFileAccess asAUser;
                 view->keys({"Return"});
@@ -209,7 +209,7 @@ TEST_F(QuickSaveFileChooserTest, AFileTheExportWouldRefuseIsRefusedInTheDialogWi
                 }));
             }
             EXPECT_EQ(find("problem")->property("text").toString(),
-                      "不能替换只读文件 " + text(videos / "只读.mp4") + "，请换一个文件名，或先允许写入它");
+                      "不能替换只读文件 " + text(videos / "read-only.mp4") + "，请换一个文件名，或先允许写入它");
             EXPECT_FALSE(find("replaceQuestion")) << "refused before the question";
             shot("save-dialog-refused-read-only");
 
@@ -221,7 +221,7 @@ TEST_F(QuickSaveFileChooserTest, AFileTheExportWouldRefuseIsRefusedInTheDialogWi
     EXPECT_EQ(*chosen, videos / "demo.mp4");
     EXPECT_EQ(readFile(other / "screen.mov"), "recording B");
     EXPECT_EQ(std::filesystem::status(videos / "pipe").type(), std::filesystem::file_type::fifo);
-    EXPECT_EQ(readFile(videos / "只读.mp4"), "the earlier export");
+    EXPECT_EQ(readFile(videos / "read-only.mp4"), "the earlier export");
 }
 
 // A folder that cannot be read lists nothing; it says so instead of calling itself empty.
