@@ -49,10 +49,9 @@ void EditorPageModel::setController(PreviewController* controller) {
             emit showsPiPOverlayChanged();
             emit openFailureChanged();
         });
-        connect(controller_, &PreviewController::loadErrorChanged, this, [this] {
-            openFailureDismissed_ = false;
-            emit openFailureChanged();
-        });
+        connect(controller_, &PreviewController::loadErrorChanged, this, &EditorPageModel::openFailureChanged);
+        connect(controller_, &PreviewController::loadErrorDismissedChanged, this,
+                &EditorPageModel::openFailureChanged);
         connect(controller_, &PreviewController::availableRecordingsChanged, this,
                 &EditorPageModel::recordingItemsChanged);
     }
@@ -182,14 +181,12 @@ bool EditorPageModel::showsPiPOverlay() const {
 }
 
 QString EditorPageModel::openFailure() const {
-    if (!controller_ || !controller_->project() || openFailureDismissed_) return {};
+    if (!controller_ || !controller_->project() || controller_->loadErrorDismissed()) return {};
     return controller_->loadErrorText();
 }
 
 void EditorPageModel::dismissOpenFailure() {
-    if (openFailureDismissed_) return;
-    openFailureDismissed_ = true;
-    emit openFailureChanged();
+    if (controller_) controller_->dismissLoadError();
 }
 
 // --- Popups ---

@@ -10,7 +10,8 @@
 //   - the header bar's texts and recordings menu, and its two ways of opening a recording;
 //   - the page's three view flags, and whether the stage shows the picture-in-picture handles;
 //   - the open failure over the stage (openFailure): the controller's load error while a recording is open
-//     (without one the empty stage shows it), until the user puts it away or another one comes;
+//     (without one the empty stage shows it), until the user puts it away or another one comes (the
+//     controller keeps that, so a page made again for a window brought back keeps it away too);
 //   - whether the page's keys act (keysActive): while the page is shown and no dialog, alert or menu of the
 //     page is open. Every popup of the page (menus, the export's save dialog, alerts) tells the page when it
 //     opens and closes (setPopupOpen); one that is destroyed while open counts as closed.
@@ -106,7 +107,7 @@ public:
     bool showsPiPOverlay() const;
 
     // What could not be opened, over the open recording; "" when there is nothing to tell or the user put
-    // it away (dismissOpenFailure) since the controller last told it.
+    // it away (dismissOpenFailure, PreviewController::dismissLoadError) since the controller last told it.
     QString openFailure() const;
     Q_INVOKABLE void dismissOpenFailure();
 
@@ -145,7 +146,6 @@ private:
     bool confirmingReset_ = false;
     bool pipHovering_ = false;
     bool pipResizing_ = false;
-    bool openFailureDismissed_ = false;
 };
 
 }  // namespace tavix

@@ -22,9 +22,12 @@ void ExportController::setSettings(const ExportSettings& settings) {
     emit settingsChanged();
 }
 
-void ExportController::setState(const State& state) {
-    if (state == state_) return;
+void ExportController::setState(const State& state) { setState(state, recording_); }
+
+void ExportController::setState(const State& state, const std::filesystem::path& recording) {
+    if (state == state_ && recording == recording_) return;
     state_ = state;
+    recording_ = recording;
     emit stateChanged();
 }
 
@@ -59,11 +62,11 @@ void ExportController::startExport(std::shared_ptr<const RecordingProject> proje
     if (auto copy = PreviewRenderer::copyForExport(settings, project))
         exporter = ExportRenderer::create(std::move(*copy));
     if (!exporter) {
-        setState(State::failed("无法创建导出渲染器"));
+        setState(State::failed("无法创建导出渲染器"), project->url);
         return;
     }
     setExporter(exporter);
-    setState(State::exporting(0));
+    setState(State::exporting(0), project->url);
     const ExportSettings output = settings_;  // later changes in the panel do not affect this export
     task_ = std::make_unique<std::thread>([this, exporter, project, output, file = *destination] {
         auto result = exporter->exportVideo(*project, output, file, [this](double fraction) {

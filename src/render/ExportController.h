@@ -1,13 +1,14 @@
 // The state behind the editor's export panel: the settings of the next export, the running export's
-// progress and the last outcome. Starts one export at a time on a private copy of the editor's
+// progress and the last outcome, with the recording they belong to (recording()): the panel shows an
+// outcome only beside its own recording. Starts one export at a time on a private copy of the editor's
 // compositor, on a thread of its own, and cancels it on request.
 //
 // Thread: main thread for everything; the export runs on its own thread and hands its progress and
 // outcome back through queued calls, which are dropped once the controller is gone.
 // Owns: the running export (its renderer and thread). Dropping the controller cancels a running
 // export and waits for it to stop (within a frame).
-// Notifies: stateChanged only on a real change; settingsChanged and exporterChanged on every write;
-// taskChanged when a task starts or ends.
+// Notifies: stateChanged only on a real change (of the state or its recording); settingsChanged and
+// exporterChanged on every write; taskChanged when a task starts or ends.
 #pragma once
 
 #include "model/RecordingProject.h"
@@ -58,7 +59,13 @@ public:
     const ExportSettings& settings() const { return settings_; }
     void setSettings(const ExportSettings& settings);
     const State& state() const { return state_; }
+    // The state, for the same recording as before (the panel's return to idle, a progress step).
     void setState(const State& state);
+    // The state and the recording package it tells of.
+    void setState(const State& state, const std::filesystem::path& recording);
+    // The package of the recording being exported, or of the one whose export ended in the state; empty
+    // before the first export.
+    const std::filesystem::path& recording() const { return recording_; }
     bool hasTask() const { return task_ != nullptr; }
     bool hasExporter() const { return exporter_ != nullptr; }
 
@@ -92,6 +99,7 @@ private:
     SaveFileChooser& chooser_;
     ExportSettings settings_;
     State state_;
+    std::filesystem::path recording_;
     std::unique_ptr<std::thread> task_;
     std::shared_ptr<ExportRenderer> exporter_;
 };

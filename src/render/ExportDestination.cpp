@@ -10,8 +10,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace tavix {
 namespace {
@@ -23,6 +25,10 @@ constexpr std::array<std::string_view, 3> kMediaFiles = {package::kScreenFile, p
 
 // A chain of links longer than this has no end (the system gives up at 40 as well).
 constexpr int kMostLinksFollowed = 40;
+
+// What a replaced file hands on to the export that replaces it: read, write and execute for its owner, its
+// group and the others (not set-user-ID, set-group-ID or sticky, which belong to what the file was).
+constexpr mode_t kPermissionBits = 0777;
 
 // The path with every link and ".." resolved, also a link at its end that leads to nothing yet (the file
 // is made where it leads), or the reason it cannot be worked out (ELOOP for links that never end).
@@ -125,6 +131,29 @@ ExportError refusedAsNotAFile(Occupant occupant, const fs::path& destination) {
                                 "，不是普通文件，不能用视频替换它，请换一个文件名：" + destination.string());
 }
 
+// A file the user may not write is not replaced either: the rename would need only the folder's permission
+// and undo the protection its owner gave the file. Nothing when the file may be written or is not there.
+std::optional<ExportError> refusedAsUnwritable(const fs::path& file, const fs::path& destination) {
+    if (::faccessat(AT_FDCWD, file.c_str(), W_OK, AT_EACCESS) == 0 || errno == ENOENT) return std::nullopt;
+    const int code = errno;
+    TAVIX_LOG("export", error, "destination %s may not be written: %s", file.c_str(), std::strerror(code));
+    if (code == EACCES || code == EPERM)
+        return ExportError::refused("不能替换只读文件 " + destination.string() + "，请换一个文件名，或先允许写入它");
+    return ExportError::refused("不能写入 " + destination.string() + "（" + files::fileProblemText(code) +
+                                "），请换一个位置");
+}
+
+// The export writes its files into the destination's folder and renames the last one there.
+std::optional<ExportError> refusedAsClosedFolder(const fs::path& folder) {
+    if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0) return std::nullopt;
+    const int code = errno;
+    TAVIX_LOG("export", error, "folder %s takes no new file: %s", folder.c_str(), std::strerror(code));
+    if (code == EACCES || code == EPERM)
+        return ExportError::refused("没有在文件夹 " + folder.string() + " 里建立文件的权限，请换一个位置");
+    return ExportError::refused("不能在文件夹 " + folder.string() + " 里建立文件（" + files::fileProblemText(code) +
+                                "），请换一个位置");
+}
+
 }  // namespace
 
 std::expected<fs::path, ExportError> checkDestination(const fs::path& destination, const fs::path& package) {
@@ -154,6 +183,8 @@ std::expected<fs::path, ExportError> checkDestination(const fs::path& destinatio
     const fs::path holder = target->parent_path();
     if (!fs::is_directory(holder, error))
         return std::unexpected(ExportError::refused("找不到文件夹 " + holder.string() + "，请先建好它或换一个位置"));
+    if (auto refusal = refusedAsUnwritable(*target, destination)) return std::unexpected(*refusal);
+    if (auto refusal = refusedAsClosedFolder(holder)) return std::unexpected(*refusal);
     return *target;
 }
 
@@ -181,11 +212,19 @@ void sweepAbandonedExportTemporaries(const fs::path& destination) {
 std::expected<void, ExportError> moveOverDestination(const fs::path& finished, const fs::path& destination) {
     // The export ran for a while: what is there now must still be a file to replace, or nothing.
     struct stat info {};
-    if (::lstat(destination.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+    const bool replacing = ::lstat(destination.c_str(), &info) == 0;
+    if (replacing && !S_ISREG(info.st_mode)) {
         TAVIX_LOG("export", error, "destination %s changed kind during the export", destination.c_str());
         const Occupant occupant =
             S_ISLNK(info.st_mode) ? Occupant::link : occupantAt(destination).value_or(Occupant::other);
         return std::unexpected(refusedAsNotAFile(occupant, destination));
+    }
+    if (replacing) {
+        // A file made read-only since the check keeps its protection; any other keeps its permissions.
+        if (auto refusal = refusedAsUnwritable(destination, destination)) return std::unexpected(*refusal);
+        if (::chmod(finished.c_str(), info.st_mode & kPermissionBits) != 0)
+            TAVIX_LOG("export", error, "the permissions of %s (%o) could not be kept: %s", destination.c_str(),
+                      unsigned(info.st_mode & kPermissionBits), std::strerror(errno));
     }
     if (std::rename(finished.c_str(), destination.c_str()) != 0) {
         const int code = errno;

@@ -29,7 +29,9 @@ inline constexpr std::string_view kMuxTemporaryPrefix = ".tavix-mux-";  // the f
 //   - any place inside a recording package: the exported one (its files, also under another name through
 //     a hard link, and new names in it) and every other folder named "*.recording" on the way up, by the
 //     path as given or as its links resolve;
-//   - a file whose folder does not exist (the message names it).
+//   - a file whose folder does not exist (the message names it);
+//   - a file the user may not write (a read-only one: the rename would bypass that), or a folder the user
+//     may not make files in (the messages name them).
 std::expected<std::filesystem::path, ExportError> checkDestination(const std::filesystem::path& destination,
                                                                    const std::filesystem::path& package);
 
@@ -47,8 +49,9 @@ std::expected<files::HeldTemporaryFile, ExportError> makeExportTemporary(const s
 void sweepAbandonedExportTemporaries(const std::filesystem::path& destination);
 
 // Renames the finished file over the checked destination (checkDestination's file), in one step: readers
-// see the old or the new file. Refuses, touching nothing, when something that is not a regular file has
-// taken the destination's place since it was checked.
+// see the old or the new file. A file replaced hands its permission bits (rwx of owner, group and others)
+// on to the new one. Refuses, touching nothing, when something that is not a regular file has taken the
+// destination's place since it was checked, or the file there may no longer be written.
 std::expected<void, ExportError> moveOverDestination(const std::filesystem::path& finished,
                                                      const std::filesystem::path& destination);
 

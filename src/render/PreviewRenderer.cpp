@@ -102,6 +102,12 @@ void PreviewRenderer::loadProject(std::shared_ptr<const RecordingProject> projec
                   static_cast<long>(project_->clicks.size()));
 }
 
+void PreviewRenderer::setCameraFrames(std::shared_ptr<VideoFrameSource> cameraFrames) {
+    if (cameraFrames == cameraFrames_) return;
+    cameraFrames_ = std::move(cameraFrames);
+    if (cameraFrames_) cameraFrames_->handOutAgain();  // this renderer has none of its pictures yet
+}
+
 void PreviewRenderer::loadForExport(std::shared_ptr<const RecordingProject> project) {
     project_ = std::move(project);
     cursorTrack_.reset();

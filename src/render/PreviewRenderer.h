@@ -96,8 +96,9 @@ public:
 
     // The preview's camera, written by the editor controller: frames of the camera player (nullptr
     // without one), the item time to ask them for before each frame (none: timeline time - cameraOffset)
-    // and where the camera sits on the time line.
-    void setCameraFrames(std::shared_ptr<VideoFrameSource> cameraFrames) { cameraFrames_ = std::move(cameraFrames); }
+    // and where the camera sits on the time line. A source this renderer did not have hands its picture out
+    // again: it may have given it to another renderer already (the preview of a window since closed).
+    void setCameraFrames(std::shared_ptr<VideoFrameSource> cameraFrames);
     void setCameraItemTime(std::optional<double> seconds) { cameraItemTime_ = seconds; }
     void setCameraOffset(double seconds) { cameraOffset_ = seconds; }
     void setCameraVisibleFrom(double seconds) { cameraVisibleFrom_ = seconds; }

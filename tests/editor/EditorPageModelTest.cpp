@@ -305,5 +305,30 @@ TEST(EditorPageModelTest, PipHandlesShowOnlyForAnOpenRecordingWithACameraAndTheP
     EXPECT_GE(overlay.count(), 1);
 }
 
+// An open failure put away stays away for a page made again (the main window closed and brought back) and
+// comes back with the next failure, also one with the same words.
+TEST(EditorPageModelTest, AnOpenFailurePutAwayStaysAwayForANewPageUntilTheNextFailure) {
+    Page page;
+    const fs::path open = page.record("20250314-093015.recording");
+    const fs::path broken = page.record("20250315-101500.recording");
+    fs::remove(broken / "events.jsonl");
+    page.controller().open(open);
+    page.controller().open(broken);
+    const QString told = page.model->openFailure();
+    ASSERT_TRUE(told.startsWith("打开失败：")) << told.toStdString();
+    QSignalSpy changed(page.model.get(), &EditorPageModel::openFailureChanged);
+    page.model->dismissOpenFailure();
+    EXPECT_EQ(page.model->openFailure(), "");
+    EXPECT_EQ(changed.count(), 1);
+
+    EditorPageModel again;
+    again.setController(&page.controller());
+    again.setUi(&page.ui);
+    EXPECT_EQ(again.openFailure(), "") << "put away before this page was made";
+    page.controller().open(broken);
+    EXPECT_EQ(again.openFailure(), told) << "a new failure, in the same words";
+    EXPECT_EQ(page.model->openFailure(), told);
+}
+
 }  // namespace
 }  // namespace tavix

@@ -218,5 +218,18 @@ TEST(InspectorBindingsTest, ValueTextsFollowThePrintfFormatInTheCLocale) {
     EXPECT_EQ(InspectorText::number("%s%.1f", 0.25), "%s0.2");
 }
 
+TEST(InspectorBindingsTest, AMarkedNoteShowsItsPairsBoldAndEverythingElseAsItIs) {
+    const std::array<std::pair<const char*, const char*>, 6> cases{{
+        {"四角只是快捷跳转。**在预览里直接拖那个小窗**就能放到任意位置",
+         "四角只是快捷跳转。<b>在预览里直接拖那个小窗</b>就能放到任意位置"},
+        {"**一**和**二**", "<b>一</b>和<b>二</b>"},
+        {"没有标记", "没有标记"},
+        {"**只有开头", "**只有开头"},
+        {"**成对** 与 ** 落单", "<b>成对</b> 与 ** 落单"},
+        {"<i>标签</i> & **\"引号\"**", "&lt;i&gt;标签&lt;/i&gt; &amp; <b>&quot;引号&quot;</b>"},
+    }};
+    for (const auto& [marked, styled] : cases) EXPECT_EQ(InspectorText::emphasised(marked), styled) << marked;
+}
+
 }  // namespace
 }  // namespace tavix

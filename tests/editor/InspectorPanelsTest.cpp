@@ -180,7 +180,11 @@ struct ExportRig {
         model.setExportController(&exporter);
         model.setController(rig.controller.get());
     }
-    void open() { rig.controller->open(testing::writeRecording(rig.root, "20250314-093015.recording", 10)); }
+    fs::path open(const std::string& name = "20250314-093015.recording") {
+        const fs::path package = testing::writeRecording(rig.root, name, 10);
+        rig.controller->open(package);
+        return package;
+    }
 
     ControllerRig rig;
     ScriptedChooser chooser;
@@ -217,7 +221,7 @@ TEST(InspectorPanelsTest, TheExportButtonAsksForAFileOnlyWithARecordingAndACompo
 
 TEST(InspectorPanelsTest, PickersWriteTheSettingsAndTheStateAreaFollowsTheController) {
     ExportRig rig;
-    rig.open();
+    const fs::path open = rig.open();
     EXPECT_EQ(rig.model.sizeText(), "320×180");
     QSignalSpy settings(&rig.model, &ExportPanelModel::settingsChanged);
     rig.model.setResolutionIndex(4);
@@ -230,9 +234,10 @@ TEST(InspectorPanelsTest, PickersWriteTheSettingsAndTheStateAreaFollowsTheContro
     EXPECT_EQ(rig.model.formatNote(), "HEVC · 同画质体积约小 40%");
 
     using State = ExportController::State;
-    rig.exporter.setState(State::exporting(0.42));
+    rig.exporter.setState(State::exporting(0.42), open);
     EXPECT_EQ(rig.model.state(), ExportPanelModel::Exporting);
     EXPECT_EQ(rig.model.progressText(), "导出中 42%");
+    EXPECT_EQ(rig.model.otherExportNote(), "") << "the open recording's own export";
     rig.model.reset();
     EXPECT_EQ(rig.model.state(), ExportPanelModel::Exporting) << "a running export keeps its state";
 
@@ -253,6 +258,64 @@ TEST(InspectorPanelsTest, PickersWriteTheSettingsAndTheStateAreaFollowsTheContro
     EXPECT_EQ(rig.model.state(), ExportPanelModel::Idle);
     rig.exporter.setState(State::cancelled());
     EXPECT_EQ(rig.model.state(), ExportPanelModel::Cancelled);
+}
+
+// The state area tells of the open recording only. An outcome of another recording's export waits until that
+// recording is open again; another recording's export still running shows, with whose it is.
+TEST(InspectorPanelsTest, TheStateAreaTellsOnlyOfTheOpenRecordingsExport) {
+    using State = ExportController::State;
+    struct Case {
+        State state;
+        ExportPanelModel::State own;    // with the exported recording open
+        ExportPanelModel::State other;  // with another one open, or none
+    };
+    ExportRig rig;
+    const fs::path exported = rig.open("20250314-093015.recording");
+    const fs::path other = testing::writeRecording(rig.rig.root, "20250315-101500.recording", 10);
+    const std::array<Case, 5> cases{{
+        {State::exporting(0.42), ExportPanelModel::Exporting, ExportPanelModel::Exporting},
+        {State::finished(rig.rig.scratch / "a.mp4"), ExportPanelModel::Finished, ExportPanelModel::Idle},
+        {State::failed("读取失败：文件已损坏"), ExportPanelModel::Failed, ExportPanelModel::Idle},
+        {State::cancelled(), ExportPanelModel::Cancelled, ExportPanelModel::Idle},
+        {State::idle(), ExportPanelModel::Idle, ExportPanelModel::Idle},
+    }};
+    const std::string note = "这是另一份录制「03-14 09:30:15」的导出，打开那份录制可以看到结果";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.state.kind));
+        rig.rig.controller->open(exported);
+        rig.exporter.setState(c.state, exported);
+        EXPECT_EQ(rig.model.state(), c.own);
+        QSignalSpy shown(&rig.model, &ExportPanelModel::stateAreaShown);
+        QSignalSpy changed(&rig.model, &ExportPanelModel::stateChanged);
+        for (const bool closed : {false, true}) {
+            if (closed)
+                rig.rig.controller->closeRecording();
+            else
+                rig.rig.controller->open(other);
+            EXPECT_EQ(rig.model.state(), c.other) << (closed ? "none open" : "another open");
+            EXPECT_EQ(rig.model.message(), "");
+            EXPECT_EQ(rig.model.fileName(), "");
+            EXPECT_EQ(rig.model.otherExportNote().toStdString(), c.other == ExportPanelModel::Exporting ? note : "");
+        }
+        EXPECT_GE(changed.count(), 2) << "the view hears of each change of recording";
+        rig.rig.controller->open(other);
+        rig.model.reset();  // "重试" or "再导一次" have nothing of the other recording's to put away
+        EXPECT_EQ(rig.exporter.state(), c.state);
+        rig.rig.controller->open(exported.parent_path() / "." / exported.filename());  // spelled otherwise
+        EXPECT_EQ(rig.model.state(), c.own) << "its own outcome is there again";
+        EXPECT_EQ(shown.count(), 0) << "changing recordings asks for no scrolling";
+    }
+
+    // Another recording's export ending changes the area without scrolling to it; the open one's does.
+    rig.rig.controller->open(other);
+    rig.exporter.setState(State::exporting(0.5), exported);
+    QSignalSpy shown(&rig.model, &ExportPanelModel::stateAreaShown);
+    rig.exporter.setState(State::finished(rig.rig.scratch / "a.mp4"));
+    EXPECT_EQ(rig.model.state(), ExportPanelModel::Idle);
+    EXPECT_EQ(shown.count(), 0);
+    rig.exporter.setState(State::failed("磁盘已满"), other);
+    EXPECT_EQ(rig.model.state(), ExportPanelModel::Failed);
+    EXPECT_EQ(shown.count(), 1);
 }
 
 }  // namespace

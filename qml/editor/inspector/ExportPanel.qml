@@ -1,7 +1,8 @@
 // The export panel at the foot of the inspector: the format, resolution and frame-rate pickers (always
 // enabled: a change during an export applies to the next one), the format note, the output size and the
-// estimated file size of the open recording, and the state area that follows the export controller: the
-// export button ("已取消" under it after a cancel), the progress with its cancel button, the written file
+// estimated file size of the open recording, and the state area that follows the export controller for the
+// open recording: the export button ("已取消" under it after a cancel), the progress with its cancel button
+// (and whose it is when another recording is being exported), the written file
 // with "在文件管理器中显示" and "再导一次" (and, when no file manager could show it, where to find it), or
 // the error with "重试". What an action says is brought into view in the inspector's scroll, where it may
 // lie below the visible part. ExportPanelModel decides every text and action.
@@ -250,6 +251,15 @@ ColumnLayout {
                 radius: 2
                 color: panel.emerald
             }
+        }
+        PlainLabel {
+            objectName: "otherExportNote"
+            visible: text !== ""
+            text: exporter.otherExportNote
+            wrapMode: Text.Wrap
+            font: Look.Fonts.font(10.5)
+            color: panel.t2
+            Layout.fillWidth: true
         }
         PlainLabel {
             text: "参数已锁定为开始导出那一刻，现在改只影响预览"

@@ -149,6 +149,8 @@ InspectorPanel {
     }
     Footnote {
         visible: choices.showsDetails
+        objectName: "followNote"
+        marksEmphasis: true
         text: "3D 模式下镜头**只上下跟光标**。横向跟会连带改变哪边近哪边远，透视方向跟着晃；而且机位侧别本来就由标记点定死了，横向再跟一次是自相矛盾。"
     }
 }

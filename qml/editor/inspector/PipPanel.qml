@@ -138,6 +138,8 @@ InspectorPanel {
     }
     Footnote {
         visible: choices.showsDetails
+        objectName: "dragNote"
+        marksEmphasis: true
         text: "四角只是快捷跳转。**在预览里直接拖那个小窗**就能放到任意位置——需要避开画面里某块内容时，四角往往不够用。"
     }
     Footnote {

@@ -18,6 +18,14 @@ namespace {
 // multiplication's rounding, far below what a whole percent could show.
 constexpr double kPercentSlack = 1e-9;
 
+// Two spellings of one package folder ("a/b.recording/" and "a/./b.recording") name the same recording.
+std::filesystem::path packageKey(const std::filesystem::path& package) {
+    std::error_code error;
+    std::filesystem::path key = std::filesystem::absolute(package, error).lexically_normal();
+    if (!key.has_filename()) key = key.parent_path();
+    return key;
+}
+
 template <class Enum, std::size_t N>
 QStringList rawValues(const Enum (&all)[N]) {
     QStringList texts;
@@ -44,14 +52,7 @@ void ExportPanelModel::setExportController(ExportController* controller) {
     if (export_) {
         connect(export_, &ExportController::settingsChanged, this, &ExportPanelModel::settingsChanged);
         connect(export_, &ExportController::settingsChanged, this, &ExportPanelModel::sizeChanged);
-        connect(export_, &ExportController::stateChanged, this, &ExportPanelModel::stateChanged);
-        // A notice belongs to the file shown; another state shows no file, or another one.
-        connect(export_, &ExportController::stateChanged, this, [this] { setRevealNotice({}); });
-        connect(export_, &ExportController::stateChanged, this, [this] {
-            if (state() == shownState_) return;  // a progress step
-            shownState_ = state();
-            emit stateAreaShown();
-        });
+        connect(export_, &ExportController::stateChanged, this, [this] { followState(true); });
     }
     shownState_ = state();
     emit exportControllerChanged();
@@ -67,10 +68,24 @@ void ExportPanelModel::setController(PreviewController* controller) {
     if (controller_) {
         connect(controller_, &PreviewController::projectChanged, this, &ExportPanelModel::recordingChanged);
         connect(controller_, &PreviewController::projectChanged, this, &ExportPanelModel::sizeChanged);
+        // Another recording has other outcomes: the panel follows, but nobody asked it anything.
+        connect(controller_, &PreviewController::projectChanged, this, [this] { followState(false); });
     }
     emit controllerChanged();
     emit recordingChanged();
     emit sizeChanged();
+    followState(false);
+}
+
+void ExportPanelModel::followState(bool answersAnAction) {
+    emit stateChanged();
+    // A notice belongs to the file shown; another state shows no file, or another one.
+    setRevealNotice({});
+    if (state() == shownState_) return;  // a progress step, or nothing new for the open recording
+    shownState_ = state();
+    // Only the open recording's own export answers the user here: another's that ends changes the area
+    // without scrolling to it.
+    if (answersAnAction && stateIsOpenRecordings()) emit stateAreaShown();
 }
 
 FileViewer& ExportPanelModel::fileViewer() {
@@ -164,8 +179,16 @@ QString ExportPanelModel::estimateText() const {
 
 // --- State area ---
 
+bool ExportPanelModel::stateIsOpenRecordings() const {
+    if (!export_) return false;
+    const RecordingProject* open = project();
+    return open && packageKey(open->url) == packageKey(export_->recording());
+}
+
 int ExportPanelModel::state() const {
     if (!export_) return Idle;
+    if (!stateIsOpenRecordings())  // another recording's outcome waits for it; its running export shows
+        return export_->state().kind == ExportController::State::Kind::exporting ? Exporting : Idle;
     switch (export_->state().kind) {
         case ExportController::State::Kind::idle:
             return Idle;
@@ -201,6 +224,15 @@ QString ExportPanelModel::fileName() const {
 
 QString ExportPanelModel::message() const {
     return export_ && state() == Failed ? QString::fromStdString(export_->state().message) : QString();
+}
+
+std::string ExportPanelModel::otherExportNote(const std::filesystem::path& recording) {
+    return "这是另一份录制「" + PreviewController::displayName(recording) + "」的导出，打开那份录制可以看到结果";
+}
+
+QString ExportPanelModel::otherExportNote() const {
+    if (!export_ || state() != Exporting || stateIsOpenRecordings()) return {};
+    return QString::fromStdString(otherExportNote(export_->recording()));
 }
 
 void ExportPanelModel::startExport() {

@@ -3,6 +3,11 @@
 // state (the export button, the progress, the result, the error, "已取消") with its buttons' actions.
 // Choosing the file, exporting and every state change but the return to idle are the controller's.
 //
+// The state area tells of the open recording only: the outcome of another recording's export waits for that
+// recording to be open again (the export button stands meanwhile), and another recording's export that is
+// still running shows its progress, cancel button and whose it is (otherExportNote), since no second export
+// can start beside it.
+//
 // What an action says (a new state of the export, where to find the written file) can lie below the visible
 // part of the inspector's scroll: stateAreaShown asks the view to bring the state area into view, and
 // contentYShowing is where the scroll goes for it.
@@ -53,6 +58,8 @@ class ExportPanelModel : public QObject {
     Q_PROPERTY(double progress READ progress NOTIFY stateChanged)  // 0...1, the bar's filled share
     Q_PROPERTY(QString fileName READ fileName NOTIFY stateChanged)
     Q_PROPERTY(QString message READ message NOTIFY stateChanged)
+    // Under the progress while the export running is another recording's; "" otherwise.
+    Q_PROPERTY(QString otherExportNote READ otherExportNote NOTIFY stateChanged)
     // Under the written file after "在文件管理器中显示" when no file manager could show it; "" otherwise.
     Q_PROPERTY(QString revealNotice READ revealNotice NOTIFY revealNoticeChanged)
 
@@ -88,11 +95,13 @@ public:
     QString sizeText() const;
     QString estimateText() const;
 
+    // What the state area shows for the open recording.
     int state() const;
     QString progressText() const;
     double progress() const;
     QString fileName() const;
     QString message() const;
+    QString otherExportNote() const;
     QString revealNotice() const { return revealNotice_; }
 
     // The export button: starts the controller's export of the open recording with the compositor's
@@ -117,6 +126,7 @@ public:
     static std::string sizeText(const ExportSettings& settings, const RecordingProject& project);      // 1920×1080
     static std::string estimateText(const ExportSettings& settings, const RecordingProject& project);  // 约 …
     static std::string progressText(double progress);                                                  // 导出中 42%
+    static std::string otherExportNote(const std::filesystem::path& recording);
 
 signals:
     void exportControllerChanged();
@@ -132,6 +142,10 @@ signals:
 
 private:
     const RecordingProject* project() const;
+    // The controller's state tells of the open recording (or of none: idle).
+    bool stateIsOpenRecordings() const;
+    // The controller's state changed, or the open recording did.
+    void followState(bool answersAnAction);
     ExportSettings settings() const;
     void editSettings(const std::function<void(ExportSettings&)>& edit);
     FileViewer& fileViewer();

@@ -91,7 +91,17 @@ void PreviewController::setCurrentTime(double seconds) {
 void PreviewController::setLoadError(std::optional<std::string> message) {
     if (message == loadError_) return;
     loadError_ = std::move(message);
+    if (loadErrorDismissed_) {
+        loadErrorDismissed_ = false;
+        emit loadErrorDismissedChanged();
+    }
     emit loadErrorChanged();
+}
+
+void PreviewController::dismissLoadError() {
+    if (!onOwnThread("dismissLoadError") || loadErrorDismissed_) return;
+    loadErrorDismissed_ = true;
+    emit loadErrorDismissedChanged();
 }
 
 void PreviewController::setTimelineSegments(std::vector<ZoomSegment> segments) {

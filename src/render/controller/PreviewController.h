@@ -149,6 +149,10 @@ public:
     bool isPlaying() const { return isPlaying_; }
     double currentTime() const { return currentTime_; }
     const std::optional<std::string>& loadError() const { return loadError_; }
+    // The user put the load error away (the editor's notice over an open recording): it stays away, also
+    // from a window made again, until another load error comes.
+    bool loadErrorDismissed() const { return loadErrorDismissed_; }
+    Q_INVOKABLE void dismissLoadError();
     const EffectTimeline& timeline() const { return timeline_; }
     Sensitivity sensitivityRaw() const { return sensitivityRaw_; }
     void setSensitivityRaw(Sensitivity sensitivity);
@@ -326,6 +330,7 @@ signals:
     void isPlayingChanged();
     void currentTimeChanged();
     void loadErrorChanged();
+    void loadErrorDismissedChanged();
     void timelineChanged();
     void sensitivityRawChanged();
     void useAutoDetectionRawChanged();
@@ -418,6 +423,7 @@ private:
     bool isPlaying_ = false;
     double currentTime_ = 0;
     std::optional<std::string> loadError_;
+    bool loadErrorDismissed_ = false;
     EffectTimeline timeline_;
     Sensitivity sensitivityRaw_ = Sensitivity::standard;
     bool useAutoDetectionRaw_ = true;

@@ -15,6 +15,7 @@
 #include "render/player/MediaPlayer.h"
 #include "support/DemoPackage.h"
 #include "support/EventLoopWaits.h"
+#include "support/MediaFixtures.h"
 #include "support/ScopedEnv.h"
 #include "support/ScratchFolder.h"
 #include "support/ui/RealInput.h"
@@ -291,6 +292,65 @@ TEST_F(MainWindowTest, TheEditPageDrawsTheOpenRecordingAlsoInAReopenedWindow) {
         app->showMainWindow();
     }
     EXPECT_EQ(warnings.all(), QStringList()) << "the pages get their objects and keep them until they go";
+}
+
+// Closed while a recording with a camera is open and paused, the window comes back with the edit page as it
+// was: the picture-in-picture drawn at once, with the playhead where it stood, and an open failure the user
+// put away still away.
+TEST_F(MainWindowTest, AReopenedWindowShowsThePictureInPictureAtOnceAndKeepsAFailurePutAway) {
+    AppObjects objects = app->objects();
+    std::filesystem::create_directories(libraryRoot);
+    const auto open = libraryRoot / "20250314-093015.recording";
+    const auto broken = libraryRoot / "20250315-101500.recording";
+    std::filesystem::copy(testing::demoPackage(), open, std::filesystem::copy_options::recursive);
+    media::testing::writeNumberedMovie(open / "camera.mov", 64, 36, 30, 30);
+    std::filesystem::copy(testing::demoPackage(), broken, std::filesystem::copy_options::recursive);
+    std::filesystem::remove(broken / "events.jsonl");
+    objects.preview->open(open);
+    ASSERT_TRUE(objects.preview->hasProject());
+    objects.preview->seek(0.02);  // paused a little way in: still the camera's first picture
+    objects.preview->open(broken);  // fails: the recording open before stays
+    ASSERT_EQ(objects.preview->project()->url, open);
+    ASSERT_TRUE(objects.preview->loadError());
+
+    // The camera's first picture (a colour of its own) fills the picture-in-picture around its centre.
+    auto showsCamera = [&] {
+        QQuickItem* stage = find(window().contentItem(), "preview");
+        if (!stage || !stage->isVisible()) return false;
+        const PiPSettings pip = objects.editorUI->pip();
+        const QPointF centre = stage->mapToScene(QPointF(pip.center.x * stage->width(), pip.center.y * stage->height()));
+        const QImage shot = window().grabWindow();
+        int cameraPixels = 0;
+        for (int dy = -6; dy <= 6; dy += 2)
+            for (int dx = -6; dx <= 6; dx += 2) {
+                const QColor c = shot.pixelColor(int(centre.x()) + dx, int(centre.y()) + dy);
+                const uint8_t rgba[4] = {uint8_t(c.red()), uint8_t(c.green()), uint8_t(c.blue()), 255};
+                if (media::testing::frameNumberOf(rgba) == 0) ++cameraPixels;
+            }
+        return cameraPixels > 40;  // of 49
+    };
+    QQuickItem* banner = nullptr;
+    auto bannerShown = [&] { return (banner = find(window().contentItem(), "openFailure")) && banner->isVisible(); };
+    for (const char* shotName : {"edit-page-camera", "edit-page-camera-reopened"}) {
+        SCOPED_TRACE(shotName);
+        ASSERT_TRUE(testing::processEventsUntil([&] { return window().isExposed(); }, 10000));
+        click(item("tab_编辑"));
+        ASSERT_TRUE(testing::processEventsUntil([&] { return rootView().mode() == RootView::Mode::edit; }, 10000));
+        EXPECT_TRUE(testing::processEventsUntil(showsCamera, 10000)) << "the picture-in-picture is drawn";
+        EXPECT_EQ(objects.preview->currentTime(), 0.02) << "the playhead stays";
+        if (std::string(shotName) == "edit-page-camera") {
+            ASSERT_TRUE(testing::processEventsUntil(bannerShown, 10000));
+            click(find(banner, "dismissOpenFailure"));
+            EXPECT_TRUE(testing::processEventsUntil([&] { return !banner->isVisible(); }, 10000));
+        } else {
+            testing::processEventsFor(300);
+            EXPECT_FALSE(bannerShown()) << "put away, it stays away";
+        }
+        screenshot(shotName);
+        window().close();
+        ASSERT_TRUE(testing::processEventsUntil([&] { return app->mainWindow() == nullptr; }, 10000));
+        app->showMainWindow();
+    }
 }
 
 TEST_F(MainWindowTest, ACardsOpenThatFailsIsShownOnTheEditPageOverTheRecordingStillOpen) {

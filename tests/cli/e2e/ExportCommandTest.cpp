@@ -17,6 +17,7 @@
 #include <regex>
 #include <sstream>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace tavix::cli {
 namespace {
@@ -209,7 +210,8 @@ TEST_F(ExportCommandTest, BadPackagesAndDestinationsInsideThePackageDestroyNothi
 }
 
 // What is no regular file, and every place inside a recording package, is left as it is; a link to a file
-// is written through (the file it leads to is replaced, the link stays); a plain new or existing file works.
+// is written through (the file it leads to is replaced, the link stays); a plain new or existing file works,
+// and a replaced file keeps its permissions.
 TEST_F(ExportCommandTest, TargetsThatAreNoFileOrLieInAnotherRecordingAreLeftAsTheyWere) {
     ScratchFolder temporary(ScratchFolder::Tmpdir::pointTmpdirHere);
     const fs::path other = copyOfDemoPackage(temporary.path(), "20250101-090000.recording");
@@ -218,6 +220,12 @@ TEST_F(ExportCommandTest, TargetsThatAreNoFileOrLieInAnotherRecordingAreLeftAsTh
     std::ofstream(temporary / "pointed.mp4") << "the file the link leads to";
     fs::create_symlink("pointed.mp4", temporary / "link.mp4");
     std::ofstream(temporary / "existing.mp4") << "the earlier export";
+    fs::permissions(temporary / "existing.mp4", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    // A file the user may not write is refused; one who may (the superuser) replaces it, and it stays read-only.
+    const fs::perms readOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+    std::ofstream(temporary / "read-only.mp4") << "the earlier export";
+    fs::permissions(temporary / "read-only.mp4", readOnly);
+    const bool mayWriteReadOnly = ::geteuid() == 0;
     struct TargetCase {
         fs::path target;
         std::string refusal;  // empty: exported
@@ -233,6 +241,8 @@ TEST_F(ExportCommandTest, TargetsThatAreNoFileOrLieInAnotherRecordingAreLeftAsTh
         {temporary / "link.mp4", ""},
         {temporary / "new.mp4", ""},
         {temporary / "existing.mp4", ""},
+        {temporary / "read-only.mp4", mayWriteReadOnly ? "" : "不能替换只读文件 " + (temporary / "read-only.mp4").string() +
+                                                                 "，请换一个文件名，或先允许写入它"},
     };
     for (const TargetCase& c : cases) {
         const auto run = runTavix({"--export", c.target.string(), "--package", demoPackage().string()});
@@ -250,6 +260,14 @@ TEST_F(ExportCommandTest, TargetsThatAreNoFileOrLieInAnotherRecordingAreLeftAsTh
     EXPECT_TRUE(fs::is_symlink(temporary / "link.mp4"));
     for (const char* exported : {"pointed.mp4", "new.mp4", "existing.mp4"})
         EXPECT_EQ(probe(temporary / exported, "stream=codec_name"), "h264\naac\n") << exported;
+    EXPECT_EQ(fs::status(temporary / "existing.mp4").permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read)
+        << "a replaced file keeps its permissions";
+    EXPECT_EQ(fs::status(temporary / "read-only.mp4").permissions(), readOnly);
+    if (mayWriteReadOnly)
+        EXPECT_EQ(probe(temporary / "read-only.mp4", "stream=codec_name"), "h264\naac\n");
+    else
+        EXPECT_EQ(readFile(temporary / "read-only.mp4"), "the earlier export");
     EXPECT_TRUE(leftoverTemporaries(temporary.path()).empty());
 }
 

@@ -207,11 +207,52 @@ TEST_F(ExportPanelTest, CancellingStopsTheExportAndLeavesTheButtonWithANote) {
     EXPECT_EQ(state(), int(Kind::cancelled)) << "a cancelled dialog changes nothing";
 }
 
+// Each recording's panel tells of its own export: a failure stays with the recording that failed, and another
+// recording's export still running shows its progress and whose it is, and can be cancelled from there.
+TEST_F(ExportPanelTest, EachRecordingShowsOnlyItsOwnExport) {
+    const std::filesystem::path first = page.recordWithMedia("20250314-093015.recording", 1);
+    const std::filesystem::path second = page.recordWithMedia("20250315-101500.recording", 8);
+    page.controller().open(first);
+    page.chooser.answer = page.rig.scratch / "missing" / "out.mp4";
+    click("exportButton");
+    ASSERT_TRUE(waitForState(Kind::failed));
+    EXPECT_TRUE(shows("errorBlock"));
+
+    page.controller().open(second);
+    page.window().waitFrames();
+    EXPECT_TRUE(shows("exportButton")) << "never exported: nothing to tell";
+    EXPECT_FALSE(shows("errorBlock"));
+    page.window().screenshot("editor", "export-another-recording-failed");
+    page.controller().open(first);
+    EXPECT_TRUE(shows("errorBlock")) << "the failure stays with its recording";
+    EXPECT_TRUE(text("errorMessage").startsWith("找不到文件夹 "));
+
+    page.controller().open(second);
+    page.chooser.answer = page.rig.scratch / "second.mp4";
+    click("exportButton");
+    ASSERT_EQ(page.chooser.asked, 2);
+    ASSERT_EQ(state(), int(Kind::exporting)) << page.exportController.message().toStdString();
+    page.controller().open(first);
+    page.window().waitFrames();
+    EXPECT_TRUE(shows("progressBlock")) << "the running export stays in sight";
+    EXPECT_FALSE(shows("exportButton"));
+    EXPECT_EQ(text("otherExportNote"), "这是另一份录制「03-15 10:15:00」的导出，打开那份录制可以看到结果");
+    page.window().screenshot("editor", "export-another-recording-running");
+    click("cancelButton");
+    ASSERT_TRUE(waitForState(Kind::cancelled));
+    EXPECT_TRUE(shows("exportButton"));
+    EXPECT_FALSE(shows("cancelledNote")) << "the other recording's export was cancelled";
+    page.controller().open(second);
+    EXPECT_TRUE(shows("cancelledNote"));
+    EXPECT_FALSE(shows("otherExportNote"));
+}
+
 TEST_F(ExportPanelTest, TheOutcomesShowTheirTextsAndButtons) {
-    page.controller().open(page.record("20250314-093015.recording", "2025-03-14T09:30:15Z"));
+    const std::filesystem::path open = page.record("20250314-093015.recording", "2025-03-14T09:30:15Z");
+    page.controller().open(open);
     using State = ExportController::State;
 
-    page.exportController.setState(State::exporting(0.999));
+    page.exportController.setState(State::exporting(0.999), open);
     EXPECT_EQ(text("progressText"), "导出中 99%");
     page.exportController.setState(State::exporting(0.42));
     EXPECT_EQ(text("progressText"), "导出中 42%");
@@ -250,11 +291,12 @@ TEST_F(ExportPanelTest, TheOutcomesShowTheirTextsAndButtons) {
 }
 
 TEST_F(ExportPanelTest, WithoutAFileManagerTheRevealButtonSaysWhereTheFileIs) {
-    page.controller().open(page.record("20250314-093015.recording", "2025-03-14T09:30:15Z"));
+    const std::filesystem::path open = page.record("20250314-093015.recording", "2025-03-14T09:30:15Z");
+    page.controller().open(open);
     const std::filesystem::path file = page.rig.scratch / "导出" / "演示.mp4";
     std::filesystem::create_directories(file.parent_path());
     writeFile(file, "mp4");
-    page.exportController.setState(ExportController::State::finished(file));
+    page.exportController.setState(ExportController::State::finished(file), open);
     DesktopWithoutFileManager desktop(page.rig.scratch.path());
     item("exportPanel")->property("model").value<ExportPanelModel*>()->setFileViewer(&desktop.viewer);
 

@@ -181,6 +181,8 @@ TEST_F(PicturePanelsTest, TheLensPanelShowsEachPresetSelectedAndBothMessages) {
     adapter().setLensPitch(25);
     page.window().waitFrames();
     EXPECT_TRUE(item("tiltMessage")->property("text").toString().contains("最多斜 38°"));
+    EXPECT_TRUE(item("followNote")->findChild<QQuickItem*>("footnoteText")->property("text").toString().contains(
+        "<b>只上下跟光标</b>"));
     shoot("lens-tilt-warning");
 }
 
@@ -240,6 +242,10 @@ TEST_F(PicturePanelsTest, ThePictureInPicturePanelNeedsACameraAndShowsTheCornerR
     EXPECT_FALSE(item("noCamera")->isVisible());
     EXPECT_TRUE(item("pipSizeRow")->isVisible());
     EXPECT_FALSE(item("pipCornerRadiusRow")->isVisible());
+    // The note on dragging shows its emphasis in bold, not as asterisks.
+    QQuickItem* dragNote = item("dragNote")->findChild<QQuickItem*>("footnoteText");
+    EXPECT_NE(dragNote->property("textFormat").toInt(), Qt::PlainText) << "styled text";
+    EXPECT_TRUE(dragNote->property("text").toString().contains("<b>在预览里直接拖那个小窗</b>"));
     shoot("pip-circle");
     PropertyWatch roundedFades(item("shape:圆角"), "fading");
     click(item("shape:圆角"));

@@ -163,7 +163,7 @@ TEST_F(QuickSaveFileChooserTest, ATypedFolderAndEnterGoesThereWithTheNameKept) {
 }
 
 // The export's own rules, asked before the dialog answers: another recording's file, a new name inside a
-// recording, a FIFO. The reason shows under the field; the dialog stays until a file it takes.
+// recording, a FIFO, a read-only file. The reason shows under the field; the dialog stays until a file it takes.
 TEST_F(QuickSaveFileChooserTest, AFileTheExportWouldRefuseIsRefusedInTheDialogWithTheReason) {
     const std::filesystem::path exported = home / "录制库" / "20250314-093015.recording";
     const std::filesystem::path other = videos / "20250101-090000.recording";
@@ -171,6 +171,13 @@ TEST_F(QuickSaveFileChooserTest, AFileTheExportWouldRefuseIsRefusedInTheDialogWi
     std::filesystem::create_directories(other);
     writeFile(other / "screen.mov", "recording B");
     ASSERT_EQ(::mkfifo((videos / "pipe").c_str(), 0644), 0);
+    writeFile(videos / "read-only.mp4", "the earlier export");
+    std::filesystem::permissions(videos / "read-only.mp4", std::filesystem::perms::owner_read |
+                                                         std::filesystem::perms::group_read |
+                                                         std::filesystem::perms::others_read);
+    // The way there is open to every user: the file alone is read-only.
+    std::filesystem::permissions(scratch.path(), std::filesystem::perms::others_read | std::filesystem::perms::others_exec,
+                                 std::filesystem::perm_options::add);
     const auto refusal = [&](const std::filesystem::path& file) -> std::optional<std::string> {
         if (auto checked = checkDestination(file, exported); !checked) return checked.error().description();
         return std::nullopt;
@@ -193,6 +200,19 @@ TEST_F(QuickSaveFileChooserTest, AFileTheExportWouldRefuseIsRefusedInTheDialogWi
                 "导出位置是一个管道（FIFO），不是普通文件，不能用视频替换它"));
             shot("save-dialog-refused-fifo");
 
+            typeOver("read-only.mp4");
+            {
+                const UnprivilegedFileAccess asAUser;
+                view->keys({"Return"});
+                ASSERT_TRUE(view->waitUntil([&] {
+                    return find("problem") && find("problem")->property("text").toString().contains("只读");
+                }));
+            }
+            EXPECT_EQ(find("problem")->property("text").toString(),
+                      "不能替换只读文件 " + text(videos / "read-only.mp4") + "，请换一个文件名，或先允许写入它");
+            EXPECT_FALSE(find("replaceQuestion")) << "refused before the question";
+            shot("save-dialog-refused-read-only");
+
             typeOver("demo.mp4");
             view->keys({"Return"});
         },
@@ -201,6 +221,7 @@ TEST_F(QuickSaveFileChooserTest, AFileTheExportWouldRefuseIsRefusedInTheDialogWi
     EXPECT_EQ(*chosen, videos / "demo.mp4");
     EXPECT_EQ(readFile(other / "screen.mov"), "recording B");
     EXPECT_EQ(std::filesystem::status(videos / "pipe").type(), std::filesystem::file_type::fifo);
+    EXPECT_EQ(readFile(videos / "read-only.mp4"), "the earlier export");
 }
 
 // A folder that cannot be read lists nothing; it says so instead of calling itself empty.

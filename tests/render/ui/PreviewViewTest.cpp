@@ -441,5 +441,28 @@ TEST_F(PreviewPlaybackTest, AStillRecordingWithACameraIsNotDrawnAgainWithOrWitho
     }
 }
 
+// The preview of a window closed and made again (the main window brought back) draws the picture-in-picture
+// on its first frames, from the camera picture already decoded, while the paused playhead stays where it is.
+TEST_F(PreviewPlaybackTest, APreviewMadeAgainShowsTheCameraPictureWithoutThePlayheadMoving) {
+    const fs::path package = writeScreenRecording(
+        folder_->path(), "camera-again.recording", 320, 180, kFps,
+        [](int, media::RgbaImage& picture) { fill(picture, 0, 0, picture.width, picture.height, kWhite); });
+    media::testing::writeNumberedMovie(package / "camera.mov", 64, 36, 30, 30);
+    controller().open(package);
+    ASSERT_TRUE(controller().hasProject());
+    ASSERT_TRUE(controller().renderer()->settings().pip.enabled);
+    ASSERT_TRUE(controller().cameraPlayer()->videoOutput()->waitUntilSettled(kFrameTimeoutMs / 1000.0));
+    const PiPSettings& pip = controller().renderer()->settings().pip;
+    const int x = int(pip.center.x * 320), y = int(pip.center.y * 180);
+    const auto showsCamera = [&](const QImage& image) { return frameNumberAt(image, x, y) == 0; };
+    for (const char* shot : {"preview-camera-first-window", "preview-camera-window-again"}) {
+        SCOPED_TRACE(shot);
+        auto harness = showUntil({320, 180}, showsCamera);
+        ASSERT_TRUE(harness);
+        EXPECT_EQ(controller().currentTime(), 0);
+        saveScreenshot(harness->screenImage(), shot);
+    }
+}
+
 }  // namespace
 }  // namespace tavix
