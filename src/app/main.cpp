@@ -7,6 +7,7 @@
 #include "cli/CommandRunner.h"
 #include "editor/InterfaceSetup.h"
 #include "editor/QtTranslations.h"
+#include "editor/WholeFrameAfterResize.h"
 #include "model/ScreenMovieLength.h"
 #include "platform/desktop/SingleInstance.h"
 #include "platform/media/PlayableLength.h"
@@ -27,6 +28,7 @@ int main(int argc, char** argv) {
     QGuiApplication::setQuitOnLastWindowClosed(false);  // a closed window leaves the application running
     tavix::applyInterfaceFont();
     tavix::applyDialogPalette();
+    tavix::drawWindowsWholeAfterResize(application);
     tavix::loadQtTranslations();
 
     using tavix::desktop::SingleInstance;
