@@ -99,7 +99,7 @@ AppObjects TavixApp::objects() {
 
 void TavixApp::adoptInstance(std::unique_ptr<desktop::SingleInstance> instance) {
     instance_ = std::move(instance);
-    if (instance_) connect(instance_.get(), &desktop::SingleInstance::reopenRequested, this, &TavixApp::reopen);
+    if (instance_) instance_->setReopenHandler([this] { return reopen(); });
 }
 
 void TavixApp::showMainWindow() {
@@ -174,12 +174,13 @@ void TavixApp::placeMainWindow(QQuickWindow& window, QMargins frame) {
     window.setFramePosition(fit.framePosition);
 }
 
-void TavixApp::reopen() {
+desktop::SingleInstance::Reopen TavixApp::reopen() {
     if (objects_->panel.isShown()) {
         TAVIX_LOG("app", info, "a second launch while the recording panel is shown: the window stays away");
-        return;
+        return desktop::SingleInstance::Reopen::recording;
     }
     showMainWindow();
+    return desktop::SingleInstance::Reopen::shown;
 }
 
 void TavixApp::mainWindowClosed() {
