@@ -5,6 +5,7 @@
 #include "app/recorder/RecordSectionsSetup.h"
 #include "app/recorder/RecorderView.h"
 #include "app/recorder/RecordingPanel.h"
+#include "app/shell/MainWindowKeeper.h"
 #include "app/shell/MainWindowPlacement.h"
 #include "app/shell/RootView.h"
 #include "app/state/CaptureToggles.h"
@@ -150,6 +151,7 @@ void TavixApp::showMainWindow() {
                         placeMainWindow(*window_, window_->frameMargins());
                 },
                 Qt::SingleShotConnection);
+        new MainWindowKeeper(*window_, QSize(kMinimumWidth, kMinimumHeight));
         window_->show();
         root->shown();
     } else {

@@ -8,7 +8,8 @@
 //
 // The main window ("Tavix", 1060x720 centred on the primary screen's work area, at least 860x640, dark; on a
 // smaller work area as large as it holds, its title bar and tabs on it) shows qml/app/Main.qml around a fresh
-// RootView; its monitor is the main screen (capture/KeyWindow.h). Closing it keeps the process and drops the
+// RootView; its monitor is the main screen (capture/KeyWindow.h). Once shown it stays wholly on a monitor that
+// exists (MainWindowKeeper). Closing it keeps the process and drops the
 // window with its root view; showMainWindow makes a new one (a second launch asks for that through
 // SingleInstance, and is told that a recording runs while the recording panel keeps the window away).
 //

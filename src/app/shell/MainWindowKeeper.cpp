@@ -1,0 +1,98 @@
+#include "app/shell/MainWindowKeeper.h"
+
+#include "app/shell/MainWindowPlacement.h"
+#include "base/log/Log.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWindow>
+
+namespace tavix::app {
+namespace {
+
+// The screen that holds the most of `frame` (logical), else the primary one.
+QScreen* screenHolding(const QRect& frame) {
+    QScreen* best = nullptr;
+    qint64 bestShare = 0;
+    for (QScreen* screen : QGuiApplication::screens()) {
+        const QRect shared = screen->geometry().intersected(frame);
+        const qint64 share = qint64(shared.width()) * shared.height();
+        if (share > bestShare) {
+            bestShare = share;
+            best = screen;
+        }
+    }
+    return best ? best : QGuiApplication::primaryScreen();
+}
+
+}  // namespace
+
+MainWindowKeeper::MainWindowKeeper(QWindow& window, QSize minimum)
+    : QObject(&window),
+      window_(window),
+      minimum_(minimum),
+      pointsSize_(window.size()),
+      screen_(window.screen()),
+      ratio_(window.devicePixelRatio()) {
+    soon_.setSingleShot(true);
+    soon_.setInterval(0);
+    connect(&soon_, &QTimer::timeout, this, &MainWindowKeeper::keep);
+    connect(&window_, &QWindow::visibleChanged, this, [this](bool visible) {
+        if (visible) soon_.start();
+    });
+    connect(&window_, &QWindow::screenChanged, this, &MainWindowKeeper::screenChanged);
+    connect(&window_, &QWindow::widthChanged, this, &MainWindowKeeper::sizeChanged);
+    connect(&window_, &QWindow::heightChanged, this, &MainWindowKeeper::sizeChanged);
+    auto* application = static_cast<QGuiApplication*>(QCoreApplication::instance());
+    connect(application, &QGuiApplication::screenAdded, this, [this](QScreen* screen) {
+        watchScreen(screen);
+        soon_.start();
+    });
+    connect(application, &QGuiApplication::screenRemoved, &soon_, qOverload<>(&QTimer::start));
+    connect(application, &QGuiApplication::primaryScreenChanged, &soon_, qOverload<>(&QTimer::start));
+    for (QScreen* screen : QGuiApplication::screens()) watchScreen(screen);
+}
+
+void MainWindowKeeper::watchScreen(QScreen* screen) {
+    connect(screen, &QScreen::geometryChanged, &soon_, qOverload<>(&QTimer::start));
+    connect(screen, &QScreen::availableGeometryChanged, &soon_, qOverload<>(&QTimer::start));
+    connect(screen, &QScreen::logicalDotsPerInchChanged, &soon_, qOverload<>(&QTimer::start));
+}
+
+void MainWindowKeeper::screenChanged(QScreen* screen) {
+    if (screen == screen_) return;
+    // Qt follows with the size its pixels make at the new scale; the size in points is the one from before.
+    movedScreen_ = true;
+    soon_.start();
+}
+
+void MainWindowKeeper::sizeChanged() {
+    if (!movedScreen_) pointsSize_ = window_.size();
+}
+
+void MainWindowKeeper::keep() {
+    if (!window_.isVisible()) return;
+    QScreen* screen = screenHolding(window_.frameGeometry());
+    if (!screen) return;
+    const QSize wanted = movedScreen_ ? pointsSize_ : window_.size();
+    const QRect area = screen->availableGeometry();
+    const MainWindowFit fit = keepOnWorkArea(area, window_.frameGeometry(), wanted, minimum_, window_.frameMargins());
+    // The window manager got the size limits in the pixels of the monitor the window came from.
+    if (fit.minimum != window_.minimumSize() || window_.devicePixelRatio() != ratio_) {
+        window_.setMinimumSize(QSize());
+        window_.setMinimumSize(fit.minimum);
+    }
+    if (fit.size != window_.size() || fit.framePosition != window_.framePosition()) {
+        TAVIX_LOG("app", info, "the main window is kept on its monitor %s (%dx%d at %d,%d): %dx%d at %d,%d",
+                  qPrintable(screen->name()), area.width(), area.height(), area.x(), area.y(), fit.size.width(),
+                  fit.size.height(), fit.framePosition.x(), fit.framePosition.y());
+        window_.resize(fit.size);
+        window_.setFramePosition(fit.framePosition);
+    }
+    movedScreen_ = false;
+    pointsSize_ = fit.size;
+    screen_ = window_.screen();
+    ratio_ = window_.devicePixelRatio();
+}
+
+}  // namespace tavix::app
