@@ -20,9 +20,15 @@ TwoMonitors::TwoMonitors(const std::string& display, int widthPx, int heightPx)
     helper_.sync();
 }
 
+void TwoMonitors::removeRight() {
+    helper_.deleteMonitor("RIGHT");
+    helper_.sync();
+    rightRemoved_ = true;
+}
+
 TwoMonitors::~TwoMonitors() {
     try {
-        helper_.deleteMonitor("RIGHT");
+        if (!rightRemoved_) helper_.deleteMonitor("RIGHT");
         helper_.deleteMonitor("LEFT");
         helper_.sync();
     } catch (const std::exception& error) {

@@ -23,6 +23,8 @@ public:
     uint32_t rightID() const { return rightID_; }  // kOutputlessMonitorBit | the atom "RIGHT"
     Rect leftPixels() const { return {0, 0, double(half_), double(height_)}; }
     Rect rightPixels() const { return {double(half_), 0, double(half_), double(height_)}; }
+    // Removes RIGHT, as `xrandr --delmonitor RIGHT` does (a monitor unplugged): LEFT alone stays.
+    void removeRight();
 
 private:
     X11HelperClient helper_;
@@ -30,6 +32,7 @@ private:
     int height_;
     uint32_t leftID_ = 0;
     uint32_t rightID_ = 0;
+    bool rightRemoved_ = false;
 };
 
 }  // namespace tavix::testing

@@ -27,10 +27,11 @@ QScreen* screenHolding(const QRect& frame) {
 
 }  // namespace
 
-MainWindowKeeper::MainWindowKeeper(QWindow& window, QSize minimum)
+MainWindowKeeper::MainWindowKeeper(QWindow& window, QSize minimum, QMargins frame)
     : QObject(&window),
       window_(window),
       minimum_(minimum),
+      knownFrame_(frame),
       pointsSize_(window.size()),
       screen_(window.screen()),
       ratio_(window.devicePixelRatio()) {
@@ -61,6 +62,8 @@ void MainWindowKeeper::watchScreen(QScreen* screen) {
 
 void MainWindowKeeper::screenChanged(QScreen* screen) {
     if (screen == screen_) return;
+    screen_ = screen;
+    if (!screen || screen->devicePixelRatio() == ratio_) return;  // a drag across monitors of one scale stays
     // Qt follows with the size its pixels make at the new scale; the size in points is the one from before.
     movedScreen_ = true;
     soon_.start();
@@ -72,17 +75,20 @@ void MainWindowKeeper::sizeChanged() {
 
 void MainWindowKeeper::keep() {
     if (!window_.isVisible()) return;
-    QScreen* screen = screenHolding(window_.frameGeometry());
+    QScreen* screen = screenHolding(window_.geometry());
     if (!screen) return;
     const QSize wanted = movedScreen_ ? pointsSize_ : window_.size();
     const QRect area = screen->availableGeometry();
-    const MainWindowFit fit = keepOnWorkArea(area, window_.frameGeometry(), wanted, minimum_, window_.frameMargins());
+    // Qt knows the frame only once the window manager has framed the shown window.
+    const QMargins frame = window_.frameMargins().isNull() ? knownFrame_ : window_.frameMargins();
+    const QRect outer = window_.geometry().marginsAdded(frame);
+    const MainWindowFit fit = keepOnWorkArea(area, outer, wanted, minimum_, frame);
     // The window manager got the size limits in the pixels of the monitor the window came from.
     if (fit.minimum != window_.minimumSize() || window_.devicePixelRatio() != ratio_) {
         window_.setMinimumSize(QSize());
         window_.setMinimumSize(fit.minimum);
     }
-    if (fit.size != window_.size() || fit.framePosition != window_.framePosition()) {
+    if (fit.size != window_.size() || fit.framePosition != outer.topLeft()) {
         TAVIX_LOG("app", info, "the main window is kept on its monitor %s (%dx%d at %d,%d): %dx%d at %d,%d",
                   qPrintable(screen->name()), area.width(), area.height(), area.x(), area.y(), fit.size.width(),
                   fit.size.height(), fit.framePosition.x(), fit.framePosition.y());
@@ -91,7 +97,6 @@ void MainWindowKeeper::keep() {
     }
     movedScreen_ = false;
     pointsSize_ = fit.size;
-    screen_ = window_.screen();
     ratio_ = window_.devicePixelRatio();
 }
 

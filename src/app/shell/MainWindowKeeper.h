@@ -1,6 +1,6 @@
 // Keeps the main window wholly on a monitor that exists, at no less than its minimum size in points: each time
 // it is shown (also when a recording gives it back), and, while it is shown, whenever monitors come, go or change
-// their area or scale, and whenever the window moves to another monitor. The monitor is the one that holds the
+// their area or scale, and whenever the window moves to a monitor of another scale. The monitor is the one that holds the
 // most of the window, else the primary one; the window moves no further than it takes (MainWindowPlacement.h).
 //
 // A window moved to a monitor of another scale keeps its size in points: Qt keeps its size in pixels instead
@@ -11,6 +11,7 @@
 // Thread: main thread. A child of the window, which it watches.
 #pragma once
 
+#include <QMargins>
 #include <QObject>
 #include <QPointer>
 #include <QSize>
@@ -25,8 +26,9 @@ class MainWindowKeeper : public QObject {
     Q_OBJECT
 
 public:
-    // `minimum`: the window's smallest size in points where the monitor has room for it.
-    MainWindowKeeper(QWindow& window, QSize minimum);
+    // `minimum`: the window's smallest size in points where the monitor has room for it; `frame`: the window
+    // manager's frame around it as far as known before Qt tells it (none without a window manager).
+    MainWindowKeeper(QWindow& window, QSize minimum, QMargins frame);
 
 private:
     void watchScreen(QScreen* screen);
@@ -37,6 +39,7 @@ private:
 
     QWindow& window_;
     QSize minimum_;
+    QMargins knownFrame_;
     QSize pointsSize_;          // the window's size in points on the monitor it stands on
     QPointer<QScreen> screen_;  // that monitor
     double ratio_;              // and its scale, as the window's size limits were given in

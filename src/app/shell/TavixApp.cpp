@@ -139,10 +139,11 @@ void TavixApp::showMainWindow() {
         const double ratio = window_->devicePixelRatio();
         const std::optional<x11::FrameExtents> frame =
             x11::requestFrameExtents(uint32_t(window_->winId()), kFrameExtentsWait);
-        placeMainWindow(*window_,
-                        frame ? QMargins(int(std::ceil(frame->left / ratio)), int(std::ceil(frame->top / ratio)),
-                                         int(std::ceil(frame->right / ratio)), int(std::ceil(frame->bottom / ratio)))
-                              : QMargins());
+        const QMargins frameMargins =
+            frame ? QMargins(int(std::ceil(frame->left / ratio)), int(std::ceil(frame->top / ratio)),
+                             int(std::ceil(frame->right / ratio)), int(std::ceil(frame->bottom / ratio)))
+                  : QMargins();
+        placeMainWindow(*window_, frameMargins);
         if (!frame)
             connect(
                 window_, &QQuickWindow::frameSwapped, this,
@@ -151,7 +152,7 @@ void TavixApp::showMainWindow() {
                         placeMainWindow(*window_, window_->frameMargins());
                 },
                 Qt::SingleShotConnection);
-        new MainWindowKeeper(*window_, QSize(kMinimumWidth, kMinimumHeight));
+        new MainWindowKeeper(*window_, QSize(kMinimumWidth, kMinimumHeight), frameMargins);
         window_->show();
         root->shown();
     } else {
