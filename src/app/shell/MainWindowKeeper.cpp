@@ -38,6 +38,9 @@ MainWindowKeeper::MainWindowKeeper(QWindow& window, QSize minimum, QMargins fram
     soon_.setSingleShot(true);
     soon_.setInterval(0);
     connect(&soon_, &QTimer::timeout, this, &MainWindowKeeper::keep);
+    retry_.setSingleShot(true);
+    retry_.setInterval(kRetryAfter);
+    connect(&retry_, &QTimer::timeout, this, &MainWindowKeeper::keep);
     connect(&window_, &QWindow::visibleChanged, this, [this](bool visible) {
         if (visible) soon_.start();
     });
@@ -77,7 +80,9 @@ void MainWindowKeeper::keep() {
     if (!window_.isVisible()) return;
     QScreen* screen = screenHolding(window_.geometry());
     if (!screen) return;
-    const QSize wanted = movedScreen_ ? pointsSize_ : window_.size();
+    // A size asked for and not taken (the window manager still busy with the move that brought the window here)
+    // is asked for again.
+    const QSize wanted = movedScreen_ ? pointsSize_ : asked_ && retries_ > 0 ? *asked_ : window_.size();
     const QRect area = screen->availableGeometry();
     // Qt knows the frame only once the window manager has framed the shown window.
     const QMargins frame = window_.frameMargins().isNull() ? knownFrame_ : window_.frameMargins();
@@ -88,12 +93,18 @@ void MainWindowKeeper::keep() {
         window_.setMinimumSize(QSize());
         window_.setMinimumSize(fit.minimum);
     }
-    if (fit.size != window_.size() || fit.framePosition != outer.topLeft()) {
+    const bool moved = (fit.framePosition - outer.topLeft()).manhattanLength() > kSlackPoints;
+    if (fit.size != window_.size() || moved) {
         TAVIX_LOG("app", info, "the main window is kept on its monitor %s (%dx%d at %d,%d): %dx%d at %d,%d",
                   qPrintable(screen->name()), area.width(), area.height(), area.x(), area.y(), fit.size.width(),
                   fit.size.height(), fit.framePosition.x(), fit.framePosition.y());
         window_.resize(fit.size);
         window_.setFramePosition(fit.framePosition);
+        if (fit.size != asked_) retries_ = kRetries;
+        asked_ = fit.size;
+        if (retries_-- > 0) retry_.start();
+    } else {
+        asked_.reset();
     }
     movedScreen_ = false;
     pointsSize_ = fit.size;

@@ -16,6 +16,8 @@
 #include <QPointer>
 #include <QSize>
 #include <QTimer>
+#include <chrono>
+#include <optional>
 
 class QScreen;
 class QWindow;
@@ -26,6 +28,12 @@ class MainWindowKeeper : public QObject {
     Q_OBJECT
 
 public:
+    // A size the window did not take is asked for again this long after, at most kRetries times.
+    static constexpr std::chrono::milliseconds kRetryAfter{250};
+    static constexpr int kRetries = 3;
+    // A window this close to where it belongs is not moved: its frame in points is rounded at a scale above 1.
+    static constexpr int kSlackPoints = 2;
+
     // `minimum`: the window's smallest size in points where the monitor has room for it; `frame`: the window
     // manager's frame around it as far as known before Qt tells it (none without a window manager).
     MainWindowKeeper(QWindow& window, QSize minimum, QMargins frame);
@@ -45,6 +53,9 @@ private:
     double ratio_;              // and its scale, as the window's size limits were given in
     bool movedScreen_ = false;  // between a move to another monitor and keep(): Qt's sizes are not the user's
     QTimer soon_;               // coalesces the changes of one monitor change into one keep()
+    QTimer retry_;
+    std::optional<QSize> asked_;  // the size keep() asked for last, until the window has it
+    int retries_ = 0;
 };
 
 }  // namespace tavix::app

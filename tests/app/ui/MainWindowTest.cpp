@@ -151,8 +151,8 @@ TEST_F(MainWindowTest, TheWindowOpensWithItsTitleBarAndTabsOnTheWorkArea) {
 // What the X server shows of the window (not Qt's own grab): whether it is the window's whole current frame.
 // At every point where Qt's picture of the window stands out from the window's background, the screen shows
 // the same colour; a frame drawn into a buffer of the old size shows the page shifted, cut off or not at all.
-// The screen's picture is saved as `shotName`.
-static bool screenShowsTheWholeFrame(QQuickWindow& window, const QString& shotName) {
+// The screen's picture is saved as `shotName`; `told` gets how many of those points it shows.
+static bool screenShowsTheWholeFrame(QQuickWindow& window, const QString& shotName, std::string& told) {
     const Rect onScreen = rootPixelsOf(window.geometry(), window);
     const QRect root = window.screen()->virtualGeometry();  // one screen: root pixels at ratio 1 and 2 alike
     const double ratio = window.devicePixelRatio();
@@ -175,9 +175,7 @@ static bool screenShowsTheWholeFrame(QQuickWindow& window, const QString& shotNa
             ++features;
             if (apart(own.pixel(at), screen->pixel(x, y)) <= 24) ++shown;
         }
-    EXPECT_GT(features, 100) << shotName.toStdString();
-    EXPECT_GE(shown, features * 95 / 100) << shotName.toStdString() << ": " << shown << " of " << features
-                                          << " points of the window's frame are on the screen";
+    told = std::to_string(shown) + " of " + std::to_string(features) + " points of the frame are on the screen";
     return features > 100 && shown >= features * 95 / 100;
 }
 
@@ -231,12 +229,14 @@ TEST_F(MainWindowTest, EveryPageIsDrawnWholeRightAfterEverySizeChange) {
             change.make();
             EXPECT_TRUE(testing::processEventsUntil([&] { return window().size() != before; }, 5000))
                 << change.name << " on " << page.toStdString();
+            // The two frames after the change are drawn by then, or later on a loaded machine (grabbing the window
+            // before them would size the buffer itself); a page drawn stale stays so for good.
             testing::processEventsFor(400);
-            const QString shot =
-                QStringLiteral("resize-%1-%2").arg(page, change.name);
-            EXPECT_TRUE(screenShowsTheWholeFrame(window(), shot))
+            const QString shot = QStringLiteral("resize-%1-%2").arg(page, change.name);
+            std::string told;
+            EXPECT_TRUE(testing::processEventsUntil([&] { return screenShowsTheWholeFrame(window(), shot, told); }, 3000))
                 << change.name << " on " << page.toStdString() << " at " << window().width() << "x"
-                << window().height() << " (" << shot.toStdString() << ")";
+                << window().height() << ": " << told << " (" << shot.toStdString() << ")";
         }
     }
 }
