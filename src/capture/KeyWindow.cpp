@@ -30,8 +30,8 @@ std::optional<Rect> keyWindowPixels(const WindowSystem& system) {
     const QWindow* key = QGuiApplication::focusWindow();
     if (!key) key = main.window;
     if (!key) return std::nullopt;
-    if (!key->isVisible()) return key == main.window && main.lastShownPixels ? main.lastShownPixels
-                                                                              : rootPixelsOf(key->geometry(), *key);
+    if (!key->isVisible())
+        return key == main.window && main.lastShownPixels ? main.lastShownPixels : rootPixelsOf(key->geometry(), *key);
     std::optional<Rect> pixels = system.windowPixels(uint32_t(key->winId()));
     if (!pixels) pixels = rootPixelsOf(key->geometry(), *key);
     if (key == main.window) main.lastShownPixels = pixels;

@@ -99,8 +99,8 @@ private:
     std::unique_ptr<CameraPreviewModel> cameraModel_;
     std::unique_ptr<FloatingPanel> cameraPanel_;
     PanelBackdrop backdrop_;
-    QTimer mapDelay_;   // the settle before the panel is mapped
-    QTimer moveDelay_;  // the pause after a move before the still is taken again
+    QTimer mapDelay_;         // the settle before the panel is mapped
+    QTimer moveDelay_;        // the pause after a move before the still is taken again
     QTimer monitorsChanged_;  // coalesces the changes of one monitor change
     std::vector<QPointer<QWindow>> hidden_;
     std::optional<QStringList> launchArguments_;

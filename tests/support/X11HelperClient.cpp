@@ -94,8 +94,8 @@ void X11HelperClient::resize(xcb_window_t window, int widthPx, int heightPx) {
 
 void X11HelperClient::setMaximized(xcb_window_t window, bool maximized) {
     const auto atom = [this](const char* name) {
-        const auto reply = x11::waitForReply(get(), xcb_intern_atom(get(), 0, uint16_t(strlen(name)), name),
-                                             xcb_intern_atom_reply);
+        const auto reply =
+            x11::waitForReply(get(), xcb_intern_atom(get(), 0, uint16_t(strlen(name)), name), xcb_intern_atom_reply);
         return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
     };
     xcb_client_message_event_t event{};

@@ -1,7 +1,7 @@
 // Keeps the main window wholly on a monitor that exists, at no less than its minimum size in points: each time
 // it is shown (also when a recording gives it back), and, while it is shown, whenever monitors come, go or change
-// their area or scale, and whenever the window moves to a monitor of another scale. The monitor is the one that holds the
-// most of the window, else the primary one; the window moves no further than it takes (MainWindowPlacement.h).
+// their area or scale, and whenever the window moves to a monitor of another scale. The monitor is the one that holds
+// the most of the window, else the primary one; the window moves no further than it takes (MainWindowPlacement.h).
 //
 // A window moved to a monitor of another scale keeps its size in points: Qt keeps its size in pixels instead
 // (so 1060x720 pixels are 530x360 points on a monitor of scale 2, below the window's minimum, and 2120x1440

@@ -1,8 +1,8 @@
 // Where the main window opens and how large: centred on the work area of its screen at its preferred size,
 // or, where the work area is smaller (a high scale on a small monitor), as large as the work area holds with
 // its frame, the minimum lowered to match; its top-left part (the title bar and the tabs) always on the work
-// area. And where a shown window goes to stand wholly on a monitor. Logical pixels throughout; `frame` is the window manager's frame around the window (none before it
-// has framed the window, or without a window manager).
+// area. And where a shown window goes to stand wholly on a monitor. Logical pixels throughout; `frame` is the
+// window manager's frame around the window (none before it has framed the window, or without a window manager).
 // Thread: any. Pure.
 #pragma once
 

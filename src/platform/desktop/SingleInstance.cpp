@@ -26,8 +26,8 @@ QString SingleInstance::defaultSocketPath() {
     return QDir(folder).filePath(QStringLiteral("tavix-%1.socket").arg(getuid()));
 }
 
-std::expected<std::unique_ptr<SingleInstance>, std::string> SingleInstance::claim(const QString& socketPath,
-                                                                                  Role* role, Reopen* reopened) {
+std::expected<std::unique_ptr<SingleInstance>, std::string> SingleInstance::claim(const QString& socketPath, Role* role,
+                                                                                  Reopen* reopened) {
     {
         QLocalSocket client;
         client.connectToServer(socketPath);

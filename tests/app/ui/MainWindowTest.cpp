@@ -158,8 +158,8 @@ static bool screenShowsTheWholeFrame(QQuickWindow& window, const QString& shotNa
     const double ratio = window.devicePixelRatio();
     const QRect visible = QRect(int(onScreen.x), int(onScreen.y), int(onScreen.width), int(onScreen.height))
                               .intersected(QRect(root.topLeft(), root.size() * ratio));
-    const std::optional<QImage> screen =
-        x11::grabRootPixels({double(visible.x()), double(visible.y()), double(visible.width()), double(visible.height())});
+    const std::optional<QImage> screen = x11::grabRootPixels(
+        {double(visible.x()), double(visible.y()), double(visible.width()), double(visible.height())});
     if (!screen) return false;
     screen->save(testing::screenshotPath("app", shotName));
     const QImage own = window.grabWindow().convertToFormat(QImage::Format_RGB32);
@@ -234,9 +234,10 @@ TEST_F(MainWindowTest, EveryPageIsDrawnWholeRightAfterEverySizeChange) {
             testing::processEventsFor(400);
             const QString shot = QStringLiteral("resize-%1-%2").arg(page, change.name);
             std::string told;
-            EXPECT_TRUE(testing::processEventsUntil([&] { return screenShowsTheWholeFrame(window(), shot, told); }, 3000))
-                << change.name << " on " << page.toStdString() << " at " << window().width() << "x"
-                << window().height() << ": " << told << " (" << shot.toStdString() << ")";
+            EXPECT_TRUE(
+                testing::processEventsUntil([&] { return screenShowsTheWholeFrame(window(), shot, told); }, 3000))
+                << change.name << " on " << page.toStdString() << " at " << window().width() << "x" << window().height()
+                << ": " << told << " (" << shot.toStdString() << ")";
         }
     }
 }

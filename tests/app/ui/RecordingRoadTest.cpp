@@ -121,8 +121,8 @@ TEST(RecordingRoadTest, OnTwoMonitorsThePanelAndTheRecordingShareTheirScreenAndA
     const auto stop = [&](QQuickWindow& panel) {
         testing::processEventsFor(800);  // some picture
         road.click(findItem(panel.contentItem(), "stopButton"), panel);
-        ASSERT_TRUE(testing::processEventsUntil(
-            [&] { return road.objects.session->state().kind() == Case::finished; }, 60000));
+        ASSERT_TRUE(
+            testing::processEventsUntil([&] { return road.objects.session->state().kind() == Case::finished; }, 60000));
         ASSERT_TRUE(testing::processEventsUntil([&] { return window.isExposed(); }, 5000));
         testing::processEventsFor(300);
         road.root().selectMode(RootView::Mode::record);  // a finished recording opened the edit page
@@ -160,8 +160,8 @@ TEST(RecordingRoadTest, OnTwoMonitorsThePanelAndTheRecordingShareTheirScreenAndA
         [&] { return whollyOnOneOf(panel->frameGeometry(), {monitors.leftPixels()}); }, 5000))
         << "the panel at " << panel->x() << "," << panel->y();
     if (road.objects.session->state().kind() == Case::recording) ASSERT_NO_FATAL_FAILURE(stop(*panel));
-    ASSERT_TRUE(testing::processEventsUntil(
-        [&] { return road.objects.session->state().kind() == Case::finished; }, 60000));
+    ASSERT_TRUE(
+        testing::processEventsUntil([&] { return road.objects.session->state().kind() == Case::finished; }, 60000));
     ASSERT_TRUE(testing::processEventsUntil([&] { return window.isExposed(); }, 5000));
     EXPECT_TRUE(testing::processEventsUntil(
         [&] { return whollyOnOneOf(window.frameGeometry(), {monitors.leftPixels()}); }, 5000))
