@@ -7,6 +7,7 @@
 #include "cli/CommandRunner.h"
 #include "editor/InterfaceSetup.h"
 #include "editor/QtTranslations.h"
+#include "editor/WholeFrameAfterResize.h"
 #include "model/ScreenMovieLength.h"
 #include "platform/desktop/SingleInstance.h"
 #include "platform/media/PlayableLength.h"
@@ -27,13 +28,27 @@ int main(int argc, char** argv) {
     QGuiApplication::setQuitOnLastWindowClosed(false);  // a closed window leaves the application running
     tavix::applyInterfaceFont();
     tavix::applyDialogPalette();
+    tavix::drawWindowsWholeAfterResize(application);
     tavix::loadQtTranslations();
 
     using tavix::desktop::SingleInstance;
     SingleInstance::Role role{};
-    auto instance = SingleInstance::claim(SingleInstance::defaultSocketPath(), &role);
+    SingleInstance::Reopen reopened{};
+    auto instance = SingleInstance::claim(SingleInstance::defaultSocketPath(), &role, &reopened);
     if (instance && role == SingleInstance::Role::secondary) {
-        TAVIX_LOG("app", notice, "Tavix is running already; its window comes back");
+        switch (reopened) {
+            case SingleInstance::Reopen::shown:
+                TAVIX_LOG("app", notice, "Tavix is running already; its window comes back");
+                break;
+            case SingleInstance::Reopen::recording:
+                TAVIX_LOG("app", notice,
+                          "Tavix is running already and is recording; its window comes back when the recording ends "
+                          "(stop it with the recording panel)");
+                break;
+            case SingleInstance::Reopen::unanswered:
+                TAVIX_LOG("app", notice, "Tavix is running already and was asked for its window; it has not answered");
+                break;
+        }
         return 0;
     }
     if (!instance) TAVIX_LOG("app", error, "no single-instance socket (%s); going on alone", instance.error().c_str());

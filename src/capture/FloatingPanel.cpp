@@ -13,6 +13,8 @@
 namespace tavix {
 namespace {
 
+constexpr int kNoLimit = (1 << 24) - 1;  // Qt's largest window size
+
 // The outline as a window shape, in the window's logical pixels.
 QRegion shapeOf(const QRect& area, FloatingPanel::Outline outline, double radius) {
     if (outline == FloatingPanel::Outline::circle) return QRegion(area, QRegion::Ellipse);
@@ -30,7 +32,7 @@ QRegion shapeOf(const QRect& area, FloatingPanel::Outline outline, double radius
 }  // namespace
 
 FloatingPanel::FloatingPanel(const char* view, QObject* model, const Rect& frame, Outline outline, double cornerRadius)
-    : view_(std::make_unique<QQuickView>(&panelEngine(), nullptr)) {
+    : view_(std::make_unique<QQuickView>(&panelEngine(), nullptr)), outline_(outline), cornerRadius_(cornerRadius) {
     if (QScreen* screen = qtScreenFor(frame)) view_->setScreen(screen);
     view_->setFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus |
                     Qt::NoDropShadowWindowHint);
@@ -42,13 +44,20 @@ FloatingPanel::FloatingPanel(const char* view, QObject* model, const Rect& frame
         for (const QQmlError& error : view_->errors())
             TAVIX_LOG("capture", error, "panel view %s: %s", view, qPrintable(error.toString()));
     }
+    place(frame);
+    view_->create();
+    x11::makeFloatingPanel(windowID(), false);
+}
+
+void FloatingPanel::place(const Rect& frame) {
     const QRect logical = logicalGeometry(frame);
+    // Limits first, so that neither the old nor the new ones hold the window back.
+    view_->setMinimumSize(QSize(0, 0));
+    view_->setMaximumSize(QSize(kNoLimit, kNoLimit));
     view_->setGeometry(logical);
     view_->setMinimumSize(logical.size());
     view_->setMaximumSize(logical.size());
-    view_->setMask(shapeOf(QRect(QPoint(0, 0), logical.size()), outline, cornerRadius));
-    view_->create();
-    x11::makeFloatingPanel(windowID(), false);
+    view_->setMask(shapeOf(QRect(QPoint(0, 0), logical.size()), outline_, cornerRadius_));
 }
 
 FloatingPanel::~FloatingPanel() {

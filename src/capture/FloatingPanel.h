@@ -31,6 +31,8 @@ public:
 
     // Maps it on top without taking the focus.
     void show();
+    // Moves it to `frame` (root-window pixels), sized by the ratio Qt draws it with there.
+    void place(const Rect& frame);
     void raise();
     QQuickView& window() { return *view_; }
     const QQuickView& window() const { return *view_; }
@@ -38,6 +40,8 @@ public:
 
 private:
     std::unique_ptr<QQuickView> view_;
+    Outline outline_;
+    double cornerRadius_;
 };
 
 }  // namespace tavix

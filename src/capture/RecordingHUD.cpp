@@ -7,10 +7,13 @@
 #include "capture/PanelEngine.h"
 #include "capture/RecordingPanelModel.h"
 #include "capture/ScreenPixelMapping.h"
+#include "model/geometry/ScreenSpaces.h"
 #include "platform/x11/OwnPanels.h"
 
 #include <QGuiApplication>
+#include <QScreen>
 #include <algorithm>
+#include <utility>
 
 namespace tavix {
 
@@ -29,6 +32,46 @@ RecordingHUD::RecordingHUD() {
     QObject::connect(&moveDelay_, &QTimer::timeout, [this] {
         if (panel_) backdrop_.retake(panelFrames());
     });
+    monitorsChanged_.setSingleShot(true);
+    monitorsChanged_.setInterval(0);
+    QObject::connect(&monitorsChanged_, &QTimer::timeout, [this] { keepPanelsOnMonitors(); });
+    watchMonitors();
+}
+
+void RecordingHUD::watchMonitors() {
+    auto* application = qGuiApp;
+    if (!application) return;
+    const auto watch = [this](QScreen* screen) {
+        for (auto changed : {&QScreen::geometryChanged, &QScreen::availableGeometryChanged})
+            QObject::connect(screen, changed, &monitorsChanged_, qOverload<>(&QTimer::start));
+    };
+    for (QScreen* screen : QGuiApplication::screens()) watch(screen);
+    QObject::connect(application, &QGuiApplication::screenAdded, &monitorsChanged_, [this, watch](QScreen* screen) {
+        watch(screen);
+        monitorsChanged_.start();
+    });
+    QObject::connect(application, &QGuiApplication::screenRemoved, &monitorsChanged_, qOverload<>(&QTimer::start));
+}
+
+void RecordingHUD::keepPanelsOnMonitors() {
+    const std::vector<Screen> monitors = screens(panelDesktop().windows());
+    const std::optional<Rect> workArea = x11::currentWorkArea();
+    const auto standsWhole = [&](const Rect& frame) {
+        return std::any_of(monitors.begin(), monitors.end(), [&](const Screen& monitor) {
+            return intersectionOf(PanelPlacement::usableArea(monitor.pixelBounds, workArea), frame) == frame;
+        });
+    };
+    const QStringList arguments = launchArguments_.value_or(QCoreApplication::arguments());
+    for (auto [shown, spot] : {std::pair{panel_.get(), PanelSpot::bottomCentre},
+                               std::pair{cameraPanel_.get(), PanelSpot::cameraBottomLeft}}) {
+        if (!shown || !shown->window().isVisible()) continue;
+        const Rect frame = rootPixelsOf(shown->window().frameGeometry(), shown->window());
+        if (standsWhole(frame)) continue;
+        const Rect to = placement(spot, arguments);
+        TAVIX_LOG("capture", info, "a panel at %.0f,%.0f is off the monitors; it goes back to %.0f,%.0f", frame.x,
+                  frame.y, to.x, to.y);
+        shown->place(to);
+    }
 }
 
 Rect RecordingHUD::placement(PanelSpot spot, const QStringList& arguments) {

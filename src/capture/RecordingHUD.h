@@ -2,6 +2,9 @@
 // application's other windows away (and remembers them) and hands the screen to the program being
 // recorded; hide brings the windows back. One shared instance for the process.
 //
+// While they are shown, a panel that no longer stands wholly on a monitor (one was removed, or changed its area)
+// goes back to its place on the main screen.
+//
 // Before a panel is mapped, and after one has moved, the desktop is taken as a still (PanelBackdrop) that the
 // recording paints where the panels stand. When show has put windows away, the recording panel is mapped
 // kSettleBeforeStill later, once they have left the screen (a window manager and a compositor take them
@@ -86,6 +89,9 @@ private:
     // The panels' windows where they stand now, root pixels.
     std::vector<Rect> panelFrames() const;
     void watchMoves(QWindow& window);
+    void watchMonitors();
+    // Puts a panel that does not stand wholly on a monitor back at its place on the main screen.
+    void keepPanelsOnMonitors();
     void activateTarget(std::optional<std::int32_t> targetPid);
 
     std::unique_ptr<RecordingPanelModel> panelModel_;
@@ -93,8 +99,9 @@ private:
     std::unique_ptr<CameraPreviewModel> cameraModel_;
     std::unique_ptr<FloatingPanel> cameraPanel_;
     PanelBackdrop backdrop_;
-    QTimer mapDelay_;   // the settle before the panel is mapped
-    QTimer moveDelay_;  // the pause after a move before the still is taken again
+    QTimer mapDelay_;         // the settle before the panel is mapped
+    QTimer moveDelay_;        // the pause after a move before the still is taken again
+    QTimer monitorsChanged_;  // coalesces the changes of one monitor change
     std::vector<QPointer<QWindow>> hidden_;
     std::optional<QStringList> launchArguments_;
 };

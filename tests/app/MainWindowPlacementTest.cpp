@@ -35,5 +35,56 @@ TEST(MainWindowPlacementTest, TheWindowFitsTheWorkAreaWithItsFrame) {
     }
 }
 
+// A shown window kept on a monitor: moved no further than it takes to stand wholly on the work area, at its size
+// in points where that fits, never below its minimum unless the work area is smaller.
+TEST(MainWindowPlacementTest, AShownWindowIsKeptWhollyOnItsMonitor) {
+    struct KeepCase {
+        const char* name;
+        QRect workArea;
+        QRect frameGeometry;
+        QSize size;
+        MainWindowFit expected;
+    };
+    const QSize minimum(860, 640);
+    const QMargins frame(1, 22, 1, 1);
+    const KeepCase cases[] = {
+        {"on it already: stays",
+         {0, 0, 1920, 1080},
+         {100, 50, 1062, 743},
+         {1060, 720},
+         {{100, 50}, {1060, 720}, minimum}},
+        // The right monitor of a 3840 x 1080 screen removed and the screen shrunk to 1920: 105 px were left on it.
+        {"left off the right edge by a removed monitor",
+         {0, 0, 1920, 1080},
+         {1815, 180, 1062, 743},
+         {1060, 720},
+         {{858, 180}, {1060, 720}, minimum}},
+        {"above and left of it",
+         {1920, 0, 1920, 1080},
+         {-400, -300, 1062, 743},
+         {1060, 720},
+         {{1920, 0}, {1060, 720}, minimum}},
+        {"larger than the work area: as large as it holds",
+         {0, 0, 1920, 1080},
+         {0, 0, 2122, 1463},
+         {2120, 1440},
+         {{0, 0}, {1918, 1057}, minimum}},
+        {"below its minimum: back to it",
+         {0, 0, 1920, 1080},
+         {10, 10, 532, 383},
+         {530, 360},
+         {{10, 10}, {860, 640}, minimum}},
+        {"a work area smaller than the minimum",
+         {0, 0, 960, 540},
+         {0, 0, 1062, 743},
+         {1060, 720},
+         {{0, 0}, {958, 517}, {860, 517}}},
+    };
+    for (const KeepCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(keepOnWorkArea(c.workArea, c.frameGeometry, c.size, minimum, frame), c.expected);
+    }
+}
+
 }  // namespace
 }  // namespace tavix::app

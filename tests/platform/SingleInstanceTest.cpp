@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <future>
 
 namespace tavix::desktop {
 namespace {
@@ -23,14 +24,32 @@ protected:
     QString path = QString::fromStdString((scratch.path() / "tavix.socket").string());
 };
 
-TEST_F(SingleInstanceTest, ASecondLaunchAsksTheFirstToReopenAndOtherBytesAreIgnored) {
+// A second launch runs as its own process; here on a thread of its own, while this one serves the socket.
+static SingleInstance::Reopen secondLaunch(const QString& path) {
+    auto launch = std::async(std::launch::async, [path] {
+        SingleInstance::Role role{};
+        SingleInstance::Reopen reopened{};
+        auto claimed = SingleInstance::claim(path, &role, &reopened);
+        EXPECT_TRUE(claimed && *claimed == nullptr && role == SingleInstance::Role::secondary);
+        return reopened;
+    });
+    testing::processEventsUntil([&] { return launch.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
+                                10000);
+    return launch.get();
+}
+
+TEST_F(SingleInstanceTest, ASecondLaunchAsksTheFirstToReopenIsToldWhatBecameOfItAndOtherBytesAreIgnored) {
     SingleInstance::Role role{};
     auto first = SingleInstance::claim(path, &role);
     ASSERT_TRUE(first) << first.error();
     ASSERT_EQ(role, SingleInstance::Role::primary);
     EXPECT_EQ(QFileInfo(path).permissions() & (QFile::ReadOther | QFile::WriteOther), 0) << "only its user";
     int reopens = 0;
-    QObject::connect(first->get(), &SingleInstance::reopenRequested, [&] { ++reopens; });
+    SingleInstance::Reopen answer = SingleInstance::Reopen::shown;
+    (*first)->setReopenHandler([&] {
+        ++reopens;
+        return answer;
+    });
 
     QLocalSocket stranger;
     stranger.connectToServer(path);
@@ -40,11 +59,15 @@ TEST_F(SingleInstanceTest, ASecondLaunchAsksTheFirstToReopenAndOtherBytesAreIgno
     testing::processEventsFor(300);
     EXPECT_EQ(reopens, 0);
 
-    auto second = SingleInstance::claim(path, &role);
-    ASSERT_TRUE(second);
-    EXPECT_EQ(role, SingleInstance::Role::secondary);
-    EXPECT_EQ(*second, nullptr);
-    EXPECT_TRUE(testing::processEventsUntil([&] { return reopens == 1; }, 10000));
+    for (SingleInstance::Reopen told : {SingleInstance::Reopen::shown, SingleInstance::Reopen::recording}) {
+        answer = told;
+        EXPECT_EQ(secondLaunch(path), told);
+    }
+    EXPECT_EQ(reopens, 2);
+
+    // An instance that takes the request and answers nothing (one of an earlier version) leaves it unanswered.
+    (*first)->setReopenHandler(nullptr);
+    EXPECT_EQ(secondLaunch(path), SingleInstance::Reopen::unanswered);
 }
 
 TEST_F(SingleInstanceTest, ASocketLeftBehindIsTakenOverAndAReleasedOneIsFree) {

@@ -19,7 +19,7 @@ public:
     TwoMonitors(const TwoMonitors&) = delete;
     TwoMonitors& operator=(const TwoMonitors&) = delete;
 
-    // RIGHT goes, as when it is unplugged: LEFT alone stays, on the left half.
+    // Removes RIGHT, as `xrandr --delmonitor RIGHT` does (a monitor unplugged): LEFT alone stays, on the left half.
     void unplugRight();
 
     uint32_t leftID() const { return leftID_; }    // the output's XID

@@ -6,6 +6,7 @@
 #include <xcb/xcbext.h>
 #include <sys/uio.h>
 
+#include <cstring>
 #include <optional>
 #include <stdexcept>
 
@@ -83,6 +84,32 @@ void X11HelperClient::map(xcb_window_t window) { xcb_map_window(get(), window); 
 void X11HelperClient::move(xcb_window_t window, int x, int y) {
     const uint32_t values[] = {uint32_t(x), uint32_t(y)};
     xcb_configure_window(get(), window, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values);
+}
+
+void X11HelperClient::resize(xcb_window_t window, int widthPx, int heightPx) {
+    const uint32_t values[] = {uint32_t(widthPx), uint32_t(heightPx)};
+    xcb_configure_window(get(), window, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, values);
+    xcb_flush(get());
+}
+
+void X11HelperClient::setMaximized(xcb_window_t window, bool maximized) {
+    const auto atom = [this](const char* name) {
+        const auto reply =
+            x11::waitForReply(get(), xcb_intern_atom(get(), 0, uint16_t(strlen(name)), name), xcb_intern_atom_reply);
+        return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    };
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = window;
+    event.type = atom("_NET_WM_STATE");
+    event.data.data32[0] = maximized ? 1 : 0;  // _NET_WM_STATE_ADD or _REMOVE
+    event.data.data32[1] = atom("_NET_WM_STATE_MAXIMIZED_VERT");
+    event.data.data32[2] = atom("_NET_WM_STATE_MAXIMIZED_HORZ");
+    event.data.data32[3] = 2;  // on the user's behalf
+    xcb_send_event(get(), 0, root(), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&event));
+    xcb_flush(get());
 }
 
 void X11HelperClient::raise(xcb_window_t window) {

@@ -49,6 +49,12 @@ public:
     xcb_window_t createWindow(const NewWindow& wanted);
     void map(xcb_window_t window);
     void move(xcb_window_t window, int x, int y);
+    // Asks for a new size of a window, as a pointer drag on its frame or another program does (under a window
+    // manager the request goes to it).
+    void resize(xcb_window_t window, int widthPx, int heightPx);
+    // Asks the window manager to maximize a client window or to restore it (_NET_WM_STATE), as the title bar's
+    // button does.
+    void setMaximized(xcb_window_t window, bool maximized);
     // Asks for the window on top of its siblings (a window manager may have stacked a new window beneath the
     // focused one).
     void raise(xcb_window_t window);

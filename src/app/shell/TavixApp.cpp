@@ -5,6 +5,7 @@
 #include "app/recorder/RecordSectionsSetup.h"
 #include "app/recorder/RecorderView.h"
 #include "app/recorder/RecordingPanel.h"
+#include "app/shell/MainWindowKeeper.h"
 #include "app/shell/MainWindowPlacement.h"
 #include "app/shell/RootView.h"
 #include "app/state/CaptureToggles.h"
@@ -99,7 +100,7 @@ AppObjects TavixApp::objects() {
 
 void TavixApp::adoptInstance(std::unique_ptr<desktop::SingleInstance> instance) {
     instance_ = std::move(instance);
-    if (instance_) connect(instance_.get(), &desktop::SingleInstance::reopenRequested, this, &TavixApp::reopen);
+    if (instance_) instance_->setReopenHandler([this] { return reopen(); });
 }
 
 void TavixApp::showMainWindow() {
@@ -138,10 +139,11 @@ void TavixApp::showMainWindow() {
         const double ratio = window_->devicePixelRatio();
         const std::optional<x11::FrameExtents> frame =
             x11::requestFrameExtents(uint32_t(window_->winId()), kFrameExtentsWait);
-        placeMainWindow(*window_,
-                        frame ? QMargins(int(std::ceil(frame->left / ratio)), int(std::ceil(frame->top / ratio)),
-                                         int(std::ceil(frame->right / ratio)), int(std::ceil(frame->bottom / ratio)))
-                              : QMargins());
+        const QMargins frameMargins =
+            frame ? QMargins(int(std::ceil(frame->left / ratio)), int(std::ceil(frame->top / ratio)),
+                             int(std::ceil(frame->right / ratio)), int(std::ceil(frame->bottom / ratio)))
+                  : QMargins();
+        placeMainWindow(*window_, frameMargins);
         if (!frame)
             connect(
                 window_, &QQuickWindow::frameSwapped, this,
@@ -150,6 +152,7 @@ void TavixApp::showMainWindow() {
                         placeMainWindow(*window_, window_->frameMargins());
                 },
                 Qt::SingleShotConnection);
+        new MainWindowKeeper(*window_, QSize(kMinimumWidth, kMinimumHeight), frameMargins);
         window_->show();
         root->shown();
     } else {
@@ -174,12 +177,13 @@ void TavixApp::placeMainWindow(QQuickWindow& window, QMargins frame) {
     window.setFramePosition(fit.framePosition);
 }
 
-void TavixApp::reopen() {
+desktop::SingleInstance::Reopen TavixApp::reopen() {
     if (objects_->panel.isShown()) {
         TAVIX_LOG("app", info, "a second launch while the recording panel is shown: the window stays away");
-        return;
+        return desktop::SingleInstance::Reopen::recording;
     }
     showMainWindow();
+    return desktop::SingleInstance::Reopen::shown;
 }
 
 void TavixApp::mainWindowClosed() {

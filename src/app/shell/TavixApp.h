@@ -8,9 +8,10 @@
 //
 // The main window ("Tavix", 1060x720 centred on the primary screen's work area, at least 860x640, dark; on a
 // smaller work area as large as it holds, its title bar and tabs on it) shows qml/app/Main.qml around a fresh
-// RootView; its monitor is the main screen (capture/KeyWindow.h). Closing it keeps the process and drops the
+// RootView; its monitor is the main screen (capture/KeyWindow.h). Once shown it stays wholly on a monitor that
+// exists (MainWindowKeeper). Closing it keeps the process and drops the
 // window with its root view; showMainWindow makes a new one (a second launch asks for that through
-// SingleInstance, and gets nothing while the recording panel is shown).
+// SingleInstance, and is told that a recording runs while the recording panel keeps the window away).
 //
 // quit() is the one way out (Ctrl+Q, SIGTERM/SIGINT/SIGHUP, relaunch): a recording that is starting or running
 // is stopped first and waited for (at most kRecordingStopWait), so its package is complete; the open
@@ -23,6 +24,7 @@
 #include "app/shell/AppObjects.h"
 #include "base/settings/SettingsStore.h"
 #include "editor/dialogs/QuickSaveFileChooser.h"
+#include "platform/desktop/SingleInstance.h"
 
 #include <QMargins>
 #include <QObject>
@@ -36,10 +38,6 @@
 
 class QQmlEngine;
 class QSize;
-
-namespace tavix::desktop {
-class SingleInstance;
-}
 
 namespace tavix::app {
 
@@ -74,8 +72,8 @@ public:
     // Shows the main window, making it (and its root view) when there is none; raises and activates it.
     void showMainWindow();
     // A second launch asked for the window: shown as above, except while the recording panel stands, when the
-    // window stays put away for the recording (it comes back when the recording ends).
-    void reopen();
+    // window stays put away for the recording (it comes back when the recording ends). Says which it was.
+    desktop::SingleInstance::Reopen reopen();
     QQuickWindow* mainWindow() const { return window_; }
     QQmlEngine& engine() { return *engine_; }
 

@@ -26,8 +26,8 @@ QString SingleInstance::defaultSocketPath() {
     return QDir(folder).filePath(QStringLiteral("tavix-%1.socket").arg(getuid()));
 }
 
-std::expected<std::unique_ptr<SingleInstance>, std::string> SingleInstance::claim(const QString& socketPath,
-                                                                                  Role* role) {
+std::expected<std::unique_ptr<SingleInstance>, std::string> SingleInstance::claim(const QString& socketPath, Role* role,
+                                                                                  Reopen* reopened) {
     {
         QLocalSocket client;
         client.connectToServer(socketPath);
@@ -35,8 +35,16 @@ std::expected<std::unique_ptr<SingleInstance>, std::string> SingleInstance::clai
             client.write(kReopenMessage);
             client.flush();
             client.waitForBytesWritten(kHandshakeTimeoutMs);
+            // The answer comes once the running instance's event loop has served the request.
+            QByteArray answer;
+            while (answer.size() < kMaxMessageBytes && client.waitForReadyRead(kHandshakeTimeoutMs))
+                answer += client.read(kMaxMessageBytes - answer.size());
             client.disconnectFromServer();
             *role = Role::secondary;
+            if (reopened)
+                *reopened = answer == kShownAnswer       ? Reopen::shown
+                            : answer == kRecordingAnswer ? Reopen::recording
+                                                         : Reopen::unanswered;
             return nullptr;
         }
     }
@@ -70,10 +78,13 @@ void SingleInstance::serveNextConnection() {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
             const QByteArray bytes = socket->read(kMaxMessageBytes);
-            if (bytes == kReopenMessage) {
-                emit reopenRequested();
-            } else {
+            if (bytes != kReopenMessage) {
                 TAVIX_LOG("app", notice, "ignored %lld bytes on the instance socket", qlonglong(bytes.size()));
+            } else if (!reopenHandler_) {
+                TAVIX_LOG("app", notice, "a second launch asked for the window; nothing shows it");
+            } else {
+                socket->write(reopenHandler_() == Reopen::recording ? kRecordingAnswer : kShownAnswer);
+                socket->flush();
             }
             socket->disconnectFromServer();
         });

@@ -8,6 +8,7 @@
 #include "render/ExportController.h"
 #include "app/support/LibraryRig.h"
 #include "capture/PermissionManager.h"
+#include "capture/ScreenPixelMapping.h"
 #include "model/library/RecordingLibrary.h"
 #include "platform/desktop/SingleInstance.h"
 #include "platform/x11/OwnPanels.h"
@@ -18,6 +19,8 @@
 #include "support/MediaFixtures.h"
 #include "support/ScopedEnv.h"
 #include "support/ScratchFolder.h"
+#include "support/TestDesktop.h"
+#include "support/X11HelperClient.h"
 #include "support/ui/RealInput.h"
 #include "support/ui/UiWindow.h"
 
@@ -144,6 +147,100 @@ TEST_F(MainWindowTest, TheWindowOpensWithItsTitleBarAndTabsOnTheWorkArea) {
     if (const std::optional<QImage> screen = x11::grabRootPixels(
             {0, 0, window().screen()->geometry().width() * ratio, window().screen()->geometry().height() * ratio}))
         screen->save(testing::screenshotPath("app", ratio > 1 ? "main-window-scaled-screen" : "main-window-screen"));
+}
+
+// What the X server shows of the window (not Qt's own grab): whether it is the window's whole current frame.
+// At every point where Qt's picture of the window stands out from the window's background, the screen shows
+// the same colour; a frame drawn into a buffer of the old size shows the page shifted, cut off or not at all.
+// The screen's picture is saved as `shotName`; `told` gets how many of those points it shows.
+static bool screenShowsTheWholeFrame(QQuickWindow& window, const QString& shotName, std::string& told) {
+    const Rect onScreen = rootPixelsOf(window.geometry(), window);
+    const QRect root = window.screen()->virtualGeometry();  // one screen: root pixels at ratio 1 and 2 alike
+    const double ratio = window.devicePixelRatio();
+    const QRect visible = QRect(int(onScreen.x), int(onScreen.y), int(onScreen.width), int(onScreen.height))
+                              .intersected(QRect(root.topLeft(), root.size() * ratio));
+    const std::optional<QImage> screen = x11::grabRootPixels(
+        {double(visible.x()), double(visible.y()), double(visible.width()), double(visible.height())});
+    if (!screen) return false;
+    screen->save(testing::screenshotPath("app", shotName));
+    const QImage own = window.grabWindow().convertToFormat(QImage::Format_RGB32);
+    const auto apart = [](QRgb a, QRgb b) {
+        return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+    };
+    const QRgb background = window.color().rgb();
+    int features = 0, shown = 0;
+    for (int y = 2; y < screen->height() - 2; y += 7)
+        for (int x = 2; x < screen->width() - 2; x += 7) {
+            const QPoint at(x + visible.x() - int(onScreen.x), y + visible.y() - int(onScreen.y));
+            if (!own.rect().contains(at) || apart(own.pixel(at), background) < 40) continue;
+            ++features;
+            if (apart(own.pixel(at), screen->pixel(x, y)) <= 24) ++shown;
+        }
+    told = std::to_string(shown) + " of " + std::to_string(features) + " points of the frame are on the screen";
+    return features > 100 && shown >= features * 95 / 100;
+}
+
+// Every size change is followed at once by a whole frame at the new size, on every page, with and without a
+// window manager and compositor: the change comes from outside (a drag on the frame, the maximize button), and
+// nothing else on the page asks for a frame after it.
+TEST_F(MainWindowTest, EveryPageIsDrawnWholeRightAfterEverySizeChange) {
+    AppObjects objects = app->objects();
+    const auto package = libraryRoot / "resized.recording";
+    std::filesystem::create_directories(libraryRoot);
+    if (!std::filesystem::exists(package))
+        std::filesystem::copy(testing::demoPackage(), package, std::filesystem::copy_options::recursive);
+    objects.library->setRoot(libraryRoot);
+    objects.preview->open(package);
+    ASSERT_TRUE(objects.preview->hasProject());
+    ASSERT_TRUE(testing::processEventsUntil([&] { return window().isExposed(); }, 10000));
+    testing::processEventsFor(500);
+
+    testing::X11HelperClient helper(qEnvironmentVariable("DISPLAY").toStdString());
+    const auto id = xcb_window_t(window().winId());
+    const double ratio = window().devicePixelRatio();
+    const QSize small = window().minimumSize();
+    const QSize large = small.grownBy(QMargins(0, 0, 120, 40)).boundedTo(window().screen()->availableSize());
+    struct Change {
+        const char* name;
+        std::function<void()> make;
+    };
+    const std::vector<Change> changes{
+        {"shrink", [&] { helper.resize(id, int(small.width() * ratio), int(small.height() * ratio)); }},
+        {"grow", [&] { helper.resize(id, int(large.width() * ratio), int(large.height() * ratio)); }},
+        {"maximize",
+         [&] {
+             if (testing::windowManaged()) return helper.setMaximized(id, true);
+             const QSize whole = window().screen()->availableSize() * ratio;
+             helper.move(id, 0, 0);
+             helper.resize(id, whole.width(), whole.height());
+         }},
+        {"restore",
+         [&] {
+             if (testing::windowManaged()) return helper.setMaximized(id, false);
+             helper.resize(id, int(large.width() * ratio), int(large.height() * ratio));
+         }},
+    };
+    const std::pair<RootView::Mode, QString> pages[] = {
+        {RootView::Mode::record, "record"}, {RootView::Mode::library, "library"}, {RootView::Mode::edit, "edit"}};
+    for (const auto& [mode, page] : pages) {
+        rootView().selectMode(mode);
+        testing::processEventsFor(500);
+        for (const Change& change : changes) {
+            const QSize before = window().size();
+            change.make();
+            EXPECT_TRUE(testing::processEventsUntil([&] { return window().size() != before; }, 5000))
+                << change.name << " on " << page.toStdString();
+            // The two frames after the change are drawn by then, or later on a loaded machine (grabbing the window
+            // before them would size the buffer itself); a page drawn stale stays so for good.
+            testing::processEventsFor(400);
+            const QString shot = QStringLiteral("resize-%1-%2").arg(page, change.name);
+            std::string told;
+            EXPECT_TRUE(
+                testing::processEventsUntil([&] { return screenShowsTheWholeFrame(window(), shot, told); }, 3000))
+                << change.name << " on " << page.toStdString() << " at " << window().width() << "x" << window().height()
+                << ": " << told << " (" << shot.toStdString() << ")";
+        }
+    }
 }
 
 TEST_F(MainWindowTest, TheSharedObjectsAreMadeInOrderWithTheirStartingValues) {

@@ -142,6 +142,83 @@ private:
     std::unique_ptr<TavixApp> app_;
 };
 
+// Whether a window's frame (logical pixels, ratio 1) stands wholly on one of the monitors.
+static bool whollyOnOneOf(const QRect& frame, std::initializer_list<Rect> monitors) {
+    for (const Rect& monitor : monitors)
+        if (QRect(int(monitor.x), int(monitor.y), int(monitor.width), int(monitor.height)).contains(frame)) return true;
+    return false;
+}
+
+// Two monitors, Tavix's window split between them (its client area exactly half on each, and 10 px either way):
+// the recording panel stands on the monitor that 全屏 records. Then, with the window on RIGHT, RIGHT is removed
+// during a recording: the panel goes to LEFT at once, and the window comes back wholly on LEFT.
+TEST(RecordingRoadTest, OnTwoMonitorsThePanelAndTheRecordingShareTheirScreenAndAllStaysOnAMonitorThatExists) {
+    testing::TwoMonitors monitors(std::getenv("DISPLAY"), 1280, 720);
+    testing::processEventsFor(300);  // Qt hears of the monitors
+    Road road(false);
+    QQuickWindow& window = road.window();
+    ASSERT_TRUE(testing::processEventsUntil([&] { return window.isExposed(); }, 10000));
+    testing::processEventsFor(500);  // a window manager has framed it
+    EXPECT_TRUE(whollyOnOneOf(window.frameGeometry(), {monitors.leftPixels(), monitors.rightPixels()}))
+        << "the 1060 px wide window on 640 px wide monitors";
+    const auto recordedDisplay = [&] {
+        const std::filesystem::path package = road.objects.session->state().package();
+        return nlohmann::json::parse(std::ifstream(package / "meta.json"))["displayID"].get<uint32_t>();
+    };
+    const auto stop = [&](QQuickWindow& panel) {
+        testing::processEventsFor(800);  // some picture
+        road.click(findItem(panel.contentItem(), "stopButton"), panel);
+        ASSERT_TRUE(
+            testing::processEventsUntil([&] { return road.objects.session->state().kind() == Case::finished; }, 60000));
+        ASSERT_TRUE(testing::processEventsUntil([&] { return window.isExposed(); }, 5000));
+        testing::processEventsFor(300);
+        road.root().selectMode(RootView::Mode::record);  // a finished recording opened the edit page
+    };
+
+    for (int offset : {-10, 0, 10}) {
+        SCOPED_TRACE(offset);
+        const int clientX = 640 - window.width() / 2 + offset;
+        window.setFramePosition(QPoint(clientX - window.frameMargins().left(), 0));
+        ASSERT_TRUE(testing::processEventsUntil([&] { return window.x() == clientX; }, 5000)) << window.x();
+        testing::processEventsFor(300);
+        ASSERT_NO_FATAL_FAILURE(road.start());
+        auto* panel = qobject_cast<QQuickWindow*>(RecordingHUD::shared().panelWindow());
+        ASSERT_NE(panel, nullptr);
+        ASSERT_TRUE(testing::processEventsUntil([&] { return panel->isExposed(); }, 5000));
+        const bool panelOnRight = panel->x() >= 640;
+        EXPECT_TRUE(whollyOnOneOf(panel->frameGeometry(), {monitors.leftPixels(), monitors.rightPixels()}));
+        ASSERT_NO_FATAL_FAILURE(stop(*panel));
+        EXPECT_EQ(recordedDisplay(), panelOnRight ? monitors.rightID() : monitors.leftID())
+            << "the panel stands on " << (panelOnRight ? "RIGHT" : "LEFT");
+        EXPECT_TRUE(whollyOnOneOf(window.frameGeometry(), {monitors.leftPixels(), monitors.rightPixels()}))
+            << "the window comes back on one monitor";
+    }
+
+    window.setFramePosition(QPoint(700, 0));
+    ASSERT_TRUE(testing::processEventsUntil([&] { return window.frameGeometry().x() == 700; }, 5000));
+    testing::processEventsFor(300);
+    ASSERT_NO_FATAL_FAILURE(road.start());
+    auto* panel = qobject_cast<QQuickWindow*>(RecordingHUD::shared().panelWindow());
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(testing::processEventsUntil([&] { return panel->isExposed(); }, 5000));
+    EXPECT_TRUE(whollyOnOneOf(panel->frameGeometry(), {monitors.rightPixels()}));
+    monitors.unplugRight();
+    EXPECT_TRUE(testing::processEventsUntil(
+        [&] { return whollyOnOneOf(panel->frameGeometry(), {monitors.leftPixels()}); }, 5000))
+        << "the panel at " << panel->x() << "," << panel->y();
+    if (road.objects.session->state().kind() == Case::recording) ASSERT_NO_FATAL_FAILURE(stop(*panel));
+    ASSERT_TRUE(
+        testing::processEventsUntil([&] { return road.objects.session->state().kind() == Case::finished; }, 60000));
+    ASSERT_TRUE(testing::processEventsUntil([&] { return window.isExposed(); }, 5000));
+    EXPECT_TRUE(testing::processEventsUntil(
+        [&] { return whollyOnOneOf(window.frameGeometry(), {monitors.leftPixels()}); }, 5000))
+        << "the window came back at " << window.frameGeometry().x() << "," << window.frameGeometry().y() << " "
+        << window.frameGeometry().width() << "x" << window.frameGeometry().height();
+    testing::processEventsFor(300);
+    if (const std::optional<QImage> screen = x11::grabRootPixels({0, 0, 1280, 720}))
+        screen->save(testing::screenshotPath("recorder", "monitor-removed-window-back"));
+}
+
 // Two monitors, LEFT (primary, with the display's output) and RIGHT (no output), Tavix's window on RIGHT: 全屏
 // records RIGHT under the panel, which stands there too; then a region dragged from RIGHT onto LEFT is the part
 // on RIGHT in the scope row, the movie and the clicks, and a click on LEFT is left out.

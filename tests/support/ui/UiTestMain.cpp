@@ -1,9 +1,10 @@
 // The main of every interface test program (label ui). Before the tests run it starts a private X server for
 // this program alone, so that its windows and its pointer meet no other test's, then sets up Qt Quick as the
-// application does (OpenGL 3.3 core, the interface font, Qt's dialogs dark and in Chinese) and creates the
-// QGuiApplication. Listing the tests (ctest's discovery) needs none of it.
+// application does (OpenGL 3.3 core, the interface font, Qt's dialogs dark and in Chinese, windows drawn whole
+// after a size change) and creates the QGuiApplication. Listing the tests (ctest's discovery) needs none of it.
 #include "editor/InterfaceSetup.h"
 #include "editor/QtTranslations.h"
+#include "editor/WholeFrameAfterResize.h"
 #include "support/PrivateXServer.h"
 
 #include <QGuiApplication>
@@ -29,6 +30,7 @@ public:
         application_ = std::make_unique<QGuiApplication>(argc_, argv_);
         applyInterfaceFont();
         applyDialogPalette();
+        drawWindowsWholeAfterResize(*application_);
         loadQtTranslations();
     }
 
