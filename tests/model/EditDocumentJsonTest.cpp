@@ -207,7 +207,8 @@ TEST(EditDocumentJsonTest, EveryNumberBeyondItsControlIsHeldToItsRangeAsItIsRead
 
         // Through the single-precision segment and back, the document still encodes, and reads back equal.
         EditDocument again = document;
-        again.segments = std::vector{EditDocument::makeSegmentDoc(EditDocument::makeZoomSegment(again.segments->at(0)))};
+        again.segments =
+            std::vector{EditDocument::makeSegmentDoc(EditDocument::makeZoomSegment(again.segments->at(0)))};
         const auto text = EditDocument::encode(again);
         ASSERT_TRUE(text) << "a number turned infinite";
         EXPECT_EQ(EditDocument::decode(*text), again);

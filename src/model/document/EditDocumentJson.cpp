@@ -218,10 +218,23 @@ public:
     void onThePicture(std::vector<double>& colour, std::string_view key) {
         for (double& component : colour) onThePicture(component, key);
     }
+    // An id that takes more than kMaxIdBytes written (quoted characters count as written) is far longer than
+    // any the editor makes: it counts as none (the segment gets its default id), so that what is read is
+    // written back within the document's limits.
+    void holdId(std::optional<std::string>& id) {
+        if (!id || Json(*id).dump().size() - 2 <= EditDocument::kMaxIdBytes) return;
+        ++longIds_;
+        id.reset();
+    }
+
     void log() const {
         for (const auto& [key, tally] : tallies_)
             TAVIX_LOG("project", notice, "edit document: %s held to %g..%g in %zu places (the first was %g)",
                       key.c_str(), tally.range.lowest, tally.range.highest, tally.count, tally.first);
+        if (longIds_ > 0)
+            TAVIX_LOG("project", notice,
+                      "edit document: %zu segment ids longer than %zu bytes replaced by their default", longIds_,
+                      EditDocument::kMaxIdBytes);
     }
 
 private:
@@ -232,6 +245,7 @@ private:
         controls::Range range;
     };
     std::map<std::string, Tally, std::less<>> tallies_;
+    size_t longIds_ = 0;
 };
 
 void holdSettings(EditDocument& document, Holding& holding) {
@@ -312,14 +326,15 @@ std::string defaultSegmentId(double start) {
 Segment decodeSegment(const Json& value, Holding& holding) {
     json::requireObject(value, "segment");
     Segment segment;
-    const std::optional<std::string> id = json::optionalString(value, "id");
+    std::optional<std::string> id = json::optionalString(value, "id");
     segment.start = json::requiredDouble(value, "start");
     segment.end = json::requiredDouble(value, "end");
     visitFields(segment, FieldReader{value});
     if (const Json* waypoints = json::field(value, "waypoints"))
         segment.waypoints = readLossy<Waypoint>(*waypoints, "waypoints",
                                                 [&](const Json& element) { return decodeWaypoint(element, holding); });
-    segment.id = id ? *id : defaultSegmentId(segment.start);
+    holding.holdId(id);
+    segment.id = id ? std::move(*id) : defaultSegmentId(segment.start);
     holdSegment(segment, holding);
     return segment;
 }

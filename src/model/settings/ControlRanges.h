@@ -15,8 +15,8 @@ struct Range {
 };
 
 // The selected-segment card's sliders.
-inline constexpr Range kSegmentLevel{1.2, 4};  // zoom factor
-inline constexpr Range kSegmentEase{0.15, 1.5};  // seconds of the push in and of the pull back
+inline constexpr Range kSegmentLevel{1.2, 4};        // zoom factor
+inline constexpr Range kSegmentEase{0.15, 1.5};      // seconds of the push in and of the pull back
 inline constexpr Range kSegmentDeadzone{0.3, 0.92};  // share of the view
 inline constexpr Range kSegmentMotionBlur{0, 1};
 // No control changes a segment's hold or its pans to waypoints: a segment keeps the program's own, and one
@@ -35,7 +35,7 @@ inline constexpr Range kCursorScale{1, 3};
 inline constexpr Range kCursorSmoothing{0, 1};
 inline constexpr Range kCursorSmoothingWindow{0.04, 0.3};  // seconds
 inline constexpr Range kClickShrink{0, 0.3};
-inline constexpr Range kRippleSize{0.01, 0.045};  // share of the picture height
+inline constexpr Range kRippleSize{0.01, 0.045};    // share of the picture height
 inline constexpr Range kRippleDuration{0.15, 0.6};  // seconds
 inline constexpr Range kRippleOpacity{0.3, 1};
 
