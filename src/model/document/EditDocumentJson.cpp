@@ -222,7 +222,9 @@ public:
     // any the editor makes: it counts as none (the segment gets its default id), so that what is read is
     // written back within the document's limits.
     void holdId(std::optional<std::string>& id) {
-        if (!id || Json(*id).dump().size() - 2 <= EditDocument::kMaxIdBytes) return;
+        constexpr size_t kLongestQuote = 6;  // "\u001f": a byte written at its longest
+        if (!id || id->size() * kLongestQuote <= EditDocument::kMaxIdBytes) return;
+        if (Json(*id).dump().size() - 2 <= EditDocument::kMaxIdBytes) return;
         ++longIds_;
         id.reset();
     }
