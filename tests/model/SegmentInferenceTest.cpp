@@ -292,13 +292,20 @@ TEST(SegmentInferenceTest, NoClicksOrMarksGiveMoreSegmentsOrWaypointsThanTheBoun
             }
         }
     }
-    // The bound follows the recording: isolated clicks every 2.05 s come close to it.
-    std::vector<RecordedEvent> dense;
-    for (double t = 0.5; t < kDuration; t += 2.05) dense.push_back(click(t, 0.5, 0.5));
-    const RecordingProject project = projectOf(dense, kDuration);
+    // The bound follows the recording: its length, or its clicks when they are fewer. Isolated clicks every
+    // 2.05 s come close to it.
     EXPECT_DOUBLE_EQ(shortestAutoSegment(), 1.9);
-    EXPECT_EQ(mostTimelineSegments(project), 158u);  // 300 / 1.9, plus one
-    EXPECT_GE(buildTimeline(project, Sensitivity::standard, true).size(), 140u);
+    struct BoundCase {
+        double every;
+        size_t bound, atLeastInferred;
+    };
+    for (const BoundCase c : {BoundCase{2.05, 147, 140}, BoundCase{1, 158 /* 300 / 1.9, plus one */, 1}}) {
+        std::vector<RecordedEvent> clicks;
+        for (double t = 0.5; t < kDuration; t += c.every) clicks.push_back(click(t, 0.5, 0.5));
+        const RecordingProject project = projectOf(clicks, kDuration);
+        EXPECT_EQ(mostTimelineSegments(project), c.bound) << c.every;
+        EXPECT_GE(buildTimeline(project, Sensitivity::standard, true).size(), c.atLeastInferred) << c.every;
+    }
 }
 
 }  // namespace

@@ -38,7 +38,8 @@ size_t mostTimelineSegments(const RecordingProject& project) {
     const double duration = project.recordingDuration();
     const double stretches =
         std::isnan(duration) ? kCountable : std::floor(std::clamp(duration, 0.0, kCountable) / shortestAutoSegment());
-    return size_t(stretches) + 1 + zoomInMarks(project);
+    // Each automatic segment also comes from a group of clicks of its own.
+    return std::min(size_t(stretches) + 1, project.clicks.size()) + zoomInMarks(project);
 }
 
 size_t mostTimelineWaypoints(const RecordingProject& project) { return zoomInMarks(project); }
