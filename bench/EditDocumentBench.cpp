@@ -1,7 +1,8 @@
 // The edit document of long recordings, as the editor reads and writes it: the segments that isolated
-// clicks give (8 hours with one every 2.3 s: 12,522 segments; 24 hours with one every 2.05 s, the densest
-// inference turns into segments: 42,147), and the largest document a 24-hour recording takes (its limit of
-// segments, each at its longest, with every waypoint a hand-made file may hold).
+// clicks give (8 hours with one every 2.3 s: 12,522 segments; 24 hours with one every 2.05 s, about as dense
+// as inference makes segments: 32,863), and the largest document a 24-hour recording takes (its limit of
+// segments, each at its longest, with every waypoint a hand-made file may hold: 55,474 segments and
+// 10,000 waypoints).
 //   BM_LoadDocument: EditDocument::load with the recording's limits (read, decode, count), as opening does;
 //   BM_SaveDocument: EditDocument::save, as every autosave does;
 //   BM_SnapshotDocument: the segments of the timeline turned into a document, as every undo snapshot and
@@ -58,9 +59,10 @@ Case inferredCase(double hours, double every) {
     return c;
 }
 
-// As many segments and waypoints as a 24-hour recording's document may hold, every number at its longest.
+// As many segments and waypoints as the document of a 24-hour recording with a click every second may hold,
+// every number at its longest.
 Case largestCase() {
-    const RecordingProject project = clickedRecording(24, 3600);
+    const RecordingProject project = clickedRecording(24, 1);
     Case c{EditDocument{}, EditDocument::Limits::forRecording(project)};
     const double longest = 0.12345678901234568;
     c.document.segments.emplace();
