@@ -1,18 +1,16 @@
 #include "cli/ExportOverrides.h"
 
-#include "render/ExportAudioGains.h"
+#include "model/settings/ControlRanges.h"
 
 #include <algorithm>
 
 namespace tavix::cli {
 namespace {
 
-// The picture-in-picture panel's range of the shadow.
-constexpr double kPipShadowMax = 1;
-
-// A number held to the setting's range (inf is the nearer end).
-void setWithin(const Arguments& args, std::string_view option, double lowest, double highest, double& field) {
-    if (auto value = doubleOption(args, option)) field = std::clamp(*value, lowest, highest);
+// A number held to the range of the setting's control, as the edit document holds what it reads (inf is the
+// nearer end).
+void setWithin(const Arguments& args, std::string_view option, controls::Range range, double& field) {
+    if (auto value = doubleOption(args, option)) field = range.hold(*value);
 }
 
 // Camera angles feed the camera path: inf or nan would spoil every pose, so they count as missing; others
@@ -42,8 +40,8 @@ bool applyExportOverrides(const Arguments& args, RendererSettings& settings) {
         setAngle(args, "--pitch", -Lens::kPitchLimit, Lens::kPitchLimit, settings.camera3D.pitch);
         setAngle(args, "--roll", -Lens::kRollLimit, Lens::kRollLimit, settings.camera3D.roll);
     }
-    setWithin(args, "--sys-vol", 0, kUpperGain, settings.systemVolume);
-    setWithin(args, "--mic-vol", 0, kUpperGain, settings.micVolume);
+    setWithin(args, "--sys-vol", controls::kVolume, settings.systemVolume);
+    setWithin(args, "--mic-vol", controls::kVolume, settings.micVolume);
     if (hasOption(args, "--no-ripple")) settings.rippleSettings.enabled = false;
     if (auto cursor = optionValue(args, "--cursor"))
         if (auto style = cursorStyleFromRaw(*cursor)) settings.cursorSettings.style = *style;
@@ -59,7 +57,7 @@ bool applyExportOverrides(const Arguments& args, RendererSettings& settings) {
             settings.rippleSettings.duration = 0.25;
         }
     }
-    setWithin(args, "--pip-shadow", 0, kPipShadowMax, settings.pip.shadow);
+    setWithin(args, "--pip-shadow", controls::kPipShadow, settings.pip.shadow);
     return hasOption(args, "--no-auto");
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "model/RecordingMeta.h"
+#include "model/settings/ControlRanges.h"
 
 #include <cstdint>
 #include <string>
@@ -18,8 +19,9 @@ struct AudioGainEntry {
     float gain = 1;
 };
 
-// Volumes are clamped to 0...kUpperGain; a gain counts as unity within kGainTolerance of 1.
-inline constexpr double kUpperGain = 2.0;
+// Volumes are clamped to 0...kUpperGain (the audio panel's range); a gain counts as unity within
+// kGainTolerance of 1.
+inline constexpr double kUpperGain = controls::kVolume.highest;
 inline constexpr float kGainTolerance = 0.001f;
 // The microphone's insertion time is rounded to this grid (1/600 s, the editor's media timescale).
 inline constexpr int kOffsetTimescale = 600;

@@ -1,4 +1,6 @@
 #include "model/document/EditDocument.h"
+#include "model/effects/SegmentInference.h"
+#include "model/support/ProjectInMemory.h"
 #include "support/ScratchFolder.h"
 #include "base/files/AtomicWrite.h"
 #include "base/text/Iso8601.h"
@@ -8,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cmath>
 #include <fstream>
 #include <functional>
 #include <optional>
@@ -25,6 +28,9 @@ protected:
     std::filesystem::path editFile() const { return folder_.path() / "edit.json"; }
     void writeEditFile(std::string_view text) const { ASSERT_TRUE(files::writeAtomically(editFile(), text)); }
     std::string contents(const std::filesystem::path& path) const { return files::readWholeFile(path).value(); }
+    static void writeFile(const std::filesystem::path& path, std::string_view text) {
+        ASSERT_TRUE(files::writeAtomically(path, text));
+    }
     std::vector<std::string> fileNames() const {
         std::vector<std::string> names;
         for (const auto& entry : std::filesystem::directory_iterator(folder_.path()))
@@ -122,47 +128,62 @@ TEST_F(EditDocumentFileTest, AFailedBackupIsReportedSoTheOnlyCopyCanBeProtected)
     EXPECT_EQ(contents(editFile()), "not json");
 }
 
-TEST_F(EditDocumentFileTest, OnlyAMissingFileIsNoDocumentAnyOtherReadFailureIsRefusedAndLeftAlone) {
+TEST_F(EditDocumentFileTest, OnlyAMissingFileIsNoDocumentAnyOtherReadFailureIsRefusedAndMovedAsideWhole) {
     struct Case {
         const char* name;
         std::function<void(const std::filesystem::path& file)> make;
+        std::filesystem::file_type type;
     };
     std::vector<Case> cases = {
-        {"a link to itself", [](const auto& file) { std::filesystem::create_symlink(file.filename(), file); }},
-        {"a folder", [](const auto& file) { std::filesystem::create_directory(file); }},
+        {"a link to itself", [](const auto& file) { std::filesystem::create_symlink(file.filename(), file); },
+         std::filesystem::file_type::symlink},
+        {"a folder", [](const auto& file) { std::filesystem::create_directory(file); },
+         std::filesystem::file_type::directory},
     };
     if (::geteuid() != 0)  // root reads every file
-        cases.push_back({"no permission to read", [](const auto& file) {
+        cases.push_back({"no permission to read",
+                         [](const auto& file) {
                              std::ofstream(file) << "{}";
                              std::filesystem::permissions(file, std::filesystem::perms::none);
-                         }});
+                         },
+                         std::filesystem::file_type::regular});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::filesystem::remove_all(editFile());
+        for (const auto& entry : std::filesystem::directory_iterator(folder_.path()))
+            std::filesystem::remove_all(entry.path());
         c.make(editFile());
-        const auto before = fileNames();
         const auto result = EditDocument::load(folder_.path());
         ASSERT_TRUE(std::holds_alternative<EditDocument::Refused>(result));
-        EXPECT_EQ(std::get<EditDocument::Refused>(result).why, EditDocument::Refused::Why::unreadable);
-        EXPECT_FALSE(std::get<EditDocument::Refused>(result).error.empty());
-        EXPECT_EQ(fileNames(), before) << "no backup of what could not be read";
+        const auto& refused = std::get<EditDocument::Refused>(result);
+        EXPECT_EQ(refused.why, EditDocument::Refused::Why::unreadable);
+        EXPECT_FALSE(refused.error.empty());
+        ASSERT_TRUE(refused.movedTo) << refused.moveError.value_or("");
+        EXPECT_TRUE(refused.movedTo->filename().string().starts_with("edit.json.corrupt-"));
+        EXPECT_EQ(fileNames(), std::vector{refused.movedTo->filename().string()}) << "moved, not copied";
+        EXPECT_EQ(std::filesystem::symlink_status(*refused.movedTo).type(), c.type);
         std::error_code ignored;  // the scratch folder removes what is left
-        std::filesystem::permissions(editFile(), std::filesystem::perms::owner_all, std::filesystem::perm_options::add,
-                                     ignored);
+        std::filesystem::permissions(*refused.movedTo, std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::add, ignored);
     }
 }
 
-TEST_F(EditDocumentFileTest, AFileHoldingMoreThanADocumentMayIsRefusedUnreadAndUncopied) {
-    // Larger than the bound: not even read (a sparse file costs no disk).
+TEST_F(EditDocumentFileTest, AFileHoldingMoreThanItsLimitsIsRefusedAndMovedAsideByteForByte) {
+    // Larger than the bound: not even read (a sparse file costs no disk), nor copied.
+    const EditDocument::Limits limits;
     writeEditFile("{}");
-    std::filesystem::resize_file(editFile(), EditDocument::kMaxFileBytes + 1);
-    auto result = EditDocument::load(folder_.path());
+    std::filesystem::resize_file(editFile(), limits.fileBytes() + 1);
+    auto result = EditDocument::load(folder_.path(), limits);
     ASSERT_TRUE(std::holds_alternative<EditDocument::Refused>(result));
-    EXPECT_EQ(std::get<EditDocument::Refused>(result).why, EditDocument::Refused::Why::tooLarge);
-    EXPECT_EQ(std::get<EditDocument::Refused>(result).found, EditDocument::kMaxFileBytes + 1);
-    EXPECT_EQ(fileNames(), std::vector<std::string>{"edit.json"}) << "no giant backup copy";
+    const auto& tooLarge = std::get<EditDocument::Refused>(result);
+    EXPECT_EQ(tooLarge.why, EditDocument::Refused::Why::tooLarge);
+    EXPECT_EQ(tooLarge.found, limits.fileBytes() + 1);
+    EXPECT_EQ(tooLarge.limit, limits.fileBytes());
+    ASSERT_TRUE(tooLarge.movedTo);
+    EXPECT_EQ(std::filesystem::file_size(*tooLarge.movedTo), limits.fileBytes() + 1);
+    EXPECT_EQ(fileNames().size(), 1u);
+    std::filesystem::remove(*tooLarge.movedTo);
 
-    // Segments and waypoints up to their bounds are a document; one more is refused.
+    // Segments and waypoints up to the limits are a document; one more is refused.
     const auto documentWith = [](size_t segments, size_t waypoints) {
         EditDocument document;
         document.segments.emplace();
@@ -177,34 +198,149 @@ TEST_F(EditDocumentFileTest, AFileHoldingMoreThanADocumentMayIsRefusedUnreadAndU
         return document;
     };
     struct Case {
+        EditDocument::Limits limits;
         size_t segments, waypoints;
         std::optional<EditDocument::Refused::Why> refused;
-        uint64_t found;
+        uint64_t found, limit;
     };
     using Why = EditDocument::Refused::Why;
-    const std::array<Case, 4> cases{{
-        {EditDocument::kMaxSegments, 0, std::nullopt, 0},
-        {EditDocument::kMaxSegments + 1, 0, Why::tooManySegments, EditDocument::kMaxSegments + 1},
-        {1, EditDocument::kMaxWaypoints, std::nullopt, 0},
-        {1, EditDocument::kMaxWaypoints + 1, Why::tooManyWaypoints, EditDocument::kMaxWaypoints + 1},
+    const size_t hand = EditDocument::Limits::kHandMadeSegments;
+    const size_t handWaypoints = EditDocument::Limits::kHandMadeWaypoints;
+    const std::array<Case, 6> cases{{
+        {{}, hand, 0, std::nullopt, 0, 0},
+        {{}, hand + 1, 0, Why::tooManySegments, hand + 1, hand},
+        {{}, 1, handWaypoints, std::nullopt, 0, 0},
+        {{}, 1, handWaypoints + 1, Why::tooManyWaypoints, handWaypoints + 1, handWaypoints},
+        {{hand + 5000, handWaypoints}, hand + 5000, 0, std::nullopt, 0, 0},
+        {{hand + 5000, handWaypoints}, hand + 5001, 0, Why::tooManySegments, hand + 5001, hand + 5000},
     }};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.segments) + " segments, " + std::to_string(c.waypoints) + " waypoints");
         const auto text = EditDocument::encode(documentWith(c.segments, c.waypoints));
         ASSERT_TRUE(text);
-        ASSERT_LE(text->size(), EditDocument::kMaxFileBytes) << "the bounds fit in the file's";
+        ASSERT_LE(text->size(), c.limits.fileBytes()) << "the counts fit in the bytes";
         writeEditFile(*text);
-        result = EditDocument::load(folder_.path());
+        result = EditDocument::load(folder_.path(), c.limits);
         if (!c.refused) {
             ASSERT_TRUE(std::holds_alternative<EditDocument::Loaded>(result));
             EXPECT_EQ(std::get<EditDocument::Loaded>(result).document.segments->size(), c.segments);
             continue;
         }
         ASSERT_TRUE(std::holds_alternative<EditDocument::Refused>(result));
-        EXPECT_EQ(std::get<EditDocument::Refused>(result).why, *c.refused);
-        EXPECT_EQ(std::get<EditDocument::Refused>(result).found, c.found);
-        EXPECT_EQ(fileNames(), std::vector<std::string>{"edit.json"});
-        EXPECT_EQ(contents(editFile()), *text);
+        const auto& refused = std::get<EditDocument::Refused>(result);
+        EXPECT_EQ(refused.why, *c.refused);
+        EXPECT_EQ(refused.found, c.found);
+        EXPECT_EQ(refused.limit, c.limit);
+        ASSERT_TRUE(refused.movedTo);
+        EXPECT_FALSE(std::filesystem::exists(editFile()));
+        EXPECT_EQ(contents(*refused.movedTo), *text);
+        std::filesystem::remove(*refused.movedTo);
+    }
+}
+
+TEST_F(EditDocumentFileTest, ARefusedFileThatCannotBeMovedAsideStaysAsItIs) {
+    const EditDocument::Limits limits{2, 0};
+    const std::string text = R"({"segments":[{"start":0,"end":1},{"start":1,"end":2},{"start":2,"end":3}]})";
+    writeEditFile(text);
+    // Every name the move could take around now is an earlier backup: none is ever replaced.
+    const auto now = floor<seconds>(system_clock::now());
+    for (int offset = -2; offset <= 10; ++offset)
+        writeFile(folder_.path() / ("edit.json.corrupt-" + stampAt(now + seconds(offset))), "earlier");
+    const auto result = EditDocument::load(folder_.path(), limits);
+    ASSERT_TRUE(std::holds_alternative<EditDocument::Refused>(result));
+    const auto& refused = std::get<EditDocument::Refused>(result);
+    EXPECT_EQ(refused.why, EditDocument::Refused::Why::tooManySegments);
+    EXPECT_FALSE(refused.movedTo);
+    ASSERT_TRUE(refused.moveError);
+    EXPECT_FALSE(refused.moveError->empty());
+    EXPECT_EQ(contents(editFile()), text);
+    for (const auto& entry : std::filesystem::directory_iterator(folder_.path()))
+        if (entry.path() != editFile()) {
+            EXPECT_EQ(contents(entry.path()), "earlier");
+        }
+}
+
+// However long the recording, the document of the timeline its clicks and marks give opens again: 8 hours
+// with an isolated click every 2.3 s give some 12500 segments, 24 hours at 2.05 s the most inference can.
+TEST_F(EditDocumentFileTest, TheDocumentOfALongRecordingsOwnTimelineOpensAgain) {
+    struct Case {
+        double hours, clickEvery;
+    };
+    for (const Case c : {Case{8, 2.3}, Case{24, 2.05}}) {
+        SCOPED_TRACE(std::to_string(c.hours) + " hours");
+        const double duration = c.hours * 3600;
+        std::vector<RecordedEvent> events;
+        for (double t = 0.5; t < duration; t += c.clickEvery)
+            events.push_back(testing::click(t, std::fmod(t / 97, 1), std::fmod(t / 89, 1)));
+        for (double t = 300; t < duration; t += 600)  // a marked zoom with a waypoint every 10 minutes
+            for (const RecordedEvent& mark :
+                 {testing::zoomIn(t, 0.2, 0.2), testing::zoomIn(t + 2, 0.8, 0.8), testing::zoomOut(t + 5)})
+                events.push_back(mark);
+        const RecordingProject project = testing::projectOf(events, duration);
+        EditDocument document;
+        document.segments.emplace();
+        for (const ZoomSegment& segment : buildTimeline(project, Sensitivity::standard, true))
+            document.segments->push_back(EditDocument::makeSegmentDoc(segment));
+        EXPECT_GT(document.segments->size(), EditDocument::Limits::kHandMadeSegments);
+        ASSERT_TRUE(EditDocument::save(document, folder_.path()));
+
+        const auto loaded = EditDocument::load(folder_.path(), EditDocument::Limits::forRecording(project));
+        ASSERT_TRUE(std::holds_alternative<EditDocument::Loaded>(loaded));
+        EXPECT_TRUE(std::get<EditDocument::Loaded>(loaded).document == document);
+    }
+}
+
+// What the editor writes must open again: each part of a document, written at its longest (every number at
+// its longest text, the longest id kept), takes no more than the limits count for it.
+TEST_F(EditDocumentFileTest, EachPartOfADocumentIsWrittenWithinWhatTheLimitsCountForIt) {
+    const double longest = -2.2250738585072014e-308;  // 24 characters
+    EditDocument document;
+    document.version = std::numeric_limits<int64_t>::min();
+    document.sensitivity = "保守";
+    document.transitionEase = "平稳";
+    document.cursor.style = "深色箭头";
+    document.pip.shape = "圆角";
+    document.frame.background = "渐变";
+    for (double* number : {&document.followSpeed,        &document.ripple.style,
+                           &document.ripple.size,        &document.ripple.duration,
+                           &document.ripple.opacity,     &document.cursor.scale,
+                           &document.cursor.smoothing,   &document.cursor.smoothingWindow,
+                           &document.cursor.clickShrink, &document.camera3D.fov,
+                           &document.camera3D.yaw,       &document.camera3D.pitch,
+                           &document.camera3D.roll,      &document.pip.size,
+                           &document.pip.centerX,        &document.pip.centerY,
+                           &document.pip.cornerRadius,   &document.pip.border,
+                           &document.pip.shadow,         &document.frame.padding,
+                           &document.frame.cornerRadius, &document.frame.shadow,
+                           &document.motionBlurStrength, &document.systemVolume,
+                           &document.micVolume})
+        *number = longest;
+    for (std::vector<double>* colour : {&document.ripple.color, &document.frame.colorA, &document.frame.colorB})
+        colour->assign(4, longest);
+    EditDocument::Segment segment;
+    segment.id = std::string(EditDocument::kMaxIdBytes, 'x');
+    segment.sourceClickTime = longest;
+    for (double* number : {&segment.start, &segment.end, &segment.level, &segment.focusX, &segment.focusY,
+                           &segment.deadzone, &segment.followSpeed, &segment.easeIn, &segment.easeOut, &segment.holdMin,
+                           &segment.motionBlur, &segment.panDuration})
+        *number = longest;
+
+    const auto size = [](const EditDocument& d) { return EditDocument::encode(d).value().size(); };
+    document.segments.emplace();
+    const size_t base = size(document);
+    EXPECT_LE(base, EditDocument::kDocumentBytes);
+    document.segments->push_back(segment);
+    const size_t withSegment = size(document);
+    EXPECT_LE(withSegment - base, EditDocument::kSegmentBytes);
+    document.segments->back().waypoints.push_back({longest, longest, longest});
+    EXPECT_LE(size(document) - withSegment, EditDocument::kWaypointBytes);
+
+    // An id longer written than any the editor makes is read as none.
+    for (const std::string& id : {segment.id + "y", std::string(EditDocument::kMaxIdBytes / 2, '\x01')}) {
+        segment.id = id;
+        document.segments = std::vector{segment};
+        const EditDocument read = EditDocument::decode(EditDocument::encode(document).value());
+        EXPECT_TRUE(read.segments->front().id.starts_with("seg_")) << read.segments->front().id;
     }
 }
 

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <string>
 
 namespace tavix {
 namespace {
@@ -125,38 +127,92 @@ EditDocument richDocument() {
     return document;
 }
 
-// Positions and colours lie on the picture and the lens within the camera's angles; a damaged or hand-made
-// file's numbers beyond them are held to them as they are read, so the document converts and saves again.
-TEST(EditDocumentJsonTest, NumbersBeyondThePictureAreHeldToItAsTheyAreRead) {
-    const EditDocument document = EditDocument::decode(R"({
-        "segments": [{"start": 1, "end": 2, "focusX": 1e308, "focusY": -0.25, "level": 1e308,
-                      "waypoints": [{"t": 1.5, "x": -4e38, "y": 1.5}]}],
-        "pip": {"centerX": 1e308, "centerY": 0.3},
-        "ripple": {"color": [1e308, -1, 0.5]},
-        "frame": {"colorA": [2, 0.5, 0.25, 1], "colorB": [0, 0, 0, -1e308]},
-        "camera3D": {"fov": 1e308, "yaw": -1e308, "pitch": 1e308, "roll": 20}})");
-    ASSERT_TRUE(document.segments && document.segments->size() == 1);
-    const EditDocument::Segment& segment = document.segments->front();
-    EXPECT_EQ(segment.focusX, 1);
-    EXPECT_EQ(segment.focusY, 0);
-    EXPECT_EQ(segment.level, 1e308);  // no position: the camera holds its zoom to its own range
-    ASSERT_EQ(segment.waypoints.size(), 1u);
-    EXPECT_EQ(segment.waypoints[0].x, 0);
-    EXPECT_EQ(segment.waypoints[0].y, 1);
-    EXPECT_EQ(document.pip.centerX, 1);
-    EXPECT_EQ(document.pip.centerY, 0.3);
-    EXPECT_EQ(document.ripple.color, (std::vector<double>{1, 0, 0.5}));
-    EXPECT_EQ(document.frame.colorA, (std::vector<double>{1, 0.5, 0.25, 1}));
-    EXPECT_EQ(document.frame.colorB, (std::vector<double>{0, 0, 0, 0}));
-    EXPECT_EQ(document.camera3D.fov, 70);
-    EXPECT_EQ(document.camera3D.yaw, -45);
-    EXPECT_EQ(document.camera3D.pitch, 35);
-    EXPECT_EQ(document.camera3D.roll, 15);
+// Every number a control sets is held, as it is read, to the range that control allows; positions and
+// colours to the picture, the lens angles to the camera's. A damaged or hand-made file's 1e308 (or -1e308)
+// would otherwise draw no picture, label a segment with a 309-digit zoom, refuse the export, or turn infinite
+// in single precision, and be saved back by every later save.
+TEST(EditDocumentJsonTest, EveryNumberBeyondItsControlIsHeldToItsRangeAsItIsRead) {
+    using Document = EditDocument;
+    using Segment = EditDocument::Segment;
+    struct Field {
+        const char* path;  // "ripple.size": the key in its record; "segment.level": in the one segment
+        std::function<double(const Document&)> value;
+        double lowest, highest;
+    };
+    const auto in = [](double Segment::*field) {
+        return [field](const Document& d) { return d.segments.value().at(0).*field; };
+    };
+    const std::vector<Field> fields{
+        {"followSpeed", [](const Document& d) { return d.followSpeed; }, 0.05, 2},
+        {"motionBlurStrength", [](const Document& d) { return d.motionBlurStrength; }, 0, 2},
+        {"systemVolume", [](const Document& d) { return d.systemVolume; }, 0, 2},
+        {"micVolume", [](const Document& d) { return d.micVolume; }, 0, 2},
+        {"ripple.size", [](const Document& d) { return d.ripple.size; }, 0.01, 0.045},
+        {"ripple.duration", [](const Document& d) { return d.ripple.duration; }, 0.15, 0.6},
+        {"ripple.opacity", [](const Document& d) { return d.ripple.opacity; }, 0.3, 1},
+        {"cursor.scale", [](const Document& d) { return d.cursor.scale; }, 1, 3},
+        {"cursor.smoothing", [](const Document& d) { return d.cursor.smoothing; }, 0, 1},
+        {"cursor.smoothingWindow", [](const Document& d) { return d.cursor.smoothingWindow; }, 0.04, 0.3},
+        {"cursor.clickShrink", [](const Document& d) { return d.cursor.clickShrink; }, 0, 0.3},
+        {"camera3D.fov", [](const Document& d) { return d.camera3D.fov; }, 12, 70},
+        {"camera3D.yaw", [](const Document& d) { return d.camera3D.yaw; }, -45, 45},
+        {"camera3D.pitch", [](const Document& d) { return d.camera3D.pitch; }, -35, 35},
+        {"camera3D.roll", [](const Document& d) { return d.camera3D.roll; }, -15, 15},
+        {"pip.size", [](const Document& d) { return d.pip.size; }, 0.1, 0.45},
+        {"pip.centerX", [](const Document& d) { return d.pip.centerX; }, 0, 1},
+        {"pip.centerY", [](const Document& d) { return d.pip.centerY; }, 0, 1},
+        {"pip.cornerRadius", [](const Document& d) { return d.pip.cornerRadius; }, 0, 0.5},
+        {"pip.border", [](const Document& d) { return d.pip.border; }, 0, 0.05},
+        {"pip.shadow", [](const Document& d) { return d.pip.shadow; }, 0, 1},
+        {"frame.padding", [](const Document& d) { return d.frame.padding; }, 0, 0.2},
+        {"frame.cornerRadius", [](const Document& d) { return d.frame.cornerRadius; }, 0, 0.05},
+        {"frame.shadow", [](const Document& d) { return d.frame.shadow; }, 0, 1},
+        {"segment.level", in(&Segment::level), 1.2, 4},
+        {"segment.focusX", in(&Segment::focusX), 0, 1},
+        {"segment.focusY", in(&Segment::focusY), 0, 1},
+        {"segment.deadzone", in(&Segment::deadzone), 0.3, 0.92},
+        {"segment.followSpeed", in(&Segment::followSpeed), 0.05, 2},
+        {"segment.easeIn", in(&Segment::easeIn), 0.15, 1.5},
+        {"segment.easeOut", in(&Segment::easeOut), 0.15, 1.5},
+        {"segment.holdMin", in(&Segment::holdMin), 0, 10},
+        {"segment.motionBlur", in(&Segment::motionBlur), 0, 1},
+        {"segment.panDuration", in(&Segment::panDuration), 0, 10},
+    };
+    for (const double beyond : {1e308, -1e308}) {
+        json::Json file = {{"segments", json::Json::array({{{"start", 1}, {"end", 2}}})}};
+        for (const Field& field : fields) {
+            const std::string path = field.path;
+            const size_t dot = path.find('.');
+            if (dot == std::string::npos)
+                file[path] = beyond;
+            else if (path.starts_with("segment."))
+                file["segments"][0][path.substr(dot + 1)] = beyond;
+            else
+                file[path.substr(0, dot)][path.substr(dot + 1)] = beyond;
+        }
+        file["segments"][0]["waypoints"] = {{{"t", 1.5}, {"x", beyond}, {"y", -beyond}}};
+        for (const char* colour : {"/ripple/color", "/frame/colorA", "/frame/colorB"})
+            file[json::Json::json_pointer(colour)] = {beyond, -beyond, 0.5, 1};
 
-    // Through the single-precision segment and back, the document still encodes.
-    EditDocument again = document;
-    again.segments = std::vector{EditDocument::makeSegmentDoc(EditDocument::makeZoomSegment(segment))};
-    EXPECT_TRUE(EditDocument::encode(again)) << "a number turned infinite";
+        const EditDocument document = EditDocument::decode(file.dump());
+        for (const Field& field : fields)
+            EXPECT_EQ(field.value(document), beyond > 0 ? field.highest : field.lowest) << field.path << " " << beyond;
+        const EditDocument::Segment::Waypoint& waypoint = document.segments->at(0).waypoints.at(0);
+        EXPECT_EQ(waypoint.x, beyond > 0 ? 1 : 0);
+        EXPECT_EQ(waypoint.y, beyond > 0 ? 0 : 1);
+        const std::vector<double> colour{beyond > 0 ? 1.0 : 0.0, beyond > 0 ? 0.0 : 1.0, 0.5, 1};
+        EXPECT_EQ(document.ripple.color, colour);
+        EXPECT_EQ(document.frame.colorA, colour);
+        EXPECT_EQ(document.frame.colorB, colour);
+
+        // Through the single-precision segment and back, the document still encodes, and reads back equal.
+        EditDocument again = document;
+        again.segments =
+            std::vector{EditDocument::makeSegmentDoc(EditDocument::makeZoomSegment(again.segments->at(0)))};
+        const auto text = EditDocument::encode(again);
+        ASSERT_TRUE(text) << "a number turned infinite";
+        EXPECT_EQ(EditDocument::decode(*text), again);
+    }
 }
 
 TEST(EditDocumentJsonTest, ADocumentReadBackFromItsTextIsEqual) {

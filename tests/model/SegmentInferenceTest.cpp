@@ -246,5 +246,67 @@ TEST(SegmentInferenceTest, CoverageCountsEnabledSegmentsUpToTheWhole) {
     EXPECT_EQ(timeline.coverage(-1), 0.0);
 }
 
+// The edit document's limits rest on these bounds: whatever the clicks and marks, at any sensitivity, the
+// timeline holds no more segments or waypoints than they say. The densest cases: isolated clicks just far
+// enough apart for their segments not to fold together, clicks spread so that the zoom is the weakest, and
+// marks hammered as fast as they come.
+TEST(SegmentInferenceTest, NoClicksOrMarksGiveMoreSegmentsOrWaypointsThanTheBounds) {
+    struct Case {
+        const char* name;
+        std::vector<RecordedEvent> (*pattern)(double t);  // the events of one pattern starting at t
+    };
+    const std::vector<Case> cases{
+        {"isolated clicks", [](double t) { return std::vector{click(t, 0.5, 0.5)}; }},
+        {"clicks spread for the weakest zoom",
+         [](double t) {
+             return std::vector{click(t, 0.1, 0.1), click(t + 0.4, 0.9, 0.9)};
+         }},
+        {"clicks by application switches",
+         [](double t) {
+             return std::vector{appChange(t), click(t, 0.3, 0.6)};
+         }},
+        {"zoom-in and zoom-out marks",
+         [](double t) {
+             return std::vector{zoomIn(t, 0.5, 0.5), zoomOut(t + 0.02)};
+         }},
+        {"zoom-in marks", [](double t) { return std::vector{zoomIn(t, 0.5, 0.5)}; }},
+        {"marks between clicks",
+         [](double t) {
+             return std::vector{click(t, 0.2, 0.2), zoomIn(t + 0.5, 0.5, 0.5), zoomOut(t + 0.6)};
+         }},
+    };
+    constexpr double kDuration = 300;
+    for (const Case& c : cases) {
+        for (const double every : {0.05, 0.25, 0.41, 0.61, 1.21, 1.9, 2.05, 2.3, 3.1}) {  // seconds between patterns
+            std::vector<RecordedEvent> events;
+            for (double t = 0.2; t < kDuration; t += every)
+                for (RecordedEvent& e : c.pattern(t)) events.push_back(e);
+            const RecordingProject project = projectOf(events, kDuration);
+            for (const Sensitivity sensitivity :
+                 {Sensitivity::conservative, Sensitivity::standard, Sensitivity::dense}) {
+                const std::vector<ZoomSegment> timeline = buildTimeline(project, sensitivity, true);
+                size_t waypoints = 0;
+                for (const ZoomSegment& s : timeline) waypoints += s.waypoints.size();
+                EXPECT_LE(timeline.size(), mostTimelineSegments(project)) << c.name << " every " << every;
+                EXPECT_LE(waypoints, mostTimelineWaypoints(project)) << c.name << " every " << every;
+            }
+        }
+    }
+    // The bound follows the recording: its length, or its clicks when they are fewer. Isolated clicks every
+    // 2.05 s come close to it.
+    EXPECT_DOUBLE_EQ(shortestAutoSegment(), 1.9);
+    struct BoundCase {
+        double every;
+        size_t bound, atLeastInferred;
+    };
+    for (const BoundCase c : {BoundCase{2.05, 147, 140}, BoundCase{1, 158 /* 300 / 1.9, plus one */, 1}}) {
+        std::vector<RecordedEvent> clicks;
+        for (double t = 0.5; t < kDuration; t += c.every) clicks.push_back(click(t, 0.5, 0.5));
+        const RecordingProject project = projectOf(clicks, kDuration);
+        EXPECT_EQ(mostTimelineSegments(project), c.bound) << c.every;
+        EXPECT_GE(buildTimeline(project, Sensitivity::standard, true).size(), c.atLeastInferred) << c.every;
+    }
+}
+
 }  // namespace
 }  // namespace tavix

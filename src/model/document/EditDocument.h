@@ -1,9 +1,9 @@
 // The user's edits of one recording, stored as edit.json in its package: the segment list (absent until
 // the user's segments exist), the effect and camera options, and one record per group of picture settings.
-// Reading is tolerant: every key has a default, a bad segment or waypoint is left out, positions and colours
-// beyond 0..1 and lens angles beyond the camera's ranges are held to them, and a file that does not decode is
-// backed up before the caller starts over. A file that cannot be read, or holds more than a document may, is
-// refused as it is.
+// Reading is tolerant: every key has a default, a bad segment or waypoint is left out, every number a control
+// sets is held to that control's range (positions and colours to 0..1, lens angles to the camera's), and a
+// file that does not decode is backed up before the caller starts over. A file that cannot be read, or holds
+// more than the editor can make for the recording, is refused and moved aside whole.
 // Thread: any; a document is a plain value, and load/save touch only the given package folder.
 // Units: seconds, fractions of the picture, degrees; colours are arrays of RGBA numbers in 0..1.
 #pragma once
@@ -21,6 +21,8 @@
 #include <vector>
 
 namespace tavix {
+
+struct RecordingProject;
 
 struct EditDocument {
     struct Segment {
@@ -108,6 +110,35 @@ struct EditDocument {
         bool operator==(const FrameDoc&) const = default;
     };
 
+    // What a document may hold for one recording: what the editor can make for it, so that whatever it
+    // writes opens again, and little more, so that a flood in a damaged or hand-made file is refused before
+    // the editor has to show it. The editor adds no segment beyond `segments` (PreviewController).
+    struct Limits {
+        // Beyond what the recording's clicks and marks give: the segments a user may add by hand, and the
+        // waypoints a hand-made file may hold (the editor makes waypoints only from zoom-in marks).
+        static constexpr size_t kHandMadeSegments = 10'000;
+        static constexpr size_t kHandMadeWaypoints = 10'000;
+
+        size_t segments = kHandMadeSegments;
+        size_t waypoints = kHandMadeWaypoints;
+
+        // For one recording: the most its clicks and marks can give (mostTimelineSegments and
+        // mostTimelineWaypoints, which grow with its length and its zoom-in marks), plus the hand-made.
+        static Limits forRecording(const RecordingProject& project);
+        // The bytes edit.json may take: as many segments and waypoints as the counts allow, each written at
+        // the most it can take (kSegmentBytes, kWaypointBytes), and the rest of the document.
+        uint64_t fileBytes() const;
+        bool operator==(const Limits&) const = default;
+    };
+    // The most the writer takes (pretty-printed, every number at its longest): a segment with an id of
+    // kMaxIdBytes (written, quoted characters as written) and no waypoint, a waypoint, and the document
+    // without its segments. An id read that is longer counts as none, so that what is read is written back
+    // within these.
+    static constexpr size_t kMaxIdBytes = 256;
+    static constexpr uint64_t kSegmentBytes = 1024;
+    static constexpr uint64_t kWaypointBytes = 192;
+    static constexpr uint64_t kDocumentBytes = 4096;
+
     // The outcome of load.
     struct Loaded;  // defined below: it holds a whole document
     struct Corrupt {
@@ -116,21 +147,20 @@ struct EditDocument {
         std::optional<std::string> backupError;       // why the copy could not be made
     };
     // edit.json is there but is not taken: it cannot be read (no permission, an I/O error), or it holds more
-    // than a document may. It is left as it is, and not copied (a huge file would be copied whole).
+    // than the limits allow. It is moved aside whole, unread and uncopied (it may be huge), to the name a
+    // corrupt file's copy takes, so that the editor's next save starts a new one; when that fails it is left
+    // where it is.
     struct Refused {
         enum class Why { unreadable, tooLarge, tooManySegments, tooManyWaypoints };
         Why why = Why::unreadable;
         std::string error;   // technical, for the log
         uint64_t found = 0;  // what there is: tooLarge bytes, tooManySegments segments, tooManyWaypoints waypoints
+        uint64_t limit = 0;  // what the limits allow of it
+        std::optional<std::filesystem::path> movedTo;  // where the file is now, or nothing when it stayed
+        std::optional<std::string> moveError;          // why it could not be moved aside
     };
     struct None {};  // no edit.json
     using LoadResult = std::variant<Loaded, Corrupt, Refused, None>;
-
-    // What a document may hold: far more than any recording's edits (a segment takes about 700 bytes of
-    // edit.json), little enough that reading it, and the editor showing it, stay quick.
-    static constexpr uint64_t kMaxFileBytes = uint64_t(16) << 20;
-    static constexpr size_t kMaxSegments = 10'000;
-    static constexpr size_t kMaxWaypoints = 10'000;  // of all segments together
 
     int64_t version = 1;
     std::optional<std::vector<Segment>> segments;  // absent: never saved, inferred on opening
@@ -153,10 +183,16 @@ struct EditDocument {
     // The file name inside the package.
     static constexpr const char* kFileName = "edit.json";
 
-    // Reads package/edit.json. Only a missing file is None. A file that cannot be read, or is larger than
-    // kMaxFileBytes, or holds more than kMaxSegments segments or kMaxWaypoints waypoints, is Refused. A file
-    // that does not decode is copied to "edit.json.corrupt-<UTC ISO 8601 stamp with ':' replaced by '-'>".
-    // The file itself is left in place in every case.
+    // The name of the copy of a file that does not decode, and of a refused file moved aside:
+    // "edit.json.corrupt-<UTC ISO 8601 stamp of now with ':' replaced by '-'>".
+    static std::string backupName();
+
+    // Reads package/edit.json. Only a missing file is None. A file that does not decode is copied to
+    // backupName() and left in place (Corrupt). A file that cannot be read, is larger than limits.fileBytes(),
+    // or holds more segments or waypoints than the limits allow is moved to backupName() (Refused). Neither
+    // copy nor move ever replaces an entry of that name.
+    static LoadResult load(const std::filesystem::path& package, const Limits& limits);
+    // With the limits of no particular recording (the hand-made ones alone).
     static LoadResult load(const std::filesystem::path& package);
 
     // Writes package/edit.json atomically, pretty-printed with sorted keys. Fails, writing nothing, when

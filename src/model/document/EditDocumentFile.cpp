@@ -1,4 +1,5 @@
-// Loading edit.json from a package folder (with the backup of a corrupt file) and saving it.
+// Loading edit.json from a package folder (with the backup of a corrupt file and the setting aside of a
+// refused one) and saving it.
 
 #include "model/document/EditDocument.h"
 
@@ -8,64 +9,122 @@
 #include "base/text/Iso8601.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstdio>
+#include <fcntl.h>
 #include <system_error>
 
 namespace tavix {
 namespace {
 
-// "edit.json.corrupt-2026-12-14T03-31-00Z": the UTC stamp of now, with ':' replaced so that every file
-// system accepts the name.
-std::filesystem::path backupName() {
-    std::string stamp = text::formatIso8601(std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now()));
-    std::ranges::replace(stamp, ':', '-');
-    return std::string(EditDocument::kFileName) + ".corrupt-" + stamp;
+// Moves `from` to `to` unless an entry of that name exists (its content is never replaced). A file system
+// that cannot refuse to replace in the rename itself is asked first.
+std::expected<void, std::string> moveWithoutReplacing(const std::filesystem::path& from,
+                                                      const std::filesystem::path& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return {};
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
+        return std::unexpected(std::error_code(errno, std::generic_category()).message());
+    std::error_code error;
+    if (std::filesystem::symlink_status(to, error).type() != std::filesystem::file_type::not_found)
+        return std::unexpected(std::make_error_code(std::errc::file_exists).message());
+    std::filesystem::rename(from, to, error);
+    if (error) return std::unexpected(error.message());
+    return {};
+}
+
+// The refusal of the package's edit.json, with the file set aside under the backup name: where it went or
+// why it stayed.
+EditDocument::Refused setAside(const std::filesystem::path& package, EditDocument::Refused::Why why, std::string error,
+                               uint64_t found = 0, uint64_t limit = 0) {
+    EditDocument::Refused refused;
+    refused.why = why;
+    refused.error = std::move(error);
+    refused.found = found;
+    refused.limit = limit;
+    const std::filesystem::path file = package / EditDocument::kFileName;
+    const std::filesystem::path backup = package / EditDocument::backupName();
+    if (std::expected<void, std::string> moved = moveWithoutReplacing(file, backup); moved) {
+        refused.movedTo = backup;
+        TAVIX_LOG("project", notice, "the refused %s is moved to %s", file.c_str(), backup.c_str());
+    } else {
+        refused.moveError = moved.error();
+        TAVIX_LOG("project", error, "cannot move the refused %s aside to %s: %s", file.c_str(), backup.c_str(),
+                  moved.error().c_str());
+    }
+    return refused;
+}
+
+EditDocument::Corrupt backUp(std::string error, const std::filesystem::path& package) {
+    EditDocument::Corrupt corrupt{std::move(error), std::nullopt, std::nullopt};
+    const std::filesystem::path file = package / EditDocument::kFileName;
+    // Never over an earlier backup: copy_file without options fails when the name exists.
+    const std::filesystem::path backup = package / EditDocument::backupName();
+    std::error_code copyError;
+    if (std::filesystem::copy_file(file, backup, copyError)) {
+        corrupt.backup = backup;
+    } else {
+        corrupt.backupError = copyError.message();
+        TAVIX_LOG("project", error, "cannot back up the unreadable %s to %s: %s", file.c_str(), backup.c_str(),
+                  corrupt.backupError->c_str());
+    }
+    return corrupt;
+}
+
+size_t waypointCount(const std::vector<EditDocument::Segment>& segments) {
+    size_t count = 0;
+    for (const EditDocument::Segment& segment : segments) count += segment.waypoints.size();
+    return count;
 }
 
 }  // namespace
 
-EditDocument::LoadResult EditDocument::load(const std::filesystem::path& package) {
+// "edit.json.corrupt-2026-12-14T03-31-00Z": the UTC stamp of now, with ':' replaced so that every file
+// system accepts the name.
+std::string EditDocument::backupName() {
+    std::string stamp = text::formatIso8601(std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now()));
+    std::ranges::replace(stamp, ':', '-');
+    return std::string(kFileName) + ".corrupt-" + stamp;
+}
+
+EditDocument::LoadResult EditDocument::load(const std::filesystem::path& package, const Limits& limits) {
+    using Why = Refused::Why;
     const std::filesystem::path file = package / kFileName;
     std::error_code error;
     const std::filesystem::file_status status = std::filesystem::status(file, error);
     if (status.type() == std::filesystem::file_type::not_found) return None{};
-    if (error) return Refused{Refused::Why::unreadable, "cannot look at " + file.string() + ": " + error.message()};
+    if (error) return setAside(package, Why::unreadable, "cannot look at " + file.string() + ": " + error.message());
+    const uint64_t mostBytes = limits.fileBytes();
     const uintmax_t bytes = std::filesystem::file_size(file, error);
-    if (!error && bytes > kMaxFileBytes)
-        return Refused{Refused::Why::tooLarge,
-                       file.string() + " holds " + std::to_string(bytes) + " bytes, more than a document may",
-                       uint64_t(bytes)};
-    std::expected<std::string, std::string> text = files::readWholeFile(file, kMaxFileBytes);
-    if (!text) return Refused{Refused::Why::unreadable, text.error()};
+    if (!error && bytes > mostBytes)
+        return setAside(package, Why::tooLarge,
+                        file.string() + " holds " + std::to_string(bytes) + " bytes, more than " +
+                            std::to_string(mostBytes) + " a document may for this recording",
+                        bytes, mostBytes);
+    std::expected<std::string, std::string> text =
+        files::readWholeFile(file, size_t(std::min<uint64_t>(mostBytes, files::kNoSizeLimit)));
+    if (!text) return setAside(package, Why::unreadable, text.error());
     EditDocument document;
     try {
         document = decode(*text);
     } catch (const json::DecodeError& error) {
-        Corrupt corrupt{error.what(), std::nullopt, std::nullopt};
-        // Never over an earlier backup: copy_file without options fails when the name exists.
-        const std::filesystem::path backup = package / backupName();
-        std::error_code copyError;
-        if (std::filesystem::copy_file(file, backup, copyError)) {
-            corrupt.backup = backup;
-        } else {
-            corrupt.backupError = copyError.message();
-            TAVIX_LOG("project", error, "cannot back up the unreadable %s to %s: %s", file.c_str(), backup.c_str(),
-                      corrupt.backupError->c_str());
-        }
-        return corrupt;
+        return backUp(error.what(), package);
     }
-    if (document.segments && document.segments->size() > kMaxSegments)
-        return Refused{Refused::Why::tooManySegments,
-                       file.string() + " holds " + std::to_string(document.segments->size()) + " segments",
-                       document.segments->size()};
-    size_t waypoints = 0;
-    if (document.segments)
-        for (const Segment& segment : *document.segments) waypoints += segment.waypoints.size();
-    if (waypoints > kMaxWaypoints)
-        return Refused{Refused::Why::tooManyWaypoints,
-                       file.string() + " holds " + std::to_string(waypoints) + " waypoints", waypoints};
+    if (document.segments && document.segments->size() > limits.segments)
+        return setAside(package, Why::tooManySegments,
+                        file.string() + " holds " + std::to_string(document.segments->size()) +
+                            " segments, more than " + std::to_string(limits.segments) + " for this recording",
+                        document.segments->size(), limits.segments);
+    const size_t waypoints = document.segments ? waypointCount(*document.segments) : 0;
+    if (waypoints > limits.waypoints)
+        return setAside(package, Why::tooManyWaypoints,
+                        file.string() + " holds " + std::to_string(waypoints) + " waypoints, more than " +
+                            std::to_string(limits.waypoints) + " for this recording",
+                        waypoints, limits.waypoints);
     return Loaded{std::move(document)};
 }
+
+EditDocument::LoadResult EditDocument::load(const std::filesystem::path& package) { return load(package, Limits{}); }
 
 std::expected<void, std::string> EditDocument::save(const EditDocument& document,
                                                     const std::filesystem::path& package) {

@@ -6,10 +6,12 @@
 #include "base/json/JsonWrite.h"
 #include "base/log/Log.h"
 #include "model/settings/Camera3DSettings.h"
+#include "model/settings/ControlRanges.h"
 
 #include <algorithm>
 #include <cmath>
 #include <concepts>
+#include <map>
 
 namespace tavix {
 namespace {
@@ -197,38 +199,119 @@ std::vector<T> readLossy(const Json& array, std::string_view what, Decode decode
     return elements;
 }
 
-// Numbers no picture shows are held to what it can as they are read: positions and colour components to
-// 0..1, the lens angles to the camera's ranges. The editor writes no others, but a damaged or hand-made file
-// may; positions and colours are kept in single precision, where such a number turns infinite, and a
-// document holding it could never be saved again.
-void holdTo(double& value, double lowest, double highest, std::string_view key) {
-    const double held = std::clamp(value, lowest, highest);
-    if (held == value) return;
-    TAVIX_LOG("project", notice, "edit document: %.*s %g held to %g", static_cast<int>(key.size()), key.data(), value,
-              held);
-    value = held;
-}
+// Numbers the editor could not have set are held, as they are read, to what it can set: each setting to the
+// range of its control (ControlRanges.h), positions and colour components to 0..1 (the picture), the lens
+// angles to the camera's. A damaged or hand-made file may hold others; kept, they would draw no picture,
+// label a segment with a 309-digit zoom, refuse the export or turn infinite in single precision, and every
+// later save would write them back. One log line per key tells what was held.
+class Holding {
+public:
+    void hold(double& value, controls::Range range, std::string_view key) {
+        const double held = range.hold(value);
+        if (held == value) return;
+        Tally& tally = tallies_[std::string(key)];
+        if (tally.count++ == 0) tally.first = value;
+        tally.range = range;
+        value = held;
+    }
+    void onThePicture(double& value, std::string_view key) { hold(value, kOnThePicture, key); }
+    void onThePicture(std::vector<double>& colour, std::string_view key) {
+        for (double& component : colour) onThePicture(component, key);
+    }
+    // An id that takes more than kMaxIdBytes written (quoted characters count as written) is far longer than
+    // any the editor makes: it counts as none (the segment gets its default id), so that what is read is
+    // written back within the document's limits.
+    void holdId(std::optional<std::string>& id) {
+        constexpr size_t kLongestQuote = 6;  // "\u001f": a byte written at its longest
+        if (!id || id->size() * kLongestQuote <= EditDocument::kMaxIdBytes) return;
+        if (Json(*id).dump().size() - 2 <= EditDocument::kMaxIdBytes) return;
+        ++longIds_;
+        id.reset();
+    }
 
-void holdOnThePicture(double& value, std::string_view key) { holdTo(value, 0, 1, key); }
+    void log() const {
+        for (const auto& [key, tally] : tallies_)
+            TAVIX_LOG("project", notice, "edit document: %s held to %g..%g in %zu places (the first was %g)",
+                      key.c_str(), tally.range.lowest, tally.range.highest, tally.count, tally.first);
+        if (longIds_ > 0)
+            TAVIX_LOG("project", notice,
+                      "edit document: %zu segment ids longer than %zu bytes replaced by their default", longIds_,
+                      EditDocument::kMaxIdBytes);
+    }
 
-void holdOnThePicture(std::vector<double>& colour, std::string_view key) {
-    for (double& component : colour) holdOnThePicture(component, key);
-}
+private:
+    static constexpr controls::Range kOnThePicture{0, 1};
+    struct Tally {
+        size_t count = 0;
+        double first = 0;
+        controls::Range range;
+    };
+    std::map<std::string, Tally, std::less<>> tallies_;
+    size_t longIds_ = 0;
+};
 
-void holdWithinTheLens(EditDocument::Camera3DDoc& lens) {
+void holdSettings(EditDocument& document, Holding& holding) {
+    using namespace controls;
+    holding.hold(document.followSpeed, kFollowSpeed, "followSpeed");
+    holding.hold(document.motionBlurStrength, kMotionBlurStrength, "motionBlurStrength");
+    holding.hold(document.systemVolume, kVolume, "systemVolume");
+    holding.hold(document.micVolume, kVolume, "micVolume");
+
+    EditDocument::RippleDoc& ripple = document.ripple;
+    holding.hold(ripple.size, kRippleSize, "ripple.size");
+    holding.hold(ripple.duration, kRippleDuration, "ripple.duration");
+    holding.hold(ripple.opacity, kRippleOpacity, "ripple.opacity");
+    holding.onThePicture(ripple.color, "ripple.color");
+
+    EditDocument::CursorDoc& cursor = document.cursor;
+    holding.hold(cursor.scale, kCursorScale, "cursor.scale");
+    holding.hold(cursor.smoothing, kCursorSmoothing, "cursor.smoothing");
+    holding.hold(cursor.smoothingWindow, kCursorSmoothingWindow, "cursor.smoothingWindow");
+    holding.hold(cursor.clickShrink, kClickShrink, "cursor.clickShrink");
+
     using Lens = Camera3DSettings;
-    holdTo(lens.fov, Lens::kFovMin, Lens::kFovMax, "camera3D.fov");
-    holdTo(lens.yaw, -Lens::kYawLimit, Lens::kYawLimit, "camera3D.yaw");
-    holdTo(lens.pitch, -Lens::kPitchLimit, Lens::kPitchLimit, "camera3D.pitch");
-    holdTo(lens.roll, -Lens::kRollLimit, Lens::kRollLimit, "camera3D.roll");
+    EditDocument::Camera3DDoc& lens = document.camera3D;
+    holding.hold(lens.fov, {Lens::kFovMin, Lens::kFovMax}, "camera3D.fov");
+    holding.hold(lens.yaw, {-Lens::kYawLimit, Lens::kYawLimit}, "camera3D.yaw");
+    holding.hold(lens.pitch, {-Lens::kPitchLimit, Lens::kPitchLimit}, "camera3D.pitch");
+    holding.hold(lens.roll, {-Lens::kRollLimit, Lens::kRollLimit}, "camera3D.roll");
+
+    EditDocument::PiPDoc& pip = document.pip;
+    holding.hold(pip.size, kPipSize, "pip.size");
+    holding.onThePicture(pip.centerX, "pip.centerX");
+    holding.onThePicture(pip.centerY, "pip.centerY");
+    holding.hold(pip.cornerRadius, kPipCornerRadius, "pip.cornerRadius");
+    holding.hold(pip.border, kPipBorder, "pip.border");
+    holding.hold(pip.shadow, kPipShadow, "pip.shadow");
+
+    EditDocument::FrameDoc& frame = document.frame;
+    holding.hold(frame.padding, kFramePadding, "frame.padding");
+    holding.hold(frame.cornerRadius, kFrameCornerRadius, "frame.cornerRadius");
+    holding.hold(frame.shadow, kFrameShadow, "frame.shadow");
+    holding.onThePicture(frame.colorA, "frame.colorA");
+    holding.onThePicture(frame.colorB, "frame.colorB");
 }
 
-Waypoint decodeWaypoint(const Json& value) {
+void holdSegment(Segment& segment, Holding& holding) {
+    using namespace controls;
+    holding.hold(segment.level, kSegmentLevel, "level");
+    holding.onThePicture(segment.focusX, "focusX");
+    holding.onThePicture(segment.focusY, "focusY");
+    holding.hold(segment.deadzone, kSegmentDeadzone, "deadzone");
+    holding.hold(segment.followSpeed, kFollowSpeed, "segment followSpeed");
+    holding.hold(segment.easeIn, kSegmentEase, "easeIn");
+    holding.hold(segment.easeOut, kSegmentEase, "easeOut");
+    holding.hold(segment.holdMin, kSegmentHoldSeconds, "holdMin");
+    holding.hold(segment.motionBlur, kSegmentMotionBlur, "motionBlur");
+    holding.hold(segment.panDuration, kSegmentHoldSeconds, "panDuration");
+}
+
+Waypoint decodeWaypoint(const Json& value, Holding& holding) {
     json::requireObject(value, "waypoint");
     Waypoint waypoint{json::requiredDouble(value, "t"), json::requiredDouble(value, "x"),
                       json::requiredDouble(value, "y")};
-    holdOnThePicture(waypoint.x, "waypoint x");
-    holdOnThePicture(waypoint.y, "waypoint y");
+    holding.onThePicture(waypoint.x, "waypoint x");
+    holding.onThePicture(waypoint.y, "waypoint y");
     return waypoint;
 }
 
@@ -242,18 +325,19 @@ std::string defaultSegmentId(double start) {
     return "seg_" + std::to_string(static_cast<int64_t>(milliseconds));
 }
 
-Segment decodeSegment(const Json& value) {
+Segment decodeSegment(const Json& value, Holding& holding) {
     json::requireObject(value, "segment");
     Segment segment;
-    const std::optional<std::string> id = json::optionalString(value, "id");
+    std::optional<std::string> id = json::optionalString(value, "id");
     segment.start = json::requiredDouble(value, "start");
     segment.end = json::requiredDouble(value, "end");
     visitFields(segment, FieldReader{value});
-    holdOnThePicture(segment.focusX, "focusX");
-    holdOnThePicture(segment.focusY, "focusY");
     if (const Json* waypoints = json::field(value, "waypoints"))
-        segment.waypoints = readLossy<Waypoint>(*waypoints, "waypoints", decodeWaypoint);
-    segment.id = id ? *id : defaultSegmentId(segment.start);
+        segment.waypoints = readLossy<Waypoint>(*waypoints, "waypoints",
+                                                [&](const Json& element) { return decodeWaypoint(element, holding); });
+    holding.holdId(id);
+    segment.id = id ? std::move(*id) : defaultSegmentId(segment.start);
+    holdSegment(segment, holding);
     return segment;
 }
 
@@ -273,15 +357,13 @@ EditDocument EditDocument::decode(std::string_view text) {
     const Json object = json::parse(text);
     json::requireObject(object, "edit document");
     EditDocument document;
+    Holding holding;
     visitFields(document, FieldReader{object});
-    holdOnThePicture(document.ripple.color, "ripple.color");
-    holdOnThePicture(document.frame.colorA, "frame.colorA");
-    holdOnThePicture(document.frame.colorB, "frame.colorB");
-    holdOnThePicture(document.pip.centerX, "pip.centerX");
-    holdOnThePicture(document.pip.centerY, "pip.centerY");
-    holdWithinTheLens(document.camera3D);
+    holdSettings(document, holding);
     if (const Json* segments = json::field(object, "segments"))
-        document.segments = readLossy<Segment>(*segments, "segments", decodeSegment);
+        document.segments = readLossy<Segment>(*segments, "segments",
+                                               [&](const Json& element) { return decodeSegment(element, holding); });
+    holding.log();
     return document;
 }
 

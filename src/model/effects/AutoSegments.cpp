@@ -18,6 +18,8 @@ constexpr double kLeadIn = 0.35;           // the zoom starts this long before t
 constexpr double kHold = 0.8;              // shortest stay after the last click
 constexpr double kMinKeptLength = 0.3;     // shorter segments (cut at the end of the recording) are dropped
 constexpr double kMinMergedLength = 0.25;
+constexpr double kLowestLevel = 1.4;  // a group's zoom, when its clicks spread, is held to these
+constexpr double kHighestLevel = 3.2;
 
 // Sets level and the transition durations that follow from it: a stronger zoom enters and leaves slower.
 void setAutoLevel(ZoomSegment& segment, double level) {
@@ -77,7 +79,7 @@ std::optional<ZoomSegment> segmentOfGroup(const std::vector<const RecordedEvent*
     if (!any) return std::nullopt;
 
     float extent = std::max(hi.x - lo.x, hi.y - lo.y);
-    double level = extent < 0.05f ? ZoomSegment::kLevel : clampTo(0.55 / extent, 1.4, 3.2);
+    double level = extent < 0.05f ? ZoomSegment::kLevel : clampTo(0.55 / extent, kLowestLevel, kHighestLevel);
     double first = group.front()->t;
     double last = group.back()->t;
 
@@ -114,6 +116,13 @@ std::vector<ZoomSegment> mergeOverlaps(std::vector<ZoomSegment> kept) {
 }
 
 }  // namespace
+
+double shortestAutoSegment() {
+    // The minimum length at the weakest zoom, whose transitions are the shortest.
+    ZoomSegment weakest;
+    setAutoLevel(weakest, std::min(kLowestLevel, ZoomSegment::kLevel));
+    return weakest.easeIn + kHold + weakest.easeOut;
+}
 
 std::vector<ZoomSegment> inferAutoSegments(const RecordingProject& project, Sensitivity sensitivity) {
     auto candidates = candidateClicks(project, sensitivity);

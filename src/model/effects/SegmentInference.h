@@ -21,4 +21,16 @@ std::vector<ZoomSegment> manualSegments(const RecordingProject& project);
 // none of them, stably sorted by start.
 std::vector<ZoomSegment> buildTimeline(const RecordingProject& project, Sensitivity sensitivity, bool useAutoDetection);
 
+// Seconds the shortest automatic segment lasts unless the end of the recording cuts it (merging only
+// lengthens segments).
+double shortestAutoSegment();
+
+// The most segments buildTimeline can give for the project at any sensitivity: the automatic ones never
+// overlap, end by the recording's end and all but one last at least shortestAutoSegment, so at most as many
+// as such stretches fit in its duration, plus one, and no more than its clicks; each marked one opens at a
+// zoom-in mark.
+size_t mostTimelineSegments(const RecordingProject& project);
+// The most waypoints its segments can hold: each zoom-in mark adds at most one.
+size_t mostTimelineWaypoints(const RecordingProject& project);
+
 }  // namespace tavix

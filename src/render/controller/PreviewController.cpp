@@ -14,6 +14,7 @@
 
 #include <QThread>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <limits>
@@ -25,6 +26,10 @@ namespace {
 constexpr const char* kRendererUnavailable = "OpenGL 初始化失败，这台机器可能不支持所需特性";
 constexpr const char* kNoRecordings = "还没有录制。先录一段。";
 constexpr const char* kOutOfMemory = "内存不够，载入不了这段录制";
+
+std::string sizeText(uint64_t bytes) {
+    return text::fileSizeText(int64_t(std::min<uint64_t>(bytes, std::numeric_limits<int64_t>::max())));
+}
 
 }  // namespace
 
@@ -217,6 +222,7 @@ void PreviewController::showRecording(const std::filesystem::path& package,
                                       std::shared_ptr<const CursorTrack> cursorTrack) {
     editFileNeedsBackup_ = false;
     editFileKept_ = false;
+    documentLimits_ = EditDocument::Limits::forRecording(*project);
     adoptScreenPlayer(std::move(screen));
     setProject(project);
     setDuration(project->recordingDuration());
@@ -268,7 +274,7 @@ std::string PreviewController::noPictureMessage(const std::filesystem::path& pac
 }
 
 EditDocument PreviewController::readEditDocument(const std::filesystem::path& package) {
-    EditDocument::LoadResult result = EditDocument::load(package);
+    EditDocument::LoadResult result = EditDocument::load(package, documentLimits_);
     if (auto* loaded = std::get_if<EditDocument::Loaded>(&result)) return std::move(loaded->document);
     if (const auto* corrupt = std::get_if<EditDocument::Corrupt>(&result)) {
         TAVIX_LOG("preview", error, "edit.json 解析失败：%s", corrupt->error.c_str());
@@ -281,32 +287,39 @@ EditDocument PreviewController::readEditDocument(const std::filesystem::path& pa
         }
     }
     if (const auto* refused = std::get_if<EditDocument::Refused>(&result)) {
-        TAVIX_LOG("preview", error, "edit.json is not taken and is kept as it is: %s", refused->error.c_str());
+        TAVIX_LOG("preview", error, "edit.json is not taken: %s", refused->error.c_str());
         setLoadError(refusedEditFileMessage(*refused));
-        editFileKept_ = true;
+        // Moved aside, it is kept as it was and the edits of this opening start a new edit.json; left in
+        // place, it is never written over.
+        editFileKept_ = !refused->movedTo;
     }
     return EditDocument{};
 }
 
 std::string PreviewController::refusedEditFileMessage(const EditDocument::Refused& refused) {
     using Why = EditDocument::Refused::Why;
-    const char* const kept = "，已改用默认设置。原文件原样保留，这次打开期间的修改不会存进去";
+    std::string what;
     switch (refused.why) {
         case Why::unreadable:
+            what = "这份录制的编辑记录 edit.json 读不出来";
             break;
         case Why::tooLarge:
-            return "这份录制的编辑记录 edit.json 太大（" + text::fileSizeText(int64_t(refused.found)) + "，最多 " +
-                   text::fileSizeText(int64_t(EditDocument::kMaxFileBytes)) + "）" + kept;
+            what = "这份录制的编辑记录 edit.json 太大（" + sizeText(refused.found) + "，最多 " +
+                   sizeText(refused.limit) + "）";
+            break;
         case Why::tooManySegments:
-            return text::formatText("这份录制的编辑记录 edit.json 里的片段太多（%llu 段，最多 %zu 段）",
-                                    static_cast<unsigned long long>(refused.found), EditDocument::kMaxSegments) +
-                   kept;
+            what = text::formatText("这份录制的编辑记录 edit.json 里的片段太多（%llu 段，最多 %llu 段）",
+                                    static_cast<unsigned long long>(refused.found),
+                                    static_cast<unsigned long long>(refused.limit));
+            break;
         case Why::tooManyWaypoints:
-            return text::formatText("这份录制的编辑记录 edit.json 里的镜头途经点太多（%llu 个，最多 %zu 个）",
-                                    static_cast<unsigned long long>(refused.found), EditDocument::kMaxWaypoints) +
-                   kept;
+            what = text::formatText("这份录制的编辑记录 edit.json 里的镜头途经点太多（%llu 个，最多 %llu 个）",
+                                    static_cast<unsigned long long>(refused.found),
+                                    static_cast<unsigned long long>(refused.limit));
+            break;
     }
-    return std::string("这份录制的编辑记录 edit.json 读不出来") + kept;
+    if (refused.movedTo) return what + "，已改用默认设置。原文件已原样移到 " + refused.movedTo->filename().string();
+    return what + "，已改用默认设置。原文件原样保留，这次打开期间的修改不会存进去";
 }
 
 void PreviewController::loadLatest() {

@@ -264,14 +264,16 @@ public:
     //
     // A hand-made segment around t (from kNewSegmentLeadIn before it, kNewSegmentLength long, inside the
     // recording), aimed at the cursor; marks the effects hand-edited and rebuilds the camera track. None
-    // without a recording or cursor track, or when the span overlaps any segment (the snapshot stays).
+    // without a recording or cursor track, when the span overlaps any segment (the snapshot stays), or when
+    // the timeline holds as many segments as the recording's edit document may (logged).
     std::optional<std::string> addSegment(double t);
     // Removes every segment with the id (snapshot also when there is none), marks the effects
     // hand-edited, rebuilds the camera track.
     void deleteSegment(const std::string& id);
     // A copy of the first segment with the id, kDuplicateGap after it and as long, as a hand-made segment
     // without source click or waypoints; rebuilds the camera track. None (no snapshot) for an unknown id;
-    // none when the copy would end after the recording. Leaves hasManualEdits as it is.
+    // none when the copy would end after the recording, or when the timeline holds as many segments as the
+    // recording's edit document may (logged). Leaves hasManualEdits as it is.
     std::optional<std::string> duplicateSegment(const std::string& id);
     // Schedules the autosave (also for an unknown id), then stores start and end as given: no clamping,
     // no ordering, no camera rebuild (the timeline rebuilds when its drag ends). Coalesced over
@@ -367,7 +369,8 @@ private:
                             std::vector<EditDocument>& to, void (PreviewController::*toChanged)());
 
     // The package's edit document as opening uses it; a corrupt or refused file gives the defaults and a
-    // message (a refused one is then kept from every save until another recording opens).
+    // message (a refused one that could not be moved aside is then kept from every save until another
+    // recording opens).
     EditDocument readEditDocument(const std::filesystem::path& package);
     static std::string refusedEditFileMessage(const EditDocument::Refused& refused);
     // Before the first save over an unreadable edit.json: true once a backup of it exists (or it is no
@@ -377,6 +380,9 @@ private:
     void applyFollowSpeed();
     // The recording's duration; 0 without a recording.
     double recordingDuration() const;
+    // Whether the timeline may take one more segment: the edit document must hold every segment the
+    // editor makes, or it would not open again.
+    bool roomForAnotherSegment() const;
     // `base` when no segment has it, else base-2, base-3, ...: the first one free.
     std::string unusedSegmentID(const std::string& base) const;
     // Appends the segment and sorts the list stably by start.
@@ -447,8 +453,9 @@ private:
     double lastSnapshotAt_;                // monotonic seconds; -infinity before the first snapshot
     std::vector<std::filesystem::path> availableRecordings_;
 
+    EditDocument::Limits documentLimits_;  // what the open recording's edit document may hold
     bool editFileNeedsBackup_ = false;    // the open recording's edit.json is unreadable and not backed up
-    bool editFileKept_ = false;           // the open recording's edit.json was refused: never written over
+    bool editFileKept_ = false;           // the open recording's refused edit.json stayed: never written over
     bool toldSaveNeedsRenderer_ = false;  // the refused save without a compositor was logged
 };
 

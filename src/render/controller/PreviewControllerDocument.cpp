@@ -133,7 +133,7 @@ void PreviewController::save() {
 bool PreviewController::backUpUnreadableEditFile() {
     // Reading it again backs up a file that still does not decode; one that decodes now, or is gone,
     // needs no backup.
-    const EditDocument::LoadResult result = EditDocument::load(project_->url);
+    const EditDocument::LoadResult result = EditDocument::load(project_->url, documentLimits_);
     const auto* corrupt = std::get_if<EditDocument::Corrupt>(&result);
     if (corrupt && !corrupt->backup) {
         TAVIX_LOG("preview", error, "edit.json is not saved: the unreadable file could not be backed up (%s)",

@@ -46,6 +46,13 @@ float singlePrecision(double value) {
 
 double PreviewController::recordingDuration() const { return project_ ? project_->recordingDuration() : 0; }
 
+bool PreviewController::roomForAnotherSegment() const {
+    if (timeline_.segments.size() < documentLimits_.segments) return true;
+    TAVIX_LOG("preview", notice, "no segment is added: the timeline holds %zu, as many as its edit document may",
+              timeline_.segments.size());
+    return false;
+}
+
 std::string PreviewController::unusedSegmentID(const std::string& base) const {
     const auto taken = [this](const std::string& id) {
         return std::ranges::any_of(timeline_.segments, [&](const ZoomSegment& s) { return s.id == id; });
@@ -67,7 +74,7 @@ std::optional<std::string> PreviewController::addSegment(double t) {
         TAVIX_LOG("preview", error, "a segment at a time that is not finite was not added");
         return std::nullopt;
     }
-    if (!project_ || !cursorTrack_) return std::nullopt;
+    if (!project_ || !cursorTrack_ || !roomForAnotherSegment()) return std::nullopt;
     recordUndoSnapshot(0);
 
     const double s0 = std::max(0.0, t - kNewSegmentLeadIn);
@@ -101,7 +108,7 @@ void PreviewController::deleteSegment(const std::string& id) {
 std::optional<std::string> PreviewController::duplicateSegment(const std::string& id) {
     if (!onOwnThread("duplicateSegment")) return std::nullopt;
     const auto source = std::ranges::find(timeline_.segments, id, &ZoomSegment::id);
-    if (source == timeline_.segments.end()) return std::nullopt;
+    if (source == timeline_.segments.end() || !roomForAnotherSegment()) return std::nullopt;
     ZoomSegment copy = *source;
     recordUndoSnapshot(0);
 

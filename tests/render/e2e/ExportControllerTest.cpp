@@ -1,6 +1,8 @@
 #include "render/ExportController.h"
+#include "render/support/ControllerFixtures.h"
 #include "render/support/ExportFixtures.h"
 #include "support/CoreApplication.h"
+#include "support/PackageFixture.h"
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>
@@ -137,6 +139,50 @@ TEST(ExportControllerTest, FailuresAndADismissedChooser) {
     waitWhileExporting(controller);
     EXPECT_EQ(controller.state().kind, State::Kind::failed);
     EXPECT_EQ(controller.state().message.rfind("导出位置是一个文件夹", 0), 0u) << controller.state().message;
+}
+
+// An edit.json holding 1e308 in the zoom, the transitions, the frame, the picture-in-picture and the volumes
+// (damaged, or made by hand) is held to what the controls allow as the editor opens it: the segment zooms 4x,
+// the framed recording exports instead of being refused for leaving the picture no room, and the next save
+// writes the held numbers, not 1e308 again.
+TEST(ExportControllerTest, ARecordingWhoseEditFileHoldsNumbersBeyondTheControlsOpensExportsAndSavesHeld) {
+    testing::coreApplication();
+    testing::ControllerRig rig;
+    const fs::path package = rig.root / testing::demoPackage().filename();
+    fs::copy(testing::demoPackage(), package, fs::copy_options::recursive);
+    testing::writeFile(package / "edit.json", R"({
+        "segments": [{"start": 0.2, "end": 1.8, "level": 1e308, "easeIn": 1e308, "easeOut": 1e308}],
+        "frame": {"enabled": true, "padding": 1e308, "cornerRadius": 1e308, "shadow": 1e308},
+        "pip": {"cornerRadius": 1e308, "shadow": 1e308},
+        "systemVolume": 1e308, "micVolume": 1e308})");
+    PreviewController& editor = *rig.controller;
+    editor.open(package);
+    ASSERT_TRUE(editor.project());
+    EXPECT_FALSE(editor.loadError());
+    ASSERT_EQ(editor.timeline().segments.size(), 1u);
+    EXPECT_EQ(editor.timeline().segments[0].level, 4);
+    EXPECT_EQ(editor.timeline().segments[0].easeIn, 1.5);
+    const RendererSettings settings = editor.renderer()->settings();
+    EXPECT_EQ(settings.frameStyle.padding, 0.2);
+    EXPECT_EQ(settings.frameStyle.cornerRadius, 0.05);
+    EXPECT_EQ(settings.systemVolume, 2);
+
+    ScratchFolder folder;
+    ScriptedChooser chooser;
+    chooser.answer = folder / "out.mp4";
+    ExportController exporting(chooser);
+    exporting.startExport(editor.project(), settings);
+    waitWhileExporting(exporting);
+    EXPECT_EQ(exporting.state(), State::finished(folder / "out.mp4")) << exporting.state().message;
+
+    editor.save();
+    const nlohmann::json saved = nlohmann::json::parse(testing::readFile(package / "edit.json"));
+    EXPECT_EQ(saved["segments"][0]["level"], 4.0);
+    EXPECT_EQ(saved["segments"][0]["easeOut"], 1.5);
+    EXPECT_EQ(saved["frame"]["padding"], 0.2);
+    EXPECT_EQ(saved["frame"]["shadow"], 1.0);
+    EXPECT_EQ(saved["pip"]["cornerRadius"], 0.5);
+    EXPECT_EQ(saved["micVolume"], 2.0);
 }
 
 TEST(ExportControllerTest, ProposedNameReplacesThePackageExtension) {
