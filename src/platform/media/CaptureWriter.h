@@ -63,8 +63,9 @@ class InputWorker;
 struct CaptureWriterShared;
 
 // The video input: pictures are converted to BT.709 YUV 4:2:0 on the appending thread, then encoded
-// (without B-frames, so the first frame is at file time 0, and without frame delay, so each picture is in
-// the file as soon as it is encoded) on the input's own thread.
+// (without B-frames, so the first frame is at file time 0, and without frame delay) on the input's own thread.
+// Each picture's packet goes to the file when the next one is encoded, which says how long it lasts (the last,
+// when the input finishes, lasts a frame).
 class CaptureVideoInput {
 public:
     ~CaptureVideoInput();
@@ -138,9 +139,10 @@ public:
     // call (the cut waits in the inputs' queues behind it): that is then on disk, each input's last sample
     // lasting as long as its packet says, and what the inputs write after it begins the next fragment.
     // Each stream's next fragment begins where its last one ends, whatever the time of its first sample:
-    // a stream whose samples are not back to back (a picture that stands for a while) gets one at the
-    // cut's time right after it. From the thread that feeds the inputs, before they are finished; nothing
-    // without cutFragmentsOnRequest.
+    // the video input's last picture lasts until its first picture after the cut, so its part of the cut is
+    // made once that one is encoded, and the caller appends one right after the cut (at the cut's time: a
+    // picture that stands for a while is appended again there). From the thread that feeds the inputs, before
+    // they are finished; nothing without cutFragmentsOnRequest.
     void cutFragment();
     // Before startWriting. The error says why the writer cannot take the input (an encoder that does
     // not open with these settings). The input belongs to the writer.
