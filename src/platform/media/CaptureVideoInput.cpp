@@ -57,8 +57,9 @@ struct CaptureVideoInput::Impl final : QueuedInputWorker<QueuedPicture> {
     std::expected<FramePtr, MediaError> takeFrame();
     void recycle(FramePtr frame);
     int64_t ticksPerSecond() const { return encoder.timeBase().den / encoder.timeBase().num; }
-    // The frame's time in ticks after the session start, always after the last one.
-    int64_t ticksFor(double pts, double sessionStart);
+    // Puts the frame in the place of the newest picture queued, at its time, while the encoder has not taken
+    // it and no fragment cut came after it; the frame it replaced goes back to the spares. Whether it did.
+    bool replaceNewest(FramePtr& frame);
     // Whether this frame must be a key frame, so that key frames are at most keyFrameInterval frames
     // and keyFrameInterval / fps seconds apart. Every key frame of the interval is asked for here, so
     // the count and the clock start from real key frames (the encoder may add more at scene cuts).
@@ -98,13 +99,13 @@ struct CaptureVideoInput::Impl final : QueuedInputWorker<QueuedPicture> {
     // the last picture of a movie fragment lasts until the next fragment's first, however far off that is.
     PacketPtr held = makePacket();
     bool holding = false;
-    int cutsBehindHeld = 0;  // fragment cuts queued after the held packet's picture
+    int cutsBehindHeld = 0;                  // fragment cuts queued after the held packet's picture
     std::atomic<double> secondsPerFrame{0};  // the encoder's recent pace, wall-clock
     std::atomic<double> encodeBegan{0};      // steadySeconds when the frame in the encoder went in; 0: none
 
     // The appending thread's own.
     bool finished = false;
-    int64_t lastTicks = -1;
+    int64_t lastTicks = -1;  // of the newest picture queued
     std::optional<double> lastKeyTime;
     std::optional<double> lastFrameTime;
     int framesSinceKey = 0;
@@ -163,7 +164,13 @@ bool CaptureVideoInput::Impl::queuePicture(const PictureView& picture, double pt
         !shared->isWriting())
         return false;
     const std::optional<double> start = shared->sessionStart();
-    if (!start || pts < *start || (!evenIfBusy && !hasRoom())) return false;
+    if (!start || pts < *start) return false;
+    const int64_t ticks = std::llround((pts - *start) * double(ticksPerSecond()));
+    const int64_t minGapTicks = std::max<int64_t>(std::llround(kMinPictureGapSeconds * double(ticksPerSecond())), 1);
+    // Closer than the gap to the picture before, this one is that picture, newer: it needs no room of its own
+    // while it can take that one's place.
+    const bool tooClose = lastTicks >= 0 && ticks < lastTicks + minGapTicks;
+    if (!tooClose && !evenIfBusy && !hasRoom()) return false;
     auto frame = takeFrame();
     if (!frame) {
         shared->fail(frame.error());
@@ -173,10 +180,29 @@ bool CaptureVideoInput::Impl::queuePicture(const PictureView& picture, double pt
     convertToYuv420Bt709(
         picture.pixels, picture.stride, picture.order, f->width, f->height,
         Yuv420Planes{f->data[0], f->data[1], f->data[2], f->linesize[0], f->linesize[1], f->linesize[2]});
-    f->pts = ticksFor(pts, *start);
+    if (tooClose && replaceNewest(*frame)) return true;
+    if (!evenIfBusy && !hasRoom()) {
+        recycle(std::move(*frame));
+        return false;
+    }
+    // The encoder has that picture already (or a fragment cut follows it): this one comes the gap after it.
+    f->pts = lastTicks = tooClose ? lastTicks + minGapTicks : ticks;
     f->pict_type = needsKeyFrame(pts) ? AV_PICTURE_TYPE_I : AV_PICTURE_TYPE_NONE;
     queue.push({QueuedPicture{std::move(*frame)}});
     return true;
+}
+
+bool CaptureVideoInput::Impl::replaceNewest(FramePtr& frame) {
+    const bool replaced = queue.changeNewest([&](Entry& newest) {
+        if (newest.fragmentCut) return false;
+        AVFrame* older = newest.item.frame.get();
+        frame->pts = older->pts;
+        frame->pict_type = older->pict_type;  // a key frame stays one
+        std::swap(newest.item.frame, frame);
+        return true;
+    });
+    if (replaced) recycle(std::move(frame));
+    return replaced;
 }
 
 void CaptureVideoInput::markAsFinished() {
@@ -213,12 +239,6 @@ std::expected<FramePtr, MediaError> CaptureVideoInput::Impl::takeFrame() {
 void CaptureVideoInput::Impl::recycle(FramePtr frame) {
     std::lock_guard lock(spareMutex);
     spare.push_back(std::move(frame));
-}
-
-int64_t CaptureVideoInput::Impl::ticksFor(double pts, double sessionStart) {
-    const int64_t ticks = std::max<int64_t>(std::llround((pts - sessionStart) * double(ticksPerSecond())), lastTicks + 1);
-    lastTicks = ticks;
-    return ticks;
 }
 
 bool CaptureVideoInput::Impl::needsKeyFrame(double pts) {

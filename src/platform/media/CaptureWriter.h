@@ -58,6 +58,10 @@ struct CaptureAudioSettings {
     AacEncoderSettings aac;  // the appended samples have this rate and channel count
 };
 
+// Two pictures of a video input closer than this are one (see CaptureVideoInput::append): well under a frame of
+// the 60 fps capture, and well above the jitter of the clock that stamps them.
+inline constexpr double kMinPictureGapSeconds = 0.004;
+
 class CaptureWriter;
 class InputWorker;
 struct CaptureWriterShared;
@@ -79,7 +83,10 @@ public:
     bool waitUntilReady(double timeoutSeconds);
     // Queues the picture for host time pts. Not taken (false) when the input is not ready or finished,
     // the writer is not writing, the session has not started, pts is before the session start or the
-    // picture does not have the input's size. Times that do not increase are moved just after the last.
+    // picture does not have the input's size. A picture less than kMinPictureGapSeconds after the one before
+    // (or not after it) is that picture, newer: it takes its place, at its time, while the encoder has not
+    // taken it and no fragment cut came between (then also when the input is not ready); otherwise it comes
+    // the gap after it. So no two pictures of the file lie closer than the gap.
     bool append(const PictureView& picture, double pts);
     // As append, but also taken when the input is not ready: for a copy of the last picture that keeps the
     // movie's timing across a fragment cut, which must not be lost to a busy moment.

@@ -102,6 +102,13 @@ public:
         items_.push_back(std::move(item));
         changed_.notify_all();
     }
+    // Runs change on the newest item while the consumer has not taken it (under the queue's lock, so keep it
+    // short); change says whether it changed the item. Whether it did.
+    template <class Change>
+    bool changeNewest(Change&& change) {
+        std::lock_guard lock(mutex_);
+        return !items_.empty() && change(items_.back());
+    }
     // The next item; nothing once finished and empty, or cancelled.
     std::optional<Item> pop() {
         std::unique_lock lock(mutex_);
