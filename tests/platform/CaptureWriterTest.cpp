@@ -416,7 +416,6 @@ TEST(CaptureWriterTest, PicturesCloserThanTheSmallestGapBecomeOneAndEachFragment
     EXPECT_EQ(testing::muxerTimingWarnings(log), std::vector<std::string>{});
 
     const testing::PictureSpacing spacing = testing::probePictureSpacing(path);
-    EXPECT_EQ(spacing.withoutTime, 0u);
     EXPECT_EQ(spacing.notIncreasing, 0u);
     EXPECT_GE(spacing.smallestStep, kMinPictureGapSeconds - 2e-5);
     // Each fragment begins at its cut (the last, 2 ms after a picture, one gap after that picture at most).

@@ -144,10 +144,6 @@ PictureSpacing probePictureSpacing(const std::filesystem::path& path) {
     while (std::getline(lines, line)) {
         if (line.empty()) continue;
         ++spacing.pictures;
-        if (line.starts_with("N/A")) {
-            ++spacing.withoutTime;
-            continue;
-        }
         const double pts = secondsOf(line);
         if (previous) {
             const double step = pts - *previous;

@@ -52,13 +52,12 @@ struct ProbedPacket {
 };
 std::vector<ProbedPacket> probeVideoPackets(const std::filesystem::path& path);
 // How a movie's pictures follow one another, read from its first video stream's packets in the order of the
-// file: their count, how many have no presentation time (the muxer drops it from a packet that does not follow
-// on from the one before), how many do not come after the one before, and the smallest step between two.
+// file: their count, how many do not come after the one before (a time missing counts as 0), and the smallest
+// step between two.
 struct PictureSpacing {
     size_t pictures = 0;
-    size_t withoutTime = 0;
     size_t notIncreasing = 0;
-    double smallestStep = 0;  // seconds; 0 with fewer than two timed pictures
+    double smallestStep = 0;  // seconds; 0 with fewer than two pictures
 };
 PictureSpacing probePictureSpacing(const std::filesystem::path& path);
 // The lines of a log in which FFmpeg's muxer says it had to move a packet's time ("Packet duration ... out of

@@ -185,7 +185,7 @@ bool CaptureVideoInput::Impl::queuePicture(const PictureView& picture, double pt
         recycle(std::move(*frame));
         return false;
     }
-    // The encoder has that picture already (or a fragment cut follows it): this one comes the gap after it.
+    // Too close to a picture the encoder has taken already (or one a fragment cut follows): the gap after it.
     f->pts = lastTicks = tooClose ? lastTicks + minGapTicks : ticks;
     f->pict_type = needsKeyFrame(pts) ? AV_PICTURE_TYPE_I : AV_PICTURE_TYPE_NONE;
     queue.push({QueuedPicture{std::move(*frame)}});

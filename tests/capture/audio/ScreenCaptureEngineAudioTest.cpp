@@ -258,7 +258,6 @@ TEST_F(SystemAudioTest, AtEveryFragmentCutThePicturesRunOnWithoutNearRepeats) {
         EXPECT_EQ(media::testing::muxerTimingWarnings(log), std::vector<std::string>{});
         const media::testing::PictureSpacing spacing = media::testing::probePictureSpacing(movie());
         EXPECT_GE(spacing.pictures, size_t(kRecording / kFragment)) << "a picture carried to each cut at least";
-        EXPECT_EQ(spacing.withoutTime, 0u);
         EXPECT_EQ(spacing.notIncreasing, 0u);
         EXPECT_GE(spacing.smallestStep, media::kMinPictureGapSeconds - 2e-5);
         std::printf("%s: %zu pictures, %ld complete and %ld dropped frames, the closest two %.2f ms apart\n",
