@@ -54,6 +54,10 @@ media::PictureView pictureOf(const x11::ScreenImage& image) {
     return {image.pixels, image.width, image.height, image.stride, media::PixelOrder::bgra};
 }
 
+// Whether a copy of the last picture at `pts` is a picture of its own: one less than the smallest gap after the
+// last would be that picture again (the writer makes the two one), and that lasts until the next picture anyway.
+bool spacedFromTheLast(double pts, double lastPTS) { return pts >= lastPTS + media::kMinPictureGapSeconds; }
+
 bool movedOrResized(const Rect& a, const Rect& b) {
     return std::abs(a.x - b.x) > 0.5 || std::abs(a.y - b.y) > 0.5 || std::abs(a.width - b.width) > 0.5 ||
            std::abs(a.height - b.height) > 0.5;
@@ -320,16 +324,19 @@ bool ScreenCaptureEngine::cutFragmentIfDue(double pts, bool newPicture) {
         !s.lastCompleteBuffer || !s.lastPTS)
         return false;
     // The last picture lasts until the cut, however long ago it came (a still screen, or one that changes
-    // now and then) and however far the sound reaches: like the static tail, it is written again a frame
-    // before the cut.
+    // now and then) and however far the sound reaches: the writer makes it last until the next fragment's
+    // first picture, and like the static tail it is written again a frame before the cut, so that the
+    // fragment's pictures reach it (not when it came less than the smallest gap before: a picture held back,
+    // or the tick before).
     writeHeldBack(true);
     const media::PictureView last = pictureOf(*s.lastCompleteBuffer->image);
     const double carried = pts - kTailFrameSeconds;
-    if (carried > *s.lastPTS && s.videoInput->appendEvenIfBusy(last, carried)) s.lastPTS = carried;
+    if (spacedFromTheLast(carried, *s.lastPTS) && s.videoInput->appendEvenIfBusy(last, carried)) s.lastPTS = carried;
     // The sound heard before the cut is in the inputs (the caller wrote it); the cut waits behind it.
     s.writer->cutFragment();
     s.fragmentBegan = pts;
-    // The next fragment begins with a picture at the cut, so that the picture's time runs on from it.
+    // The next fragment begins with a picture at the cut, so that the picture's time runs on from it (and the
+    // writer makes the cut once it has that picture).
     if (!newPicture && s.videoInput->appendEvenIfBusy(last, pts)) s.lastPTS = pts;
     return true;
 }
@@ -480,7 +487,7 @@ void ScreenCaptureEngine::appendStaticTail(std::optional<double> recordingEnd) {
         const double tail = recordingEnd                                 ? *recordingEnd - kTailFrameSeconds
                             : s.lastAnyPTS && *s.lastAnyPTS > *s.lastPTS ? *s.lastAnyPTS
                                                                          : *s.lastPTS + kTailFrameSeconds;
-        if (tail > *s.lastPTS) {
+        if (spacedFromTheLast(tail, *s.lastPTS)) {
             const x11::ScreenFrame copy = retimed(*s.lastCompleteBuffer, tail);
             s.videoInput->append(pictureOf(*copy.image), copy.pts);
             s.lastPTS = tail;

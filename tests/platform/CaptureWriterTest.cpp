@@ -341,6 +341,99 @@ TEST(CaptureWriterTest, AFragmentCutOnRequestPutsEveryPictureAndTheSoundBeforeIt
     EXPECT_EQ(testing::frameNumberOf(frame.image.pixel(32, 24)), 9);
 }
 
+// Where a screen recording's pictures meet, appended as the screen capture appends them: a late tick and the one
+// on time, one time twice, a fragment's last picture within a frame of the cut and 2 ms before it, a picture
+// held back for a busy moment and the copy of it carried to the cut, the static tail just after the last
+// picture. Pictures closer than kMinPictureGapSeconds become one, the newer, and each fragment's last picture
+// lasts until the next one's first: the times in the file rise by the gap at least, the muxer moves none, the
+// next fragment begins at the cut, and each moment shows its newest picture.
+TEST(CaptureWriterTest, PicturesCloserThanTheSmallestGapBecomeOneAndEachFragmentRunsIntoTheNext) {
+    constexpr int kCut = -1;
+    struct Moment {
+        double seconds;
+        int picture;  // kCut: the fragment is cut at that time
+    };
+    std::vector<Moment> moments;
+    for (int i = 0; i <= 28; ++i) {
+        moments.push_back({i / 60.0, i});
+        if (i == 12) moments.push_back({i / 60.0 + 0.001, 100});
+        if (i == 18) moments.push_back({i / 60.0, 101});
+    }
+    const double heldBack = 1.0 - 1 / 60.0 - 0.00065;
+    moments.insert(moments.end(), {
+                                      // The last picture within a frame of the cut.
+                                      {0.5 - 0.0164, 102},
+                                      {0.5, kCut},
+                                      {0.5, 103},
+                                      {0.5 + 1 / 60.0, 104},
+                                      {0.55, 105},
+                                      // Held back, carried to the cut, appended again at it.
+                                      {heldBack, 106},
+                                      {1.0 - 1 / 60.0, 106},
+                                      {1.0, kCut},
+                                      {1.0, 106},
+                                      // 2 ms before the cut.
+                                      {1.2, 107},
+                                      {1.498, 108},
+                                      {1.5, kCut},
+                                      {1.5, 109},
+                                      // The static tail.
+                                      {1.65, 110},
+                                      {1.652, 110},
+                                  });
+    // Which picture each moment shows.
+    const std::vector<std::pair<double, int>> shown{{0.205, 100}, {0.305, 101}, {0.49, 102}, {0.505, 103}, {0.99, 106},
+                                                    {1.003, 106}, {1.499, 108}, {1.51, 109}, {1.66, 110}};
+
+    ScratchFolder folder;
+    const auto path = folder / "screen.mov";
+    ::testing::internal::CaptureStderr();
+    {
+        auto [writer, video, audio] = startMovieWriter(path, true);
+        ASSERT_TRUE(writer && video && audio);
+        constexpr int kFrames = 480;
+        const std::vector<float> sound(size_t(kFrames) * 2, 0.25f);
+        double soundUntil = 0;
+        // As the capture does: the sound heard before a moment, then the moment.
+        auto soundBefore = [&](double seconds) {
+            for (; soundUntil < seconds; soundUntil += 0.01) {
+                while (!audio->isReadyForMoreMediaData()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                ASSERT_TRUE(audio->append(sound.data(), kFrames, kStart + soundUntil));
+            }
+        };
+        for (const Moment& moment : moments) {
+            soundBefore(moment.seconds);
+            if (moment.picture == kCut)
+                writer->cutFragment();
+            else
+                EXPECT_TRUE(video->appendEvenIfBusy(Picture(moment.picture).view(), kStart + moment.seconds))
+                    << moment.seconds;
+        }
+        soundBefore(1.67);
+        ASSERT_TRUE(writer->finishWriting());
+    }
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(testing::muxerTimingWarnings(log), std::vector<std::string>{});
+
+    const testing::PictureSpacing spacing = testing::probePictureSpacing(path);
+    EXPECT_EQ(spacing.notIncreasing, 0u);
+    EXPECT_GE(spacing.smallestStep, kMinPictureGapSeconds - 2e-5);
+    // Each fragment begins at its cut (the last, 2 ms after a picture, one gap after that picture at most).
+    const auto packets = testing::probeVideoPackets(path);
+    for (const auto& [cut, latest] : {std::pair{0.5, 0.5}, {1.0, 1.0}, {1.5, 1.498 + kMinPictureGapSeconds}})
+        EXPECT_TRUE(std::ranges::any_of(
+            packets,
+            [&](const auto& packet) { return packet.ptsSeconds > cut - 2e-5 && packet.ptsSeconds < latest + 2e-5; }))
+            << "no picture at the cut at " << cut;
+    auto reader = VideoFrameReader::open(path);
+    ASSERT_TRUE(reader) << reader.error().message;
+    for (const auto& [seconds, picture] : shown) {
+        VideoFrame frame;
+        ASSERT_TRUE(reader->frameOnDisplayAt(seconds, frame).value_or(false)) << seconds;
+        EXPECT_EQ(testing::frameNumberOf(frame.image.pixel(32, 24)), picture) << seconds;
+    }
+}
+
 // The child: writes frames in real time into a file with 1 s fragments until it is killed.
 [[noreturn]] void writeUntilKilled(const std::filesystem::path& path) {
     auto writer = makeAssetWriter(path, Container::mov);

@@ -132,6 +132,41 @@ std::vector<ProbedPacket> probeVideoPackets(const std::filesystem::path& path) {
     return packets;
 }
 
+PictureSpacing probePictureSpacing(const std::filesystem::path& path) {
+    const std::string output = runCommand(
+        "ffprobe -v error -select_streams v:0 -show_entries packet=pts_time"
+        " -of csv=print_section=0 '" +
+        path.string() + "'");
+    PictureSpacing spacing;
+    std::optional<double> previous, smallest;
+    std::istringstream lines(output);
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (line.empty()) continue;
+        ++spacing.pictures;
+        const double pts = secondsOf(line);
+        if (previous) {
+            const double step = pts - *previous;
+            if (step <= 0) ++spacing.notIncreasing;
+            smallest = std::min(smallest.value_or(step), step);
+        }
+        previous = pts;
+    }
+    spacing.smallestStep = smallest.value_or(0);
+    return spacing;
+}
+
+std::vector<std::string> muxerTimingWarnings(const std::string& log) {
+    std::vector<std::string> warnings;
+    std::istringstream lines(log);
+    std::string line;
+    while (std::getline(lines, line))
+        if (line.find("Packet duration") != std::string::npos || line.find("pts has no value") != std::string::npos ||
+            line.find("non monotonically increasing") != std::string::npos)
+            warnings.push_back(line);
+    return warnings;
+}
+
 MovieReach probeMovieReach(const std::filesystem::path& path) {
     const std::string output = runCommand(
         "ffprobe -v error -show_entries packet=codec_type,pts_time,duration_time"

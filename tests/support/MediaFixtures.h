@@ -51,6 +51,18 @@ struct ProbedPacket {
     bool key;
 };
 std::vector<ProbedPacket> probeVideoPackets(const std::filesystem::path& path);
+// How a movie's pictures follow one another, read from its first video stream's packets in the order of the
+// file: their count, how many do not come after the one before (a time missing counts as 0), and the smallest
+// step between two.
+struct PictureSpacing {
+    size_t pictures = 0;
+    size_t notIncreasing = 0;
+    double smallestStep = 0;  // seconds; 0 with fewer than two pictures
+};
+PictureSpacing probePictureSpacing(const std::filesystem::path& path);
+// The lines of a log in which FFmpeg's muxer says it had to move a packet's time ("Packet duration ... out of
+// range", "pts has no value") or was handed times that do not increase.
+std::vector<std::string> muxerTimingWarnings(const std::string& log);
 // How far a movie's picture and sound reach, in seconds: the time of its last picture, and the end of its last
 // sound packet; nothing for a kind without a packet (or a file that cannot be read yet). One reading of the
 // file, which may be one a writer is still writing or one whose writer was killed. (The last picture's length

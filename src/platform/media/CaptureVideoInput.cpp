@@ -56,13 +56,19 @@ struct CaptureVideoInput::Impl final : QueuedInputWorker<QueuedPicture> {
 
     std::expected<FramePtr, MediaError> takeFrame();
     void recycle(FramePtr frame);
-    // The frame's time in ticks after the session start, always after the last one.
-    int64_t ticksFor(double pts, double sessionStart);
+    int64_t ticksPerSecond() const { return encoder.timeBase().den / encoder.timeBase().num; }
+    // Puts the frame in the place of the newest picture queued, at its time, while the encoder has not taken
+    // it and no fragment cut came after it; the frame it replaced goes back to the spares. Whether it did.
+    bool replaceNewest(FramePtr& frame);
     // Whether this frame must be a key frame, so that key frames are at most keyFrameInterval frames
     // and keyFrameInterval / fps seconds apart. Every key frame of the interval is asked for here, so
     // the count and the clock start from real key frames (the encoder may add more at scene cuts).
     bool needsKeyFrame(double pts);
+    // Encodes the frame (nullptr: drains the encoder) and writes the packet before the one it gives out.
     bool encode(const AVFrame* frame);
+    // Writes the packet held back, lasting until `until` (ticks: the next picture's time) or, without one, a
+    // frame; then reaches the fragment cuts that waited for it.
+    bool writeHeld(std::optional<int64_t> until);
     // Converts and queues (evenIfBusy: also when the queue has no room).
     bool queuePicture(const PictureView& picture, double pts, bool evenIfBusy);
     // The queue has room in pictures and in encoding time.
@@ -89,12 +95,17 @@ struct CaptureVideoInput::Impl final : QueuedInputWorker<QueuedPicture> {
     std::mutex spareMutex;
     std::vector<FramePtr> spare;  // frames the encoder is done with
     PacketPtr packet = makePacket();
+    // The encoder thread's own. The newest packet waits for the next one, which says how long its picture lasts:
+    // the last picture of a movie fragment lasts until the next fragment's first, however far off that is.
+    PacketPtr held = makePacket();
+    bool holding = false;
+    int cutsBehindHeld = 0;                  // fragment cuts queued after the held packet's picture
     std::atomic<double> secondsPerFrame{0};  // the encoder's recent pace, wall-clock
     std::atomic<double> encodeBegan{0};      // steadySeconds when the frame in the encoder went in; 0: none
 
     // The appending thread's own.
     bool finished = false;
-    int64_t lastTicks = -1;
+    int64_t lastTicks = -1;  // of the newest picture queued
     std::optional<double> lastKeyTime;
     std::optional<double> lastFrameTime;
     int framesSinceKey = 0;
@@ -153,7 +164,13 @@ bool CaptureVideoInput::Impl::queuePicture(const PictureView& picture, double pt
         !shared->isWriting())
         return false;
     const std::optional<double> start = shared->sessionStart();
-    if (!start || pts < *start || (!evenIfBusy && !hasRoom())) return false;
+    if (!start || pts < *start) return false;
+    const int64_t ticks = std::llround((pts - *start) * double(ticksPerSecond()));
+    const int64_t minGapTicks = std::max<int64_t>(std::llround(kMinPictureGapSeconds * double(ticksPerSecond())), 1);
+    // Closer than the gap to the picture before, this one is that picture, newer: it needs no room of its own
+    // while it can take that one's place.
+    const bool tooClose = lastTicks >= 0 && ticks < lastTicks + minGapTicks;
+    if (!tooClose && !evenIfBusy && !hasRoom()) return false;
     auto frame = takeFrame();
     if (!frame) {
         shared->fail(frame.error());
@@ -163,10 +180,29 @@ bool CaptureVideoInput::Impl::queuePicture(const PictureView& picture, double pt
     convertToYuv420Bt709(
         picture.pixels, picture.stride, picture.order, f->width, f->height,
         Yuv420Planes{f->data[0], f->data[1], f->data[2], f->linesize[0], f->linesize[1], f->linesize[2]});
-    f->pts = ticksFor(pts, *start);
+    if (tooClose && replaceNewest(*frame)) return true;
+    if (!evenIfBusy && !hasRoom()) {
+        recycle(std::move(*frame));
+        return false;
+    }
+    // Too close to a picture the encoder has taken already (or one a fragment cut follows): the gap after it.
+    f->pts = lastTicks = tooClose ? lastTicks + minGapTicks : ticks;
     f->pict_type = needsKeyFrame(pts) ? AV_PICTURE_TYPE_I : AV_PICTURE_TYPE_NONE;
     queue.push({QueuedPicture{std::move(*frame)}});
     return true;
+}
+
+bool CaptureVideoInput::Impl::replaceNewest(FramePtr& frame) {
+    const bool replaced = queue.changeNewest([&](Entry& newest) {
+        if (newest.fragmentCut) return false;
+        AVFrame* older = newest.item.frame.get();
+        frame->pts = older->pts;
+        frame->pict_type = older->pict_type;  // a key frame stays one
+        std::swap(newest.item.frame, frame);
+        return true;
+    });
+    if (replaced) recycle(std::move(frame));
+    return replaced;
 }
 
 void CaptureVideoInput::markAsFinished() {
@@ -205,13 +241,6 @@ void CaptureVideoInput::Impl::recycle(FramePtr frame) {
     spare.push_back(std::move(frame));
 }
 
-int64_t CaptureVideoInput::Impl::ticksFor(double pts, double sessionStart) {
-    const double ticksPerSecond = encoder.timeBase().den / double(encoder.timeBase().num);
-    const int64_t ticks = std::max<int64_t>(std::llround((pts - sessionStart) * ticksPerSecond), lastTicks + 1);
-    lastTicks = ticks;
-    return ticks;
-}
-
 bool CaptureVideoInput::Impl::needsKeyFrame(double pts) {
     const double bound = double(settings.keyFrameInterval) / settings.fps;
     // Frames come only when the picture changed: this one is the key frame when the next, at the same
@@ -230,16 +259,46 @@ bool CaptureVideoInput::Impl::needsKeyFrame(double pts) {
 }
 
 bool CaptureVideoInput::Impl::encode(const AVFrame* frame) {
-    // The file takes every duration from the next frame's time, except the last one's.
-    const int64_t frameTicks = encoder.timeBase().den / (int64_t(encoder.timeBase().num) * settings.fps);
-    return shared->encodeAndWrite(encoder, frame, packet.get(), streamIndex, std::max<int64_t>(frameTicks, 1));
+    if (auto sent = encoder.send(frame); !sent) {
+        shared->fail(sent.error());
+        return false;
+    }
+    while (true) {
+        auto received = encoder.receive(packet.get());
+        if (!received) {
+            shared->fail(received.error());
+            return false;
+        }
+        if (!*received) return true;
+        if (!writeHeld(packet->dts != AV_NOPTS_VALUE ? packet->dts : packet->pts)) return false;
+        av_packet_move_ref(held.get(), packet.get());
+        holding = true;
+    }
+}
+
+bool CaptureVideoInput::Impl::writeHeld(std::optional<int64_t> until) {
+    if (holding) {
+        holding = false;
+        const int64_t from = held->dts != AV_NOPTS_VALUE ? held->dts : held->pts;
+        const int64_t frameTicks = std::max<int64_t>(ticksPerSecond() / std::max(settings.fps, 1), 1);
+        // Within a fragment the file takes a picture's length from the next picture's time anyway; the last one
+        // of a fragment lasts as long as its packet says, and the next fragment begins where that ends.
+        held->duration = until && *until > from ? *until - from : frameTicks;
+        if (!shared->write(held.get(), streamIndex, encoder.timeBase())) return false;
+    }
+    for (; cutsBehindHeld > 0; --cutsBehindHeld) shared->reachCut(streamIndex);
+    return true;
 }
 
 void CaptureVideoInput::Impl::run() {
     while (std::optional<Entry> entry = queue.pop()) {
         if (entry->fragmentCut) {
-            // Without frame delay every picture before the cut has its packet in the file by now.
-            shared->reachCut(streamIndex);
+            // Without frame delay every picture before the cut has its packet out by now; the last one's is
+            // written, and the cut reached, once the next fragment's first picture says how long it lasts.
+            if (holding)
+                ++cutsBehindHeld;
+            else
+                shared->reachCut(streamIndex);
             continue;
         }
         QueuedPicture& item = entry->item;
@@ -254,7 +313,7 @@ void CaptureVideoInput::Impl::run() {
         recycle(std::move(item.frame));
     }
     const auto drainBegan = std::chrono::steady_clock::now();
-    if (!queue.cancelled() && shared->isWriting()) encode(nullptr);
+    if (!queue.cancelled() && shared->isWriting() && encode(nullptr)) writeHeld(std::nullopt);
     TAVIX_LOG("media", debug, "video input finished: %.3f s per frame lately, drained in %.3f s",
               secondsPerFrame.load(),
               std::chrono::duration<double>(std::chrono::steady_clock::now() - drainBegan).count());

@@ -86,8 +86,7 @@ void CaptureWriterShared::writeWaiting() {
     if (!done) fail(done.error());
 }
 
-bool CaptureWriterShared::encodeAndWrite(Encoder& encoder, const AVFrame* frame, AVPacket* packet, int streamIndex,
-                                         int64_t defaultDuration) {
+bool CaptureWriterShared::encodeAndWrite(Encoder& encoder, const AVFrame* frame, AVPacket* packet, int streamIndex) {
     if (auto sent = encoder.send(frame); !sent) {
         fail(sent.error());
         return false;
@@ -99,7 +98,6 @@ bool CaptureWriterShared::encodeAndWrite(Encoder& encoder, const AVFrame* frame,
             return false;
         }
         if (!*received) return true;
-        if (packet->duration == 0) packet->duration = defaultDuration;
         if (!write(packet, streamIndex, encoder.timeBase())) return false;
     }
 }

@@ -58,13 +58,18 @@ struct CaptureAudioSettings {
     AacEncoderSettings aac;  // the appended samples have this rate and channel count
 };
 
+// Two pictures of a video input closer than this are one (see CaptureVideoInput::append): well under a frame of
+// the 60 fps capture, and well above the jitter of the clock that stamps them.
+inline constexpr double kMinPictureGapSeconds = 0.004;
+
 class CaptureWriter;
 class InputWorker;
 struct CaptureWriterShared;
 
 // The video input: pictures are converted to BT.709 YUV 4:2:0 on the appending thread, then encoded
-// (without B-frames, so the first frame is at file time 0, and without frame delay, so each picture is in
-// the file as soon as it is encoded) on the input's own thread.
+// (without B-frames, so the first frame is at file time 0, and without frame delay) on the input's own thread.
+// Each picture's packet goes to the file when the next one is encoded, which says how long it lasts (the last,
+// when the input finishes, lasts a frame).
 class CaptureVideoInput {
 public:
     ~CaptureVideoInput();
@@ -78,7 +83,10 @@ public:
     bool waitUntilReady(double timeoutSeconds);
     // Queues the picture for host time pts. Not taken (false) when the input is not ready or finished,
     // the writer is not writing, the session has not started, pts is before the session start or the
-    // picture does not have the input's size. Times that do not increase are moved just after the last.
+    // picture does not have the input's size. A picture less than kMinPictureGapSeconds after the one before
+    // (or not after it) is that picture, newer: it takes its place, at its time, while the encoder has not
+    // taken it and no fragment cut came between (then also when the input is not ready); otherwise it comes
+    // the gap after it. So no two pictures of the file lie closer than the gap.
     bool append(const PictureView& picture, double pts);
     // As append, but also taken when the input is not ready: for a copy of the last picture that keeps the
     // movie's timing across a fragment cut, which must not be lost to a busy moment.
@@ -138,9 +146,10 @@ public:
     // call (the cut waits in the inputs' queues behind it): that is then on disk, each input's last sample
     // lasting as long as its packet says, and what the inputs write after it begins the next fragment.
     // Each stream's next fragment begins where its last one ends, whatever the time of its first sample:
-    // a stream whose samples are not back to back (a picture that stands for a while) gets one at the
-    // cut's time right after it. From the thread that feeds the inputs, before they are finished; nothing
-    // without cutFragmentsOnRequest.
+    // the video input's last picture lasts until its first picture after the cut, so its part of the cut is
+    // made once that one is encoded, and the caller appends one right after the cut (at the cut's time: a
+    // picture that stands for a while is appended again there). From the thread that feeds the inputs, before
+    // they are finished; nothing without cutFragmentsOnRequest.
     void cutFragment();
     // Before startWriting. The error says why the writer cannot take the input (an encoder that does
     // not open with these settings). The input belongs to the writer.

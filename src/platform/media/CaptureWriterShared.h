@@ -30,10 +30,9 @@ struct CaptureWriterShared {
     // Writes one packet (timestamps in fromTimeBase), or keeps it until the fragment before it is cut; a
     // failure fails the writer.
     bool write(AVPacket* packet, int streamIndex, AVRational fromTimeBase);
-    // Sends the frame (nullptr: drain) to the encoder and writes every packet it gives out; a packet
-    // without a duration gets defaultDuration (in the encoder's time base). A failure fails the writer.
-    bool encodeAndWrite(Encoder& encoder, const AVFrame* frame, AVPacket* packet, int streamIndex,
-                        int64_t defaultDuration = 0);
+    // Sends the frame (nullptr: drain) to the encoder and writes every packet it gives out. A failure fails the
+    // writer.
+    bool encodeAndWrite(Encoder& encoder, const AVFrame* frame, AVPacket* packet, int streamIndex);
     // The input of the stream has written everything it was given before the next fragment cut; its later
     // packets wait until every input has, when the fragment is cut and they follow. A failure fails the writer.
     void reachCut(int streamIndex);
@@ -102,6 +101,13 @@ public:
         std::lock_guard lock(mutex_);
         items_.push_back(std::move(item));
         changed_.notify_all();
+    }
+    // Runs change on the newest item while the consumer has not taken it (under the queue's lock, so keep it
+    // short); change says whether it changed the item. Whether it did.
+    template <class Change>
+    bool changeNewest(Change&& change) {
+        std::lock_guard lock(mutex_);
+        return !items_.empty() && change(items_.back());
     }
     // The next item; nothing once finished and empty, or cancelled.
     std::optional<Item> pop() {

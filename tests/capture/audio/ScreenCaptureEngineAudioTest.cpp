@@ -4,6 +4,7 @@
 
 #include "base/concurrency/HostClock.h"
 #include "capture/support/CaptureEngineFixture.h"
+#include "platform/media/CaptureWriter.h"
 #include "platform/media/VideoFrameReader.h"
 #include "support/PrivateAudioServer.h"
 #include "support/PrivateDisplayTest.h"
@@ -68,6 +69,23 @@ protected:
     }
 
     std::filesystem::path movie() const { return folder_ / "screen.mov"; }
+
+    // A screen to record, repainted whole by a painter when it changes.
+    struct ScreenCase {
+        const char* name;
+        double changesPerSecond;  // 0: a still screen
+        bool sound;
+    };
+    // Starts the engine on the case, the player playing for `seconds` when the case has sound, and then the
+    // case's painter (in `painter`, painting until it is reset); the first frame's time.
+    std::optional<double> startCase(ScreenCaptureEngine& engine, const ScreenCase& screen, double seconds,
+                                    testing::TonePlayer& player, std::optional<testing::Painter>& painter) {
+        if (screen.sound) player.play(seconds);
+        const std::optional<double> first = start(engine, screen.sound);
+        if (first && screen.changesPerSecond > 0)
+            painter.emplace(server_->display(), backdrop_, Rect{0, 0, kWidth, kHeight}, screen.changesPerSecond);
+        return first;
+    }
 
     std::unique_ptr<testing::PrivateAudioServer> audioServer_;
     xcb_window_t backdrop_ = 0;
@@ -168,11 +186,6 @@ TEST_F(SystemAudioTest, ThePictureAndTheSoundOnDiskStayWithinAFragmentOfTheRecor
     constexpr double kSlack = 0.35;
     // At a cut the encoder still holds the last AAC frames (21 ms each).
     constexpr double kSoundShortOfTheCut = 0.1;
-    struct ScreenCase {
-        const char* name;
-        double changesPerSecond;  // 0: a still screen
-        bool sound;
-    };
     startAudioServer();
     testing::TonePlayer player(testing::kSystemToneHz);
     ASSERT_TRUE(player.playing());
@@ -182,13 +195,10 @@ TEST_F(SystemAudioTest, ThePictureAndTheSoundOnDiskStayWithinAFragmentOfTheRecor
                                      {"changing now and then", 2.2, false},
                                      {"busy", 30, false}}) {
         SCOPED_TRACE(screen.name);
-        if (screen.sound) player.play(kRecording + 2);
         ScreenCaptureEngine engine(ScreenCaptureEngine::Setup{server_->display(), kFragment});
-        const std::optional<double> first = start(engine, screen.sound);
-        ASSERT_TRUE(first);
         std::optional<testing::Painter> painter;
-        if (screen.changesPerSecond > 0)
-            painter.emplace(server_->display(), backdrop_, Rect{0, 0, kWidth, kHeight}, screen.changesPerSecond);
+        const std::optional<double> first = startCase(engine, screen, kRecording + 2, player, painter);
+        ASSERT_TRUE(first);
         // How far each fell behind the recording at worst; how far the sound reached beyond the picture's
         // last frame (which lasts a frame).
         double pictureLag = 0, soundLag = 0, soundBeyondPicture = 0;
@@ -216,6 +226,43 @@ TEST_F(SystemAudioTest, ThePictureAndTheSoundOnDiskStayWithinAFragmentOfTheRecor
             "%s: on disk at worst %.3f s of picture and %.3f s of sound behind the recording, the sound "
             "%.3f s beyond the picture\n",
             screen.name, pictureLag, soundLag, soundBeyondPicture);
+    }
+}
+
+// At each fragment cut the picture carried to it, a picture held back for a busy moment and the next tick's picture
+// meet: on a still screen, one that changes now and then and a busy one, with sound and without, no two pictures
+// of screen.mov lie closer than kMinPictureGapSeconds, their times rise, and the muxer moves none of them (short
+// fragments here, so that a recording of a few seconds has many cuts).
+TEST_F(SystemAudioTest, AtEveryFragmentCutThePicturesRunOnWithoutNearRepeats) {
+    constexpr double kFragment = 0.25;
+    constexpr double kRecording = 2.5;
+    startAudioServer();
+    testing::TonePlayer player(testing::kSystemToneHz);
+    ASSERT_TRUE(player.playing());
+    for (const ScreenCase& screen : {ScreenCase{"still, with sound", 0, true},
+                                     {"changing now and then, with sound", 7, true},
+                                     {"busy, with sound", 60, true},
+                                     {"busy", 60, false}}) {
+        SCOPED_TRACE(screen.name);
+        ::testing::internal::CaptureStderr();
+        ScreenCaptureEngine engine(ScreenCaptureEngine::Setup{server_->display(), kFragment});
+        std::optional<testing::Painter> painter;
+        const std::optional<double> first = startCase(engine, screen, kRecording + 2, player, painter);
+        sleepFor(kRecording);
+        painter.reset();
+        const ScreenCaptureEngine::Report report = engine.stop();
+        const std::string log = ::testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(first);
+        EXPECT_FALSE(report.interrupted);
+        EXPECT_EQ(report.hasSystemAudio, screen.sound);
+        EXPECT_EQ(media::testing::muxerTimingWarnings(log), std::vector<std::string>{});
+        const media::testing::PictureSpacing spacing = media::testing::probePictureSpacing(movie());
+        EXPECT_GE(spacing.pictures, size_t(kRecording / kFragment)) << "a picture carried to each cut at least";
+        EXPECT_EQ(spacing.notIncreasing, 0u);
+        EXPECT_GE(spacing.smallestStep, media::kMinPictureGapSeconds - 2e-5);
+        std::printf("%s: %zu pictures, %ld complete and %ld dropped frames, the closest two %.2f ms apart\n",
+                    screen.name, spacing.pictures, long(report.completeFrames), long(report.droppedFrames),
+                    spacing.smallestStep * 1000);
     }
 }
 
