@@ -69,7 +69,13 @@ bool PreviewHarness::waitForDrawnFrames(int count, int timeoutMs) {
         timeoutMs);
 }
 
-void PreviewHarness::resize(QSize size) { view_->resize(size); }
+void PreviewHarness::resize(QSize size) {
+    // The first frame at the new size, then the whole redraw the application asks for once it is shown; on a
+    // loaded machine the preview's own beats can pass before that redraw reaches the screen.
+    const uint64_t swappedBefore = framesSwapped_;
+    view_->resize(size);
+    waitUntil([&] { return framesSwapped_ >= swappedBefore + 2; }, kShowTimeoutMs);
+}
 
 QImage PreviewHarness::screenImage() {
     const qreal ratio = view_->devicePixelRatio();

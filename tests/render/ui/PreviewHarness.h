@@ -45,7 +45,8 @@ public:
     // finding the one on screen current (FrameCounts::unchanged), and the window has shown the last frame
     // drawn among them.
     bool waitForDrawnFrames(int count, int timeoutMs);
-    // Resizes the window (the preview follows) to `size` logical pixels.
+    // Resizes the window (the preview follows) to `size` logical pixels and waits until it has shown two frames
+    // since: the first at the new size and the whole redraw after it.
     void resize(QSize size);
 
     // What the X server shows in the window now, in device pixels (top row first, opaque).
