@@ -204,7 +204,7 @@ bool CaptureWriter::startWriting() {
         begun = shared_->muxer.begin(options_);
     }
     if (!begun) {
-        shared_->fail(begun.error());
+        shared_->fail(describeWriteFailure(begun.error(), shared_->path));  // a disk full from the start, too
         return false;
     }
     if (options_.fragmentIntervalSeconds && options_.fragmentsOnRequest) shared_->cutOnRequest(int(workers().size()));
