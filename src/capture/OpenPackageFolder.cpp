@@ -62,7 +62,10 @@ std::expected<void, std::string> OpenPackageFolder::writeFinalMeta(const Recordi
     if (!keepsRoom()) return writeMeta(meta, seenAt);
     auto text = metaText(meta);
     if (!text) return std::unexpected(text.error());
-    return room_->fillAs(package::kMetaFile, *text);
+    auto filled = room_->fillAs(package::kMetaFile, *text);
+    if (filled) return filled;
+    TAVIX_LOG("session", error, "the room kept for meta.json could not take it: %s", filled.error().c_str());
+    return files::writeAtomicallyIn(fd_, package::kMetaFile, *text, seenAt);
 }
 
 }  // namespace tavix

@@ -40,7 +40,8 @@ public:
     // A record while recording: replaces meta.json in one step (it needs room for a new file). The error is a
     // technical text for the log.
     std::expected<void, std::string> writeMeta(const RecordingMeta& meta, const std::filesystem::path& seenAt);
-    // The record at the stop, into the kept room (then there is no room kept any more); without one, as writeMeta.
+    // The record at the stop, into the kept room (then there is no room kept any more); without one, or when the
+    // room cannot take it, as writeMeta.
     std::expected<void, std::string> writeFinalMeta(const RecordingMeta& meta, const std::filesystem::path& seenAt);
 
 private:
