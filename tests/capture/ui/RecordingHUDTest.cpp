@@ -55,6 +55,15 @@ protected:
         ASSERT_TRUE(processEventsUntil([&] { return panelView().isExposed(); }, 10000));
         processEventsFor(150);
     }
+    // Records the whole display (with system audio and the microphone when `sound`), the panel shown.
+    void recordWithPanel(bool sound) {
+        testing::X11HelperClient helper(std::getenv("DISPLAY"));
+        rig_.session->start(std::nullopt, false, rig_.shortcuts.get(), sound, sound, CameraMode::zoom,
+                            CaptureScope::display(helper.firstOutput()), false, std::nullopt);
+        ASSERT_TRUE(processEventsUntil([&] { return rig_.session->state().kind() != Case::preparing; }, 60000));
+        ASSERT_EQ(rig_.session->state().kind(), Case::recording) << rig_.session->state().debugText();
+        ASSERT_NO_FATAL_FAILURE(showPanel());
+    }
     void screenshot(QWindow* window, const char* name) {
         static_cast<QQuickWindow*>(window)->grabWindow().save(testing::screenshotPath("capture", name));
     }
@@ -182,12 +191,7 @@ TEST_F(RecordingHUDTest, ThePanelsStandOnTheMonitorOfTavixsWindow) {
 TEST_F(RecordingHUDTest, ThePanelTellsOfSoundThatEndedWhileRecording) {
     auto server = testing::PrivateAudioServer::start();
     ASSERT_TRUE(server) << server.error();
-    testing::X11HelperClient helper(std::getenv("DISPLAY"));
-    rig_.session->start(std::nullopt, false, rig_.shortcuts.get(), true, true, CameraMode::zoom,
-                        CaptureScope::display(helper.firstOutput()), false, std::nullopt);
-    ASSERT_TRUE(processEventsUntil([&] { return rig_.session->state().kind() != Case::preparing; }, 60000));
-    ASSERT_EQ(rig_.session->state().kind(), Case::recording) << rig_.session->state().debugText();
-    ASSERT_NO_FATAL_FAILURE(showPanel());
+    ASSERT_NO_FATAL_FAILURE(recordWithPanel(true));
     RecordingPanelModel& model = *RecordingHUD::shared().panelModel();
     EXPECT_TRUE(model.noticeText().isEmpty());
     EXPECT_FALSE(panelItem("noticeText")->isVisible());
@@ -217,12 +221,7 @@ TEST_F(RecordingHUDTest, ThePanelTellsOfSoundThatEndedWhileRecording) {
 // The package folder moved while recording: the panel says so at once, in a word beside the chips and whole where
 // there is room (screenshots), and the recording goes on into the folder where it is now.
 TEST_F(RecordingHUDTest, ThePanelTellsOfAPackageMovedWhileRecording) {
-    testing::X11HelperClient helper(std::getenv("DISPLAY"));
-    rig_.session->start(std::nullopt, false, rig_.shortcuts.get(), false, false, CameraMode::zoom,
-                        CaptureScope::display(helper.firstOutput()), false, std::nullopt);
-    ASSERT_TRUE(processEventsUntil([&] { return rig_.session->state().kind() != Case::preparing; }, 60000));
-    ASSERT_EQ(rig_.session->state().kind(), Case::recording) << rig_.session->state().debugText();
-    ASSERT_NO_FATAL_FAILURE(showPanel());
+    ASSERT_NO_FATAL_FAILURE(recordWithPanel(false));
     RecordingPanelModel& model = *RecordingHUD::shared().panelModel();
     const std::filesystem::path madeAt = *rig_.session->packageURL();
     const std::filesystem::path elsewhere = rig_.folder / "Elsewhere" / madeAt.filename();
