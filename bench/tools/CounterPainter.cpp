@@ -1,11 +1,12 @@
-// bench_CounterPainter DISPLAY [--rate HZ] [--quarter | --window WxH]
+// bench_CounterPainter DISPLAY [--rate HZ] [--quarter | --window WxH] [--text]
 //
 // Repaints the screen of DISPLAY (or only its top-left quarter, or a window of its own of WxH pixels
 // at the screen's top left) HZ times a second (default 120) on absolute deadlines until it is
 // terminated: moving vertical bars over the whole area, so every repaint changes every part of it,
 // and the repaint's number as a row of 16 black or white cells (bit 0 first) near the top left, which
-// bench_CountLostTicks reads back from a recording. With --window it prints "window ID" once the
-// window is mapped.
+// bench_CountLostTicks reads back from a recording. With --text, lines of glyph-like marks scroll up a
+// line each repaint instead (no counter), like a terminal printing fast: a picture that takes an encoder
+// many more bits. With --window it prints "window ID" once the window is mapped.
 #include <xcb/xcb.h>
 
 #include <algorithm>
@@ -33,6 +34,24 @@ void fill(xcb_connection_t* c, xcb_window_t window, xcb_gcontext_t gc, uint32_t 
     xcb_poly_fill_rectangle(c, window, gc, uint32_t(rectangles.size()), rectangles.data());
 }
 
+// A terminal's worth of text scrolled up to line n: each glyph a mark of its own size in a 9x16 cell.
+void paintText(xcb_connection_t* c, xcb_window_t root, xcb_gcontext_t gc, int width, int height, uint32_t n) {
+    constexpr int kCellWidth = 9, kCellHeight = 16;
+    fill(c, root, gc, 0x101010, {{0, 0, uint16_t(width), uint16_t(height)}});
+    std::vector<xcb_rectangle_t> glyphs;
+    for (int row = 0; row * kCellHeight < height; ++row) {
+        const uint32_t line = n + uint32_t(row);
+        const uint32_t length = (line * 2654435761u >> 7) % uint32_t(width / kCellWidth);
+        for (uint32_t col = 0; col < length; ++col) {
+            const uint32_t h = (line * 73856093u) ^ (col * 19349663u) ^ 0x9e3779b9u;
+            if (h % 7 == 0) continue;  // a space
+            glyphs.push_back({int16_t(col * kCellWidth + 1 + h % 2), int16_t(row * kCellHeight + 3 + (h >> 3) % 4),
+                              uint16_t(4 + (h >> 5) % 4), uint16_t(7 + (h >> 8) % 5)});
+        }
+    }
+    fill(c, root, gc, 0xc8c8c8, glyphs);
+}
+
 void paint(xcb_connection_t* c, xcb_window_t root, xcb_gcontext_t gc, int width, int height, uint32_t n) {
     // Bars and the gaps between them, each pixel drawn once: the server's time goes to the recorder.
     std::vector<xcb_rectangle_t> bars, gaps;
@@ -57,15 +76,17 @@ void paint(xcb_connection_t* c, xcb_window_t root, xcb_gcontext_t gc, int width,
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: bench_CounterPainter DISPLAY [--rate HZ] [--quarter]\n");
+        std::fprintf(stderr, "usage: bench_CounterPainter DISPLAY [--rate HZ] [--quarter | --window WxH] [--text]\n");
         return 2;
     }
     double rate = 120;
     bool quarter = false;
+    bool text = false;
     int windowWidth = 0, windowHeight = 0;
     for (int i = 2; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--rate") && i + 1 < argc) rate = std::atof(argv[++i]);
         if (!std::strcmp(argv[i], "--quarter")) quarter = true;
+        if (!std::strcmp(argv[i], "--text")) text = true;
         if (!std::strcmp(argv[i], "--window") && i + 1 < argc &&
             std::sscanf(argv[++i], "%dx%d", &windowWidth, &windowHeight) != 2)
             windowWidth = windowHeight = 0;
@@ -99,7 +120,7 @@ int main(int argc, char** argv) {
     timespec due{};
     clock_gettime(CLOCK_MONOTONIC, &due);
     for (uint32_t n = 0; !stopRequested; ++n) {
-        paint(c, target, gc, width, height, n);
+        (text ? paintText : paint)(c, target, gc, width, height, n);
         // Wait until the server has drawn it, so repaints never queue up behind a busy server.
         std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
         if (xcb_connection_has_error(c)) return 1;

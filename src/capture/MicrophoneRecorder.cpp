@@ -56,6 +56,7 @@ struct MicrophoneRecorder::State {
 
 MicrophoneRecorder::MicrophoneRecorder(double movieFragmentInterval)
     : movieFragmentInterval_(movieFragmentInterval),
+      unwritten_(std::make_shared<media::UnwrittenBytes>()),
       state_(std::make_unique<State>()),
       queue_(std::make_unique<SerialQueue>("tavix.mic")) {}
 
@@ -88,6 +89,7 @@ std::expected<void, MicrophoneRecorder::MicError> MicrophoneRecorder::start(cons
     if (!made) return std::unexpected(MicError::writerSetupFailed(made.error().message));
     std::shared_ptr<media::CaptureWriter> writer = std::move(*made);
     writer->setMovieFragmentInterval(movieFragmentInterval_);
+    writer->countUnwrittenBytesIn(unwritten_);
     auto input = writer->addAudioInput(media::CaptureAudioSettings{{kSampleRate, kChannels, kBitRate}});
     if (!input) {
         TAVIX_LOG("mic", error, "audio input refused: %s", input.error().message.c_str());
@@ -188,5 +190,7 @@ int64_t MicrophoneRecorder::sampleCount() const {
     queue_->sync([&] { value = state_->sampleCount; });
     return value;
 }
+
+int64_t MicrophoneRecorder::unwrittenBytes() const { return unwritten_->bytes(); }
 
 }  // namespace tavix

@@ -27,6 +27,7 @@ namespace tavix {
 namespace media {
 class CaptureWriter;
 class CaptureAudioInput;
+class UnwrittenBytes;
 }  // namespace media
 class SerialQueue;
 
@@ -81,6 +82,9 @@ public:
     std::optional<std::string> failure() const;
     // Blocks of sound appended in the last recording.
     int64_t sampleCount() const;
+    // Any thread: the bytes of sound mic.m4a's writer holds and has not written yet (its movie fragment so
+    // far), which the file still needs room for; 0 when nothing is recorded.
+    int64_t unwrittenBytes() const;
 
 private:
     struct State;
@@ -89,6 +93,9 @@ private:
     void fail(const std::string& failure, bool writer);
 
     const double movieFragmentInterval_;
+    // What every writer the recorder makes holds for its file.
+    const std::shared_ptr<media::UnwrittenBytes> unwritten_;
+
     std::unique_ptr<audio::RecordStream> session_;  // the caller's thread
     std::unique_ptr<State> state_;                  // the queue's
     std::unique_ptr<SerialQueue> queue_;            // last: stopped first, running what was posted before

@@ -14,6 +14,7 @@ RecordingPanelModel::RecordingPanelModel(RecordingSession& session, ShortcutSett
     connect(session_, &RecordingSession::elapsedChanged, this, &RecordingPanelModel::changed);
     connect(session_, &RecordingSession::isZoomedInChanged, this, &RecordingPanelModel::changed);
     connect(session_, &RecordingSession::endedSideStreamsChanged, this, &RecordingPanelModel::changed);
+    connect(session_, &RecordingSession::packageTroubleChanged, this, &RecordingPanelModel::changed);
     connect(session_, &RecordingSession::lastMarkChanged, this, [this] { takeMark(session_->lastMark()); });
     if (shortcuts_) {
         connect(shortcuts_, &ShortcutSettings::zoomInChanged, this, &RecordingPanelModel::changed);
@@ -29,7 +30,9 @@ std::string RecordingPanelModel::elapsedText(double seconds) {
     return text;
 }
 
-std::string RecordingPanelModel::noticeText(const std::vector<EndedSideStream>& ended, bool besideChips) {
+std::string RecordingPanelModel::noticeText(const std::optional<PackageTrouble>& trouble,
+                                            const std::vector<EndedSideStream>& ended, bool besideChips) {
+    if (trouble) return trouble->panelText(besideChips);
     if (ended.empty()) return {};
     if (besideChips) return "⚠ 素材中断";
     std::string streams;
@@ -39,7 +42,7 @@ std::string RecordingPanelModel::noticeText(const std::vector<EndedSideStream>& 
 
 QString RecordingPanelModel::noticeText() const {
     if (!session_) return {};
-    return QString::fromStdString(noticeText(session_->endedSideStreams(), showsChips()));
+    return QString::fromStdString(noticeText(session_->packageTrouble(), session_->endedSideStreams(), showsChips()));
 }
 
 QString RecordingPanelModel::timeText() const {

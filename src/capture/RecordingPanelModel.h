@@ -1,13 +1,14 @@
 // What the recording panel shows, decided here so the panel's QML only lays it out: the elapsed time, the
 // two mark chips (shown with manual marks on; the active one is the mark that makes sense next, the lit
-// one flashes after each new mark), the notice of side streams that ended while recording and the stop
-// action.
+// one flashes after each new mark), the notice of what befell the package (its disk, its folder) or of side
+// streams that ended while recording, and the stop action.
 //
 // Thread: main thread. Follows the session and the shortcut settings through their signals; both (and the
 // key layout) are the caller's and must outlive the model. Notifies `changed` for every shown value.
 #pragma once
 
 #include "capture/MarkFlashState.h"
+#include "capture/PackageTrouble.h"
 #include "capture/RecordingMetaCompletion.h"
 #include "capture/RecordingSessionState.h"
 #include "model/RecordedEvent.h"
@@ -51,10 +52,13 @@ public:
 
     // "%02d:%02d" of whole seconds; the minutes do not wrap into hours (3725 s read "62:05").
     static std::string elapsedText(double seconds);
-    // The panel's word on side streams that ended while recording (meta.json and the recording page name them
-    // and why at the stop): the streams, as "⚠ 系统声音、麦克风已中断"; beside the chips, where there is room
-    // for little, "⚠ 素材中断"; nothing when none ended.
-    static std::string noticeText(const std::vector<EndedSideStream>& ended, bool besideChips);
+    // The panel's notice: what befell the package first (PackageTrouble::panelText: the disk running out of
+    // room, the folder moved or gone; the recording page says it whole), else its word on side streams that ended
+    // while recording (meta.json and the recording page name them and why at the stop): the streams, as
+    // "⚠ 系统声音、麦克风已中断"; beside the chips, where there is room for little, "⚠ 素材中断"; nothing when
+    // neither happened.
+    static std::string noticeText(const std::optional<PackageTrouble>& trouble,
+                                  const std::vector<EndedSideStream>& ended, bool besideChips);
 
     QString timeText() const;
     bool showsChips() const;

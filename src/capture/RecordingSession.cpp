@@ -1,13 +1,12 @@
 #include "capture/RecordingSession.h"
 
 #include "base/concurrency/HostClock.h"
-#include "base/files/AtomicWrite.h"
 #include "base/files/FolderLock.h"
-#include "base/json/JsonWrite.h"
 #include "base/log/Log.h"
 #include "capture/CaptureGeometry.h"
 #include "capture/LostRecording.h"
 #include "capture/PackageFolder.h"
+#include "capture/PackageWhereabouts.h"
 #include "capture/RecordingMetaCompletion.h"
 #include "capture/RegionRefusal.h"
 #include "model/RecordingMetaJson.h"
@@ -55,15 +54,6 @@ std::optional<ChosenDisplay> chooseDisplay(const CaptureScope& scope, std::optio
     if (auto byID = screenForDisplayID(all, id)) return ChosenDisplay{*byID, id};
     if (!all.empty()) return ChosenDisplay{all.front(), id};
     return std::nullopt;
-}
-
-// Replaces the package's meta.json in one step; the error is a technical text for the log.
-std::expected<void, std::string> writeMetaFile(const std::filesystem::path& package, const RecordingMeta& meta) {
-    try {
-        return files::writeAtomically(package / package::kMetaFile, recordingMetaFileText(meta));
-    } catch (const json::EncodeError& error) {
-        return std::unexpected(std::string(error.what()));
-    }
 }
 
 }  // namespace
@@ -167,6 +157,7 @@ void RecordingSession::start(std::optional<uint32_t> displayID, bool keyboard, c
     assign(micWarning_, {}, &RecordingSession::micWarningChanged);
     assign(cameraWarning_, {}, &RecordingSession::cameraWarningChanged);
     assign(endedSideStreams_, {}, &RecordingSession::endedSideStreamsChanged);
+    assign(packageTrouble_, {}, &RecordingSession::packageTroubleChanged);
     assign(markerCount_, int64_t(0), &RecordingSession::markerCountChanged);
     assign(zoomInCount_, int64_t(0), &RecordingSession::zoomInCountChanged);
     assign(zoomOutCount_, int64_t(0), &RecordingSession::zoomOutCountChanged);
@@ -212,6 +203,13 @@ void RecordingSession::beginStart(std::shared_ptr<StartRequest> request) {
     if (!folder) return startCleanUp(request, folder.error());
     request->createdFolder = *folder;
     assign(packageURL_, std::optional(*folder), &RecordingSession::packageURLChanged);
+    // Held open from here on: meta.json reaches the folder wherever it is moved, with its room kept.
+    auto opened = OpenPackageFolder::open(*folder);
+    if (!opened) {
+        TAVIX_LOG("session", error, "cannot hold the package open: %s", opened.error().c_str());
+        return startCleanUp(request, "无法打开录制包 " + folder->string());
+    }
+    packageFolder_ = std::move(*opened);
 
     EventRecorder* events = &events_;
     firstFramePTS_.reset();
@@ -315,6 +313,7 @@ void RecordingSession::continueAfterCamera(std::shared_ptr<StartRequest> request
     assign(startedAt_, std::optional(std::chrono::system_clock::now()), &RecordingSession::startedAtChanged);
     setState(State::recording());
     writeProvisionalMeta();
+    watchPackage();
     ticker_.start();
     emit tickerChanged();
     TAVIX_LOG("session", info, "session started at %s", request->createdFolder->filename().c_str());
@@ -336,6 +335,7 @@ void RecordingSession::startCleanUp(std::shared_ptr<StartRequest> request, const
                 std::filesystem::remove_all(*request->createdFolder, ignored);
                 assign(packageURL_, {}, &RecordingSession::packageURLChanged);
             }
+            packageFolder_.reset();
             packageLock_.reset();
             setState(State::failed(error));
             TAVIX_LOG("session", error, "session start failed: %s", error.c_str());
@@ -348,6 +348,7 @@ void RecordingSession::stop() {
     clock_.markStopRequested();
     const double endPTS = hostNow();
     engine_.endAt(endPTS);  // the microphone and the camera stop first
+    watch_.stop();
     setState(State::finishing());
     if (ticker_.isActive()) {
         ticker_.stop();
@@ -366,7 +367,8 @@ void RecordingSession::stop() {
 
 void RecordingSession::finishRecording(const ScreenCaptureEngine::Report& report) {
     setLastCaptureReport(report);
-    if (!packageURL_ || !meta_) {
+    if (!packageURL_ || !meta_ || !packageFolder_) {
+        packageFolder_.reset();
         packageLock_.reset();
         setState(State::failed("录制包丢失"));
         return;
@@ -385,21 +387,35 @@ void RecordingSession::finishRecording(const ScreenCaptureEngine::Report& report
         TAVIX_LOG("session", error, "side stream failures: %s", completed.sideStreamFailures->c_str());
     }
 
+    // The folder may have been moved on its disk while it was recorded: the recording is finished where it is now.
+    const PackageWhereabouts where = locatePackage(packageFolder_->descriptor(), *packageURL_);
+    if (where.kind == PackageWhereabouts::Kind::moved) {
+        TAVIX_LOG("session", notice, "the package was moved while recording: %s -> %s", packageURL_->c_str(),
+                  where.path.c_str());
+        if (!where.path.empty()) assign(packageURL_, std::optional(where.path), &RecordingSession::packageURLChanged);
+    }
     // Nothing to index when the package went away while it was recorded: say the recording is lost.
-    if (const std::optional<std::string> lost = lostRecordingReason(*packageURL_)) {
+    if (const std::optional<std::string> lost = lostRecordingReason(packageFolder_->descriptor(), where)) {
+        packageFolder_.reset();
         packageLock_.reset();
         TAVIX_LOG("session", error, "recording lost: %s", lost->c_str());
         setState(State::failed(*lost));
         return;
     }
-    const std::expected<void, std::string> written = writeMetaFile(*packageURL_, completed.meta);
+    const std::expected<void, std::string> written = packageFolder_->writeFinalMeta(completed.meta, *packageURL_);
     // Nothing records into the package any more; let go before the state change, whose listeners open it.
+    packageFolder_.reset();
     packageLock_.reset();
     if (!written) {
         TAVIX_LOG("session", error, "写 meta.json 失败：%s", written.error().c_str());
         setState(State::failed("录制素材已保存，但索引文件写入失败，这段录制打不开：" + written.error()));
         return;
     }
+    // Moved while recording: seen by the watch, or only now.
+    if (where.kind == PackageWhereabouts::Kind::moved ||
+        (packageTrouble_ && packageTrouble_->kind == PackageTrouble::Kind::moved))
+        assign(packageTrouble_, std::optional(PackageTrouble::finishedAfterMove(where.path)),
+               &RecordingSession::packageTroubleChanged);
     if (report.droppedFrames >= 1) TAVIX_LOG("session", error, "本次录制丢帧 %ld", long(report.droppedFrames));
     setState(State::finished(*packageURL_));
     TAVIX_LOG("session", info, "session finished duration=%f events=%ld", duration.value_or(0),
@@ -407,11 +423,56 @@ void RecordingSession::finishRecording(const ScreenCaptureEngine::Report& report
 }
 
 void RecordingSession::writeProvisionalMeta() {
-    if (state_.kind() != State::Case::recording || !packageURL_ || !meta_) return;
+    if (state_.kind() != State::Case::recording || !packageURL_ || !meta_ || !packageFolder_) return;
     const std::expected<void, std::string> written =
-        writeMetaFile(*packageURL_, provisionalRecordingMeta(*meta_, firstFramePTS_, sideStreamTimes_));
-    // The recording goes on: the stop writes the file again.
+        packageFolder_->writeMeta(provisionalRecordingMeta(*meta_, firstFramePTS_, sideStreamTimes_), *packageURL_);
+    // The recording goes on: the stop writes the file again, into the room kept for it.
     if (!written) TAVIX_LOG("session", error, "写 meta.json 失败：%s", written.error().c_str());
+}
+
+void RecordingSession::watchPackage() {
+    if (!packageFolder_ || !packageURL_ || !meta_) return;
+    // The streams' nominal rates; the sound tracks' few kilobytes a second are within the margin's floor.
+    const int64_t bitsPerSecond = captureBitRate(kBppCoefficient, meta_->captureWidth, meta_->captureHeight, kFps) +
+                                  (meta_->hasCamera ? CameraRecorder::kBitRate : 0);
+    // Heard on the main thread, where a watch of a recording that has since stopped is no longer heard.
+    const auto onMain = [this](std::function<void()> note) {
+        QMetaObject::invokeMethod(this, std::move(note), Qt::QueuedConnection);
+    };
+    PackageWatch::Callbacks callbacks;
+    callbacks.unwrittenBytes = [this] { return engine_.unwrittenBytes() + mic_.unwrittenBytes(); };
+    callbacks.roomRunningOut = [this, onMain](int64_t available) {
+        onMain([this, available] { noteRoomRunningOut(available); });
+    };
+    callbacks.moved = [this, onMain](const std::filesystem::path& now) {
+        onMain([this, now] { notePackageMoved(now); });
+    };
+    callbacks.gone = [this, onMain] { onMain([this] { notePackageGone(); }); };
+    watch_.start(packageFolder_->descriptor(), *packageURL_, PackageWatch::marginBytes(bitsPerSecond),
+                 std::move(callbacks));
+}
+
+void RecordingSession::noteRoomRunningOut(int64_t availableBytes) {
+    if (state_.kind() != State::Case::recording) return;
+    const PackageTrouble trouble = PackageTrouble::roomRunningOut(availableBytes);
+    if (!packageTrouble_ || packageTrouble_->kind == PackageTrouble::Kind::moved)
+        assign(packageTrouble_, std::optional(trouble), &RecordingSession::packageTroubleChanged);
+    handleInterruption(trouble.text);
+}
+
+void RecordingSession::notePackageMoved(const std::filesystem::path& now) {
+    if (state_.kind() != State::Case::recording) return;
+    if (!now.empty()) assign(packageURL_, std::optional(now), &RecordingSession::packageURLChanged);
+    TAVIX_LOG("session", notice, "the package was moved while recording: now %s", now.c_str());
+    if (!packageTrouble_ || packageTrouble_->kind == PackageTrouble::Kind::moved)
+        assign(packageTrouble_, std::optional(PackageTrouble::moved(now)), &RecordingSession::packageTroubleChanged);
+}
+
+void RecordingSession::notePackageGone() {
+    if (state_.kind() != State::Case::recording) return;
+    TAVIX_LOG("session", error, "the package folder is gone while recording: %s",
+              packageURL_ ? packageURL_->c_str() : "?");
+    assign(packageTrouble_, std::optional(PackageTrouble::gone()), &RecordingSession::packageTroubleChanged);
 }
 
 void RecordingSession::noteFirstFrame(double pts) {

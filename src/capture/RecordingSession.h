@@ -1,8 +1,10 @@
 // The state machine of one recording at a time: makes the recording package, starts and stops the five
 // recorders in a fixed order (screen, events, microphone, camera, mark hot keys), keeps the live
 // figures the recording page and panel show (elapsed time, click and mark counts, the last mark,
-// warnings) and at the end completes and writes the package's meta.json. One session serves every
-// recording of the process.
+// warnings) and at the end completes and writes the package's meta.json. It holds the package folder open
+// while it records (OpenPackageFolder): meta.json lands where the folder is, also when the user moved it, in
+// room kept for it from the start; and it watches the folder's disk (PackageWatch), stopping the recording while
+// what it recorded still fits. One session serves every recording of the process.
 //
 // Thread: main thread for everything (the recorders' callbacks come back to it by queued calls).
 // start and stop return at once; their blocking work (starting and stopping the screen capture, the
@@ -18,6 +20,9 @@
 #include "capture/EventRecorder.h"
 #include "capture/HotKeyManager.h"
 #include "capture/MicrophoneRecorder.h"
+#include "capture/OpenPackageFolder.h"
+#include "capture/PackageTrouble.h"
+#include "capture/PackageWatch.h"
 #include "capture/RecordingClock.h"
 #include "capture/RecordingMetaCompletion.h"
 #include "capture/RecordingSessionState.h"
@@ -83,7 +88,9 @@ public:
                bool systemAudio, CameraMode cameraMode, const CaptureScope& scope, bool camera,
                std::optional<camera::CameraDevice> cameraDevice);
     // Stops a recording when the state is recording (else nothing changes): finishing, then finished
-    // with the package, or failed when meta.json cannot be written.
+    // with the package (where its folder is now: it may have been moved while recording), or failed when the
+    // folder is gone or meta.json cannot be written. A recording also stops by itself when its disk runs out of
+    // room (PackageWatch), early enough for what it recorded to fit.
     void stop();
     bool canRestart() const;
 
@@ -102,10 +109,13 @@ public:
     // The side streams (system audio, microphone, camera) that ended while the recording goes on, as they
     // end, for the recording panel; meta.json and cameraWarning name them at the stop. Cleared by start.
     const std::vector<EndedSideStream>& endedSideStreams() const { return endedSideStreams_; }
+    // What befell the package while recording (its disk ran out of room, its folder was moved or is gone), as
+    // it happens; after a move, where the recording was saved. Cleared by start.
+    const std::optional<PackageTrouble>& packageTrouble() const { return packageTrouble_; }
     bool hasTicker() const { return ticker_.isActive(); }
     // Wall-clock time at which the recording state was entered.
     const std::optional<std::chrono::system_clock::time_point>& startedAt() const { return startedAt_; }
-    // The package of the current or last recording.
+    // The package of the current or last recording; where its folder is now when it was moved while recording.
     const std::optional<std::filesystem::path>& packageURL() const { return packageURL_; }
     // The metadata made at start; the written meta.json holds the completed record.
     const std::optional<RecordingMeta>& meta() const { return meta_; }
@@ -133,6 +143,7 @@ signals:
     void micWarningChanged();
     void cameraWarningChanged();
     void endedSideStreamsChanged();
+    void packageTroubleChanged();
     void tickerChanged();
     void startedAtChanged();
     void packageURLChanged();
@@ -157,6 +168,12 @@ private:
     // meta.json while recording: what is known so far, marked interrupted, so that a recording whose
     // process dies can still be opened. Replaced by the complete record when the recording finishes.
     void writeProvisionalMeta();
+    // Starts watching the package's disk and folder for the recording that has just started.
+    void watchPackage();
+    // What the watch tells, heard on the main thread while recording.
+    void noteRoomRunningOut(int64_t availableBytes);
+    void notePackageMoved(const std::filesystem::path& now);
+    void notePackageGone();
     // The capture's first complete frame (host seconds), heard on the main thread.
     void noteFirstFrame(double pts);
     // A side stream's first time (host seconds), heard on the main thread: meta.json gains it at once.
@@ -193,6 +210,7 @@ private:
     std::optional<std::string> micWarning_;
     std::optional<std::string> cameraWarning_;
     std::vector<EndedSideStream> endedSideStreams_;
+    std::optional<PackageTrouble> packageTrouble_;
     ScreenCaptureEngine engine_;
     EventRecorder events_;
     HotKeyManager hotkeys_;
@@ -207,6 +225,9 @@ private:
     std::optional<RecordingMeta> meta_;
     // Held on the package folder from its creation until its meta.json is complete (or it is removed).
     std::optional<files::FolderLock> packageLock_;
+    // The package folder, open from its creation until its meta.json is complete, with room for that kept.
+    std::optional<OpenPackageFolder> packageFolder_;
+    PackageWatch watch_;  // after the recorders it asks: stopped before they go
 
     SerialQueue worker_{"tavix.session"};  // last: its tasks finish before the recorders go
 };

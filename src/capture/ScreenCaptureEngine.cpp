@@ -116,6 +116,7 @@ ScreenCaptureEngine::ScreenCaptureEngine() : ScreenCaptureEngine(Setup{}) {}
 
 ScreenCaptureEngine::ScreenCaptureEngine(Setup setup)
     : setup_(std::move(setup)),
+      unwritten_(std::make_shared<media::UnwrittenBytes>()),
       state_(std::make_unique<State>()),
       queue_(std::make_unique<SerialQueue>("tavix.capture")) {}
 
@@ -187,6 +188,7 @@ std::expected<void, ScreenCaptureEngine::CaptureError> ScreenCaptureEngine::setu
     if (!made) return std::unexpected(CaptureError::writerSetupFailed(made.error().message));
     std::shared_ptr<media::CaptureWriter> writer = std::move(*made);
     writer->setMovieFragmentInterval(setup_.movieFragmentInterval);
+    writer->countUnwrittenBytesIn(unwritten_);
     // Cut here, where picture and sound up to the cut are known to be handed over, not by the first
     // packet of either after the interval.
     writer->cutFragmentsOnRequest();
@@ -427,6 +429,8 @@ void ScreenCaptureEngine::handleStreamStop(const std::string& description) {
 }
 
 void ScreenCaptureEngine::endAt(double endPTS) { endPTS_ = endPTS; }
+
+int64_t ScreenCaptureEngine::unwrittenBytes() const { return unwritten_->bytes(); }
 
 ScreenCaptureEngine::Report ScreenCaptureEngine::stop(std::optional<double> endPTS) {
     endPTS_ = endPTS.value_or(hostNow());

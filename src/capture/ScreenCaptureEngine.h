@@ -45,6 +45,7 @@ namespace media {
 class CaptureWriter;
 class CaptureVideoInput;
 class CaptureAudioInput;
+class UnwrittenBytes;
 }  // namespace media
 namespace x11 {
 class ScreenGrabber;
@@ -145,6 +146,9 @@ public:
     double scaleFactor() const { return scaleFactor_; }
     // Whether screen.mov has a system-audio track.
     bool hasSystemAudioTrack() const { return hasSystemAudioTrack_; }
+    // Any thread: the bytes of the recording that screen.mov's writer holds and has not written yet (its
+    // movie fragment so far), which the file still needs room for; 0 when nothing is recorded.
+    int64_t unwrittenBytes() const;
 
 private:
     struct State;
@@ -181,6 +185,8 @@ private:
     int64_t pixelHeight_ = 0;
     double scaleFactor_ = 2.0;  // until the first start
     bool hasSystemAudioTrack_ = false;
+    // What every writer the engine makes holds for its file.
+    const std::shared_ptr<media::UnwrittenBytes> unwritten_;
     // Set by endAt and stop, read on the queue.
     std::atomic<double> endPTS_{std::numeric_limits<double>::infinity()};
     std::unique_ptr<State> state_;        // the queue's

@@ -19,21 +19,42 @@ TEST(RecordingPanelTextTest, ElapsedSecondsReadAsMinutesAndSeconds) {
     for (const auto& [seconds, text] : cases) EXPECT_EQ(RecordingPanelModel::elapsedText(seconds), text) << seconds;
 }
 
-TEST(RecordingPanelTextTest, SideStreamsThatEndedAreNamedWhereThereIsRoom) {
+// The package's trouble comes before ended side streams: its disk or folder decides whether anything is kept.
+TEST(RecordingPanelTextTest, ThePackagesTroubleAndSideStreamsThatEndedAreNamedWhereThereIsRoom) {
     const EndedSideStream sound{kSystemAudioStream, "断开了"}, microphone{kMicrophoneStream, "断开了"};
+    const PackageTrouble full = PackageTrouble::roomRunningOut(300 << 10), moved = PackageTrouble::moved("/elsewhere"),
+                         gone = PackageTrouble::gone();
     struct Case {
+        std::optional<PackageTrouble> trouble;
         std::vector<EndedSideStream> ended;
         bool besideChips;
         const char* text;
     };
     const Case cases[] = {
-        {{}, false, ""},
-        {{}, true, ""},
-        {{sound}, false, "⚠ 系统声音已中断"},
-        {{sound, microphone}, false, "⚠ 系统声音、麦克风已中断"},
-        {{sound}, true, "⚠ 素材中断"},
+        {{}, {}, false, ""},
+        {{}, {}, true, ""},
+        {{}, {sound}, false, "⚠ 系统声音已中断"},
+        {{}, {sound, microphone}, false, "⚠ 系统声音、麦克风已中断"},
+        {{}, {sound}, true, "⚠ 素材中断"},
+        {full, {}, true, "⚠ 磁盘将满"},
+        {full, {microphone}, false, "⚠ 磁盘将满，录制已停止"},
+        {moved, {}, true, "⚠ 包已移走"},
+        {moved, {sound}, false, "⚠ 录制包已移走，录制继续"},
+        {gone, {}, true, "⚠ 包已删除"},
+        {gone, {}, false, "⚠ 录制包已删除，无法保存"},
     };
-    for (const Case& c : cases) EXPECT_EQ(RecordingPanelModel::noticeText(c.ended, c.besideChips), c.text) << c.text;
+    for (const Case& c : cases)
+        EXPECT_EQ(RecordingPanelModel::noticeText(c.trouble, c.ended, c.besideChips), c.text) << c.text;
+}
+
+TEST(PackageTroubleTest, ThePageIsToldWhatHappenedAndWhereTheRecordingIs) {
+    EXPECT_EQ(PackageTrouble::roomRunningOut(3 << 20).text,
+              "磁盘空间不足：录制库所在的磁盘只剩 3.1 MB，录制已自动停止");
+    EXPECT_EQ(PackageTrouble::moved("/home/u/其它/20260101-120000.recording").text,
+              "录制包在录制途中被移到了 /home/u/其它/20260101-120000.recording，录制照常进行，结束后保存在那里");
+    EXPECT_EQ(PackageTrouble::finishedAfterMove("/home/u/其它/20260101-120000.recording").text,
+              "录制包在录制途中被移到了 /home/u/其它/20260101-120000.recording，这段录制已保存在那里");
+    EXPECT_EQ(PackageTrouble::finishedAfterMove({}).text, "录制包在录制途中被移走了，这段录制已保存在它现在的位置");
 }
 
 struct PlacementCase {

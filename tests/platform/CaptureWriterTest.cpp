@@ -3,12 +3,14 @@
 #include "platform/media/AudioReader.h"
 #include "platform/media/PlayableLength.h"
 #include "platform/media/VideoFrameReader.h"
+#include "platform/media/WholeFragments.h"
 #include "base/concurrency/HostClock.h"
 #include "support/FileSizeLimit.h"
 #include "support/MediaFixtures.h"
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -479,6 +481,130 @@ TEST(CaptureWriterTest, AKilledWriterLeavesAFileThatPlaysUpToItsLastFragment) {
         auto frame = reader->next();
         ASSERT_TRUE(frame && *frame) << i;
     }
+}
+
+// A movie as the screen capture writes it: pictures every 1/30 s with their sound, the fragments cut every
+// second on request, the last one written by finishWriting. The file's size after each cut reached the disk.
+std::vector<uintmax_t> writeFragmentedSeconds(CaptureWriter& writer, CaptureVideoInput& video, CaptureAudioInput& audio,
+                                              const std::filesystem::path& path, int seconds) {
+    std::vector<uintmax_t> fragmentEnds;
+    const std::vector<float> sound(1600 * 2, 0.1f);
+    for (int second = 0; second < seconds; ++second) {
+        for (int frame = 0; frame < 30; ++frame) {
+            const double t = second + frame / 30.0;
+            while (!audio.isReadyForMoreMediaData()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            EXPECT_TRUE(audio.append(sound.data(), 1600, kStart + t));
+            appendWhenReady(video, Picture(second * 30 + frame).view(), kStart + t);
+        }
+        if (second == seconds - 1) break;
+        const uintmax_t before = std::filesystem::file_size(path);
+        writer.cutFragment();
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (std::filesystem::file_size(path) == before && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        fragmentEnds.push_back(std::filesystem::file_size(path));
+    }
+    return fragmentEnds;
+}
+
+// What the readers make of a movie: the length the library and the editor's loader take, and how far the
+// pictures that decode reach.
+struct ReadersView {
+    double stated = 0;   // playablePictureSeconds
+    int decoded = 0;     // pictures that decode, from the first
+    double reached = 0;  // the time of the last of them, plus a picture's 1/30 s
+};
+
+ReadersView readersView(const std::filesystem::path& path) {
+    ReadersView view;
+    view.stated = playablePictureSeconds(path).value_or(0);
+    auto reader = VideoFrameReader::open(path);
+    if (!reader) return view;
+    while (true) {
+        auto frame = reader->next();
+        if (!frame || !*frame) break;
+        ++view.decoded;
+    }
+    const auto packets = testing::probeVideoPackets(path);
+    if (view.decoded > 0 && size_t(view.decoded) <= packets.size())
+        view.reached = packets[size_t(view.decoded) - 1].ptsSeconds + 1 / 30.0;
+    return view;
+}
+
+// A movie whose writer stopped part-way through a fragment, or through the closing index, at each moment: cut back
+// to its whole fragments, every reader agrees on its length and every picture of it decodes.
+TEST(WholeFragmentsTest, AMovieTornAtAnyMomentIsCutBackToWhatEveryReaderPlays) {
+    ScratchFolder folder;
+    const auto whole = folder / "whole.mov";
+    auto [writer, video, audio] = startMovieWriter(whole, true);
+    ASSERT_TRUE(writer && video && audio);
+    const std::vector<uintmax_t> ends = writeFragmentedSeconds(*writer, *video, *audio, whole, 3);
+    ASSERT_EQ(ends.size(), 2u);
+    ASSERT_TRUE(writer->finishWriting());
+    const uintmax_t size = std::filesystem::file_size(whole);
+    ASSERT_GT(size, ends[1] + 1000);
+
+    struct Tear {
+        const char* moment;
+        uintmax_t at;
+        double keptSeconds;  // what plays afterwards
+    };
+    const Tear tears[] = {
+        {"in the last fragment's box header", ends[1] + 4, 2},
+        {"in the last fragment's index", ends[1] + 200, 2},
+        {"in the last fragment's pictures", (ends[1] + size) / 2, 2},
+        {"in the first fragment, which the movie's header indexes", ends[0] - 100, 0},
+        {"in the closing index after the last fragment", size - 8, 3},
+        {"nowhere", size, 3},
+    };
+    for (const Tear& tear : tears) {
+        SCOPED_TRACE(tear.moment);
+        const auto torn = folder / "torn.mov";
+        std::filesystem::copy_file(whole, torn, std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::resize_file(torn, tear.at);
+        const int fd = ::open(torn.c_str(), O_RDWR);
+        ASSERT_GE(fd, 0);
+        const auto cut = cutBackToWholeFragments(fd);
+        ::close(fd);
+        ASSERT_TRUE(cut) << cut.error();
+        const uintmax_t kept = std::filesystem::file_size(torn);
+        if (tear.keptSeconds == 0) EXPECT_LT(kept, 64u) << "the type box alone";
+        if (tear.keptSeconds == 2) EXPECT_EQ(kept, ends[1]);
+        const ReadersView view = readersView(torn);
+        EXPECT_EQ(view.decoded, int(tear.keptSeconds * 30));
+        EXPECT_NEAR(view.reached, tear.keptSeconds, 1e-3);
+        EXPECT_NEAR(view.stated, view.reached, 0.02) << "the readers agree";
+    }
+}
+
+// The disk fills while the last fragment is written at the end of the recording: the writer fails, the file is cut
+// back to its whole fragments, and the bytes it held for the file are counted until then.
+TEST(WholeFragmentsTest, AWriterThatCannotFinishLeavesItsWholeFragments) {
+    ScratchFolder folder;
+    const auto path = folder / "screen.mov";
+    auto [writer, video, audio] = startMovieWriter(path, true);
+    ASSERT_TRUE(writer && video && audio);
+    auto unwritten = std::make_shared<UnwrittenBytes>();
+    writer->countUnwrittenBytesIn(unwritten);
+    const std::vector<uintmax_t> ends = writeFragmentedSeconds(*writer, *video, *audio, path, 3);
+    ASSERT_EQ(ends.size(), 2u);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (unwritten->bytes() < 1000 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_GT(unwritten->bytes(), 1000) << "the last second, not in the file yet";
+    EXPECT_EQ(std::filesystem::file_size(path), ends[1]);
+    {
+        tavix::testing::FileSizeLimit limit(ends[1] + 300);
+        const auto finished = writer->finishWriting();
+        ASSERT_FALSE(finished);
+        EXPECT_EQ(finished.error().message, "screen.mov 超过了系统允许的文件大小，无法继续写入");
+    }
+    EXPECT_EQ(unwritten->bytes(), 0) << "nothing more will be written";
+    EXPECT_EQ(std::filesystem::file_size(path), ends[1]);
+    const ReadersView view = readersView(path);
+    EXPECT_EQ(view.decoded, 60);
+    EXPECT_NEAR(view.stated, view.reached, 0.02);
+    EXPECT_NEAR(view.stated, 2, 0.02);
 }
 
 }  // namespace

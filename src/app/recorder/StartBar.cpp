@@ -46,8 +46,10 @@ StartBar startBarFor(const StartBarInput& input) {
     if (!input.selectionReady)
         bar.hintText = input.kind == ScopeSelection::Kind::window ? QStringLiteral("先选一个窗口")
                                                                   : QStringLiteral("先框选一块区域");
-    for (const std::optional<std::string>* notice : {&input.interruptNotice, &input.micWarning, &input.cameraWarning})
-        if (*notice && !(*notice)->empty()) bar.notices.append(QString::fromStdString(**notice));
+    for (const std::optional<std::string>* notice :
+         {&input.interruptNotice, &input.packageNotice, &input.micWarning, &input.cameraWarning})
+        if (*notice && !(*notice)->empty() && !bar.notices.contains(QString::fromStdString(**notice)))
+            bar.notices.append(QString::fromStdString(**notice));
     return bar;
 }
 

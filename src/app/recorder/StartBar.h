@@ -1,8 +1,8 @@
 // What the recording page's bottom bar shows for a given moment: the status line, the start/stop button (text,
 // fill, whether it reacts, how bright it is), the readiness hint and, under the button, the session's notices
-// (why the last recording ended by itself, a microphone or camera that did not record). A plain function of the
-// session's state, the screen-recording permission and the scope selection, so every case can be checked without a
-// window. Value types; any thread.
+// (why the last recording ended by itself, what befell its package, a microphone or camera that did not record). A
+// plain function of the session's state, the screen-recording permission and the scope selection, so every case can be
+// checked without a window. Value types; any thread.
 #pragma once
 
 #include "app/state/ScopeSelection.h"
@@ -48,6 +48,8 @@ struct StartBarInput {
     CaptureScope resolvedScope;
     // The session's notices; each stays until the next start clears it.
     std::optional<std::string> interruptNotice;
+    // What befell the package (its disk, its folder moved or gone); said once when it is the interruption.
+    std::optional<std::string> packageNotice;
     std::optional<std::string> micWarning;
     std::optional<std::string> cameraWarning;
 };

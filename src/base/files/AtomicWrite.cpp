@@ -21,40 +21,46 @@ std::string failure(const char* what, const std::filesystem::path& path) {
 }  // namespace
 
 std::expected<void, std::string> writeAtomically(const std::filesystem::path& target, std::string_view bytes) {
-    const std::filesystem::path temporary =
-        target.parent_path() / ("." + target.filename().string() + ".tmp-" + newUuid());
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0) return std::unexpected(failure("cannot create", temporary));
+    const std::filesystem::path folder = target.parent_path().empty() ? "." : target.parent_path();
+    const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd < 0) return std::unexpected(failure("cannot open", folder));
+    auto written = writeAtomicallyIn(folderFd, target.filename().string(), bytes, folder);
+    ::close(folderFd);
+    return written;
+}
 
+std::expected<void, std::string> writeAtomicallyIn(int folderFd, const std::string& name, std::string_view bytes,
+                                                   const std::filesystem::path& folderForMessages) {
+    const std::string temporary = "." + name + ".tmp-" + newUuid();
+    const int fd = ::openat(folderFd, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) return std::unexpected(failure("cannot create", folderForMessages / temporary));
+
+    auto written = writeAllAndSync(fd, bytes);
+    if (::close(fd) != 0 && written) written = std::unexpected(errno);
+    if (!written) {
+        errno = written.error();
+        auto error = failure("cannot write", folderForMessages / temporary);
+        ::unlinkat(folderFd, temporary.c_str(), 0);
+        return std::unexpected(error);
+    }
+    if (::renameat(folderFd, temporary.c_str(), folderFd, name.c_str()) != 0) {
+        auto error = failure("cannot replace", folderForMessages / name);
+        ::unlinkat(folderFd, temporary.c_str(), 0);
+        return std::unexpected(error);
+    }
+    ::fsync(folderFd);
+    return {};
+}
+
+std::expected<void, int> writeAllAndSync(int fd, std::string_view bytes) {
     size_t done = 0;
     while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        const ssize_t n = ::pwrite(fd, bytes.data() + done, bytes.size() - done, off_t(done));
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            auto error = failure("cannot write", temporary);
-            ::close(fd);
-            ::unlink(temporary.c_str());
-            return std::unexpected(error);
-        }
+        if (n <= 0) return std::unexpected(n < 0 ? errno : ENOSPC);
         done += size_t(n);
     }
-    const bool synced = ::fsync(fd) == 0;
-    auto error = synced ? std::string() : failure("cannot flush", temporary);
-    if (::close(fd) != 0 && synced) error = failure("cannot flush", temporary);
-    if (!error.empty()) {
-        ::unlink(temporary.c_str());
-        return std::unexpected(error);
-    }
-    if (::rename(temporary.c_str(), target.c_str()) != 0) {
-        auto error = failure("cannot replace", target);
-        ::unlink(temporary.c_str());
-        return std::unexpected(error);
-    }
-    const std::filesystem::path folder = target.parent_path().empty() ? "." : target.parent_path();
-    if (const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dirFd >= 0) {
-        ::fsync(dirFd);
-        ::close(dirFd);
-    }
+    if (::fsync(fd) != 0) return std::unexpected(errno);
     return {};
 }
 

@@ -25,8 +25,10 @@ bool CaptureWriterShared::write(AVPacket* packet, int streamIndex, AVRational fr
         if (!cutsReached.empty() && cutsReached[size_t(streamIndex)] > cutsMade) {
             WaitingPacket later{makePacket(), streamIndex, fromTimeBase.num, fromTimeBase.den,
                                 cutsReached[size_t(streamIndex)]};
+            waitingBytes += packet->size;
             av_packet_move_ref(later.packet.get(), packet);
             waiting.push_back(std::move(later));
+            publishUnwritten();
             return true;
         }
         written = writeNow(packet, streamIndex, fromTimeBase);
@@ -37,9 +39,19 @@ bool CaptureWriterShared::write(AVPacket* packet, int streamIndex, AVRational fr
 
 std::expected<void, MediaError> CaptureWriterShared::writeNow(AVPacket* packet, int streamIndex,
                                                               AVRational fromTimeBase) {
+    const int64_t bytes = packet->size;
+    const int64_t before = muxer.bytesInFile();
     auto written = muxer.write(packet, streamIndex, fromTimeBase);
     if (!written) return std::unexpected(describeWriteFailure(written.error(), path));
+    // A file that grew wrote out what it held (a fragment the muxer cut by itself, or a file without fragments):
+    // the packet is what it holds now.
+    fragmentBytes = muxer.bytesInFile() > before ? bytes : fragmentBytes + bytes;
+    publishUnwritten();
     return {};
+}
+
+void CaptureWriterShared::publishUnwritten() {
+    if (unwritten) unwritten->set(isWriting() ? fragmentBytes + waitingBytes : 0);
 }
 
 std::expected<void, MediaError> CaptureWriterShared::writeReleased() {
@@ -49,6 +61,7 @@ std::expected<void, MediaError> CaptureWriterShared::writeReleased() {
             ++it;
             continue;
         }
+        waitingBytes -= it->packet->size;
         if (auto written = writeNow(it->packet.get(), it->streamIndex, AVRational{it->timeBaseNum, it->timeBaseDen});
             !written)
             return written;
@@ -70,6 +83,7 @@ void CaptureWriterShared::reachCut(int streamIndex) {
                 break;
             }
             ++cutsMade;
+            fragmentBytes = 0;
             done = writeReleased();
         }
     }
@@ -108,6 +122,8 @@ void CaptureWriterShared::fail(const MediaError& failure) {
     if (status == WriterStatus::failed) return;
     status = WriterStatus::failed;
     error = failure;
+    // Nothing more reaches the file.
+    if (unwritten) unwritten->set(0);
 }
 
 bool CaptureWriterShared::isWriting() const {
@@ -133,6 +149,7 @@ CaptureWriter::CaptureWriter(std::shared_ptr<CaptureWriterShared> shared) : shar
 CaptureWriter::~CaptureWriter() {
     for (InputWorker* worker : workers()) worker->cancel();
     for (InputWorker* worker : workers()) worker->join();
+    if (shared_->unwritten) shared_->unwritten->set(0);
 }
 
 std::vector<InputWorker*> CaptureWriter::workers() const {
@@ -149,6 +166,12 @@ void CaptureWriter::setMovieFragmentInterval(double seconds) {
 }
 
 void CaptureWriter::cutFragmentsOnRequest() { options_.fragmentsOnRequest = true; }
+
+void CaptureWriter::countUnwrittenBytesIn(std::shared_ptr<UnwrittenBytes> counter) {
+    std::lock_guard lock(shared_->muxMutex);
+    shared_->unwritten = std::move(counter);
+    if (shared_->unwritten) shared_->unwritten->set(0);
+}
 
 void CaptureWriter::cutFragment() {
     if (!options_.fragmentsOnRequest || status() != WriterStatus::writing) return;
@@ -179,7 +202,7 @@ bool CaptureWriter::startWriting() {
         begun = shared_->muxer.begin(options_);
     }
     if (!begun) {
-        shared_->fail(begun.error());
+        shared_->fail(describeWriteFailure(begun.error(), shared_->path));  // a disk full from the start, too
         return false;
     }
     if (options_.fragmentIntervalSeconds && options_.fragmentsOnRequest) shared_->cutOnRequest(int(workers().size()));
@@ -220,6 +243,7 @@ std::expected<void, MediaError> CaptureWriter::finishWriting() {
         if (finished) {
             std::lock_guard lock(shared_->stateMutex);
             shared_->status = WriterStatus::completed;
+            if (shared_->unwritten) shared_->unwritten->set(0);
             return {};
         }
         shared_->fail(describeWriteFailure(finished.error(), shared_->path));

@@ -11,7 +11,8 @@
 // Thread: set-up (options, inputs, startWriting) from one thread; then each input is fed from one
 // thread at a time; status, error and readiness from any thread; finishWriting once no more samples
 // come. Owns: the open file, the encoders, their threads and the queued samples. A writer dropped
-// without finishWriting stops at once and leaves the file as far as it got.
+// without finishWriting stops at once and leaves the file as far as it got. A fragmented file whose writing
+// fails, also while it is finished, is cut back to its whole fragments (Muxer).
 #pragma once
 
 #include "platform/media/Encoder.h"
@@ -19,6 +20,7 @@
 #include "platform/media/Muxer.h"
 #include "platform/media/RgbaImage.h"
 
+#include <atomic>
 #include <cstdint>
 #include <expected>
 #include <filesystem>
@@ -65,6 +67,18 @@ inline constexpr double kMinPictureGapSeconds = 0.004;
 class CaptureWriter;
 class InputWorker;
 struct CaptureWriterShared;
+
+// The bytes a recorder's writer holds that are not in its file yet: the movie fragment it gathers (written out
+// whole when it is cut) and the packets that wait for a cut. A recorder keeps one for its writers (one at a
+// time), so that the room its file still needs can be read from any thread.
+class UnwrittenBytes {
+public:
+    int64_t bytes() const { return bytes_.load(std::memory_order_relaxed); }
+    void set(int64_t bytes) { bytes_.store(bytes, std::memory_order_relaxed); }
+
+private:
+    std::atomic<int64_t> bytes_{0};
+};
 
 // The video input: pictures are converted to BT.709 YUV 4:2:0 on the appending thread, then encoded
 // (without B-frames, so the first frame is at file time 0, and without frame delay) on the input's own thread.
@@ -151,6 +165,9 @@ public:
     // picture that stands for a while is appended again there). From the thread that feeds the inputs, before
     // they are finished; nothing without cutFragmentsOnRequest.
     void cutFragment();
+    // Before startWriting: `counter` follows the bytes this writer holds for its file from now on (0 once the
+    // file is complete, or the writer failed and nothing more will be written).
+    void countUnwrittenBytesIn(std::shared_ptr<UnwrittenBytes> counter);
     // Before startWriting. The error says why the writer cannot take the input (an encoder that does
     // not open with these settings). The input belongs to the writer.
     std::expected<CaptureVideoInput*, MediaError> addVideoInput(const CaptureVideoSettings& settings);

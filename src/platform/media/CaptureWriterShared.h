@@ -56,7 +56,11 @@ struct CaptureWriterShared {
     std::vector<int64_t> cutsReached;  // by stream; empty when the muxer cuts fragments by itself
     int64_t cutsMade = 0;
     std::deque<WaitingPacket> waiting;  // in the order they came
-    mutable std::mutex stateMutex;      // guards the three below
+    // What is not in the file yet: the packets the muxer gathers for its next fragment, and those waiting.
+    std::shared_ptr<UnwrittenBytes> unwritten;
+    int64_t fragmentBytes = 0;
+    int64_t waitingBytes = 0;
+    mutable std::mutex stateMutex;  // guards the three below
     WriterStatus status = WriterStatus::unknown;
     std::optional<MediaError> error;
     std::optional<double> start;
@@ -66,6 +70,8 @@ private:
     std::expected<void, MediaError> writeNow(AVPacket* packet, int streamIndex, AVRational fromTimeBase);
     // Writes the waiting packets whose cut is made, in their order. With muxMutex held.
     std::expected<void, MediaError> writeReleased();
+    // Tells `unwritten` what is held now. With muxMutex held.
+    void publishUnwritten();
 };
 
 // An input's encoder thread, as the writer drives it.

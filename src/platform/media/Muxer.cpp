@@ -1,9 +1,11 @@
 #include "platform/media/Muxer.h"
 
 #include "platform/media/FfmpegLog.h"
+#include "platform/media/WholeFragments.h"
 
 #include "base/log/Log.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -25,8 +27,11 @@ struct Muxer::Context {
     bool interleave = true;
     // Fragmented files: the size of the file after the last successful write, all of it on disk.
     std::optional<int64_t> durableSize;
+    // The file itself, for cutting it back: the path may lead elsewhere once its folder has been moved.
+    int fileFd = -1;
 
     ~Context() {
+        if (fileFd >= 0) ::close(fileFd);
         if (!format) return;
         if (format->pb) avio_closep(&format->pb);
         avformat_free_context(format);
@@ -47,6 +52,9 @@ std::expected<Muxer, MediaError> Muxer::create(const std::filesystem::path& path
         return std::unexpected(avError("create " + path.string(), code));
     if (int code = avio_open(&context->format->pb, path.c_str(), AVIO_FLAG_WRITE); code < 0)
         return std::unexpected(avError("open " + path.string() + " for writing", code));
+    context->fileFd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    if (context->fileFd < 0)
+        TAVIX_LOG("media", error, "%s cannot be cut back if a write fails: %s", path.c_str(), std::strerror(errno));
     return Muxer(std::move(context));
 }
 
@@ -119,9 +127,10 @@ std::expected<void, MediaError> Muxer::keptOnDisk(int code, const char* what) {
     if (code < 0) {
         // A fragment cut off in the middle would spoil the whole file for readers: cut the file back
         // to the fragments that were complete. (Shortening a file works on a full disk too.)
-        if (context_->durableSize && truncate(context_->path.c_str(), *context_->durableSize) != 0)
+        if (context_->durableSize &&
+            (context_->fileFd < 0 || ::ftruncate(context_->fileFd, *context_->durableSize) != 0))
             TAVIX_LOG("media", error, "cannot cut %s back to its last fragment: %s", context_->path.c_str(),
-                      std::strerror(errno));
+                      context_->fileFd < 0 ? "not open" : std::strerror(errno));
         return std::unexpected(avError(what + context_->path.string(), code));
     }
     // The muxer keeps a fragment in memory and writes it out whole when it is cut.
@@ -144,9 +153,28 @@ std::expected<void, MediaError> Muxer::finish() {
     context_->finished = true;
     int code = av_write_trailer(context_->format);
     int closeCode = avio_closep(&context_->format->pb);
+    if (code < 0 || closeCode < 0) cutBackTornEnd();
     if (code < 0) return std::unexpected(avError("finish " + context_->path.string(), code));
     if (closeCode < 0) return std::unexpected(avError("close " + context_->path.string(), closeCode));
     return {};
+}
+
+void Muxer::cutBackTornEnd() {
+    // The trailer of a fragmented file holds its last fragment, then an index of them all: keep whatever of that
+    // is whole.
+    if (!context_->durableSize || context_->fileFd < 0) return;
+    const std::expected<int64_t, std::string> cut = cutBackToWholeFragments(context_->fileFd);
+    if (!cut)
+        TAVIX_LOG("media", error, "cannot cut %s back to its whole fragments: %s", context_->path.c_str(),
+                  cut.error().c_str());
+    else if (*cut > 0)
+        TAVIX_LOG("media", notice, "%s cut back to its whole fragments (%lld torn bytes)", context_->path.c_str(),
+                  static_cast<long long>(*cut));
+}
+
+int64_t Muxer::bytesInFile() const {
+    if (!context_->format->pb) return 0;
+    return avio_tell(context_->format->pb);
 }
 
 const AVStream* Muxer::stream(int index) const { return context_->format->streams[index]; }

@@ -1,6 +1,8 @@
 // Writes packets of one or more streams into an MP4, MOV or M4A file.
 // Thread: one thread at a time. Owns: the output format context and the open file.
 // A muxer dropped before finish() closes the file as it is (incomplete); the caller removes it.
+// A fragmented file is cut back to its whole fragments whenever a write fails, through a descriptor of its own,
+// so also after its folder was moved.
 #pragma once
 
 #include "platform/media/AvHandles.h"
@@ -62,8 +64,13 @@ public:
     std::expected<void, MediaError> cutFragment();
     // Sends the frame (nullptr: drain) to the encoder and writes every packet it gives out.
     std::expected<void, MediaError> encodeAndWrite(Encoder& encoder, const AVFrame* frame, int streamIndex);
-    // Writes the trailer (index) and closes the file; the file is complete only after this.
+    // Writes the trailer (index) and closes the file; the file is complete only after this. A fragmented file
+    // whose trailer cannot be written whole is cut back to its whole fragments.
     std::expected<void, MediaError> finish();
+
+    // How far the file reaches: the bytes written out so far (those a fragmented file gathers for its next
+    // fragment are not among them). 0 once finished.
+    int64_t bytesInFile() const;
 
     const AVStream* stream(int index) const;
 
@@ -73,6 +80,8 @@ private:
     // The outcome of a write or a cut (an FFmpeg code): a failure cuts a fragmented file back to the
     // fragments complete on disk; `what` begins the error's text, which ends with the file's path.
     std::expected<void, MediaError> keptOnDisk(int code, const char* what);
+    // After a failed finish of a fragmented file: cuts the torn end off.
+    void cutBackTornEnd();
     std::unique_ptr<Context> context_;
 };
 

@@ -174,7 +174,8 @@ TEST_F(RecordPageTest, ARecordingWhoseFolderWasDeletedIsToldAsLost) {
     ASSERT_TRUE(ui->waitUntil([&] { return shown("failureText"); }));
     EXPECT_EQ(
         ui->item("failureText")->property("text").toString().toStdString(),
-        "这段录制已丢失：录制包文件夹 " + package.string() + " 在录制途中被删除或移走了，录下的内容都没有保存下来。");
+        "这段录制已丢失：录制包文件夹 " + package.string() +
+            " 在录制途中被删除或移到了别的磁盘，录下的内容都没有保存下来（移到别的磁盘的副本只有移动之前的部分）。");
     EXPECT_TRUE(ui->item("startStopButton")->isEnabled());
     ui->screenshot("recorder", "recording-lost");
 }
@@ -201,6 +202,28 @@ TEST_F(RecordPageTest, SoundThatEndedWhileRecordingIsNamedAfterTheStop) {
     EXPECT_TRUE(shownNotice->isVisible());
     EXPECT_EQ(shownNotice->property("text").toString().toStdString(), notice);
     ui->screenshot("recorder", "sound-ended-while-recording");
+}
+
+// The package folder moved while recording: after the stop the page says where the recording was saved, in amber
+// under the button.
+TEST_F(RecordPageTest, APackageMovedWhileRecordingIsToldWhereItWasSaved) {
+    showPage();
+    pressStartStop(Case::recording);
+    ASSERT_TRUE(rig.session->packageURL());
+    const std::filesystem::path madeAt = *rig.session->packageURL();
+    const std::filesystem::path elsewhere = madeAt.parent_path().parent_path() / "Elsewhere" / madeAt.filename();
+    std::filesystem::create_directories(elsewhere.parent_path());
+    std::filesystem::rename(madeAt, elsewhere);
+    ASSERT_TRUE(ui->waitUntil([&] { return rig.session->packageTrouble().has_value(); }, 10000));
+    pressStartStop(Case::finished);
+    EXPECT_EQ(rig.session->state().package(), elsewhere);
+    ui->waitFrames();
+    QQuickItem* shownNotice = ui->item("startNotice");
+    ASSERT_TRUE(shownNotice);
+    EXPECT_TRUE(shownNotice->isVisible());
+    EXPECT_EQ(shownNotice->property("text").toString().toStdString(),
+              "录制包在录制途中被移到了 " + elsewhere.string() + "，这段录制已保存在那里");
+    ui->screenshot("recorder", "package-moved-while-recording");
 }
 
 TEST_F(RecordPageTest, EachTimeThePageComesOnScreenThePermissionsAreReadAgainOnce) {

@@ -1,6 +1,6 @@
 // The recording panel and the camera panel on a real display: where they stand, how they float, what they
-// show (screenshots of the idle panel, lit and active chips, marks off, sound that ended while recording and
-// the camera card), the stop
+// show (screenshots of the idle panel, lit and active chips, marks off, sound that ended while recording, a
+// package moved while recording and the camera card), the stop
 // button under a real click, the chip flash of two quick marks, and the windows show hides and hide brings
 // back.
 #include "capture/CameraPreviewModel.h"
@@ -54,6 +54,15 @@ protected:
         RecordingHUD::shared().show(std::nullopt, *rig_.session, rig_.shortcuts.get(), std::move(stop));
         ASSERT_TRUE(processEventsUntil([&] { return panelView().isExposed(); }, 10000));
         processEventsFor(150);
+    }
+    // Records the whole display (with system audio and the microphone when `sound`), the panel shown.
+    void recordWithPanel(bool sound) {
+        testing::X11HelperClient helper(std::getenv("DISPLAY"));
+        rig_.session->start(std::nullopt, false, rig_.shortcuts.get(), sound, sound, CameraMode::zoom,
+                            CaptureScope::display(helper.firstOutput()), false, std::nullopt);
+        ASSERT_TRUE(processEventsUntil([&] { return rig_.session->state().kind() != Case::preparing; }, 60000));
+        ASSERT_EQ(rig_.session->state().kind(), Case::recording) << rig_.session->state().debugText();
+        ASSERT_NO_FATAL_FAILURE(showPanel());
     }
     void screenshot(QWindow* window, const char* name) {
         static_cast<QQuickWindow*>(window)->grabWindow().save(testing::screenshotPath("capture", name));
@@ -182,12 +191,7 @@ TEST_F(RecordingHUDTest, ThePanelsStandOnTheMonitorOfTavixsWindow) {
 TEST_F(RecordingHUDTest, ThePanelTellsOfSoundThatEndedWhileRecording) {
     auto server = testing::PrivateAudioServer::start();
     ASSERT_TRUE(server) << server.error();
-    testing::X11HelperClient helper(std::getenv("DISPLAY"));
-    rig_.session->start(std::nullopt, false, rig_.shortcuts.get(), true, true, CameraMode::zoom,
-                        CaptureScope::display(helper.firstOutput()), false, std::nullopt);
-    ASSERT_TRUE(processEventsUntil([&] { return rig_.session->state().kind() != Case::preparing; }, 60000));
-    ASSERT_EQ(rig_.session->state().kind(), Case::recording) << rig_.session->state().debugText();
-    ASSERT_NO_FATAL_FAILURE(showPanel());
+    ASSERT_NO_FATAL_FAILURE(recordWithPanel(true));
     RecordingPanelModel& model = *RecordingHUD::shared().panelModel();
     EXPECT_TRUE(model.noticeText().isEmpty());
     EXPECT_FALSE(panelItem("noticeText")->isVisible());
@@ -212,6 +216,34 @@ TEST_F(RecordingHUDTest, ThePanelTellsOfSoundThatEndedWhileRecording) {
     rig_.session->stop();
     ASSERT_TRUE(processEventsUntil([&] { return rig_.session->state().kind() != Case::finishing; }, 60000));
     EXPECT_EQ(rig_.session->state().kind(), Case::finished) << rig_.session->state().debugText();
+}
+
+// The package folder moved while recording: the panel says so at once, in a word beside the chips and whole where
+// there is room (screenshots), and the recording goes on into the folder where it is now.
+TEST_F(RecordingHUDTest, ThePanelTellsOfAPackageMovedWhileRecording) {
+    ASSERT_NO_FATAL_FAILURE(recordWithPanel(false));
+    RecordingPanelModel& model = *RecordingHUD::shared().panelModel();
+    const std::filesystem::path madeAt = *rig_.session->packageURL();
+    const std::filesystem::path elsewhere = rig_.folder / "Elsewhere" / madeAt.filename();
+    std::filesystem::create_directories(elsewhere.parent_path());
+    std::filesystem::rename(madeAt, elsewhere);
+
+    ASSERT_TRUE(processEventsUntil([&] { return rig_.session->packageTrouble().has_value(); }, 10000));
+    processEventsFor(100);
+    EXPECT_EQ(model.noticeText().toStdString(), "⚠ 包已移走");
+    QQuickItem* notice = panelItem("noticeText");
+    EXPECT_TRUE(notice->isVisible());
+    EXPECT_FALSE(notice->property("truncated").toBool()) << "the word fits beside the chips";
+    screenshot(&panelView(), "recording-panel-package-moved");
+    rig_.shortcuts->setManualMarksEnabled(false);
+    processEventsFor(100);
+    EXPECT_EQ(model.noticeText().toStdString(), "⚠ 录制包已移走，录制继续");
+    EXPECT_FALSE(notice->property("truncated").toBool());
+    screenshot(&panelView(), "recording-panel-package-moved-marks-off");
+
+    rig_.session->stop();
+    ASSERT_TRUE(processEventsUntil([&] { return rig_.session->state().kind() != Case::finishing; }, 60000));
+    EXPECT_EQ(rig_.session->state(), RecordingSession::State::finished(elsewhere));
 }
 
 TEST_F(RecordingHUDTest, TheBackgroundDragsThePanel) {

@@ -315,8 +315,10 @@ TEST_F(RecordingSessionTest, APackageDeletedWhileRecordingIsToldAsLost) {
     spin(0.3);
     session_->stop();
     ASSERT_TRUE(waitForState(Case::failed));
-    EXPECT_EQ(session_->state().message(), "这段录制已丢失：录制包文件夹 " + package.string() +
-                                               " 在录制途中被删除或移走了，录下的内容都没有保存下来。");
+    EXPECT_EQ(
+        session_->state().message(),
+        "这段录制已丢失：录制包文件夹 " + package.string() +
+            " 在录制途中被删除或移到了别的磁盘，录下的内容都没有保存下来（移到别的磁盘的副本只有移动之前的部分）。");
     EXPECT_FALSE(std::filesystem::exists(package));
     EXPECT_FALSE(std::filesystem::exists(libraryRoot())) << "nothing is made again";
 

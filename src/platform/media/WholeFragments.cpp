@@ -1,0 +1,97 @@
+#include "platform/media/WholeFragments.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace tavix::media {
+namespace {
+
+struct BoxHeader {
+    char type[4];
+    int64_t size = 0;  // of the whole box, its header included
+};
+
+uint32_t bigEndian32(const unsigned char* bytes) {
+    return uint32_t(bytes[0]) << 24 | uint32_t(bytes[1]) << 16 | uint32_t(bytes[2]) << 8 | uint32_t(bytes[3]);
+}
+
+// The box at `offset`, or nothing when its header is not whole or states no sensible size.
+std::optional<BoxHeader> readBoxHeader(int fd, int64_t offset, int64_t fileSize) {
+    unsigned char bytes[16];
+    if (fileSize - offset < 8 || ::pread(fd, bytes, 8, off_t(offset)) != 8) return std::nullopt;
+    BoxHeader box;
+    std::memcpy(box.type, bytes + 4, 4);
+    const uint32_t size = bigEndian32(bytes);
+    int64_t headerBytes = 8;
+    if (size == 1) {  // a 64-bit size follows the type
+        if (fileSize - offset < 16 || ::pread(fd, bytes + 8, 8, off_t(offset + 8)) != 8) return std::nullopt;
+        const uint64_t large = uint64_t(bigEndian32(bytes + 8)) << 32 | bigEndian32(bytes + 12);
+        if (large > uint64_t(INT64_MAX)) return std::nullopt;
+        box.size = int64_t(large);
+        headerBytes = 16;
+    } else if (size == 0) {  // to the end of the file
+        box.size = fileSize - offset;
+    } else {
+        box.size = size;
+    }
+    if (box.size < headerBytes) return std::nullopt;
+    return box;
+}
+
+bool isType(const BoxHeader& box, const char* type) { return std::memcmp(box.type, type, 4) == 0; }
+
+}  // namespace
+
+std::optional<int64_t> wholeFragmentsEnd(int fd) {
+    struct stat file {};
+    if (::fstat(fd, &file) != 0) return std::nullopt;
+    const int64_t fileSize = file.st_size;
+    // A whole index whose samples lie in the mdat after it: the movie's header holding the first fragment, or
+    // a later fragment's.
+    enum class Awaiting { nothing, headerData, fragmentData };
+    Awaiting awaiting = Awaiting::nothing;
+    bool sawData = false;
+    int64_t offset = 0;
+    int64_t wholeEnd = 0;  // after the last box, or index with its data, that is whole
+    while (offset < fileSize) {
+        const std::optional<BoxHeader> box = readBoxHeader(fd, offset, fileSize);
+        if (!box || box->size > fileSize - offset) break;
+        const int64_t boxEnd = offset + box->size;
+        if (isType(*box, "moof")) {
+            if (awaiting == Awaiting::fragmentData) break;            // an index without its data
+            if (awaiting == Awaiting::headerData) wholeEnd = offset;  // a header without samples: fragments follow
+            awaiting = Awaiting::fragmentData;
+            offset = boxEnd;
+            continue;
+        }
+        if (isType(*box, "moov") && !sawData) {  // after the data, a movie's index is whole with it
+            if (awaiting != Awaiting::nothing) break;
+            awaiting = Awaiting::headerData;
+            offset = boxEnd;
+            continue;
+        }
+        offset = boxEnd;
+        if (isType(*box, "mdat")) {
+            sawData = true;
+            awaiting = Awaiting::nothing;
+        } else if (awaiting != Awaiting::nothing) {
+            break;  // an index followed by something other than its data
+        }
+        wholeEnd = offset;
+    }
+    return wholeEnd;
+}
+
+std::expected<int64_t, std::string> cutBackToWholeFragments(int fd) {
+    struct stat file {};
+    if (::fstat(fd, &file) != 0) return std::unexpected(std::string(std::strerror(errno)));
+    const std::optional<int64_t> whole = wholeFragmentsEnd(fd);
+    if (!whole || *whole >= file.st_size) return 0;
+    if (::ftruncate(fd, off_t(*whole)) != 0) return std::unexpected(std::string(std::strerror(errno)));
+    return int64_t(file.st_size) - *whole;
+}
+
+}  // namespace tavix::media

@@ -1,0 +1,28 @@
+// The part of a fragmented movie file (MP4, MOV, M4A written in movie fragments) that readers can trust: its
+// header and every movie fragment that is whole. A writer that fails while it writes a fragment, or while it
+// closes the file (a full disk), leaves the fragment torn: its index (moof) promises samples that its data
+// (mdat) does not hold, and readers then disagree on the file's length and fail where the data ends. Cut back
+// to its whole fragments, the file plays to its last whole picture in every reader.
+// Thread: any; reads (and cuts) the file through the caller's descriptor, which may name a file that has been
+// moved since it was opened.
+#pragma once
+
+#include <cstdint>
+#include <expected>
+#include <optional>
+#include <string>
+
+namespace tavix::media {
+
+// The length of the file's whole part: up to the end of the last box that is whole, where an index counts only
+// with its whole data after it (a fragment's moof, and the movie's moov when it holds the first fragment's
+// samples, as a writer of fragments on request makes it). A file whose first fragment is torn keeps only its
+// type box: no picture, to every reader. Nothing when the file cannot be read. fd: open for reading.
+std::optional<int64_t> wholeFragmentsEnd(int fd);
+
+// Cuts the file open as fd (for writing) back to wholeFragmentsEnd when anything lies beyond it. Returns the
+// bytes cut off (0 when the file was whole); the error is the errno text. For fragmented files only: a movie
+// whose index follows its data is left as it is.
+std::expected<int64_t, std::string> cutBackToWholeFragments(int fd);
+
+}  // namespace tavix::media

@@ -1,0 +1,57 @@
+#include "support/SmallDisk.h"
+
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <system_error>
+#include <vector>
+
+namespace tavix::testing {
+namespace {
+
+constexpr const char* kFiller = ".filler";
+
+}  // namespace
+
+std::expected<std::unique_ptr<SmallDisk>, std::string> SmallDisk::mountAt(const std::filesystem::path& folder,
+                                                                          int64_t bytes) {
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    const std::string options = "size=" + std::to_string(bytes);
+    if (::mount("tmpfs", folder.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) != 0)
+        return std::unexpected("cannot mount a tmpfs on " + folder.string() + ": " + std::strerror(errno));
+    return std::unique_ptr<SmallDisk>(new SmallDisk(folder));
+}
+
+SmallDisk::~SmallDisk() {
+    // Lazily: a descriptor a test still holds must not keep the disk mounted.
+    ::umount2(path_.c_str(), MNT_DETACH);
+}
+
+int64_t SmallDisk::availableBytes() const {
+    struct statvfs disk {};
+    if (::statvfs(path_.c_str(), &disk) != 0) return 0;
+    return int64_t(disk.f_bavail) * int64_t(disk.f_frsize);
+}
+
+void SmallDisk::fill(int64_t leave) {
+    const int fd = ::open((path_ / kFiller).c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (fd < 0) return;
+    const std::vector<char> block(4096, 0);
+    for (;;) {
+        const int64_t room = availableBytes() - leave;
+        if (room <= 0) break;
+        const size_t bytes = size_t(std::min<int64_t>(room, int64_t(block.size())));
+        if (::write(fd, block.data(), bytes) <= 0) break;
+    }
+    ::close(fd);
+}
+
+void SmallDisk::emptyFiller() { ::unlink((path_ / kFiller).c_str()); }
+
+}  // namespace tavix::testing
