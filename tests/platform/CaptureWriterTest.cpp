@@ -19,6 +19,7 @@
 #include <cmath>
 #include <fstream>
 #include <numbers>
+#include <optional>
 #include <random>
 #include <thread>
 
@@ -485,24 +486,28 @@ TEST(CaptureWriterTest, AKilledWriterLeavesAFileThatPlaysUpToItsLastFragment) {
 
 // A movie as the screen capture writes it: pictures every 1/30 s with their sound, the fragments cut every
 // second on request, the last one written by finishWriting. The file's size after each cut reached the disk.
+// A cut is made once the picture after it is appended (it says how long the last one before it lasts).
 std::vector<uintmax_t> writeFragmentedSeconds(CaptureWriter& writer, CaptureVideoInput& video, CaptureAudioInput& audio,
                                               const std::filesystem::path& path, int seconds) {
     std::vector<uintmax_t> fragmentEnds;
     const std::vector<float> sound(1600 * 2, 0.1f);
+    std::optional<uintmax_t> sizeBeforeCut;
     for (int second = 0; second < seconds; ++second) {
         for (int frame = 0; frame < 30; ++frame) {
             const double t = second + frame / 30.0;
             while (!audio.isReadyForMoreMediaData()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
             EXPECT_TRUE(audio.append(sound.data(), 1600, kStart + t));
             appendWhenReady(video, Picture(second * 30 + frame).view(), kStart + t);
+            if (!sizeBeforeCut) continue;
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while (std::filesystem::file_size(path) == *sizeBeforeCut && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            fragmentEnds.push_back(std::filesystem::file_size(path));
+            sizeBeforeCut.reset();
         }
         if (second == seconds - 1) break;
-        const uintmax_t before = std::filesystem::file_size(path);
+        sizeBeforeCut = std::filesystem::file_size(path);
         writer.cutFragment();
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (std::filesystem::file_size(path) == before && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        fragmentEnds.push_back(std::filesystem::file_size(path));
     }
     return fragmentEnds;
 }
