@@ -117,12 +117,17 @@ TEST(RecorderBarTest, TheSessionsNoticesStandUnderTheButtonInEveryState) {
     EXPECT_EQ(startBarFor({.micWarning = mic}).notices, QStringList{QString::fromStdString(mic)});
 
     // The package's trouble follows the interruption, and is said once when it is the interruption (a full disk).
-    const std::string moved = "录制包在录制途中被移到了 /elsewhere/a.recording，这段录制已保存在那里";
-    EXPECT_EQ(startBarFor({.interruptNotice = interrupted, .packageNotice = moved}).notices,
-              (QStringList{QString::fromStdString(interrupted), QString::fromStdString(moved)}));
-    const std::string full = "磁盘空间不足：录制库所在的磁盘只剩 1.2 MB，录制已自动停止";
-    EXPECT_EQ(startBarFor({.interruptNotice = full, .packageNotice = full}).notices,
-              QStringList{QString::fromStdString(full)});
+    const PackageTrouble moved = PackageTrouble::finishedAfterMove("/elsewhere/a.recording");
+    EXPECT_EQ(startBarFor({.interruptNotice = interrupted, .packageTrouble = moved}).notices,
+              (QStringList{QString::fromStdString(interrupted), QString::fromStdString(moved.text)}));
+    const PackageTrouble full = PackageTrouble::roomRunningOut(1200 * 1000);
+    EXPECT_EQ(startBarFor({.interruptNotice = full.text, .packageTrouble = full}).notices,
+              QStringList{QString::fromStdString(full.text)});
+    // A folder gone while recording fails the recording, whose message says so; told during the recording.
+    const PackageTrouble gone = PackageTrouble::gone();
+    EXPECT_TRUE(startBarFor({.state = State::failed("这段录制已丢失：…"), .packageTrouble = gone}).notices.isEmpty());
+    EXPECT_EQ(startBarFor({.state = State::recording(), .packageTrouble = gone}).notices,
+              QStringList{QString::fromStdString(gone.text)});
 }
 
 // A source that the last look found without a sound server is tried all the same (the server may be back,

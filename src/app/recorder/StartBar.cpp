@@ -46,8 +46,12 @@ StartBar startBarFor(const StartBarInput& input) {
     if (!input.selectionReady)
         bar.hintText = input.kind == ScopeSelection::Kind::window ? QStringLiteral("先选一个窗口")
                                                                   : QStringLiteral("先框选一块区域");
+    const bool toldByTheFailure =
+        input.packageTrouble && state == Case::failed && input.packageTrouble->kind == PackageTrouble::Kind::gone;
+    const std::optional<std::string> packageNotice =
+        input.packageTrouble && !toldByTheFailure ? std::optional(input.packageTrouble->text) : std::nullopt;
     for (const std::optional<std::string>* notice :
-         {&input.interruptNotice, &input.packageNotice, &input.micWarning, &input.cameraWarning})
+         {&input.interruptNotice, &packageNotice, &input.micWarning, &input.cameraWarning})
         if (*notice && !(*notice)->empty() && !bar.notices.contains(QString::fromStdString(**notice)))
             bar.notices.append(QString::fromStdString(**notice));
     return bar;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "app/state/ScopeSelection.h"
+#include "capture/PackageTrouble.h"
 #include "capture/PermissionManager.h"
 #include "capture/RecordingSessionState.h"
 #include "model/CaptureScope.h"
@@ -48,8 +49,9 @@ struct StartBarInput {
     CaptureScope resolvedScope;
     // The session's notices; each stays until the next start clears it.
     std::optional<std::string> interruptNotice;
-    // What befell the package (its disk, its folder moved or gone); said once when it is the interruption.
-    std::optional<std::string> packageNotice;
+    // What befell the package (its disk, its folder moved or gone); said once when it is the interruption, and
+    // not for a folder gone when the recording failed for it (the failure says so).
+    std::optional<PackageTrouble> packageTrouble;
     std::optional<std::string> micWarning;
     std::optional<std::string> cameraWarning;
 };

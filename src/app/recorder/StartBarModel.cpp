@@ -5,14 +5,6 @@
 #include "capture/RecordingSession.h"
 
 namespace tavix::app {
-namespace {
-
-std::optional<std::string> packageNotice(const std::optional<PackageTrouble>& trouble) {
-    if (!trouble) return std::nullopt;
-    return trouble->text;
-}
-
-}  // namespace
 
 StartBarModel::StartBarModel(AppObjects objects, QObject* parent) : QObject(parent), objects_(objects) {
     for (auto signal : {&RecordingSession::stateChanged, &RecordingSession::elapsedChanged,
@@ -53,7 +45,7 @@ void StartBarModel::recompute() {
                                  .kind = selection.kind(),
                                  .resolvedScope = resolvedScope_,
                                  .interruptNotice = objects_.session->interruptNotice(),
-                                 .packageNotice = packageNotice(objects_.session->packageTrouble()),
+                                 .packageTrouble = objects_.session->packageTrouble(),
                                  .micWarning = objects_.session->micWarning(),
                                  .cameraWarning = objects_.session->cameraWarning()});
     if (next == bar_) return;
