@@ -5,7 +5,7 @@
 //   scripts/test-env build/bench/bench_SegmentDragBench
 // The release (one camera rebuild) is left out of the times. Counter: the drags of 100 moves run.
 #include "BenchFolder.h"
-#include "base/files/AtomicWrite.h"
+#include "EventsPackage.h"
 #include "base/text/TextFormat.h"
 #include "editor/EditorUIState.h"
 #include "editor/SegmentListModel.h"
@@ -34,19 +34,12 @@ constexpr int kMovesPerDrag = 100;
 
 fs::path writePackage(const fs::path& folder) {
     const fs::path package = folder / "long.recording";
-    fs::create_directories(package);
-    const std::string meta = text::formatText(
-        R"({"version":1,"captureWidth":1920,"captureHeight":1080,"fps":60,"scaleFactor":1,"duration":%.3f,)"
-        R"("cameraMode":"放大","createdAt":"2025-01-01T00:00:00Z"})",
-        kDuration);
     std::string lines;
     for (int i = 0; i < kClicks; ++i)
         lines += text::formatText(R"({"t":%.3f,"type":"click","x":0.4,"y":0.5,"button":"left"})"
                                   "\n",
                                   (i + 0.5) * kDuration / kClicks);
-    if (!files::writeAtomically(package / "meta.json", meta) ||
-        !files::writeAtomically(package / "events.jsonl", lines))
-        std::abort();
+    bench::writeEventsPackage(package, kDuration, lines);
     EditDocument document;
     auto& segments = document.segments.emplace();
     for (int i = 0; i < kSegments; ++i) {

@@ -67,11 +67,19 @@ std::optional<std::vector<SegmentListChange>> segmentListChanges(const std::vect
         changes.push_back({Kind::insert, first, row - 1, 0});
     }
 
-    // Updates of the kept segments whose fields changed.
-    for (int row = 0; row < int(to.size()); ++row) {
+    // Updates of the kept segments whose fields changed, in runs.
+    const auto changed = [&](int row) {
         const auto old = oldRows->find(to[size_t(row)].id);
-        if (old != oldRows->end() && from[size_t(old->second)] != to[size_t(row)])
-            changes.push_back({Kind::update, row, row, 0});
+        return old != oldRows->end() && from[size_t(old->second)] != to[size_t(row)];
+    };
+    for (int row = 0; row < int(to.size());) {
+        if (!changed(row)) {
+            ++row;
+            continue;
+        }
+        const int first = row;
+        while (row < int(to.size()) && changed(row)) ++row;
+        changes.push_back({Kind::update, first, row - 1, 0});
     }
     return changes;
 }

@@ -5,6 +5,8 @@
 
 #include <QPointF>
 
+#include <algorithm>
+
 namespace tavix {
 
 bool SegmentListModel::isTooShort(const ZoomSegment& segment) {
@@ -87,6 +89,9 @@ void SegmentListModel::follow() {
         return;
     }
     const std::vector<ZoomSegment>& target = controller_.timeline().segments;
+    // The controller tells every write, also one that changed nothing (a camera rebuild sets each follow
+    // speed again): comparing costs far less than matching every row by id.
+    if (rows_ == target) return;
     const std::optional<std::vector<SegmentListChange>> changes = segmentListChanges(rows_, target);
     if (!changes) {
         reset();
@@ -114,13 +119,12 @@ void SegmentListModel::follow() {
                 ++revision_;
                 endInsertRows();
                 break;
-            case SegmentListChange::Kind::update: {
-                rows_[size_t(change.first)] = target[size_t(change.first)];
+            case SegmentListChange::Kind::update:
+                std::copy(target.begin() + change.first, target.begin() + change.last + 1,
+                          rows_.begin() + change.first);
                 ++revision_;
-                const QModelIndex row = index(change.first);
-                emit dataChanged(row, row);
+                emit dataChanged(index(change.first), index(change.last));
                 break;
-            }
         }
     }
     if (int(rows_.size()) != countBefore) emit countChanged();

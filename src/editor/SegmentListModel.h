@@ -1,8 +1,9 @@
 // The open recording's zoom segments as a list model, one row per segment in the timeline's order, for the
 // scrubber, the timeline and the segments panel alike. It follows the controller's timeline by segment id
-// (SegmentListChanges): an edit of one segment is a dataChanged of its row, added, deleted and re-ordered
-// segments are inserted, removed and moved rows. Only an applied edit document (opening a recording, undo,
-// redo) resets the model, once, when the controller has finished applying it.
+// (SegmentListChanges): an edit of one segment is a dataChanged of its row (an edit of neighbouring segments
+// one of their run), added, deleted and re-ordered segments are inserted, removed and moved rows. Only an
+// applied edit document (opening a recording, undo, redo) resets the model, once, when the controller has
+// finished applying it.
 //
 // Thread: main thread. Does not own the controller, which must outlive it.
 #pragma once

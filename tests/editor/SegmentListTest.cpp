@@ -8,6 +8,7 @@
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -42,7 +43,7 @@ std::vector<ZoomSegment> applied(std::vector<ZoomSegment> from, const std::vecto
                 from.insert(from.begin() + c.first, to.begin() + c.first, to.begin() + c.last + 1);
                 break;
             case Kind::update:
-                from[size_t(c.first)] = to[size_t(c.first)];
+                std::copy(to.begin() + c.first, to.begin() + c.last + 1, from.begin() + c.first);
                 break;
         }
     }
@@ -86,6 +87,15 @@ TEST(SegmentListTest, AChangedSegmentIsOneUpdatedRowAndRepeatedIdsCannotBeMatche
     ASSERT_TRUE(changes);
     EXPECT_EQ(changes->back(), (SegmentListChange{Kind::update, 1, 1, 0}));
     EXPECT_EQ(applied(from, to, *changes), to);
+
+    // Neighbouring changed rows are one run.
+    from = segmentsNamed("abcdef");
+    to = from;
+    for (size_t row : {1, 2, 3, 5}) to[row].level = 3;
+    const auto runs = segmentListChanges(from, to);
+    ASSERT_TRUE(runs);
+    EXPECT_EQ(*runs, (std::vector<SegmentListChange>{{Kind::update, 1, 3, 0}, {Kind::update, 5, 5, 0}}));
+    EXPECT_EQ(applied(from, to, *runs), to);
 
     EXPECT_FALSE(segmentListChanges(segmentsNamed("aba"), segmentsNamed("ab")));
     EXPECT_FALSE(segmentListChanges(segmentsNamed("ab"), segmentsNamed("bb")));
@@ -138,6 +148,22 @@ TEST(SegmentListTest, ARangeChangeAmongSixHundredSegmentsIsOneDataChangedOfItsRo
     EXPECT_EQ(resets.count(), 0);
     EXPECT_EQ(recording.model.index(300).data(SegmentListModel::EndRole).toDouble(), 302.5);
     EXPECT_FALSE(recording.model.index(300).data(SegmentListModel::IsTooShortRole).toBool());
+}
+
+TEST(SegmentListTest, AChangeOfEverySegmentIsOneDataChangedAndARebuildThatChangesNothingNone) {
+    SixHundredSegments recording;
+    recording.controller.open(recording.package);
+    QSignalSpy changed(&recording.model, &QAbstractItemModel::dataChanged);
+
+    recording.controller.rebuildCameraTrack();  // sets every follow speed again, to what it was
+    EXPECT_EQ(changed.count(), 0);
+
+    recording.controller.setFollowSpeedRaw(0.9);
+    recording.controller.rebuildCameraTrack();
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed[0][0].toModelIndex().row(), 0);
+    EXPECT_EQ(changed[0][1].toModelIndex().row(), SixHundredSegments::kCount - 1);
+    EXPECT_EQ(recording.model.segments(), recording.controller.timeline().segments);
 }
 
 TEST(SegmentListTest, EditsAreRowOperationsAndOnlyUndoAndRedoReset) {

@@ -142,6 +142,36 @@ TEST(CameraTrackBuildTest, SmoothingSpreadsAStepOverThirteenSamples) {
     for (size_t i = 26; i < 40; ++i) EXPECT_DOUBLE_EQ(smoothed[i].framing, 2) << i;
 }
 
+TEST(CameraTrackBuildTest, SmoothingReadsOnlyTheSamplesAsTheyCameIn) {
+    // One zoomed sample reaches exactly six neighbours on each side, alike on both: a sample smoothed from
+    // neighbours already smoothed would carry it further after the spike than before it.
+    std::vector<CameraPose> poses(41);
+    poses[20].framing = 2;
+    const auto smoothed = smoothCameraTrack(poses, poses.size());
+    for (size_t d = 1; d <= 6; ++d) {
+        EXPECT_GT(smoothed[20 + d].framing, 1) << d;
+        EXPECT_EQ(smoothed[20 + d].framing, smoothed[20 - d].framing) << d;
+        EXPECT_EQ(smoothed[20 + d].target, smoothed[20 - d].target) << d;
+    }
+    for (size_t d = 7; d <= 20; ++d) EXPECT_EQ(smoothed[20 + d].framing, 1) << d;
+}
+
+TEST(CameraTrackBuildTest, GivenStorageIsFilledUnlessItIsFarLargerThanTheTrack) {
+    const size_t n = cameraSampleCount(4.0);
+    const auto segments = std::vector{segment(0.5, 3.5, {0.3f, 0.7f})};
+    const auto fresh = buildCameraTrack(segments, n, false, CameraEase::smooth, kStep, 28);
+    struct Case {
+        size_t capacity;
+        bool reused;
+    };
+    for (const Case c : {Case{n / 2, false}, Case{n + 1, true}, Case{2 * n, true}, Case{2 * n + 2, false}}) {
+        std::vector<CameraPose> storage(c.capacity, CameraPose{{0.9f, 0.1f}, 7, 7, 7, 90, 5, 1});
+        const auto poses = buildCameraTrack(segments, n, false, CameraEase::smooth, kStep, 28, std::move(storage));
+        EXPECT_EQ(poses, fresh) << c.capacity;
+        EXPECT_EQ(poses.capacity(), c.reused ? c.capacity : n) << c.capacity;
+    }
+}
+
 TEST(CameraTrackBuildTest, ALevelBelowOneStaysCentredAndShowsTheWholePicture) {
     // A hand-edited level of 0.5 makes the view twice the picture: the bounds [1, 0] of its centre cross, and
     // the view stays centred on the picture in every stage.

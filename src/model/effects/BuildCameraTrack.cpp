@@ -4,6 +4,7 @@
 #include "model/effects/ViewCenter.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace tavix {
 namespace {
@@ -41,10 +42,15 @@ std::vector<KF> buildKeyframes(const std::vector<ZoomSegment>& segments) {
 }
 
 std::vector<CameraPose> buildCameraTrack(const std::vector<ZoomSegment>& segments, size_t n, bool use3D,
-                                         CameraEase ease, double step, double fov) {
+                                         CameraEase ease, double step, double fov,
+                                         std::vector<CameraPose> storage) {
     CameraPose initial;
     initial.fov = use3D ? fov : kFlatFov;
-    std::vector<CameraPose> poses(n, initial);
+    // Storage far larger than the track (an earlier, longer recording's) is let go rather than kept
+    // beneath a short track.
+    if (storage.capacity() / 2 > n) storage = std::vector<CameraPose>();
+    std::vector<CameraPose> poses = std::move(storage);
+    poses.assign(n, initial);
     std::vector<KF> keys = buildKeyframes(segments);
     if (keys.empty()) return poses;  // nothing to zoom: every sample shows the full frame
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace tavix {
 
@@ -32,14 +33,14 @@ std::vector<ZoomSegment> cameraSegments(const std::vector<ZoomSegment>& segments
 }
 
 CameraTrack buildCameraPath(const std::vector<ZoomSegment>& segments, const CursorTrack& cursor, double duration,
-                            const Camera3DSettings& camera3D, CameraEase ease) {
+                            const Camera3DSettings& camera3D, CameraEase ease, std::vector<CameraPose> storage) {
     CameraTrack track;
     std::vector<ZoomSegment> used = cameraSegments(segments);
     if (used.empty()) return track;
     size_t n = cameraSampleCount(duration);
     if (n == 0) return track;
-    auto poses = buildCameraTrack(used, n, camera3D.enabled, ease, track.step, camera3D.fov);
-    poses = smoothCameraTrack(poses, n);
+    auto poses = buildCameraTrack(used, n, camera3D.enabled, ease, track.step, camera3D.fov, std::move(storage));
+    poses = smoothCameraTrack(std::move(poses), n);
     poses = applyCursorFollow(std::move(poses), used, cursor, n, track.step, camera3D.enabled, ease);
     track.samples =
         applyPerspective(std::move(poses), n, camera3D.enabled, camera3D.yaw, camera3D.pitch, camera3D.roll);

@@ -26,7 +26,9 @@ std::vector<ZoomSegment> cameraSegments(const std::vector<ZoomSegment>& segments
 
 // The camera track for the given segments (all of them; cameraSegments picks those that take part).
 // Without taking part segments or samples the track is empty, and the renderer uses its own pose.
+// `storage`: memory the poses may be written into, such as the samples of a track no longer used; a long
+// recording's track is rebuilt much faster in memory already touched than in fresh pages.
 CameraTrack buildCameraPath(const std::vector<ZoomSegment>& segments, const CursorTrack& cursor, double duration,
-                            const Camera3DSettings& camera3D, CameraEase ease);
+                            const Camera3DSettings& camera3D, CameraEase ease, std::vector<CameraPose> storage = {});
 
 }  // namespace tavix

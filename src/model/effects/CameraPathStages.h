@@ -2,6 +2,10 @@
 // applyCursorFollow -> applyPerspective (CameraPath.h runs them together). Each takes and returns one
 // CameraPose per step seconds from time 0. Pure functions; any thread.
 //
+// A long recording's track is large (56 bytes a pose, 145 MB for 12 hours) and fresh memory costs more to
+// touch than the stages take to compute, so the stages after the first work in the samples they are given
+// (pass them moved), and the first fills the storage it is given.
+//
 // The segments are the enabled ones longer than 0.01 s, stably sorted by start; n is the sample count,
 // Int(duration / step) + 2; step is 1/60.
 #pragma once
@@ -31,11 +35,15 @@ std::vector<KF> buildKeyframes(const std::vector<ZoomSegment>& segments);
 
 // Samples the eased path through the keyframes at t = step * i. The view's top-left corner and size are
 // interpolated, so a zoom grows or shrinks the view towards its final place. fov applies with use3D only.
+// `storage`: memory to write the n samples into (its contents are replaced), such as an earlier track's;
+// storage of more than twice n samples is freed instead.
 std::vector<CameraPose> buildCameraTrack(const std::vector<ZoomSegment>& segments, size_t n, bool use3D,
-                                         CameraEase ease, double step, double fov);
+                                         CameraEase ease, double step, double fov,
+                                         std::vector<CameraPose> storage = {});
 
-// Averages each sample's view size and corner over its 13 neighbours (triangular weights).
-std::vector<CameraPose> smoothCameraTrack(const std::vector<CameraPose>& samples, size_t n);
+// Averages each sample's view size and corner over its 13 neighbours (triangular weights), reading only
+// the samples as they came in.
+std::vector<CameraPose> smoothCameraTrack(std::vector<CameraPose> samples, size_t n);
 
 // Lets the zoomed camera follow the pointer inside each segment that asks for it and plays the pans to the
 // segments' waypoints. In 3D mode only vertical pointer motion is followed.

@@ -361,6 +361,7 @@ void PreviewController::dropRecording() {
     setTimelineSegments({});
     if (renderer_) {
         renderer_->setCameraTrack(nullptr);
+        trackRecycler_.forget();  // no rebuild is to come: a long recording's spare track is not kept
         // The preview lets go of the recording, which may be on its way to the trash.
         renderer_->loadProject(nullptr, nullptr);
     }

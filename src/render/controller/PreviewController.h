@@ -24,6 +24,7 @@
 #include "model/effects/CursorTrack.h"
 #include "model/effects/EffectTimeline.h"
 #include "model/effects/ZoomSegment.h"
+#include "render/controller/CameraTrackRecycler.h"
 #include "render/controller/OneShotTimer.h"
 #include "render/controller/RendererState.h"
 
@@ -443,6 +444,7 @@ private:
     // for another one (a player since replaced or closed) is ignored.
     uint64_t endObserver_ = 0;
     std::shared_ptr<const CursorTrack> cursorTrack_;
+    CameraTrackRecycler trackRecycler_;  // the renderer's camera tracks, and the memory of the one let go
     std::unique_ptr<OneShotTimer> saveTimer_;
     bool isLoadingDocument_ = false;
     int64_t documentVersion_ = 0;

@@ -50,9 +50,12 @@ void PreviewController::applyFollowSpeed() {
 void PreviewController::buildRendererCameraTrack() {
     const RendererSettings& settings = renderer_->settings();
     try {
-        renderer_->setCameraTrack(std::make_shared<const CameraTrack>(
-            buildCameraPath(timeline_.segments, *cursorTrack_, project_->recordingDuration(), settings.camera3D,
-                            settings.transitionEase)));
+        // Into the memory of the track let go at the rebuild before: a long recording's track is large, and
+        // fresh pages cost more than the poses.
+        renderer_->setCameraTrack(trackRecycler_.share(buildCameraPath(timeline_.segments, *cursorTrack_,
+                                                                      project_->recordingDuration(), settings.camera3D,
+                                                                      settings.transitionEase,
+                                                                      trackRecycler_.takeStorage())));
     } catch (const std::bad_alloc&) {
         // A long recording's path (one pose per 1/60 s) on a machine near its memory's end: the picture stays
         // unzoomed rather than the editor ending.
