@@ -26,7 +26,9 @@ void TwoMonitors::unplugRight() {
     rightPlugged_ = false;
 }
 
-TwoMonitors::~TwoMonitors() {
+void TwoMonitors::restore() {
+    if (restored_) return;
+    restored_ = true;
     try {
         if (rightPlugged_) helper_.deleteMonitor("RIGHT");
         helper_.deleteMonitor("LEFT");
@@ -35,5 +37,7 @@ TwoMonitors::~TwoMonitors() {
         ADD_FAILURE() << "the display's monitor was not restored: " << error.what();
     }
 }
+
+TwoMonitors::~TwoMonitors() { restore(); }
 
 }  // namespace tavix::testing

@@ -21,6 +21,8 @@ public:
 
     // Removes RIGHT, as `xrandr --delmonitor RIGHT` does (a monitor unplugged): LEFT alone stays, on the left half.
     void unplugRight();
+    // Gives the display its own monitor back, as the destructor does; once.
+    void restore();
 
     uint32_t leftID() const { return leftID_; }    // the output's XID
     uint32_t rightID() const { return rightID_; }  // kOutputlessMonitorBit | the atom "RIGHT"
@@ -34,6 +36,7 @@ private:
     uint32_t leftID_ = 0;
     uint32_t rightID_ = 0;
     bool rightPlugged_ = true;
+    bool restored_ = false;
 };
 
 }  // namespace tavix::testing

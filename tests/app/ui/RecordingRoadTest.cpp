@@ -26,7 +26,7 @@
 #include "support/ScopedEnv.h"
 #include "support/ScratchFolder.h"
 #include "support/TestWindowProcess.h"
-#include "support/TwoMonitors.h"
+#include "support/ui/QtTwoMonitors.h"
 #include "support/ui/RealInput.h"
 #include "support/ui/UiWindow.h"
 
@@ -153,8 +153,7 @@ static bool whollyOnOneOf(const QRect& frame, std::initializer_list<Rect> monito
 // the recording panel stands on the monitor that 全屏 records. Then, with the window on RIGHT, RIGHT is removed
 // during a recording: the panel goes to LEFT at once, and the window comes back wholly on LEFT.
 TEST(RecordingRoadTest, OnTwoMonitorsThePanelAndTheRecordingShareTheirScreenAndAllStaysOnAMonitorThatExists) {
-    testing::TwoMonitors monitors(std::getenv("DISPLAY"), 1280, 720);
-    testing::processEventsFor(300);  // Qt hears of the monitors
+    testing::QtTwoMonitors monitors(std::getenv("DISPLAY"), 1280, 720);
     Road road(false);
     QQuickWindow& window = road.window();
     ASSERT_TRUE(testing::processEventsUntil([&] { return window.isExposed(); }, 10000));
@@ -223,8 +222,7 @@ TEST(RecordingRoadTest, OnTwoMonitorsThePanelAndTheRecordingShareTheirScreenAndA
 // records RIGHT under the panel, which stands there too; then a region dragged from RIGHT onto LEFT is the part
 // on RIGHT in the scope row, the movie and the clicks, and a click on LEFT is left out.
 TEST(RecordingRoadTest, OnTwoMonitorsTheMonitorOfTheWindowIsRecordedAndARegionKeepsToItsOwn) {
-    testing::TwoMonitors monitors(std::getenv("DISPLAY"), 1280, 720);
-    testing::processEventsFor(300);  // Qt hears of the monitors
+    testing::QtTwoMonitors monitors(std::getenv("DISPLAY"), 1280, 720);
     const testing::TestWindowProcess onRight(std::getenv("DISPLAY"), Rect{700, 100, 400, 300}, "Right", "Right");
     Road road(false);
     QQuickWindow& window = road.window();
@@ -305,8 +303,7 @@ TEST(RecordingRoadTest, OnTwoMonitorsTheMonitorOfTheWindowIsRecordedAndARegionKe
 // monitor any more. The start is refused with the reason on the page, never the whole of LEFT recorded instead:
 // nothing lands in the library, the panel goes and the window is back.
 TEST(RecordingRoadTest, ARegionLeftOffTheScreenByAMonitorChangeIsRefusedWithTheReason) {
-    testing::TwoMonitors monitors(std::getenv("DISPLAY"), 1280, 720);
-    testing::processEventsFor(300);  // Qt hears of the monitors
+    testing::QtTwoMonitors monitors(std::getenv("DISPLAY"), 1280, 720);
     Road road(false);
     QQuickWindow& window = road.window();
     ASSERT_TRUE(testing::processEventsUntil([&] { return window.isExposed(); }, 10000));

@@ -14,7 +14,7 @@
 #include "support/PrivateAudioServer.h"
 #include "support/TestDesktop.h"
 #include "support/TestWindowProcess.h"
-#include "support/TwoMonitors.h"
+#include "support/ui/QtTwoMonitors.h"
 #include "support/X11HelperClient.h"
 #include "support/ui/RealInput.h"
 #include "support/ui/UiWindow.h"
@@ -165,7 +165,7 @@ TEST_F(RecordingHUDTest, ThePanelIsWholeOnItsMonitorAtTheRatioQtDrawsItWith) {
 // On two monitors the panels stand on the one that holds the larger part of Tavix's window, else on the
 // primary, whatever monitor has the display's output.
 TEST_F(RecordingHUDTest, ThePanelsStandOnTheMonitorOfTavixsWindow) {
-    testing::TwoMonitors monitors(std::getenv("DISPLAY"), 1280, 720);
+    testing::QtTwoMonitors monitors(std::getenv("DISPLAY"), 1280, 720);
     QWindow main;
     main.setGeometry(500, 100, 600, 400);  // 140 pixels of it on LEFT, 460 on RIGHT
     main.show();

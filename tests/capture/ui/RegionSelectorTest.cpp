@@ -6,7 +6,7 @@
 #include "model/support/SimulatedDesktop.h"
 #include "support/EventLoopWaits.h"
 #include "support/TestWindowProcess.h"
-#include "support/TwoMonitors.h"
+#include "support/ui/QtTwoMonitors.h"
 #include "support/ui/RealInput.h"
 #include "support/ui/UiWindow.h"
 
@@ -130,7 +130,7 @@ TEST_F(RegionSelectorTest, ADragDeliversTheRegionAndClosesTheOverlays) {
 // onto the other is held to the monitor it began on: its outline and label there, none on the other, and the
 // region delivered is that same rectangle on that monitor, in both directions.
 TEST_F(RegionSelectorTest, ADragAcrossTwoMonitorsStaysOnTheOneItBeganOn) {
-    testing::TwoMonitors monitors(std::getenv("DISPLAY"), 1280, 720);
+    testing::QtTwoMonitors monitors(std::getenv("DISPLAY"), 1280, 720);
     struct AcrossCase {
         const char* name;
         QPoint from, to;
