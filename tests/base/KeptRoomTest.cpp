@@ -70,7 +70,7 @@ TEST(KeptRoomTest, WritesThroughTheFolderFollowItWhereverItWasMoved) {
 TEST(KeptRoomTest, AKeptRoomIsFilledOnAFullDiskWhereANewFileIsNot) {
     ScratchFolder scratch;
     auto disk = testing::SmallDisk::mountAt(scratch / "disk", 1 << 20);
-    if (!disk) GTEST_SKIP() << disk.error();
+    ASSERT_TRUE(disk) << disk.error();
     OpenFolder open((*disk)->path());
     auto room = KeptRoom::keep(open.fd(), ".meta.json.room", 65536, (*disk)->path());
     ASSERT_TRUE(room) << room.error();

@@ -1,7 +1,7 @@
 // A disk of a few megabytes for one test: a tmpfs of that size mounted on a folder (made when missing), unmounted
 // when the object goes away, whatever the test left on it. Its room can be taken by "another program" at a
 // chosen moment (fill, as `dd if=/dev/zero of=DISK/filler` would) and given back.
-// Mounting needs root: without it the test is skipped (mount says why).
+// Mounting needs root, as the test environment runs: without it the test fails with mount's reason.
 // Thread: the test's thread.
 #pragma once
 

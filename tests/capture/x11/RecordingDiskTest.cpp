@@ -46,15 +46,11 @@ protected:
         disk_.reset();
     }
 
-    // The library on a disk of its own; false (the test is skipped) without the right to mount one.
-    bool libraryOnDisk(int64_t bytes) {
+    // The library on a disk of its own (the test environment runs as root, which may mount one).
+    void libraryOnDisk(int64_t bytes) {
         auto disk = testing::SmallDisk::mountAt(libraryRoot(), bytes);
-        if (!disk) {
-            skipReason_ = disk.error();
-            return false;
-        }
+        ASSERT_TRUE(disk) << disk.error();
         disk_ = std::move(*disk);
-        return true;
     }
 
     // Starts recording a screen that changes 30 times a second and waits for its first frame; its host time.
@@ -80,7 +76,6 @@ protected:
 
     std::unique_ptr<testing::SmallDisk> disk_;
     std::unique_ptr<testing::Painter> painter_;
-    std::string skipReason_;
 };
 
 // Every movie of the package ends with a whole fragment, and what the loader takes for the recording's length is
@@ -131,7 +126,7 @@ TEST_F(RecordingDiskTest, ADiskFilledByAnotherProgramStopsTheRecordingAtOnceAndK
     };
     for (const Moment& moment : moments) {
         SCOPED_TRACE(moment.name);
-        if (!libraryOnDisk(16 << 20)) GTEST_SKIP() << skipReason_;
+        ASSERT_NO_FATAL_FAILURE(libraryOnDisk(16 << 20));
         const double first = startBusyRecording({.microphone = moment.sound, .systemAudio = moment.sound});
         ASSERT_TRUE(waitFor([&] { return hostNow() >= first + moment.fillAt; }));
         disk_->fill();
@@ -167,7 +162,7 @@ TEST_F(RecordingDiskTest, ADiskFilledByAnotherProgramStopsTheRecordingAtOnceAndK
 
 // A disk that is full when the recording starts: it says so plainly, and nothing is left behind.
 TEST_F(RecordingDiskTest, ADiskFullFromTheStartSaysSoAndKeepsNothing) {
-    if (!libraryOnDisk(1 << 20)) GTEST_SKIP() << skipReason_;
+    ASSERT_NO_FATAL_FAILURE(libraryOnDisk(1 << 20));
     disk_->fill();
     start({});
     ASSERT_TRUE(waitFor([&] { return session_->state().kind() != Case::preparing; }));
@@ -179,7 +174,7 @@ TEST_F(RecordingDiskTest, ADiskFullFromTheStartSaysSoAndKeepsNothing) {
 // The recording fills the disk itself (sound on): it stops while what it holds for its files still fits, so its
 // movie lasts to the stop, nothing of it lost and no write failed.
 TEST_F(RecordingDiskTest, ARecordingThatFillsItsDiskStopsWhileItStillFits) {
-    if (!libraryOnDisk(4 << 20)) GTEST_SKIP() << skipReason_;
+    ASSERT_NO_FATAL_FAILURE(libraryOnDisk(4 << 20));
     const double first = startBusyRecording({.microphone = true, .systemAudio = true});
     (void)first;
     // What the recording may still write before the watch stops it: about a second of it.

@@ -57,7 +57,7 @@ TEST_F(RootBackgroundWindowTest, ReadsTheRootsOwnBackgroundBeneathAnotherWindowA
     const auto atom = waitForReply(c(), xcb_intern_atom(c(), 0, 13, "_NET_WM_CM_S0"), xcb_intern_atom_reply);
     const auto owner =
         atom ? waitForReply(c(), xcb_get_selection_owner(c(), atom->atom), xcb_get_selection_owner_reply) : nullptr;
-    if (owner && owner->owner != XCB_WINDOW_NONE) GTEST_SKIP() << "a compositing manager paints the desktop itself";
+    ASSERT_FALSE(owner && owner->owner != XCB_WINDOW_NONE) << "the private display has no compositing manager";
     helper_->setRootPattern(kDark, kLight);
     auto cover = X11HelperClient::NewWindow::of({96, 104, 300, 100}, "Cover", "Cover");
     cover.overrideRedirect = true;
