@@ -30,6 +30,14 @@ int64_t PackageWatch::marginBytes(int64_t bitsPerSecond) {
     return kMarginFloorBytes + int64_t(std::ceil(kMarginSeconds * double(bitsPerSecond) / 8));
 }
 
+std::optional<int64_t> PackageWatch::roomRunningOut(int folderFd, int64_t unwrittenBytes, int64_t marginBytes) {
+    struct statvfs disk {};
+    if (::fstatvfs(folderFd, &disk) != 0) return std::nullopt;
+    const int64_t available = int64_t(disk.f_bavail) * int64_t(disk.f_frsize);
+    if (available >= unwrittenBytes + marginBytes) return std::nullopt;
+    return available;
+}
+
 PackageWatch::PackageWatch() = default;
 
 PackageWatch::~PackageWatch() { stop(); }
@@ -68,16 +76,14 @@ void PackageWatch::look() {
         }
     }
     if (w.roomToldOut) return;
-    struct statvfs disk {};
-    if (::fstatvfs(w.fd, &disk) != 0) return;
-    const int64_t available = int64_t(disk.f_bavail) * int64_t(disk.f_frsize);
     const int64_t unwritten = w.callbacks.unwrittenBytes ? w.callbacks.unwrittenBytes() : 0;
-    if (available >= unwritten + w.marginBytes) return;
+    const std::optional<int64_t> available = roomRunningOut(w.fd, unwritten, w.marginBytes);
+    if (!available) return;
     w.roomToldOut = true;
     TAVIX_LOG("session", error, "the disk of %s runs out of room: %lld bytes left, %lld unwritten, margin %lld",
-              w.seenAt.c_str(), static_cast<long long>(available), static_cast<long long>(unwritten),
+              w.seenAt.c_str(), static_cast<long long>(*available), static_cast<long long>(unwritten),
               static_cast<long long>(w.marginBytes));
-    if (w.callbacks.roomRunningOut) w.callbacks.roomRunningOut(available);
+    if (w.callbacks.roomRunningOut) w.callbacks.roomRunningOut(*available);
 }
 
 }  // namespace tavix

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 
 namespace tavix {
 
@@ -38,6 +39,9 @@ public:
 
     // The margin kept for a recording of this nominal rate (all its streams), in bytes.
     static int64_t marginBytes(int64_t bitsPerSecond);
+    // The room left on the disk of the folder open as folderFd when it is less than `unwrittenBytes` plus
+    // `marginBytes` (what a look finds running out); nothing while there is enough, or when the disk does not say.
+    static std::optional<int64_t> roomRunningOut(int folderFd, int64_t unwrittenBytes, int64_t marginBytes);
 
     PackageWatch();
     ~PackageWatch();

@@ -448,8 +448,8 @@ void RecordingSession::watchPackage() {
         onMain([this, now] { notePackageMoved(now); });
     };
     callbacks.gone = [this, onMain] { onMain([this] { notePackageGone(); }); };
-    watch_.start(packageFolder_->descriptor(), *packageURL_, PackageWatch::marginBytes(bitsPerSecond),
-                 std::move(callbacks));
+    watchMarginBytes_ = PackageWatch::marginBytes(bitsPerSecond);
+    watch_.start(packageFolder_->descriptor(), *packageURL_, watchMarginBytes_, std::move(callbacks));
 }
 
 void RecordingSession::noteRoomRunningOut(int64_t availableBytes) {
@@ -512,7 +512,19 @@ void RecordingSession::handleInterruption(const std::string& reason) {
     QMetaObject::invokeMethod(
         this,
         [this, reason] {
-            assign(interruptNotice_, std::optional(reason), &RecordingSession::interruptNoticeChanged);
+            // A writer that failed on a disk filled at once, before the watch's next look: the disk is what
+            // ended the recording, and it is told as the watch tells it.
+            std::string notice = reason;
+            const bool diskTold = packageTrouble_ && packageTrouble_->kind != PackageTrouble::Kind::moved;
+            if (state_.kind() == State::Case::recording && packageFolder_ && !diskTold)
+                if (const std::optional<int64_t> available = PackageWatch::roomRunningOut(
+                        packageFolder_->descriptor(), engine_.unwrittenBytes() + mic_.unwrittenBytes(),
+                        watchMarginBytes_)) {
+                    const PackageTrouble trouble = PackageTrouble::roomRunningOut(*available);
+                    assign(packageTrouble_, std::optional(trouble), &RecordingSession::packageTroubleChanged);
+                    notice = trouble.text;
+                }
+            assign(interruptNotice_, std::optional(notice), &RecordingSession::interruptNoticeChanged);
             QMetaObject::invokeMethod(this, &RecordingSession::stop, Qt::QueuedConnection);
         },
         Qt::QueuedConnection);

@@ -228,6 +228,7 @@ private:
     // The package folder, open from its creation until its meta.json is complete, with room for that kept.
     std::optional<OpenPackageFolder> packageFolder_;
     PackageWatch watch_;  // after the recorders it asks: stopped before they go
+    int64_t watchMarginBytes_ = 0;
 
     SerialQueue worker_{"tavix.session"};  // last: its tasks finish before the recorders go
 };
