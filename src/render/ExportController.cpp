@@ -2,6 +2,7 @@
 
 #include "base/log/Log.h"
 #include "render/ExportDestination.h"
+#include "render/ReplacedOwnerNote.h"
 
 namespace tavix {
 
@@ -54,8 +55,9 @@ void ExportController::startExport(std::shared_ptr<const RecordingProject> proje
         if (auto checked = checkDestination(file, package); !checked) return checked.error().description();
         return std::nullopt;
     };
-    const auto destination = chooser_.chooseSaveFile(
-        SaveFileRequest{"导出视频", proposedFileName(project->url, settings_.format), true, refusal});
+    // The question before a file is replaced says when the export cannot keep its owner or group.
+    const auto destination = chooser_.chooseSaveFile(SaveFileRequest{
+        "导出视频", proposedFileName(project->url, settings_.format), true, refusal, replacedOwnerNoteFor});
     if (!destination) return;
 
     std::shared_ptr<ExportRenderer> exporter;

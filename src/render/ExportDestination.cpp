@@ -1,5 +1,6 @@
 #include "render/ExportDestination.h"
 
+#include "base/files/FileOwnership.h"
 #include "base/files/FileProblemText.h"
 #include "base/log/Log.h"
 #include "model/RecordingPackageFiles.h"
@@ -154,6 +155,30 @@ std::optional<ExportError> refusedAsClosedFolder(const fs::path& folder) {
                                 "），请换一个位置");
 }
 
+// The finished file takes the replaced one's owner and group (as far as this process may give them) and
+// then its permission bits: changing the owner first means no bits are ever set on a file while it belongs
+// to someone it should not. Done on the open file, never through a link put in its place: the folder may be
+// one that others write in too.
+void handOnOwnerAndPermissions(const fs::path& finished, const fs::path& destination, const struct stat& replaced) {
+    const int fd = ::open(finished.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    struct stat made {};
+    if (fd < 0 || ::fstat(fd, &made) != 0 || !S_ISREG(made.st_mode) || made.st_nlink != 1) {
+        TAVIX_LOG("export", error, "%s is no longer the file this export wrote: its owner and permissions stay",
+                  finished.c_str());
+        if (fd >= 0) ::close(fd);
+        return;
+    }
+    const files::FileOwner wanted{replaced.st_uid, replaced.st_gid};
+    const files::FileOwner given = files::handOnOwnership(fd, wanted);
+    if (given != wanted)
+        TAVIX_LOG("export", info, "%s could not keep its owner %u:%u and is now %u:%u's", destination.c_str(),
+                  unsigned(wanted.user), unsigned(wanted.group), unsigned(given.user), unsigned(given.group));
+    if (::fchmod(fd, replaced.st_mode & kPermissionBits) != 0)
+        TAVIX_LOG("export", error, "the permissions of %s (%o) could not be kept: %s", destination.c_str(),
+                  unsigned(replaced.st_mode & kPermissionBits), std::strerror(errno));
+    ::close(fd);
+}
+
 }  // namespace
 
 std::expected<fs::path, ExportError> checkDestination(const fs::path& destination, const fs::path& package) {
@@ -220,11 +245,9 @@ std::expected<void, ExportError> moveOverDestination(const fs::path& finished, c
         return std::unexpected(refusedAsNotAFile(occupant, destination));
     }
     if (replacing) {
-        // A file made read-only since the check keeps its protection; any other keeps its permissions.
+        // A file made read-only since the check keeps its protection; any other hands on what it had.
         if (auto refusal = refusedAsUnwritable(destination, destination)) return std::unexpected(*refusal);
-        if (::chmod(finished.c_str(), info.st_mode & kPermissionBits) != 0)
-            TAVIX_LOG("export", error, "the permissions of %s (%o) could not be kept: %s", destination.c_str(),
-                      unsigned(info.st_mode & kPermissionBits), std::strerror(errno));
+        handOnOwnerAndPermissions(finished, destination, info);
     }
     if (std::rename(finished.c_str(), destination.c_str()) != 0) {
         const int code = errno;

@@ -13,11 +13,14 @@ namespace tavix {
 struct SaveFileRequest {
     // Why a file cannot be the answer (the text shown in the dialog, which stays open), or nothing.
     using Refusal = std::function<std::optional<std::string>(const std::filesystem::path& file)>;
+    // What the question before an existing file is replaced adds (a warning), or nothing.
+    using ReplaceNote = std::function<std::optional<std::string>(const std::filesystem::path& file)>;
 
     std::string title;         // the dialog's title
     std::string proposedName;  // the file name filled in
     bool canCreateFolders = true;
-    Refusal refusal;  // none: any file may be the answer
+    Refusal refusal;          // none: any file may be the answer
+    ReplaceNote replaceNote;  // none: the question adds nothing
 };
 
 class SaveFileChooser {

@@ -1,13 +1,16 @@
+#include "base/files/FileOwnership.h"
 #include "platform/media/Demuxer.h"
 #include "render/ExportAudioPremixAhead.h"
 #include "render/ExportAudioStage.h"
 #include "support/SoundFixtures.h"
 #include "support/FileFixtures.h"
+#include "support/OwnedFiles.h"
 #include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <fstream>
@@ -313,6 +316,38 @@ TEST_F(ExportAudioStageTest, WithoutSoundTheRenderedVideoItselfReplacesTheDestin
     ASSERT_TRUE(done) << done.error().message;
     EXPECT_EQ(readFile(destination()), bytes);
     expectNoTemporaryFiles();
+}
+
+// Whichever file takes the destination's place (the rendered video itself, a copy with one source's sound, or
+// one with a pre-mix of both or of one at another gain), it takes over the replaced file's owner, group and
+// mode too: another user's private file stays theirs.
+TEST_F(ExportAudioStageTest, EveryWayTheDestinationIsReplacedKeepsItsOwnerGroupAndMode) {
+    if (!files::currentProcessIdentity().mayChangeOwners)
+        GTEST_SKIP() << "only a process that may give files to other users (the superuser) keeps them theirs";
+    struct Case {
+        const char* name;
+        bool systemAudio;
+        bool microphone;
+        double systemVolume;
+        Ownership before;
+    };
+    const std::array<Case, 4> cases{{
+        {"no sound: the video itself", false, false, 1.0, {65534, 65534, 0600}},
+        {"one source copied", true, false, 1.0, {0, 100, 0660}},
+        {"both sources pre-mixed", true, true, 1.0, {1234, 1234, 0640}},
+        {"one source pre-mixed at another gain", true, false, 0.5, {65534, 100, 0604}},
+    }};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(package());
+        makePackage(c.systemAudio, c.microphone);
+        writeOwnedFile(destination(), c.before);
+        auto done = runStage(c.systemVolume, 1.0);
+        ASSERT_TRUE(done) << done.error().message;
+        EXPECT_EQ(probeStreams(destination()).size(), c.systemAudio || c.microphone ? 2u : 1u);
+        EXPECT_EQ(ownershipOf(destination()), c.before);
+        expectNoTemporaryFiles();
+    }
 }
 
 TEST_F(ExportAudioStageTest, AFailureLeavesTheEarlierDestinationAndNoTemporaryFileOfItsOwn) {

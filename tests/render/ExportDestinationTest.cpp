@@ -1,9 +1,13 @@
 // Where an export may write, as far as the file's and its folder's permissions go, and what a replaced file
-// hands on to the export that replaces it. The whole rule set (folders, devices, packages) is exercised through
+// (its permission bits, its owner and group) hands on to the export that replaces it. The whole rule set (folders, devices, packages) is exercised through
 // real exports in ExportRendererTest and the command line's tests.
 #include "render/ExportDestination.h"
 
+#include "base/files/FileOwnership.h"
+#include "render/ReplacedOwnerNote.h"
 #include "support/FileFixtures.h"
+#include "support/OrdinaryUser.h"
+#include "support/OwnedFiles.h"
 #include "support/PackageFixture.h"
 #include "support/ScratchFolder.h"
 #include "support/UnprivilegedFileAccess.h"
@@ -13,13 +17,17 @@
 #include <array>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace tavix {
 namespace {
 
 namespace fs = std::filesystem;
 using fs::perms;
+using testing::Ownership;
+using testing::ownershipOf;
 using testing::ScratchFolder;
+using testing::writeOwnedFile;
 
 perms permissionsOf(const fs::path& file) { return fs::status(file).permissions() & perms::all; }
 
@@ -122,12 +130,123 @@ TEST_F(ExportDestinationTest, AFileMadeReadOnlyDuringTheExportIsLeftAsItIs) {
     EXPECT_EQ(permissionsOf(folder / "out.mp4"), readOnly);
     EXPECT_EQ(testing::readFile(folder / "finished"), "the new export");
     EXPECT_EQ(permissionsOf(folder / "finished"), perms::all) << "untouched";
+}
 
-    // One who may write a read-only file (the superuser) replaces it, and it stays read-only.
-    if (::geteuid() != 0) return;
+// One who may write a read-only file (the superuser) replaces it, and it stays read-only.
+TEST_F(ExportDestinationTest, OneWhoMayWriteAReadOnlyFileReplacesItAndItStaysReadOnly) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only the superuser may write a read-only file";
+    const perms readOnly = perms::owner_read | perms::group_read | perms::others_read;
+    testing::writeFile(folder / "out.mp4", "the earlier export");
+    fs::permissions(folder / "out.mp4", readOnly);
+    testing::writeFile(folder / "finished", "the new export");
     ASSERT_TRUE(moveOverDestination(folder / "finished", folder / "out.mp4"));
     EXPECT_EQ(testing::readFile(folder / "out.mp4"), "the new export");
     EXPECT_EQ(permissionsOf(folder / "out.mp4"), readOnly);
+}
+
+// What an export does at its end, as the process it runs in: checks the destination, asks what the replace
+// question would add, writes its finished file beside the destination and renames it over. Gives the note
+// ("" for none), or what failed.
+std::string replaceAsAnExport(const fs::path& destination, const fs::path& package) {
+    const auto target = checkDestination(destination, package);
+    if (!target) return "refused: " + target.error().description();
+    const std::string note = replacedOwnerNoteFor(destination).value_or("");
+    auto finished = makeExportTemporary(*target, kMuxTemporaryPrefix, "mp4");
+    if (!finished) return "no temporary: " + finished.error().description();
+    testing::writeFile(finished->path(), "the new export");
+    if (auto moved = moveOverDestination(finished->path(), *target); !moved)
+        return "not moved: " + moved.error().description();
+    finished->keep();
+    return note;
+}
+
+// As the superuser, a replaced file stays whose it was: another user's private file stays private to them,
+// and a file shared with a group stays shared. Nothing to warn of before. A set-user-ID bit is not handed on
+// with the owner (the video is no program of theirs), and a link leads to the file whose owner is kept.
+TEST_F(ExportDestinationTest, AsTheSuperuserAReplacedFileKeepsItsOwnerGroupAndMode) {
+    if (!files::currentProcessIdentity().mayChangeOwners)
+        GTEST_SKIP() << "only a process that may give files to other users (the superuser) keeps them theirs";
+    constexpr uid_t kNobody = testing::UnprivilegedFileAccess::kNobody;
+    constexpr gid_t kNoGroup = testing::UnprivilegedFileAccess::kNoGroup;
+    constexpr uid_t kAnn = 1234;  // a user without a name in the user database
+    constexpr gid_t kUsers = 100;
+    struct Case {
+        const char* name;
+        Ownership before;
+        Ownership after;
+    };
+    const std::array<Case, 4> cases{{
+        {"nobody's.mp4", {kNobody, kNoGroup, 0600}, {kNobody, kNoGroup, 0600}},
+        {"shared.mp4", {0, kUsers, 0660}, {0, kUsers, 0660}},
+        {"ann's.mp4", {kAnn, kAnn, 0640}, {kAnn, kAnn, 0640}},
+        {"set-user-id.mp4", {kNobody, kNoGroup, 04755}, {kNobody, kNoGroup, 0755}},
+    }};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeOwnedFile(folder / c.name, c.before);
+        EXPECT_EQ(replaceAsAnExport(folder / c.name, package), "");
+        EXPECT_EQ(testing::readFile(folder / c.name), "the new export");
+        EXPECT_EQ(ownershipOf(folder / c.name), c.after);
+    }
+    writeOwnedFile(folder / "pointed.mp4", {kNobody, kNoGroup, 0600});
+    fs::create_symlink("pointed.mp4", folder / "link.mp4");
+    EXPECT_EQ(replaceAsAnExport(folder / "link.mp4", package), "");
+    EXPECT_TRUE(fs::is_symlink(folder / "link.mp4"));
+    EXPECT_EQ(testing::readFile(folder / "pointed.mp4"), "the new export");
+    EXPECT_EQ(ownershipOf(folder / "pointed.mp4"), (Ownership{kNobody, kNoGroup, 0600}));
+    EXPECT_TRUE(testing::leftoverTemporaries(folder.path()).empty());
+}
+
+// An ordinary user, a member of "users", in folders shared with that group: the new file is theirs, takes
+// the replaced file's group where they are in it (or the folder gives it), and keeps the mode bits. The
+// replace question says beforehand exactly what is not kept.
+TEST_F(ExportDestinationTest, AsAnOrdinaryUserAReplacedFileKeepsItsGroupWhereTheUserMayGiveItAndTheQuestionSaysTheRest) {
+    const auto [user, reason] = testing::ordinaryUser();
+    if (!user) GTEST_SKIP() << reason;
+    constexpr uid_t kUser = testing::OrdinaryUser::kUser;
+    constexpr gid_t kGroup = testing::OrdinaryUser::kGroup;
+    constexpr uid_t kAnn = 1234;
+    const gid_t users = user->sharedGroup;
+    // A folder of the group, and one that gives its group (root's) to every new file in it.
+    const fs::path shared = folder / "shared";
+    const fs::path grouping = folder / "grouping";
+    fs::create_directory(shared);
+    ASSERT_EQ(::chown(shared.c_str(), 0, users), 0);
+    ASSERT_EQ(::chmod(shared.c_str(), 0775), 0);
+    fs::create_directory(grouping);
+    ASSERT_EQ(::chmod(grouping.c_str(), 02777), 0);
+    struct Case {
+        fs::path file;
+        Ownership before;
+        Ownership after;
+        std::string note;
+    };
+    const std::vector<Case> cases{
+        {shared / "root's.mp4", {0, users, 0660}, {kUser, users, 0660}, "替换后这个文件将归你所有（原属 root）。"},
+        {shared / "own.mp4", {kUser, kGroup, 0640}, {kUser, kGroup, 0640}, ""},
+        {shared / "own-shared.mp4", {kUser, users, 0600}, {kUser, users, 0600}, ""},
+        {shared / "ann's.mp4", {kAnn, users, 0664}, {kUser, users, 0664}, "替换后这个文件将归你所有（原属 1234）。"},
+        {shared / "root-only.mp4", {0, 0, 0666}, {kUser, kGroup, 0666},
+         "替换后这个文件将归你所有，所属组也将变为 nogroup（原属 root，组 root）。"},
+        {shared / "own-of-root.mp4", {kUser, 0, 0640}, {kUser, kGroup, 0640},
+         "替换后这个文件的所属组将变为 nogroup（原为 root）。"},
+        {grouping / "root's.mp4", {0, 0, 0666}, {kUser, 0, 0666}, "替换后这个文件将归你所有（原属 root）。"},
+    };
+    for (const Case& c : cases) writeOwnedFile(c.file, c.before);
+    const std::string said = testing::runAsOrdinaryUser(*user, [&] {
+        std::string notes;
+        for (const Case& c : cases) notes += replaceAsAnExport(c.file, package) + "\n";
+        return notes;
+    });
+    std::string expected;
+    for (const Case& c : cases) expected += c.note + "\n";
+    EXPECT_EQ(said, expected);
+    for (const Case& c : cases) {
+        EXPECT_EQ(testing::readFile(c.file), "the new export") << c.file;
+        EXPECT_EQ(ownershipOf(c.file), c.after) << c.file;
+    }
+    EXPECT_TRUE(testing::leftoverTemporaries(shared).empty());
+    EXPECT_TRUE(testing::leftoverTemporaries(grouping).empty());
 }
 
 }  // namespace

@@ -182,6 +182,7 @@ void FileDialogModel::setProblem(const QString& problem) {
 void FileDialogModel::setReplacing(std::optional<fs::path> file) {
     if (file == replacing_) return;
     replacing_ = std::move(file);
+    replaceWarning_ = replacing_ && replaceNote_ ? replaceNote_(*replacing_).value_or(QString()) : QString();
     emit replaceChanged();
 }
 

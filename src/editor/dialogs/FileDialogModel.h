@@ -10,6 +10,8 @@
 //     there, an existing file asks first whether to replace it, anything else is the answer (a full path
 //     typed is answered as it is). A folder chooser's Enter goes to the typed folder (choosing it when it is
 //     already shown); its accept button answers the folder in the field.
+//   - The replace question: the file's name and folder, and the caller's note on replacing it (asked once,
+//     when the question is asked).
 //   - The problem line ("找不到文件夹 …", or why the caller refuses the file: a save dialog asks its caller's
 //     refusal before it answers or asks to replace, and stays open with the reason), until the next action.
 //   - The line shown in place of an empty list: a folder still being listed, or one that cannot be read,
@@ -54,6 +56,8 @@ class FileDialogModel : public QObject {
     Q_PROPERTY(bool askingToReplace READ askingToReplace NOTIFY replaceChanged)
     Q_PROPERTY(QString replaceQuestion READ replaceQuestion NOTIFY replaceChanged)
     Q_PROPERTY(QString replaceDetail READ replaceDetail NOTIFY replaceChanged)
+    // What the caller adds to the question about that file (a warning), "" for nothing.
+    Q_PROPERTY(QString replaceWarning READ replaceWarning NOTIFY replaceChanged)
 
 public:
     enum Kind { Save, Folder };
@@ -61,6 +65,8 @@ public:
 
     // Why a save dialog may not answer with this file (shown as the problem), or nothing.
     using Refusal = std::function<std::optional<QString>(const std::filesystem::path& file)>;
+    // What the question before `file` is replaced adds, or nothing.
+    using ReplaceNote = std::function<std::optional<QString>(const std::filesystem::path& file)>;
 
     explicit FileDialogModel(QObject* parent = nullptr);
 
@@ -69,6 +75,8 @@ public:
     void begin(Kind kind, const std::filesystem::path& folder, const QString& name, const std::filesystem::path& home);
     // A save dialog asks this before it answers with a file or asks to replace it.
     void setRefusal(Refusal refusal) { refusal_ = std::move(refusal); }
+    // A save dialog asks this when it asks to replace a file.
+    void setReplaceNote(ReplaceNote note) { replaceNote_ = std::move(note); }
 
     Kind kind() const { return kind_; }
     bool listsFiles() const { return kind_ == Save; }
@@ -91,6 +99,7 @@ public:
     bool askingToReplace() const { return replacing_.has_value(); }
     QString replaceQuestion() const;
     QString replaceDetail() const;
+    const QString& replaceWarning() const { return replaceWarning_; }
     // What the dialog answered; nothing until answered() has been emitted.
     const std::optional<std::filesystem::path>& answer() const { return answer_; }
 
@@ -144,12 +153,14 @@ private:
     // A save dialog's name to bring back after a folder path typed over it has been entered.
     QString keptName_;
     Refusal refusal_;
+    ReplaceNote replaceNote_;
     bool listing_ = false;
     int unreadableFolder_ = 0;  // errno of the folder shown when it cannot be listed, 0 when it can
     bool editing_ = false;      // the user is typing: the field held keptName_'s candidate before it
     std::optional<std::filesystem::path> picked_;
     QString problem_;
     std::optional<std::filesystem::path> replacing_;
+    QString replaceWarning_;  // the caller's note on replacing_, taken when the question was asked
     std::optional<std::filesystem::path> answer_;
 };
 

@@ -38,6 +38,7 @@ std::optional<std::filesystem::path> runFileDialog(QQmlEngine& engine, QWindow* 
     QQmlEngine::setObjectOwnership(model.get(), QQmlEngine::CppOwnership);
     model->begin(request.kind, request.folder, request.name, FileDialogModel::pathOf(QDir::homePath()));
     model->setRefusal(request.refusal);
+    model->setReplaceNote(request.replaceNote);
     QQmlComponent component(&engine, kDialogView);
     std::unique_ptr<QObject> dialog(component.createWithInitialProperties({
         {QStringLiteral("chooser"), QVariant::fromValue(model.get())},

@@ -23,6 +23,7 @@ struct FileDialogRequest {
     std::filesystem::path folder;      // shown first (its nearest existing ancestor, else the home folder)
     QString name;                      // a save dialog's proposed file name
     FileDialogModel::Refusal refusal;  // a save dialog's check of the file before it answers; none: any
+    FileDialogModel::ReplaceNote replaceNote;  // a save dialog's note in its replace question; none: nothing
 };
 
 // The answer of the dialog the user confirmed; nothing when the user cancelled it, the window was hidden or

@@ -18,6 +18,8 @@ std::optional<std::filesystem::path> QuickFolderChooser::chooseFolder(const Fold
                              QString::fromStdString(request.prompt),
                              request.startIn,
                              {},
+                             {},
+                             {},
                          });
 }
 

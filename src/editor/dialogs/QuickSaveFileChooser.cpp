@@ -29,12 +29,14 @@ std::optional<std::filesystem::path> QuickSaveFileChooser::chooseSaveFile(const 
         TAVIX_LOG("interface", error, "the save dialog has no window to open over yet");
         return std::nullopt;
     }
-    FileDialogModel::Refusal refusal;
-    if (request.refusal)
-        refusal = [check = request.refusal](const std::filesystem::path& file) -> std::optional<QString> {
-            if (auto refused = check(file)) return QString::fromStdString(*refused);
+    // The model speaks Qt's text; the request the standard library's.
+    const auto inQtText = [](const SaveFileRequest::Refusal& text) -> FileDialogModel::Refusal {
+        if (!text) return {};
+        return [text](const std::filesystem::path& file) -> std::optional<QString> {
+            if (auto said = text(file)) return QString::fromStdString(*said);
             return std::nullopt;
         };
+    };
     return runFileDialog(*engine_, window_,
                          {
                              FileDialogModel::Save,
@@ -42,7 +44,8 @@ std::optional<std::filesystem::path> QuickSaveFileChooser::chooseSaveFile(const 
                              QStringLiteral("保存"),
                              FileDialogModel::pathOf(startFolder()),
                              QString::fromStdString(request.proposedName),
-                             std::move(refusal),
+                             inQtText(request.refusal),
+                             inQtText(request.replaceNote),
                          });
 }
 

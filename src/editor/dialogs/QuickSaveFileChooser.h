@@ -1,7 +1,7 @@
 // The save dialog of the interface (ModalFileDialog.h): titled with the request's title, starting in the
 // Videos folder (the home folder where there is none) with the proposed file name filled in, confirmed with
-// "保存", which asks before an existing file is replaced; a file the request's refusal refuses keeps the
-// dialog open with the reason. Modal for its caller; one dialog at a time.
+// "保存", which asks before an existing file is replaced (adding the request's note on that file); a file the
+// request's refusal refuses keeps the dialog open with the reason. Modal for its caller; one dialog at a time.
 //
 // Thread: main thread. Keeps guarded pointers to the engine and the window it opens over; until they are
 // set (the export controller that asks is made before any window), or once the window is hidden or gone, it

@@ -4,6 +4,8 @@
 #include "support/SoundFixtures.h"
 #include "support/DemoPackage.h"
 #include "support/FileFixtures.h"
+#include "support/OrdinaryUser.h"
+#include "support/OwnedFiles.h"
 #include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
@@ -28,6 +30,9 @@ using testing::TavixProcess;
 
 using tavix::testing::demoPackage;
 using tavix::testing::leftoverTemporaries;
+using tavix::testing::Ownership;
+using tavix::testing::ownershipOf;
+using tavix::testing::writeOwnedFile;
 using tavix::testing::readFile;
 using tavix::testing::ScratchFolder;
 
@@ -269,6 +274,74 @@ TEST_F(ExportCommandTest, TargetsThatAreNoFileOrLieInAnotherRecordingAreLeftAsTh
     else
         EXPECT_EQ(readFile(temporary / "read-only.mp4"), "the earlier export");
     EXPECT_TRUE(leftoverTemporaries(temporary.path()).empty());
+}
+
+struct OwnedTarget {
+    fs::path file;
+    Ownership before;
+    Ownership after;  // once exported over
+};
+
+// Run as the superuser, an export over another user's file leaves it theirs, with its group and mode: its
+// owner can still read it.
+TEST_F(ExportCommandTest, AsTheSuperuserAnExportOverAFileLeavesItItsOwnerGroupAndMode) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only the superuser may give a file to another user";
+    ScratchFolder temporary(ScratchFolder::Tmpdir::pointTmpdirHere);
+    const std::vector<OwnedTarget> targets{
+        {temporary / "nobodys.mp4", {65534, 65534, 0600}, {65534, 65534, 0600}},
+        {temporary / "shared.mp4", {0, 100, 0660}, {0, 100, 0660}},
+        {temporary / "anns.mp4", {1234, 1234, 0640}, {1234, 1234, 0640}},
+    };
+    for (const OwnedTarget& t : targets) writeOwnedFile(t.file, t.before);
+    for (const OwnedTarget& t : targets) {
+        const auto run = runTavix({"--export", t.file.string(), "--package", demoPackage().string()});
+        EXPECT_EQ(run.exitCode, 0) << t.file << "\n" << run.output;
+        EXPECT_EQ(probe(t.file, "stream=codec_name"), "h264\naac\n") << t.file;
+        EXPECT_EQ(ownershipOf(t.file), t.after) << t.file;
+    }
+    EXPECT_TRUE(leftoverTemporaries(temporary.path()).empty());
+}
+
+// Run by an ordinary member of "users" in a folder of that group: the export over a file keeps its group
+// where the user is in it, and its mode; the file becomes the user's (no one else may give it away).
+// The program and the package are copied where that user may read them: the build may lie in a folder only
+// its owner reads.
+TEST_F(ExportCommandTest, AsAnOrdinaryUserAnExportOverAFileKeepsItsGroupWhereTheUserIsInIt) {
+    const auto [user, reason] = tavix::testing::ordinaryUser();
+    if (!user) GTEST_SKIP() << reason;
+    ScratchFolder temporary;
+    fs::permissions(temporary.path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                          fs::perms::others_read | fs::perms::others_exec);
+    const fs::path program = temporary / "tavix";
+    fs::copy_file(TAVIX_BINARY, program);
+    const fs::path package = copyOfDemoPackage(temporary.path(), "20260101-120000.recording");
+    const fs::path home = temporary / "home";
+    fs::create_directory(home);
+    ASSERT_EQ(::chown(home.c_str(), tavix::testing::OrdinaryUser::kUser, tavix::testing::OrdinaryUser::kGroup), 0);
+    const fs::path shared = temporary / "shared";
+    fs::create_directory(shared);
+    ASSERT_EQ(::chown(shared.c_str(), 0, user->sharedGroup), 0);
+    ASSERT_EQ(::chmod(shared.c_str(), 0775), 0);
+    const uid_t nobody = tavix::testing::OrdinaryUser::kUser;
+    const gid_t nogroup = tavix::testing::OrdinaryUser::kGroup;
+    const gid_t users = user->sharedGroup;
+    const std::vector<OwnedTarget> targets{
+        {shared / "roots.mp4", {0, users, 0660}, {nobody, users, 0660}},
+        {shared / "own.mp4", {nobody, nogroup, 0640}, {nobody, nogroup, 0640}},
+        {shared / "anns.mp4", {1234, users, 0664}, {nobody, users, 0664}},
+    };
+    for (const OwnedTarget& t : targets) writeOwnedFile(t.file, t.before);
+    testing::TavixOptions options;
+    options.environment = {{"HOME", home.string()}, {"TMPDIR", home.string()}};
+    const testing::TavixCommand asTheUser{program, tavix::testing::ordinaryUserCommand(*user)};
+    for (const OwnedTarget& t : targets) {
+        const auto run =
+            TavixProcess({"--export", t.file.string(), "--package", package.string()}, options, asTheUser).finish();
+        EXPECT_EQ(run.exitCode, 0) << t.file << "\n" << run.output;
+        EXPECT_EQ(probe(t.file, "stream=codec_name"), "h264\naac\n") << t.file;
+        EXPECT_EQ(ownershipOf(t.file), t.after) << t.file;
+    }
+    EXPECT_TRUE(leftoverTemporaries(shared).empty());
 }
 
 // A recording cut short (a full disk: meta.json marked interrupted, its clock run on past the movie) exports

@@ -10,7 +10,8 @@
 
 namespace tavix::cli::testing {
 
-TavixProcess::TavixProcess(const std::vector<std::string>& args, const TavixOptions& options) {
+TavixProcess::TavixProcess(const std::vector<std::string>& args, const TavixOptions& options,
+                           const TavixCommand& command) {
     int pipeEnds[2];
     if (::pipe(pipeEnds) != 0) throw std::runtime_error("pipe failed");
     // Everything the child needs is prepared before the fork.
@@ -24,7 +25,10 @@ TavixProcess::TavixProcess(const std::vector<std::string>& args, const TavixOpti
     for (std::string& variable : environment) envp.push_back(variable.data());
     envp.push_back(nullptr);
     const std::string errorPath = options.stderrFile ? options.stderrFile->string() : "/dev/null";
-    std::vector<char*> argv{const_cast<char*>(TAVIX_BINARY)};
+    const std::string executable = command.executable ? command.executable->string() : std::string(TAVIX_BINARY);
+    std::vector<char*> argv;
+    for (const std::string& a : command.runner) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(const_cast<char*>(executable.c_str()));
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     child_ = ::fork();
@@ -35,7 +39,7 @@ TavixProcess::TavixProcess(const std::vector<std::string>& args, const TavixOpti
         ::dup2(errorFd, STDERR_FILENO);
         ::close(pipeEnds[0]);
         ::close(pipeEnds[1]);
-        ::execve(TAVIX_BINARY, argv.data(), envp.data());
+        ::execvpe(argv[0], argv.data(), envp.data());
         ::_exit(127);
     }
     ::close(pipeEnds[1]);

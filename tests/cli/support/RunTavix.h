@@ -24,10 +24,17 @@ struct TavixOptions {
     std::optional<std::filesystem::path> stderrFile;  // where the log goes; none: dropped
 };
 
+// Which tavix runs, and how.
+struct TavixCommand {
+    std::optional<std::filesystem::path> executable;  // a copy of tavix; none: TAVIX_BINARY
+    std::vector<std::string> runner;  // a command (found on $PATH) that runs it, as setpriv does; none: direct
+};
+
 // A running tavix whose output is read while it runs; the test drives it with signals.
 class TavixProcess {
 public:
-    TavixProcess(const std::vector<std::string>& args, const TavixOptions& options = {});
+    TavixProcess(const std::vector<std::string>& args, const TavixOptions& options = {},
+                 const TavixCommand& command = {});
     ~TavixProcess();  // kills a child that is still running
     TavixProcess(const TavixProcess&) = delete;
     TavixProcess& operator=(const TavixProcess&) = delete;

@@ -1,12 +1,15 @@
+#include "base/files/FileOwnership.h"
 #include "render/ExportController.h"
 #include "render/support/ControllerFixtures.h"
 #include "render/support/ExportFixtures.h"
 #include "support/CoreApplication.h"
+#include "support/OwnedFiles.h"
 #include "support/PackageFixture.h"
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <fstream>
 
@@ -108,6 +111,44 @@ TEST(ExportControllerTest, CancelEndsInCancelledWithTheEarlierFileIntact) {
     EXPECT_FALSE(controller.hasTask());
     EXPECT_FALSE(controller.hasExporter());
     EXPECT_EQ(testing::readFile(output), "the earlier export");
+    EXPECT_TRUE(testing::leftoverTemporaries(folder.path()).empty());
+}
+
+// The editor's export over an existing file, in either format, leaves the file its owner, group and mode; the
+// superuser may keep every owner, so the replace question has nothing to add.
+TEST(ExportControllerTest, AnExportOverAFileKeepsItsOwnerGroupAndModeInEitherFormat) {
+    if (!files::currentProcessIdentity().mayChangeOwners)
+        GTEST_SKIP() << "only a process that may give files to other users (the superuser) keeps them theirs";
+    Fixture f;
+    ASSERT_TRUE(f.project && f.preview);
+    ScratchFolder folder;
+    ScriptedChooser chooser;
+    ExportController controller(chooser);
+    struct Case {
+        ExportSettings::Format format;
+        fs::path file;
+        testing::Ownership before;
+        const char* codec;
+    };
+    const std::array<Case, 2> cases{{
+        {ExportSettings::Format::mp4, folder / "nobodys.mp4", {65534, 65534, 0600}, "h264"},
+        {ExportSettings::Format::mov, folder / "shared.mov", {0, 100, 0660}, "hevc"},
+    }};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        testing::writeOwnedFile(c.file, c.before);
+        ExportSettings settings = controller.settings();
+        settings.format = c.format;
+        controller.setSettings(settings);
+        chooser.answer = c.file;
+        controller.startExport(f.project, *f.preview);
+        ASSERT_TRUE(chooser.lastRequest.replaceNote);
+        EXPECT_EQ(chooser.lastRequest.replaceNote(c.file), std::nullopt);
+        waitWhileExporting(controller);
+        EXPECT_EQ(controller.state(), State::finished(c.file));
+        EXPECT_EQ(testing::probeVideo(c.file)["codec_name"], c.codec);
+        EXPECT_EQ(testing::ownershipOf(c.file), c.before);
+    }
     EXPECT_TRUE(testing::leftoverTemporaries(folder.path()).empty());
 }
 

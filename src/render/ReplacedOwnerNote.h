@@ -1,0 +1,31 @@
+// What the question before an export replaces an existing file adds when the new file cannot keep the old
+// one's owner or group: this process may not give files away (only the superuser may), so the file becomes
+// the user's, or takes the user's group. Nothing to add when both are kept.
+// Thread: any. replacedOwnerNote is pure; replacedOwnerNoteFor reads the file system and the user database.
+#pragma once
+
+#include "base/files/FileOwnership.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace tavix {
+
+// The file that would be replaced, and the group a new file in its folder starts with.
+struct ReplacedOwnership {
+    files::FileOwner owner;
+    std::string userName;
+    std::string groupName;
+    gid_t newGroup = 0;  // the folder's in a set-group-ID folder, else the user's own
+    std::string newGroupName;
+};
+
+// For example "替换后这个文件将归你所有（原属 root）。"; nothing when `who` keeps owner and group.
+std::optional<std::string> replacedOwnerNote(const ReplacedOwnership& replaced, const files::ProcessIdentity& who);
+
+// The note for the file at `file` (where a link leads, the file it leads to) and this process; nothing when
+// there is no such file.
+std::optional<std::string> replacedOwnerNoteFor(const std::filesystem::path& file);
+
+}  // namespace tavix
