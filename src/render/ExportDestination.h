@@ -49,9 +49,11 @@ std::expected<files::HeldTemporaryFile, ExportError> makeExportTemporary(const s
 void sweepAbandonedExportTemporaries(const std::filesystem::path& destination);
 
 // Renames the finished file over the checked destination (checkDestination's file), in one step: readers
-// see the old or the new file. A file replaced hands its permission bits (rwx of owner, group and others)
-// on to the new one. Refuses, touching nothing, when something that is not a regular file has taken the
-// destination's place since it was checked, or the file there may no longer be written.
+// see the old or the new file. A file replaced hands on to the new one its owner and group, as far as this
+// process may give them (files::handOnOwnership: the superuser keeps both, an ordinary user keeps a group
+// they are in; replacedOwnerNoteFor says beforehand what is not kept), and its permission bits (rwx of
+// owner, group and others). Refuses, touching nothing, when something that is not a regular file has taken
+// the destination's place since it was checked, or the file there may no longer be written.
 std::expected<void, ExportError> moveOverDestination(const std::filesystem::path& finished,
                                                      const std::filesystem::path& destination);
 
