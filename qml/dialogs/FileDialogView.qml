@@ -348,7 +348,7 @@ Popup {
                         objectName: "replaceWarning"
                         visible: text !== ""
                         text: chooser.replaceWarning
-                        wrapMode: Text.WrapAnywhere
+                        wrapMode: Text.Wrap  // a sentence: never a line that begins with its punctuation
                         font: Look.Fonts.font(11.5)
                         color: Look.Palette.warn
                         Layout.fillWidth: true

@@ -57,7 +57,8 @@ void ExportController::startExport(std::shared_ptr<const RecordingProject> proje
     };
     // The question before a file is replaced says when the export cannot keep its owner or group.
     const auto destination = chooser_.chooseSaveFile(SaveFileRequest{
-        "导出视频", proposedFileName(project->url, settings_.format), true, refusal, replacedOwnerNoteFor});
+        "导出视频", proposedFileName(project->url, settings_.format), true, refusal,
+        [](const std::filesystem::path& file) { return replacedOwnerNoteFor(file); }});
     if (!destination) return;
 
     std::shared_ptr<ExportRenderer> exporter;

@@ -1,6 +1,7 @@
 #include "render/ReplacedOwnerNote.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace tavix {
 
@@ -15,16 +16,16 @@ std::optional<std::string> replacedOwnerNote(const ReplacedOwnership& replaced, 
     return std::nullopt;
 }
 
-std::optional<std::string> replacedOwnerNoteFor(const std::filesystem::path& file) {
+std::optional<std::string> replacedOwnerNoteFor(const std::filesystem::path& file, const files::ProcessIdentity& who) {
     struct stat info {};
     if (::stat(file.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
-    const files::ProcessIdentity who = files::currentProcessIdentity();
     // The new file is made beside the file itself, also when `file` is a link to it.
     std::error_code error;
     const std::filesystem::path folder = std::filesystem::canonical(file, error).parent_path();
     struct stat folderInfo {};
     const bool groupsFolder = !error && ::stat(folder.c_str(), &folderInfo) == 0 && (folderInfo.st_mode & S_ISGID);
-    const gid_t newGroup = groupsFolder ? folderInfo.st_gid : who.groups.front();
+    const gid_t ownGroup = who.groups.empty() ? ::getegid() : who.groups.front();
+    const gid_t newGroup = groupsFolder ? folderInfo.st_gid : ownGroup;
     const files::FileOwner owner{info.st_uid, info.st_gid};
     return replacedOwnerNote(
         {owner, files::userName(owner.user), files::groupName(owner.group), newGroup, files::groupName(newGroup)}, who);

@@ -24,8 +24,9 @@ struct ReplacedOwnership {
 // For example "替换后这个文件将归你所有（原属 root）。"; nothing when `who` keeps owner and group.
 std::optional<std::string> replacedOwnerNote(const ReplacedOwnership& replaced, const files::ProcessIdentity& who);
 
-// The note for the file at `file` (where a link leads, the file it leads to) and this process; nothing when
-// there is no such file.
-std::optional<std::string> replacedOwnerNoteFor(const std::filesystem::path& file);
+// The note for the file at `file` (where a link leads, the file it leads to) replaced by `who` (this process
+// unless given); nothing when there is no such file.
+std::optional<std::string> replacedOwnerNoteFor(const std::filesystem::path& file,
+                                                const files::ProcessIdentity& who = files::currentProcessIdentity());
 
 }  // namespace tavix

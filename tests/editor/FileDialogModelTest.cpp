@@ -170,6 +170,34 @@ TEST_F(FileDialogModelTest, AFileTheCallerRefusesKeepsTheDialogOpenWithTheReason
     EXPECT_EQ(asked.back(), videos / "keep.mp4");
 }
 
+// The caller's note on the file asked about is part of the question: asked once, when the question is asked,
+// for that file; gone with the question. A file it has nothing to say about shows no warning.
+TEST_F(FileDialogModelTest, TheReplaceQuestionCarriesTheCallersNoteOnThatFile) {
+    beginSave(videos);
+    testing::writeFile(videos / "other.mp4", "another export");
+    std::vector<fs::path> asked;
+    model.setReplaceNote([&](const fs::path& file) -> std::optional<QString> {
+        asked.push_back(file);
+        if (file.filename() == "keep.mp4") return QString("替换后这个文件将归你所有（原属 root）。");
+        return std::nullopt;
+    });
+    type("keep.mp4");
+    model.accept();
+    ASSERT_TRUE(model.askingToReplace());
+    EXPECT_EQ(model.replaceWarning(), "替换后这个文件将归你所有（原属 root）。");
+    model.keep();
+    EXPECT_TRUE(model.replaceWarning().isEmpty());
+    type("other.mp4");
+    model.accept();
+    ASSERT_TRUE(model.askingToReplace());
+    EXPECT_TRUE(model.replaceWarning().isEmpty());
+    model.keep();
+    type("new.mp4");
+    model.accept();
+    ASSERT_EQ(answered.count(), 1);
+    EXPECT_EQ(asked, (std::vector<fs::path>{videos / "keep.mp4", videos / "other.mp4"})) << "only files replaced";
+}
+
 TEST_F(FileDialogModelTest, AnEmptyListSaysWhetherTheFolderIsBeingListedOrCannotBeRead) {
     fs::create_directories(home / "locked");
     fs::permissions(home / "locked", fs::perms::none);

@@ -3,11 +3,14 @@
 // folder); a folder path typed and entered goes there and brings the name back; a full path typed is
 // answered as it is; 保存 answers the name typed; an existing file is replaced only after the question;
 // 取消 and Escape answer nothing; a second dialog while one is open answers nothing; a file the caller refuses
-// (the export's rules) keeps the dialog open with the reason; a folder that cannot be read says so.
+// (the export's rules) keeps the dialog open with the reason; a folder that cannot be read says so; the
+// replace question carries the export's warning when the file will not stay its owner's.
 // Screenshots of each.
 #include "editor/dialogs/QuickSaveFileChooser.h"
 #include "render/ExportDestination.h"
+#include "render/ReplacedOwnerNote.h"
 #include "support/FileFixtures.h"
+#include "support/OwnedFiles.h"
 #include "support/PackageFixture.h"
 #include "support/ScopedEnv.h"
 #include "support/ScratchFolder.h"
@@ -48,7 +51,8 @@ protected:
     // Runs `answer` once the dialog shows its name field; returns what the dialog answered. Should the dialog
     // never be answered, the window is hidden after a while, which ends its wait.
     std::optional<std::filesystem::path> choose(const std::function<void()>& answer,
-                                                SaveFileRequest::Refusal refusal = {}) {
+                                                SaveFileRequest::Refusal refusal = {},
+                                                SaveFileRequest::ReplaceNote replaceNote = {}) {
         QTimer watchdog;
         watchdog.setSingleShot(true);
         QObject::connect(&watchdog, &QTimer::timeout, [&] {
@@ -67,7 +71,8 @@ protected:
         });
         watchdog.start(6 * kDialogMs);
         answering.start(0);
-        return chooser.chooseSaveFile({"导出视频", "20250314-093015.mp4", true, std::move(refusal)});
+        return chooser.chooseSaveFile(
+            {"导出视频", "20250314-093015.mp4", true, std::move(refusal), std::move(replaceNote)});
     }
 
     QQuickItem* find(const QString& name) { return visualChild(view->window().contentItem(), name); }
@@ -282,6 +287,50 @@ TEST_F(QuickSaveFileChooserTest, AnExistingFileIsReplacedOnlyAfterTheQuestion) {
     });
     ASSERT_TRUE(chosen);
     EXPECT_EQ(*chosen, videos / "keep.mp4");
+}
+
+// The export's note on who the file will belong to, for an ordinary member of "users" (the tests run as the
+// superuser, who keeps every owner): root's file of the group is said to become the user's, and root's own
+// file to take the user's group as well, in amber under the question; the user's own file is asked about as
+// any other.
+TEST_F(QuickSaveFileChooserTest, TheReplaceQuestionSaysWhenTheFileWillBecomeTheUsers) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only the superuser may give the files to the owners of this case";
+    constexpr gid_t kUsers = 100;
+    const files::ProcessIdentity memberOfUsers{65534, {65534, kUsers}, false};
+    writeOwnedFile(videos / "shared.mp4", {0, kUsers, 0660});
+    writeOwnedFile(videos / "root-only.mp4", {0, 0, 0666});
+    writeOwnedFile(videos / "own.mp4", {65534, 65534, 0640});
+    const auto note = [&](const std::filesystem::path& file) { return replacedOwnerNoteFor(file, memberOfUsers); };
+    const auto chosen = choose(
+        [&] {
+            typeOver("shared.mp4");
+            view->keys({"Return"});
+            ASSERT_TRUE(view->waitUntil([&] { return find("replaceQuestion") != nullptr; }));
+            ASSERT_TRUE(find("replaceWarning"));
+            EXPECT_EQ(find("replaceWarning")->property("text").toString(), "替换后这个文件将归你所有（原属 root）。");
+            shot("save-dialog-replace-question-owner-warning");
+            view->click(find("keepButton"));
+            EXPECT_TRUE(view->waitUntil([&] { return find("replaceQuestion") == nullptr; }));
+
+            typeOver("root-only.mp4");
+            view->keys({"Return"});
+            ASSERT_TRUE(view->waitUntil([&] { return find("replaceQuestion") != nullptr; }));
+            EXPECT_EQ(find("replaceWarning")->property("text").toString(),
+                      "替换后这个文件将归你所有，所属组也将变为 nogroup（原属 root，组 root）。");
+            shot("save-dialog-replace-question-owner-and-group-warning");
+            view->keys({"Escape"});
+            EXPECT_TRUE(view->waitUntil([&] { return find("replaceQuestion") == nullptr; }));
+
+            typeOver("own.mp4");
+            view->keys({"Return"});
+            ASSERT_TRUE(view->waitUntil([&] { return find("replaceQuestion") != nullptr; }));
+            EXPECT_FALSE(find("replaceWarning")) << "nothing to warn of";
+            shot("save-dialog-replace-question-own-file");
+            view->click(find("replaceButton"));
+        },
+        {}, note);
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(*chosen, videos / "own.mp4");
 }
 
 TEST_F(QuickSaveFileChooserTest, CancelAndEscapeAnswerNothing) {
