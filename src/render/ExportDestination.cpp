@@ -144,6 +144,23 @@ std::optional<ExportError> refusedAsUnwritable(const fs::path& file, const fs::p
                                 "），请换一个位置");
 }
 
+// In a folder with the sticky bit (as /tmp has) only a file's owner, the folder's owner or one who acts as
+// every owner may replace a file: another user's file there, even one the user may write, would be refused
+// only by the rename at the very end of the export. Nothing when the file may be replaced or is not there.
+std::optional<ExportError> refusedAsOthersInStickyFolder(const fs::path& file, const fs::path& folder,
+                                                         const fs::path& destination) {
+    struct stat held {};
+    struct stat holder {};
+    if (::stat(file.c_str(), &held) != 0 || ::stat(folder.c_str(), &holder) != 0 || !(holder.st_mode & S_ISVTX))
+        return std::nullopt;
+    const files::ProcessIdentity who = files::currentProcessIdentity();
+    if (who.actsAsEveryOwner || held.st_uid == who.user || holder.st_uid == who.user) return std::nullopt;
+    TAVIX_LOG("export", error, "%s belongs to %u in the sticky folder %s", file.c_str(), unsigned(held.st_uid),
+              folder.c_str());
+    return ExportError::refused("不能替换 " + destination.string() + "：它属于 " + files::userName(held.st_uid) +
+                                "，而文件夹 " + folder.string() + " 只允许文件的所有者替换它，请换一个文件名");
+}
+
 // The export writes its files into the destination's folder and renames the last one there.
 std::optional<ExportError> refusedAsClosedFolder(const fs::path& folder) {
     if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0) return std::nullopt;
@@ -210,6 +227,7 @@ std::expected<fs::path, ExportError> checkDestination(const fs::path& destinatio
         return std::unexpected(ExportError::refused("找不到文件夹 " + holder.string() + "，请先建好它或换一个位置"));
     if (auto refusal = refusedAsUnwritable(*target, destination)) return std::unexpected(*refusal);
     if (auto refusal = refusedAsClosedFolder(holder)) return std::unexpected(*refusal);
+    if (auto refusal = refusedAsOthersInStickyFolder(*target, holder, destination)) return std::unexpected(*refusal);
     return *target;
 }
 

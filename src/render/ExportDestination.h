@@ -31,7 +31,8 @@ inline constexpr std::string_view kMuxTemporaryPrefix = ".tavix-mux-";  // the f
 //     path as given or as its links resolve;
 //   - a file whose folder does not exist (the message names it);
 //   - a file the user may not write (a read-only one: the rename would bypass that), or a folder the user
-//     may not make files in (the messages name them).
+//     may not make files in (the messages name them);
+//   - another user's file in a folder with the sticky bit (as /tmp has), where only its owner may replace it.
 std::expected<std::filesystem::path, ExportError> checkDestination(const std::filesystem::path& destination,
                                                                    const std::filesystem::path& package);
 

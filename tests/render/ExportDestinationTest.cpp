@@ -188,6 +188,13 @@ TEST_F(ExportDestinationTest, AsTheSuperuserAReplacedFileKeepsItsOwnerGroupAndMo
         EXPECT_EQ(testing::readFile(folder / c.name), "the new export");
         EXPECT_EQ(ownershipOf(folder / c.name), c.after);
     }
+    // The superuser acts as every owner: another user's file in a sticky folder is replaced, and stays theirs.
+    fs::create_directory(folder / "sticky");
+    fs::permissions(folder / "sticky", perms::all | perms::sticky_bit);
+    writeOwnedFile(folder / "sticky" / "nobody's.mp4", {kNobody, kNoGroup, 0600});
+    EXPECT_EQ(replaceAsAnExport(folder / "sticky" / "nobody's.mp4", package), "");
+    EXPECT_EQ(ownershipOf(folder / "sticky" / "nobody's.mp4"), (Ownership{kNobody, kNoGroup, 0600}));
+
     writeOwnedFile(folder / "pointed.mp4", {kNobody, kNoGroup, 0600});
     fs::create_symlink("pointed.mp4", folder / "link.mp4");
     EXPECT_EQ(replaceAsAnExport(folder / "link.mp4", package), "");
@@ -199,7 +206,8 @@ TEST_F(ExportDestinationTest, AsTheSuperuserAReplacedFileKeepsItsOwnerGroupAndMo
 
 // An ordinary user, a member of "users", in folders shared with that group: the new file is theirs, takes
 // the replaced file's group where they are in it (or the folder gives it), and keeps the mode bits. The
-// replace question says beforehand exactly what is not kept.
+// replace question says beforehand exactly what is not kept. Another user's file in a sticky folder, which
+// the rename at the end could not replace, is refused before the export starts.
 TEST_F(ExportDestinationTest, AsAnOrdinaryUserAReplacedFileKeepsItsGroupWhereTheUserMayGiveItAndTheQuestionSaysTheRest) {
     const auto [user, reason] = testing::ordinaryUser();
     if (!user) GTEST_SKIP() << reason;
@@ -207,19 +215,23 @@ TEST_F(ExportDestinationTest, AsAnOrdinaryUserAReplacedFileKeepsItsGroupWhereThe
     constexpr gid_t kGroup = testing::OrdinaryUser::kGroup;
     constexpr uid_t kAnn = 1234;
     const gid_t users = user->sharedGroup;
-    // A folder of the group, and one that gives its group (root's) to every new file in it.
+    // A folder of the group, one that gives its group (root's) to every new file in it, and one where each
+    // may replace only their own files (the sticky bit, as /tmp has).
     const fs::path shared = folder / "shared";
     const fs::path grouping = folder / "grouping";
+    const fs::path sticky = folder / "sticky";
     fs::create_directory(shared);
     ASSERT_EQ(::chown(shared.c_str(), 0, users), 0);
     ASSERT_EQ(::chmod(shared.c_str(), 0775), 0);
     fs::create_directory(grouping);
     ASSERT_EQ(::chmod(grouping.c_str(), 02777), 0);
+    fs::create_directory(sticky);
+    ASSERT_EQ(::chmod(sticky.c_str(), 01777), 0);
     struct Case {
         fs::path file;
         Ownership before;
         Ownership after;
-        std::string note;
+        std::string note;  // or why it is refused, and stays as it was
     };
     const std::vector<Case> cases{
         {shared / "root's.mp4", {0, users, 0660}, {kUser, users, 0660}, "替换后这个文件将归你所有（原属 root）。"},
@@ -231,6 +243,10 @@ TEST_F(ExportDestinationTest, AsAnOrdinaryUserAReplacedFileKeepsItsGroupWhereThe
         {shared / "own-of-root.mp4", {kUser, 0, 0640}, {kUser, kGroup, 0640},
          "替换后这个文件的所属组将变为 nogroup（原为 root）。"},
         {grouping / "root's.mp4", {0, 0, 0666}, {kUser, 0, 0666}, "替换后这个文件将归你所有（原属 root）。"},
+        {sticky / "own.mp4", {kUser, users, 0640}, {kUser, users, 0640}, ""},
+        {sticky / "root's.mp4", {0, users, 0660}, {0, users, 0660},
+         "refused: 不能替换 " + (sticky / "root's.mp4").string() + "：它属于 root，而文件夹 " + sticky.string() +
+             " 只允许文件的所有者替换它，请换一个文件名"},
     };
     for (const Case& c : cases) writeOwnedFile(c.file, c.before);
     const std::string said = testing::runAsOrdinaryUser(*user, [&] {
@@ -242,11 +258,11 @@ TEST_F(ExportDestinationTest, AsAnOrdinaryUserAReplacedFileKeepsItsGroupWhereThe
     for (const Case& c : cases) expected += c.note + "\n";
     EXPECT_EQ(said, expected);
     for (const Case& c : cases) {
-        EXPECT_EQ(testing::readFile(c.file), "the new export") << c.file;
+        EXPECT_EQ(testing::readFile(c.file), c.note.starts_with("refused") ? "the earlier export" : "the new export")
+            << c.file;
         EXPECT_EQ(ownershipOf(c.file), c.after) << c.file;
     }
-    EXPECT_TRUE(testing::leftoverTemporaries(shared).empty());
-    EXPECT_TRUE(testing::leftoverTemporaries(grouping).empty());
+    for (const fs::path& place : {shared, grouping, sticky}) EXPECT_TRUE(testing::leftoverTemporaries(place).empty());
 }
 
 }  // namespace

@@ -31,10 +31,10 @@ std::string nameOf(gid_t id) {
 }
 
 TEST(ReplacedOwnerNoteTest, SaysWhatTheFileWillBelongToWhenTheReplacementCannotKeepIt) {
-    const files::ProcessIdentity superuser{kRoot, {kRootGroup}, true};
-    const files::ProcessIdentity memberOfUsers{kNobody, {kNoGroup, kUsers}, false};
-    const files::ProcessIdentity rootWithoutTheRight{kRoot, {kRootGroup}, false};  // a confined container
-    const files::ProcessIdentity givenTheRight{kNobody, {kNoGroup}, true};
+    const files::ProcessIdentity superuser{kRoot, {kRootGroup}, true, true};
+    const files::ProcessIdentity memberOfUsers{kNobody, {kNoGroup, kUsers}, false, false};
+    const files::ProcessIdentity rootWithoutTheRight{kRoot, {kRootGroup}, false, false};  // a confined container
+    const files::ProcessIdentity givenTheRight{kNobody, {kNoGroup}, true, false};
     struct Case {
         const char* name;
         files::ProcessIdentity who;

@@ -16,13 +16,13 @@ namespace {
 // A user or group record larger than this is not looked up: its number is shown instead.
 constexpr size_t kLargestRecordBytes = size_t(1) << 20;
 
-// The right to give files to any user and group is in this thread's effective capabilities (a process run
-// by the superuser has it, unless a container or a sandbox took it away).
-bool mayChangeOwners() {
+// Whether a right is in this thread's effective capabilities (a process run by the superuser has them all,
+// unless a container or a sandbox took some away).
+bool hasCapability(int capability) {
     __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
     __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3]{};
     if (::syscall(SYS_capget, &header, data) != 0) return ::geteuid() == 0;
-    return (data[CAP_TO_INDEX(CAP_CHOWN)].effective & CAP_TO_MASK(CAP_CHOWN)) != 0;
+    return (data[CAP_TO_INDEX(capability)].effective & CAP_TO_MASK(capability)) != 0;
 }
 
 // Runs a user-database lookup (getpwuid_r, getgrgid_r) into `buffer`, grown while the record does not fit
@@ -51,7 +51,8 @@ ProcessIdentity currentProcessIdentity() {
         const int got = ::getgroups(count, supplementary.data());
         if (got > 0) who.groups.insert(who.groups.end(), supplementary.begin(), supplementary.begin() + got);
     }
-    who.mayChangeOwners = mayChangeOwners();
+    who.mayChangeOwners = hasCapability(CAP_CHOWN);
+    who.actsAsEveryOwner = hasCapability(CAP_FOWNER);
     return who;
 }
 

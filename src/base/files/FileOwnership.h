@@ -19,11 +19,14 @@ struct FileOwner {
 };
 
 // The identity this process acts with on files: the effective user, the groups it belongs to (its
-// effective group first, then its supplementary groups) and whether it may give files to anyone.
+// effective group first, then its supplementary groups), whether it may give files to anyone (CAP_CHOWN)
+// and whether it may do what only a file's owner may (CAP_FOWNER: replace another user's file in a folder
+// with the sticky bit, as /tmp has).
 struct ProcessIdentity {
     uid_t user = 0;
     std::vector<gid_t> groups;
     bool mayChangeOwners = false;
+    bool actsAsEveryOwner = false;
 };
 
 ProcessIdentity currentProcessIdentity();

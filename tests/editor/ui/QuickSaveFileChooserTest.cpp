@@ -296,7 +296,7 @@ TEST_F(QuickSaveFileChooserTest, AnExistingFileIsReplacedOnlyAfterTheQuestion) {
 TEST_F(QuickSaveFileChooserTest, TheReplaceQuestionSaysWhenTheFileWillBecomeTheUsers) {
     if (::geteuid() != 0) GTEST_SKIP() << "only the superuser may give the files to the owners of this case";
     constexpr gid_t kUsers = 100;
-    const files::ProcessIdentity memberOfUsers{65534, {65534, kUsers}, false};
+    const files::ProcessIdentity memberOfUsers{65534, {65534, kUsers}, false, false};
     writeOwnedFile(videos / "shared.mp4", {0, kUsers, 0660});
     writeOwnedFile(videos / "root-only.mp4", {0, 0, 0666});
     writeOwnedFile(videos / "own.mp4", {65534, 65534, 0640});
