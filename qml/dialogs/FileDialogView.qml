@@ -4,8 +4,9 @@
 // dialog, or what the list cannot show: a folder being read, or one that cannot be read), the field, a problem
 // line (also why a file cannot be saved to), and "取消" beside the accept button. A click picks an entry, a double
 // click opens a folder (or saves over a file). Before an existing file is replaced, the question covers the
-// dialog, with the caller's warning on that file (in amber) when it has one. Escape answers the question with "取消", or cancels the dialog. FileDialogModel decides what each
-// action does; the dialog ends with the model's answer, or with `rejected`.
+// dialog, with the caller's warning on that file (in amber) when it has one. Escape answers the question with
+// "取消", or cancels the dialog. FileDialogModel decides what each action does; the dialog ends with the
+// model's answer, or with `rejected`.
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts

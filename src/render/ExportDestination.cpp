@@ -172,10 +172,10 @@ std::optional<ExportError> refusedAsClosedFolder(const fs::path& folder) {
                                 "），请换一个位置");
 }
 
-// The finished file takes the replaced one's owner and group (as far as this process may give them) and
-// then its permission bits: changing the owner first means no bits are ever set on a file while it belongs
-// to someone it should not. Done on the open file, never through a link put in its place: the folder may be
-// one that others write in too.
+// The finished file takes the replaced one's owner and group (as far as this process may give them), then
+// its permission bits: set after the owner, they never apply to an owner or group they were not meant for (a
+// private file is not readable by the maker's group meanwhile). Done on the open file, never through a link
+// or another file put in its place: the folder may be one that others write in too.
 void handOnOwnerAndPermissions(const fs::path& finished, const fs::path& destination, const struct stat& replaced) {
     const int fd = ::open(finished.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     struct stat made {};
