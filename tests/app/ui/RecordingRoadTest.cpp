@@ -331,7 +331,8 @@ TEST(RecordingRoadTest, ARegionLeftOffTheScreenByAMonitorChangeIsRefusedWithTheR
     ASSERT_TRUE(
         testing::processEventsUntil([&] { return road.objects.session->state().kind() == Case::failed; }, 60000))
         << road.objects.session->state().debugText();
-    const std::string refusal = "区域不在屏幕上：区域 800,220 300×300 和显示器 0,0 640×720 没有重叠，没有录制";
+    // Told as it was dragged, from the screen's top left.
+    const std::string refusal = "区域不在屏幕上：区域 800,200 300×300 和显示器 0,0 640×720 没有重叠，没有录制";
     EXPECT_EQ(road.objects.session->state(), RecordingSessionState::failed(refusal));
     EXPECT_EQ(road.objects.session->packageURL(), std::nullopt);
     const std::filesystem::path library = road.objects.library->root();

@@ -118,5 +118,21 @@ TEST_F(RecordingMonitorChangeTest, TheRecordingOfAMonitorEndsWhenItGoesAndNotWhe
     }
 }
 
+// A region kept from a pick on RIGHT, reaching a third of a pixel over LEFT's edge: once RIGHT is gone, what is
+// left on a monitor makes no pixel, and the start is refused as off the screen, told as it was dragged, before
+// anything is made.
+TEST_F(RecordingMonitorChangeTest, ARegionKeptFromAMonitorThatWentIsRefusedWhenLessThanAPixelOfItIsLeft) {
+    testing::TwoMonitors monitors(server_->display(), 320, 180);
+    const CaptureScope kept = CaptureScope::region(monitors.rightID(), {159.7, 40, 80, 80});
+    monitors.unplugRight();
+    start({.scope = kept});
+    ASSERT_TRUE(waitForState(Case::failed)) << session_->state().debugText();
+    EXPECT_EQ(session_->state(),
+              RecordingSession::State::failed(
+                  "区域不在屏幕上：区域 159.7,60 80×80 和显示器 0,0 160×180 只重叠了 0.3×80 像素，没有录制"));
+    EXPECT_EQ(session_->packageURL(), std::nullopt);
+    EXPECT_TRUE(!std::filesystem::exists(libraryRoot()) || std::filesystem::is_empty(libraryRoot()));
+}
+
 }  // namespace
 }  // namespace tavix
