@@ -184,10 +184,10 @@ void RecordingSession::start(std::optional<uint32_t> displayID, bool keyboard, c
 
 void RecordingSession::beginStart(std::shared_ptr<StartRequest> request) {
     // A region with no part on its display (it was dragged on a monitor since unplugged or moved, or typed
-    // beyond the screen) is refused before anything is made: recording the whole display instead would record
-    // what the user did not ask for.
+    // beyond the screen), or no part a pixel wide or large enough for a picture, is refused before anything is
+    // made: recording the whole display instead would record what the user did not ask for.
     const std::vector<Screen> present = screens(desktop_->windows());
-    if (const std::optional<std::string> refusal = unrecordableRegion(request->scope, present))
+    if (const std::optional<std::string> refusal = unrecordableRegion(request->scope, present, RegionPickedIn::screen))
         return startCleanUp(request, *refusal);
     // One rectangle for the picture, the pointer positions and meta.json: a region is cut to its display and
     // to the pixels grabbed there, once, here.

@@ -80,8 +80,8 @@ public:
     // a failed start is removed). A microphone, camera or hot keys that fail become warnings.
     // displayID: used only when the scope names no connected screen (else the primary display).
     // scope: a region is recorded as its part on its display, in the whole pixels grabbed there; the events
-    // are normalised to that same rectangle and meta.json's scope holds it. A region with no area or no part
-    // on its display fails the start (RegionRefusal.h) before any package is made.
+    // are normalised to that same rectangle and meta.json's scope holds it. A region that cannot be recorded on
+    // its display (RegionRefusal.h: no area, off the screen, too small) fails the start before any package is made.
     // shortcuts: the mark hot keys are registered only with settings whose manual marks are on.
     // cameraDevice: none for the first camera.
     void start(std::optional<uint32_t> displayID, bool keyboard, const ShortcutSettings* shortcuts, bool microphone,

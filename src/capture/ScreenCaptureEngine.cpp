@@ -152,10 +152,15 @@ std::expected<void, ScreenCaptureEngine::CaptureError> ScreenCaptureEngine::star
     queue_->sync([&] { hasSystemAudioTrack_ = state_->audioInput != nullptr; });
 
     const Rect& grab = area->grabPixels;
+    const Rect& monitor = area->screen.pixelBounds;
     x11::ScreenGrabber::StreamSettings stream{
         .area = {int(grab.x), int(grab.y), int(grab.width), int(grab.height)},
-        // A window is followed wherever it goes: no monitor ends its stream.
+        // A window is followed wherever it goes: no monitor ends its stream. A display or a region of one ends
+        // when its monitor goes, or stands elsewhere or at another size: the area grabbed is no longer its.
         .displayID = window ? std::nullopt : area->screen.displayID,
+        .monitorArea = window ? std::nullopt
+                              : std::optional<x11::ScreenGrabber::Area>(
+                                    {int(monitor.x), int(monitor.y), int(monitor.width), int(monitor.height)}),
         .fps = int(config.fps),
         .contentRect = area->contentRect,
         .window = window ? std::optional<x11::ScreenGrabber::WindowSource>(

@@ -97,7 +97,7 @@ int smokeRecord(const std::string& scopeText) {
         *region ? CaptureScope::region(mainDisplay, **region) : CaptureScope::display(mainDisplay);
     const std::vector<Screen> present = screens(desktop.windows());
     // A region with no part on the screen is refused before anything is recorded.
-    if (const auto refusal = unrecordableRegion(scope, present)) {
+    if (const auto refusal = unrecordableRegion(scope, present, RegionPickedIn::globalPoints)) {
         printLine("✗ " + *refusal);
         return 1;
     }

@@ -71,7 +71,7 @@ int diagStaticTail(double seconds, std::optional<Rect> region) {
     // What cannot be recorded is refused before anything is: no package is made. A region with no part on the
     // screen is one of those, never the whole screen instead.
     std::optional<std::string> refusal = unrecordableLength(seconds);
-    if (!refusal) refusal = unrecordableRegion(scope, screens(desktop.windows()));
+    if (!refusal) refusal = unrecordableRegion(scope, screens(desktop.windows()), RegionPickedIn::globalPoints);
     if (refusal) {
         printLine("  ✗ " + *refusal);
         return 1;

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 namespace tavix::x11 {
 namespace {
@@ -86,6 +87,8 @@ struct ScreenGrabber::State {
     uint8_t damageNotify = 0;
     uint8_t randrFirstEvent = 0;
     bool running = false;
+    // The monitors are looked at on the first tick, for a change between the caller's reading and the start.
+    bool monitorsChanged = true;
     bool grabbedOnce = false;
     bool changed = false;
     int64_t poolFullTicks = 0;
@@ -98,8 +101,8 @@ struct ScreenGrabber::State {
 
     xcb_connection_t* xcb() const { return connection->get(); }
     void tick();
-    bool readEvents();  // whether the monitors may have changed
-    bool monitorPresent() const;
+    void readEvents();  // sets changed and monitorsChanged
+    bool monitorStands() const;
     std::optional<int> takeImage();  // a free image, or nothing (logged) when all are held
     void grab(double pts);
     void grabWindow(double pts);
@@ -175,7 +178,15 @@ std::expected<void, std::string> ScreenGrabber::start(const StreamSettings& sett
             TAVIX_LOG("capture", error, "the X display has no Composite: Tavix's own windows stay in the picture");
         }
     }
-    if (settings.displayID && s.hasMonitors) xcb_randr_select_input(c, s.connection->root(), kRandrEvents);
+    if (settings.displayID && s.hasMonitors) {
+        xcb_randr_select_input(c, s.connection->root(), kRandrEvents);
+        // A monitor added or removed with the screen's size kept (RandR's SetMonitor and DeleteMonitor) is told
+        // only as a ConfigureNotify of the root; added to what this connection already hears there.
+        const auto attributes =
+            waitForReply(c, xcb_get_window_attributes(c, s.connection->root()), xcb_get_window_attributes_reply);
+        const uint32_t events = (attributes ? attributes->your_event_mask : 0) | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+        xcb_change_window_attributes(c, s.connection->root(), XCB_CW_EVENT_MASK, &events);
+    }
     xcb_flush(c);
 
     s.queue.sync([&] {
@@ -206,9 +217,9 @@ void ScreenGrabber::stop() {
 void ScreenGrabber::State::tick() {
     if (!running) return;
     if (xcb_connection_has_error(xcb())) return end(kConnectionLost);
-    const bool monitorsChanged = readEvents();
+    readEvents();
     if (xcb_connection_has_error(xcb())) return end(kConnectionLost);
-    if (monitorsChanged && settings.displayID && !monitorPresent()) return end(kMonitorGone);
+    if (std::exchange(monitorsChanged, false) && settings.displayID && !monitorStands()) return end(kMonitorGone);
     const double pts = hostNow();
     if (window) {
         if (window->isClosed()) return end(kWindowClosed);
@@ -226,11 +237,13 @@ void ScreenGrabber::State::tick() {
     grab(pts);
 }
 
-bool ScreenGrabber::State::readEvents() {
-    bool monitorsChanged = false;
+void ScreenGrabber::State::readEvents() {
     while (xcb_generic_event_t* event = xcb_poll_for_event(xcb())) {
         const uint8_t type = event->response_type & 0x7f;
-        if (type == damageNotify) {
+        if (type == XCB_CONFIGURE_NOTIFY &&
+            reinterpret_cast<xcb_configure_notify_event_t*>(event)->window == connection->root()) {
+            monitorsChanged = true;
+        } else if (type == damageNotify) {
             const auto* damage = reinterpret_cast<xcb_damage_notify_event_t*>(event);
             if (window)
                 changed = changed || damage->drawable == window->window();
@@ -250,13 +263,16 @@ bool ScreenGrabber::State::readEvents() {
         }
         std::free(event);
     }
-    return monitorsChanged;
 }
 
-bool ScreenGrabber::State::monitorPresent() const {
+bool ScreenGrabber::State::monitorStands() const {
     const std::vector<DesktopMonitor> monitors = readMonitors(xcb(), connection->root());
-    return std::any_of(monitors.begin(), monitors.end(),
-                       [&](const DesktopMonitor& monitor) { return monitor.displayID == settings.displayID; });
+    const std::optional<Area>& wanted = settings.monitorArea;
+    return std::any_of(monitors.begin(), monitors.end(), [&](const DesktopMonitor& monitor) {
+        const Area stands{int(monitor.pixels.x), int(monitor.pixels.y), int(monitor.pixels.width),
+                          int(monitor.pixels.height)};
+        return monitor.displayID == settings.displayID && (!wanted || stands == *wanted);
+    });
 }
 
 std::optional<int> ScreenGrabber::State::takeImage() {

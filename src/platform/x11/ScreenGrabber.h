@@ -5,8 +5,9 @@
 // An area of the screen leaves Tavix's own windows out (OwnWindowCover); a window is grabbed whole
 // from its Composite pixmap and fitted into the size fixed at the start (WindowPicture), and gives
 // idle frames while it is unmapped.
-// The stream stops by itself, and says why, when the watched monitor goes away, the window is
-// destroyed, a grab of the screen fails or the connection to the server is lost.
+// The stream stops by itself, and says why, when the watched monitor goes away (also while the screen keeps its
+// size) or another one takes its place (one of another size or place under its name or at its output), the window
+// is destroyed, a grab of the screen fails or the connection to the server is lost.
 // Thread: connect, layout, start and stop from one controlling thread (not the grab thread); frames
 // and the stop reason are handed over on the grab thread ("tavix.grab"), one at a time.
 // Owns: its X connection, the grab thread and ShmImagePool::kCapacity shared images; an image handed
@@ -46,8 +47,11 @@ public:
     struct StreamSettings {
         Area area;                          // must lie inside the root window; for a window only its size counts
         std::optional<uint32_t> displayID;  // the monitor whose removal ends the stream; nothing: none
-        int fps = 60;                       // ticks per second, > 0
-        std::optional<Rect> contentRect;    // copied into every frame of an area; a window's is its fit now
+        // Where that monitor stands, in root pixels: the stream also ends when the monitor of that ID stands
+        // elsewhere or at another size. Nothing: wherever it stands.
+        std::optional<Area> monitorArea;
+        int fps = 60;                     // ticks per second, > 0
+        std::optional<Rect> contentRect;  // copied into every frame of an area; a window's is its fit now
         std::optional<WindowSource> window;
         // The windows left out of an area's pictures; nothing: this process's (ProcessWindows). It must
         // outlive the stream.

@@ -110,6 +110,16 @@ public:
         testing::processEventsFor(300);
     }
     QQuickItem* item(const char* name) { return findItem(window().contentItem(), QString::fromLatin1(name)); }
+    // Once the main window shows (framed by a window manager, if any), moves its frame's top left to `topLeft`
+    // (root pixels) and waits for it there.
+    void placeWindow(QPoint topLeft) {
+        ASSERT_TRUE(testing::processEventsUntil([&] { return window().isExposed(); }, 10000));
+        testing::processEventsFor(500);
+        window().setFramePosition(topLeft);
+        ASSERT_TRUE(testing::processEventsUntil([&] { return window().frameGeometry().topLeft() == topLeft; }, 5000))
+            << "the window did not move";
+        testing::processEventsFor(500);
+    }
     // Taps "选区" and drags from `from` to `to` (root pixels) over the region selector's overlays on two
     // monitors, the drag beginning on RIGHT's; waits for the region to be picked.
     void dragRegionOnTwoMonitors(QPoint from, QPoint to) {
@@ -151,7 +161,8 @@ static bool whollyOnOneOf(const QRect& frame, std::initializer_list<Rect> monito
 
 // Two monitors, Tavix's window split between them (its client area exactly half on each, and 10 px either way):
 // the recording panel stands on the monitor that 全屏 records. Then, with the window on RIGHT, RIGHT is removed
-// during a recording: the panel goes to LEFT at once, and the window comes back wholly on LEFT.
+// during a recording of another program's window (which goes on: a window is not tied to a monitor): the panel
+// goes to LEFT at once, and the window comes back wholly on LEFT.
 TEST(RecordingRoadTest, OnTwoMonitorsThePanelAndTheRecordingShareTheirScreenAndAllStaysOnAMonitorThatExists) {
     testing::QtTwoMonitors monitors(std::getenv("DISPLAY"), 1280, 720);
     Road road(false);
@@ -193,6 +204,10 @@ TEST(RecordingRoadTest, OnTwoMonitorsThePanelAndTheRecordingShareTheirScreenAndA
             << "the window comes back on one monitor";
     }
 
+    const testing::TestWindowProcess notes(std::getenv("DISPLAY"), Rect{100, 100, 400, 300}, "Notes", "Notes");
+    road.objects.scopeSel->setKind(ScopeSelection::Kind::window);
+    road.objects.scopeSel->setPickedWindow(CaptureScope::WindowChoice{
+        .id = notes.window(), .title = "Notes", .appName = "Notes", .frame = {100, 320, 400, 300}, .pid = notes.pid()});
     window.setFramePosition(QPoint(700, 0));
     ASSERT_TRUE(testing::processEventsUntil([&] { return window.frameGeometry().x() == 700; }, 5000));
     testing::processEventsFor(300);
@@ -205,9 +220,8 @@ TEST(RecordingRoadTest, OnTwoMonitorsThePanelAndTheRecordingShareTheirScreenAndA
     EXPECT_TRUE(testing::processEventsUntil(
         [&] { return whollyOnOneOf(panel->frameGeometry(), {monitors.leftPixels()}); }, 5000))
         << "the panel at " << panel->x() << "," << panel->y();
-    if (road.objects.session->state().kind() == Case::recording) ASSERT_NO_FATAL_FAILURE(stop(*panel));
-    ASSERT_TRUE(
-        testing::processEventsUntil([&] { return road.objects.session->state().kind() == Case::finished; }, 60000));
+    ASSERT_EQ(road.objects.session->state(), RecordingSessionState::recording());
+    ASSERT_NO_FATAL_FAILURE(stop(*panel));
     ASSERT_TRUE(testing::processEventsUntil([&] { return window.isExposed(); }, 5000));
     EXPECT_TRUE(testing::processEventsUntil(
         [&] { return whollyOnOneOf(window.frameGeometry(), {monitors.leftPixels()}); }, 5000))
@@ -226,12 +240,7 @@ TEST(RecordingRoadTest, OnTwoMonitorsTheMonitorOfTheWindowIsRecordedAndARegionKe
     const testing::TestWindowProcess onRight(std::getenv("DISPLAY"), Rect{700, 100, 400, 300}, "Right", "Right");
     Road road(false);
     QQuickWindow& window = road.window();
-    ASSERT_TRUE(testing::processEventsUntil([&] { return window.isExposed(); }, 10000));
-    testing::processEventsFor(500);  // a window manager has framed it
-    window.setFramePosition(QPoint(640, 0));
-    ASSERT_TRUE(testing::processEventsUntil([&] { return window.frameGeometry().topLeft() == QPoint(640, 0); }, 5000))
-        << "the window did not move";
-    testing::processEventsFor(500);
+    ASSERT_NO_FATAL_FAILURE(road.placeWindow(QPoint(640, 0)));
     EXPECT_EQ(road.objects.scopeSel->resolvedScope(), CaptureScope::display(monitors.rightID()));
 
     ASSERT_NO_FATAL_FAILURE(road.start());
@@ -322,7 +331,8 @@ TEST(RecordingRoadTest, ARegionLeftOffTheScreenByAMonitorChangeIsRefusedWithTheR
     ASSERT_TRUE(
         testing::processEventsUntil([&] { return road.objects.session->state().kind() == Case::failed; }, 60000))
         << road.objects.session->state().debugText();
-    const std::string refusal = "区域不在屏幕上：区域 800,220 300×300 和显示器 0,0 640×720 没有重叠，没有录制";
+    // Told as it was dragged, from the screen's top left.
+    const std::string refusal = "区域不在屏幕上：区域 800,200 300×300 和显示器 0,0 640×720 没有重叠，没有录制";
     EXPECT_EQ(road.objects.session->state(), RecordingSessionState::failed(refusal));
     EXPECT_EQ(road.objects.session->packageURL(), std::nullopt);
     const std::filesystem::path library = road.objects.library->root();
@@ -331,6 +341,48 @@ TEST(RecordingRoadTest, ARegionLeftOffTheScreenByAMonitorChangeIsRefusedWithTheR
     EXPECT_FALSE(RecordingHUD::shared().panelWindow() && RecordingHUD::shared().panelWindow()->isVisible());
     EXPECT_EQ(findItem(window.contentItem(), "failureText")->property("text").toString().toStdString(), refusal);
     road.screenshot("region-off-the-screen-refused");
+}
+
+// Two monitors, Tavix's window on RIGHT, 全屏 recording RIGHT; RIGHT is removed while the screen keeps its size, as
+// `xrandr --delmonitor RIGHT` does or unplugging a monitor before the desktop is rearranged. The recording ends
+// by itself at once, as when the screen shrinks: the panel goes, the window comes back on LEFT with the recording
+// open in the editor, meta.json says it was interrupted and why, and the recording page says why too.
+TEST(RecordingRoadTest, ARecordedMonitorThatIsRemovedEndsTheRecordingAtOnceAndThePageTellsWhy) {
+    const std::string monitorGone = "屏幕捕获意外停止：录制的显示器已断开连接";
+    testing::QtTwoMonitors monitors(std::getenv("DISPLAY"), 1280, 720);
+    const testing::TestWindowProcess onRight(std::getenv("DISPLAY"), Rect{700, 100, 400, 300}, "Right", "Right");
+    Road road(false);
+    QQuickWindow& window = road.window();
+    ASSERT_NO_FATAL_FAILURE(road.placeWindow(QPoint(640, 0)));
+    ASSERT_EQ(road.objects.scopeSel->resolvedScope(), CaptureScope::display(monitors.rightID()));
+
+    ASSERT_NO_FATAL_FAILURE(road.start());
+    testing::processEventsFor(1000);
+    const double elapsedAtRemoval = road.objects.session->elapsed();
+    monitors.unplugRight();
+    ASSERT_TRUE(
+        testing::processEventsUntil([&] { return road.objects.session->state().kind() == Case::finished; }, 10000))
+        << "still " << road.objects.session->state().debugText() << " after its monitor went";
+    const std::filesystem::path package = road.objects.session->state().package();
+    EXPECT_TRUE(testing::processEventsUntil([&] { return !RecordingHUD::shared().isShown(); }, 5000))
+        << "the panel stays up after the recording ended";
+    ASSERT_TRUE(testing::processEventsUntil([&] { return window.isVisible(); }, 5000)) << "the window stays away";
+    EXPECT_TRUE(testing::processEventsUntil([&] { return road.root().mode() == RootView::Mode::edit; }, 10000));
+    EXPECT_EQ(road.objects.preview->projectPath().toStdString(), package.string());
+    const nlohmann::json meta = nlohmann::json::parse(std::ifstream(package / "meta.json"));
+    EXPECT_EQ(meta["displayID"], monitors.rightID());
+    EXPECT_EQ(meta.value("interrupted", false), true);
+    EXPECT_EQ(meta.value("interruptReason", ""), monitorGone);
+    EXPECT_LT(meta.value("duration", 0.0), elapsedAtRemoval + 1.0) << "the recording went on after its monitor went";
+    road.screenshot("monitor-removed-edit-page");
+
+    road.root().selectMode(RootView::Mode::record);
+    testing::processEventsFor(300);
+    QQuickItem* notice = road.item("startNotice");
+    ASSERT_NE(notice, nullptr) << "no notice on the recording page";
+    EXPECT_TRUE(notice->isVisible());
+    EXPECT_EQ(notice->property("text").toString().toStdString(), monitorGone);
+    road.screenshot("monitor-removed-record-page");
 }
 
 TEST(RecordingRoadTest, ARecordedWindowThatClosesEndsTheRecordingAsAStopWouldAndThePageTellsWhy) {

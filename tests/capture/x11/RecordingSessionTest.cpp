@@ -192,19 +192,22 @@ TEST_F(RecordingSessionTest, WithoutAMonitorTheStartFailsAndTheEarlierPackageSta
 
 // A region with no part on its display is refused before anything is made, never recorded as the whole display:
 // beyond the 320 x 180 screen on either side, on a display that is gone (its rectangle checked against the first
-// screen, which it misses), or without an area. The earlier recording stays, and stays named.
+// screen, which it misses), touching it by less than a pixel, or without an area. The refusal tells it from the
+// screen's top left, as it is dragged. The earlier recording stays, and stays named.
 TEST_F(RecordingSessionTest, ARegionThatMissesItsDisplayFailsTheStartAndMakesNothing) {
     const auto earlier = recordBriefly();
     const uint32_t display = displayID();
     const std::pair<CaptureScope, const char*> cases[] = {
         {CaptureScope::region(display, {400, 20, 50, 50}),
-         "区域不在屏幕上：区域 400,20 50×50 和显示器 0,0 320×180 没有重叠，没有录制"},
+         "区域不在屏幕上：区域 400,110 50×50 和显示器 0,0 320×180 没有重叠，没有录制"},
         {CaptureScope::region(display, {-60, 20, 60, 50}),
-         "区域不在屏幕上：区域 -60,20 60×50 和显示器 0,0 320×180 没有重叠，没有录制"},
+         "区域不在屏幕上：区域 -60,110 60×50 和显示器 0,0 320×180 没有重叠，没有录制"},
         {CaptureScope::region(display + 1000, {0, 200, 100, 100}),
-         "区域不在屏幕上：区域 0,200 100×100 和显示器 0,0 320×180 没有重叠，没有录制"},
+         "区域不在屏幕上：区域 0,-120 100×100 和显示器 0,0 320×180 没有重叠，没有录制"},
         {CaptureScope::region(display, {1e308, 0, 100, 100}),
-         "区域不在屏幕上：区域 1e+308,0 100×100 和显示器 0,0 320×180 没有重叠，没有录制"},
+         "区域不在屏幕上：区域 1e+308,80 100×100 和显示器 0,0 320×180 没有重叠，没有录制"},
+        {CaptureScope::region(display, {319.7, 20.5, 50, 50}),
+         "区域不在屏幕上：区域 319.7,109.5 50×50 和显示器 0,0 320×180 只重叠了 0.3×50 像素，没有录制"},
         {CaptureScope::region(display, {20, 20, 0, 50}), "区域没有面积：宽和高都要大于 0（现在是 0×50），没有录制"},
     };
     for (const auto& [scope, refusal] : cases) {

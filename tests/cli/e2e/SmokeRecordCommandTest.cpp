@@ -89,7 +89,8 @@ TEST_F(SmokeRecordCommandTest, ARegionOfOddSizesPassesTheMapping) {
     }
 }
 
-// A region with no part on the 1280x720 screen is refused too, never recorded as the whole screen.
+// A region with no part on the 1280x720 screen, or less of one than makes a pixel, is refused too, never recorded as
+// the whole screen, before anything starts.
 TEST_F(SmokeRecordCommandTest, ARegionWithoutFourNumbersWithoutAnAreaOrOffTheScreenIsRefusedAndNothingIsRecorded) {
     const std::pair<const char*, const char*> cases[] = {
         {"region:1,2,3", "region 格式：region:x,y,w,h\n"},
@@ -102,6 +103,11 @@ TEST_F(SmokeRecordCommandTest, ARegionWithoutFourNumbersWithoutAnAreaOrOffTheScr
          "✗ 区域不在屏幕上：区域 -500,100 200×200 和显示器 0,0 1280×720 没有重叠，没有录制\n"},
         {"region:1e308,0,100,100",
          "✗ 区域不在屏幕上：区域 1e+308,0 100×100 和显示器 0,0 1280×720 没有重叠，没有录制\n"},
+        // Touching the screen by less than the pixel a picture needs: off it too, told as typed.
+        {"region:1279.7,0,100,100",
+         "✗ 区域不在屏幕上：区域 1279.7,0 100×100 和显示器 0,0 1280×720 只重叠了 0.3×100 像素，没有录制\n"},
+        {"region:0,-99.75,100,100",
+         "✗ 区域不在屏幕上：区域 0,-99.75 100×100 和显示器 0,0 1280×720 只重叠了 100×0.25 像素，没有录制\n"},
     };
     for (const auto& [region, refusal] : cases) {
         const auto run = runDiagnostic({"--smoke-record", region});

@@ -140,6 +140,10 @@ TEST_F(StaticTailDiagnosticTest, WhatCannotBeRecordedIsRefusedAndLeavesNothing) 
          "区域不在屏幕上：区域 2000,2000 50×50 和显示器 0,0 1280×720 没有重叠，没有录制"},
         {{"--diag-static-tail", "1", "--region", "1e308,0,100,100"},
          "区域不在屏幕上：区域 1e+308,0 100×100 和显示器 0,0 1280×720 没有重叠，没有录制"},
+        {{"--diag-static-tail", "1", "--region", "-99.7,0,100,100"},
+         "区域不在屏幕上：区域 -99.7,0 100×100 和显示器 0,0 1280×720 只重叠了 0.3×100 像素，没有录制"},
+        {{"--diag-static-tail", "1", "--region", "100,719.5,100,100"},
+         "区域不在屏幕上：区域 100,719.5 100×100 和显示器 0,0 1280×720 只重叠了 100×0.5 像素，没有录制"},
         {{"--diag-window-resize", "Still", "1e308"}, "录制时长要大于 0 秒、最多 3600 秒（现在是 1e+308 秒），没有录制"},
     };
     for (const auto& [args, refusal] : cases) {
