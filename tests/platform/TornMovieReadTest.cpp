@@ -158,7 +158,7 @@ TEST(TornMovieReadTest, AMicrophoneFileTornAnywhereIsReadToItsLastWholeFragment)
                 return;
             }
             // A fragment a second of sound; the last one ends with the recording.
-            const double expected = std::min(double(fragments), options.seconds - options.micDelay);
+            const double expected = std::min(double(fragments), options.seconds() - options.micDelay);
             EXPECT_EQ(view.openError, 0);
             EXPECT_FALSE(view.soundError);
             EXPECT_NEAR(view.sound, expected, 0.05);

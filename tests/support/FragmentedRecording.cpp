@@ -46,11 +46,11 @@ std::vector<float> tone(double hz, double t, int frames, int channels) {
     return samples;
 }
 
-// As the screen capture writes it: the fragments cut on request, each second's pictures and sound before the cut.
+// As the screen capture writes it: the fragments cut on request, once each one's pictures and sound are handed over.
 void writeScreen(const fs::path& path, const FragmentedRecordingOptions& options) {
     auto writer = makeAssetWriter(path, Container::mov);
     need(bool(writer), "screen writer");
-    (*writer)->setMovieFragmentInterval(1.0);
+    (*writer)->setMovieFragmentInterval(options.fragmentSeconds);
     (*writer)->cutFragmentsOnRequest();
     auto video =
         (*writer)->addVideoInput({VideoCodec::hevc, options.width, options.height, 60, 400'000, 120, "ultrafast"});
@@ -64,10 +64,10 @@ void writeScreen(const fs::path& path, const FragmentedRecordingOptions& options
     need((*writer)->startWriting(), "screen writer start");
     (*writer)->startSession(kFirstPicture);
     std::vector<uint8_t> pixels(size_t(options.width) * size_t(options.height) * 4);
-    const int seconds = int(options.seconds);
-    for (int second = 0; second < seconds; ++second) {
-        for (int i = 0; i < kPicturesPerSecond; ++i) {
-            const int n = second * kPicturesPerSecond + i;
+    const int picturesPerFragment = int(std::lround(options.fragmentSeconds * kPicturesPerSecond));
+    for (int fragment = 0; fragment < options.fragments; ++fragment) {
+        for (int i = 0; i < picturesPerFragment; ++i) {
+            const int n = fragment * picturesPerFragment + i;
             const double t = double(n) / kPicturesPerSecond;
             if (audio) {
                 waitForRoom(*audio);
@@ -85,29 +85,29 @@ void writeScreen(const fs::path& path, const FragmentedRecordingOptions& options
                                   kFirstPicture + t),
                  "picture");
         }
-        if (second + 1 < seconds) (*writer)->cutFragment();
+        if (fragment + 1 < options.fragments) (*writer)->cutFragment();
     }
     need(bool((*writer)->finishWriting()), "screen writer finish");
 }
 
-// As the microphone recorder writes it: its writer cuts a fragment every second of sound.
+// As the microphone recorder writes it: its writer cuts a fragment after each interval of sound.
 void writeMicrophone(const fs::path& path, const FragmentedRecordingOptions& options) {
     auto writer = makeAssetWriter(path, Container::m4a);
     need(bool(writer), "microphone writer");
-    (*writer)->setMovieFragmentInterval(1.0);
+    (*writer)->setMovieFragmentInterval(options.fragmentSeconds);
     auto input = (*writer)->addAudioInput(CaptureAudioSettings{AacEncoderSettings{kSampleRate, 1, 128000}});
     need(bool(input), "microphone input");
     need((*writer)->startWriting(), "microphone writer start");
     (*writer)->startSession(kFirstPicture + options.micDelay);
     constexpr int kBlock = kSampleRate / 100;
-    for (double t = options.micDelay; t < options.seconds - 1e-9; t += 0.01) {
+    for (double t = options.micDelay; t < options.seconds() - 1e-9; t += 0.01) {
         waitForRoom(**input);
         need((*input)->append(tone(660, t, kBlock, 1).data(), kBlock, kFirstPicture + t), "microphone sound");
     }
     need(bool((*writer)->finishWriting()), "microphone writer finish");
 }
 
-// The pointer moved every 0.1 s, and clicked in the middle of each second.
+// The pointer moved every 0.1 s, and clicked at 0.5 s, 1.5 s, ...
 std::string eventLines(double seconds) {
     std::string lines;
     for (int i = 0; i * 0.1 < seconds; ++i) {
@@ -143,7 +143,7 @@ fs::path writeFragmentedRecording(const fs::path& parent, const std::string& nam
                            {"fps", kPicturesPerSecond},  // exports render at this rate: fewer frames
                            {"scaleFactor", 1.0},
                            {"firstFramePTS", kFirstPicture},
-                           {"duration", options.seconds},
+                           {"duration", options.seconds()},
                            {"interrupted", false},
                            {"droppedFrames", 0},
                            {"cursorSeparated", true},
@@ -154,7 +154,7 @@ fs::path writeFragmentedRecording(const fs::path& parent, const std::string& nam
                            {"scope", {{"display", {{"_0", 0}}}}}};
     if (options.microphone) meta["micFirstSamplePTS"] = kFirstPicture + options.micDelay;
     writeFile(package / "meta.json", meta.dump(2));
-    writeFile(package / "events.jsonl", eventLines(options.seconds));
+    writeFile(package / "events.jsonl", eventLines(options.seconds()));
     return package;
 }
 

@@ -1,6 +1,6 @@
 // A small recording package whose movies are written as a recording writes them: screen.mov (a changing
-// picture, system audio when asked) with its movie fragments cut on request every second, and mic.m4a
-// (when asked) cut by its writer every second of sound; both closed with their index of fragments. Made in
+// picture, system audio when asked) with its movie fragments cut on request, and mic.m4a (when asked) cut by
+// its writer after as much sound; both closed with their index of fragments. Made in
 // this process with the real capture writers, in about a second. Also the layout of such a file's boxes,
 // and where to tear it.
 #pragma once
@@ -13,12 +13,15 @@
 namespace tavix::testing {
 
 struct FragmentedRecordingOptions {
-    double seconds = 3;  // whole seconds: one fragment each
+    int fragments = 3;
+    double fragmentSeconds = 1;  // a multiple of 1/30 s: the pictures come 30 a second
     bool systemAudio = true;
     bool microphone = true;
     double micDelay = 0.2;  // the microphone's first sample after the first picture, seconds
     int width = 160;
     int height = 90;
+
+    double seconds() const { return fragments * fragmentSeconds; }
 };
 
 // The package `name` in `parent`: screen.mov, mic.m4a, events.jsonl (pointer moves, a click a second) and a

@@ -139,8 +139,12 @@ protected:
     }
     void TearDown() override { installMovieLengthReader({}); }
 
-    fs::path recording(const FragmentedRecordingOptions& options = {}) {
-        return tavix::testing::writeFragmentedRecording(rig_.scratch.path(), "whole.recording", options);
+    // Fragments of half a second: few pictures to export.
+    static FragmentedRecordingOptions options(bool systemAudio = true, bool microphone = true) {
+        return {.fragmentSeconds = 0.5, .systemAudio = systemAudio, .microphone = microphone};
+    }
+    fs::path recording(const FragmentedRecordingOptions& options, const std::string& name = "whole.recording") {
+        return tavix::testing::writeFragmentedRecording(rig_.scratch.path(), name, options);
     }
 
     // Tears a copy of the package `whole` in the library at each place of `file` (those `where` picks, all when
@@ -286,27 +290,29 @@ void expectNoPicture(const Readings& r) {
 
 TEST_F(TornRecordingTest, AScreenMovieTornAnywhereIsReadToItsLastWholeFragmentByEveryReader) {
     // With the system audio and the narration, which the exports mix into one track as long as the picture.
-    readEveryTear(recording(), "screen.mov", MetaLength::dropped, [](const Readings& r, int fragments) {
+    const FragmentedRecordingOptions recorded = options();
+    readEveryTear(recording(recorded), "screen.mov", MetaLength::dropped, [&](const Readings& r, int fragments) {
         if (fragments == 0) return expectNoPicture(r);
         ASSERT_TRUE(r.loader) << r.loaderRefusal;
-        EXPECT_NEAR(*r.loader, fragments, 0.04) << "a fragment a second";
+        EXPECT_NEAR(*r.loader, fragments * recorded.fragmentSeconds, 0.04);
         expectOneLength(r, {*r.loader});
     });
 }
 
 TEST_F(TornRecordingTest, AMicrophoneFileTornAnywhereIsReadToItsLastWholeFragmentByEveryReader) {
     // Without system audio, the narration is exported as its own track, as long as it is.
-    const FragmentedRecordingOptions options{.systemAudio = false};
-    readEveryTear(recording(options), "mic.m4a", MetaLength::dropped, [&](const Readings& r, int fragments) {
+    const FragmentedRecordingOptions recorded = options(false);
+    readEveryTear(recording(recorded), "mic.m4a", MetaLength::dropped, [&](const Readings& r, int fragments) {
         ASSERT_TRUE(r.loader) << r.loaderRefusal;
-        EXPECT_NEAR(*r.loader, options.seconds, 0.04) << "the whole picture";
+        EXPECT_NEAR(*r.loader, recorded.seconds(), 0.04) << "the whole picture";
         if (fragments == 0) {
             EXPECT_FALSE(r.editorNarration) << "no sound to place";
             return expectOneLength(r, {});
         }
-        // A fragment a second of sound, from its first sample on; cut at the end of the picture.
+        // From its first sample on, a fragment of sound each fragment interval; cut at the end of the picture.
         ASSERT_TRUE(r.editorNarration);
-        EXPECT_NEAR(*r.editorNarration, std::min<double>(fragments, *r.loader - options.micDelay), 0.05);
+        EXPECT_NEAR(*r.editorNarration, std::min(fragments * recorded.fragmentSeconds, *r.loader - recorded.micDelay),
+                    0.05);
         expectOneLength(r, {*r.editorNarration});
     });
 }
@@ -317,24 +323,17 @@ TEST_F(TornRecordingTest, ATornRecordingReadsAlikeWithoutSoundAndWithTheLengthIt
         return tear.where == "fragment 2: inside its data" || tear.where == "fragment 3: inside its index" ||
                tear.where == "inside the closing index";
     };
-    const fs::path silent = recording(FragmentedRecordingOptions{.systemAudio = false, .microphone = false});
-    readEveryTear(
-        silent, "screen.mov", MetaLength::dropped,
-        [](const Readings& r, int fragments) {
+    const auto readToTheTear = [](bool sound) {
+        return [sound](const Readings& r, int fragments) {
             ASSERT_TRUE(r.loader) << r.loaderRefusal;
-            EXPECT_NEAR(*r.loader, fragments, 0.04);
-            expectOneLength(r, {});
-        },
-        someTears);
+            EXPECT_NEAR(*r.loader, fragments * options().fragmentSeconds, 0.04);
+            expectOneLength(r, sound ? std::vector{*r.loader} : std::vector<double>{});
+        };
+    };
+    readEveryTear(recording(options(false, false), "silent.recording"), "screen.mov", MetaLength::dropped,
+                  readToTheTear(false), someTears);
     // An interrupted recording's meta.json keeps the length its clock ran, which may pass what was saved.
-    readEveryTear(
-        recording(), "screen.mov", MetaLength::kept,
-        [](const Readings& r, int fragments) {
-            ASSERT_TRUE(r.loader) << r.loaderRefusal;
-            EXPECT_NEAR(*r.loader, fragments, 0.04);
-            expectOneLength(r, {*r.loader});
-        },
-        someTears);
+    readEveryTear(recording(options()), "screen.mov", MetaLength::kept, readToTheTear(true), someTears);
 }
 
 }  // namespace
