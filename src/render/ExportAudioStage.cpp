@@ -68,6 +68,8 @@ void addSource(SoundSources& sources, const fs::path& file, double start, double
 std::expected<void, MediaError> addMicrophone(SoundSources& sources, const fs::path& micFile, const ExportAudioJob& job,
                                               double videoSeconds) {
     auto mic = media::Demuxer::open(micFile);
+    // A recording that ended before the microphone's first fragment was whole left no sound, as the editor plays it.
+    if (!mic && mic.error().code == media::kNothingWholeCode) return {};
     if (!mic) return std::unexpected(mic.error());
     if (mic->findStream(media::TrackKind::audio) < 0) return {};
     const double offset = micOffsetSeconds(job.project->meta);

@@ -2,7 +2,7 @@
 // and puts the result at the destination.
 //
 // The system audio (first audio track of the package's screen.mov) plays from 0; the microphone
-// (mic.m4a, used whenever the file exists) plays from its offset after the first screen frame, on a
+// (mic.m4a, used whenever the file exists and kept any sound) plays from its offset after the first screen frame, on a
 // 1/600 s grid; both are cut at the end of the video. A single source at unity gain is copied
 // unchanged. Both sources, or a gain other than unity, are decoded, scaled, summed and encoded once
 // into a hidden ".tavix-audio-<UUID>.m4a" beside the destination: players on this platform sound

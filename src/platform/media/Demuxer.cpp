@@ -26,13 +26,28 @@ std::expected<Demuxer, MediaError> Demuxer::open(const std::filesystem::path& pa
     // to FFmpeg's own message.
     if (struct stat info{}; ::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
         return std::unexpected(MediaError{"open " + path.string() + ": not a regular file", AVERROR(EINVAL)});
+    auto input = WholeFragmentsInput::open(path);
+    if (!input) return std::unexpected(input.error());
     AVFormatContext* raw = nullptr;
+    if (*input) {
+        raw = avformat_alloc_context();
+        if (!raw) return std::unexpected(MediaError{"open " + path.string() + ": out of memory", AVERROR(ENOMEM)});
+        raw->pb = (*input)->context();
+    }
+    // On failure FFmpeg frees the context; the input stays ours.
     if (int code = avformat_open_input(&raw, path.c_str(), nullptr, nullptr); code < 0)
         return std::unexpected(avError("open " + path.string(), code));
     InputContextPtr context(raw);
     if (int code = avformat_find_stream_info(context.get(), nullptr); code < 0)
         return std::unexpected(avError("read stream information of " + path.string(), code));
-    return Demuxer(std::move(context), path);
+    return Demuxer(std::move(*input), std::move(context), path);
+}
+
+Demuxer& Demuxer::operator=(Demuxer&& other) noexcept {
+    context_ = std::move(other.context_);  // the context this held closes while its input is still there
+    input_ = std::move(other.input_);
+    path_ = std::move(other.path_);
+    return *this;
 }
 
 int Demuxer::findStream(TrackKind kind, int ordinal) const {

@@ -1,10 +1,13 @@
-// Reads the packets of one media file (any container FFmpeg knows: mov, mp4, m4a, ...).
+// Reads the packets of one media file (any container FFmpeg knows: mov, mp4, m4a, ...). A movie written in
+// fragments is read up to the end of its last whole fragment (WholeFragmentsInput), so that every reader of a
+// recording torn while it was written sees the same whole part.
 // Thread: one thread at a time. Owns: the format context and the open file.
 #pragma once
 
 #include "platform/media/AvHandles.h"
 #include "platform/media/MediaError.h"
 #include "platform/media/TrackKind.h"
+#include "platform/media/WholeFragmentsInput.h"
 
 #include <cstdint>
 #include <expected>
@@ -15,9 +18,13 @@ namespace tavix::media {
 
 class Demuxer {
 public:
-    // Opens the file and reads its stream information. Fails on a missing or unreadable file, and on
-    // anything but a regular file (a FIFO, a device, a folder).
+    // Opens the file and reads its stream information. Fails on a missing or unreadable file, on anything
+    // but a regular file (a FIFO, a device, a folder), and with kNothingWholeCode on a movie written in
+    // fragments that holds no whole one.
     static std::expected<Demuxer, MediaError> open(const std::filesystem::path& path);
+
+    Demuxer(Demuxer&&) noexcept = default;
+    Demuxer& operator=(Demuxer&& other) noexcept;
 
     // Index of the file's n-th stream of that kind in file order, counting from 0; -1 when there is no
     // such stream.
@@ -44,9 +51,11 @@ public:
     std::optional<double> keyFrameAtOrBefore(int streamIndex, double seconds);
 
 private:
-    explicit Demuxer(InputContextPtr context, std::filesystem::path path)
-        : context_(std::move(context)), path_(std::move(path)) {}
+    Demuxer(std::unique_ptr<WholeFragmentsInput> input, InputContextPtr context, std::filesystem::path path)
+        : input_(std::move(input)), context_(std::move(context)), path_(std::move(path)) {}
 
+    // Declared before the context, which reads through it until it is closed.
+    std::unique_ptr<WholeFragmentsInput> input_;
     InputContextPtr context_;
     std::filesystem::path path_;
 };

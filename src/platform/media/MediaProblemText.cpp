@@ -1,6 +1,7 @@
 #include "platform/media/MediaProblemText.h"
 
 #include "base/files/FileProblemText.h"
+#include "platform/media/WholeFragmentsInput.h"
 
 extern "C" {
 #include <libavutil/error.h>
@@ -22,6 +23,8 @@ std::optional<std::string> problemText(const MediaError& error) {
             return "不支持这种视频格式";
         case AVERROR_ENCODER_NOT_FOUND:
             return "找不到所需的编码器";
+        case kNothingWholeCode:
+            return "录制在写完第一段之前就中断了，文件里还没有完整的内容";
         default:
             break;
     }
