@@ -78,7 +78,8 @@ public:
 
     // Starts a recording when the state is idle, finished or failed (else nothing changes): the state
     // becomes preparing at once, then recording, or failed with the user's text (the package folder of
-    // a failed start is removed). A microphone, camera or hot keys that fail become warnings.
+    // a failed start is removed). A microphone, camera or hot keys that fail become warnings. A library disk
+    // without the room a recording needs fails the start (StartRoom.h).
     // displayID: used only when the scope names no connected screen (else the primary display).
     // scope: a region is recorded as its part on its display, in the whole pixels grabbed there; the events
     // are normalised to that same rectangle and meta.json's scope holds it. A region with no area or no part
@@ -91,7 +92,7 @@ public:
     // Stops a recording when the state is recording (else nothing changes): finishing, then finished
     // with the package (where its folder is now: it may have been moved while recording), or failed when the
     // folder is gone or meta.json cannot be written. A recording also stops by itself when its disk runs out of
-    // room (PackageWatch), early enough for what it recorded to fit.
+    // room (PackageWatch), early enough for what it recorded to fit, and at once when its package folder is gone.
     void stop();
     bool canRestart() const;
 

@@ -106,6 +106,10 @@ protected:
         micTone_ = std::make_unique<MicrophoneTone>(testing::kMicToneHz);
     }
 
+    // The recording stopped itself for its disk while what it recorded still fit: no writer failed, meta.json tells
+    // the disk, nothing of the kept room is left and its movies are whole, the picture lasting to the stop.
+    void expectStoppedWhileItFits(const std::filesystem::path& package);
+
     std::unique_ptr<testing::SmallDisk> disk_;
     std::unique_ptr<testing::Painter> painter_;
     std::unique_ptr<testing::TonePlayer> systemTone_;
@@ -166,6 +170,21 @@ void expectReadersAgree(const std::filesystem::path& package) {
 // The room kept for meta.json became meta.json: nothing of it is left in the package.
 void expectNoRoomLeft(const std::filesystem::path& package) {
     EXPECT_FALSE(std::filesystem::exists(package / OpenPackageFolder::kRoomName));
+}
+
+void RecordingDiskTest::expectStoppedWhileItFits(const std::filesystem::path& package) {
+    ASSERT_TRUE(session_->packageTrouble());
+    EXPECT_EQ(session_->packageTrouble()->kind, PackageTrouble::Kind::roomRunningOut);
+    ASSERT_TRUE(session_->lastCaptureReport());
+    EXPECT_FALSE(session_->lastCaptureReport()->interrupted) << *session_->lastCaptureReport()->interruptReason;
+    EXPECT_TRUE(session_->endedSideStreams().empty()) << "a side stream's writer failed";
+    const nlohmann::json meta = testing::metaJsonOf(package);
+    ASSERT_TRUE(meta.is_object());
+    EXPECT_EQ(meta.value("interruptReason", ""), session_->packageTrouble()->text);
+    expectNoRoomLeft(package);
+    expectReadersAgree(package);
+    EXPECT_NEAR(screenMovieLength(package).value_or(0), meta.value("duration", 0.0), 0.1)
+        << "the picture lasts to the stop";
 }
 
 // Another program fills the disk at each moment of a fragment: before the first one reached the disk, just after
@@ -262,19 +281,9 @@ TEST_F(RecordingDiskTest, ARecordingThatFillsItsDiskStopsWhileItStillFits) {
     ASSERT_EQ(waitForTheEnd(), Case::finished) << session_->state().debugText();
     const std::filesystem::path package = session_->state().package();
 
-    ASSERT_TRUE(session_->packageTrouble());
-    EXPECT_EQ(session_->packageTrouble()->kind, PackageTrouble::Kind::roomRunningOut);
-    ASSERT_TRUE(session_->lastCaptureReport());
-    EXPECT_FALSE(session_->lastCaptureReport()->interrupted) << *session_->lastCaptureReport()->interruptReason;
-    EXPECT_FALSE(session_->endedSideStreams().size()) << "the microphone's writer failed";
-    const nlohmann::json meta = testing::metaJsonOf(package);
-    ASSERT_TRUE(meta.is_object());
-    EXPECT_EQ(meta.value("interruptReason", ""), session_->packageTrouble()->text);
-    expectNoRoomLeft(package);
-    expectReadersAgree(package);
-    EXPECT_NEAR(screenMovieLength(package).value_or(0), meta.value("duration", 0.0), 0.1)
-        << "the picture lasts to the stop";
+    ASSERT_NO_FATAL_FAILURE(expectStoppedWhileItFits(package));
     EXPECT_GT(disk_->availableBytes(), 0);
+    const nlohmann::json meta = testing::metaJsonOf(package);
     EXPECT_TRUE(meta.value("hasMicrophone", false));
     EXPECT_TRUE(meta.value("hasSystemAudio", false));
     expectSoundAsClaimed(package, meta, meta.value("duration", 0.0));
@@ -304,18 +313,7 @@ TEST_F(RecordingDiskAtFullHdTest, TheDiskWatchKeepsTheMarginForTheRecordingsRate
     ASSERT_EQ(waitForTheEnd(), Case::finished) << session_->state().debugText();
     const std::filesystem::path package = session_->state().package();
 
-    ASSERT_TRUE(session_->packageTrouble());
-    EXPECT_EQ(session_->packageTrouble()->kind, PackageTrouble::Kind::roomRunningOut);
-    ASSERT_TRUE(session_->lastCaptureReport());
-    EXPECT_FALSE(session_->lastCaptureReport()->interrupted) << *session_->lastCaptureReport()->interruptReason;
-    EXPECT_TRUE(session_->endedSideStreams().empty()) << "a side stream's writer failed";
-    const nlohmann::json meta = testing::metaJsonOf(package);
-    ASSERT_TRUE(meta.is_object());
-    EXPECT_EQ(meta.value("interruptReason", ""), session_->packageTrouble()->text);
-    expectNoRoomLeft(package);
-    expectReadersAgree(package);
-    EXPECT_NEAR(screenMovieLength(package).value_or(0), meta.value("duration", 0.0), 0.1)
-        << "the picture lasts to the stop";
+    expectStoppedWhileItFits(package);
 }
 
 // A disk with less room than a recording needs (its final meta.json's and its disk watch's margin), whether none,
