@@ -9,6 +9,7 @@
 #include "capture/PackageWhereabouts.h"
 #include "capture/RecordingMetaCompletion.h"
 #include "capture/RegionRefusal.h"
+#include "capture/StartRoom.h"
 #include "model/RecordingMetaJson.h"
 #include "model/RecordingPackageFiles.h"
 #include "model/geometry/CaptureScopeScreens.h"
@@ -20,6 +21,7 @@
 
 #include <algorithm>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 namespace tavix {
@@ -54,6 +56,14 @@ std::optional<ChosenDisplay> chooseDisplay(const CaptureScope& scope, std::optio
     if (auto byID = screenForDisplayID(all, id)) return ChosenDisplay{*byID, id};
     if (!all.empty()) return ChosenDisplay{all.front(), id};
     return std::nullopt;
+}
+
+// The streams' nominal rates, bits a second; the sound tracks' few kilobytes a second are within the disk watch
+// margin's floor.
+int64_t nominalBitRate(const RecordingMeta& meta) {
+    return captureBitRate(RecordingSession::kBppCoefficient, meta.captureWidth, meta.captureHeight,
+                          RecordingSession::kFps) +
+           (meta.hasCamera ? CameraRecorder::kBitRate : 0);
 }
 
 }  // namespace
@@ -210,6 +220,9 @@ void RecordingSession::beginStart(std::shared_ptr<StartRequest> request) {
         return startCleanUp(request, "无法打开录制包 " + folder->string());
     }
     packageFolder_ = std::move(*opened);
+    // The least any recording needs; the room for this one's rate is looked at once its recorders have started.
+    if (const std::optional<std::string> refusal = startRoomRefusal(*packageFolder_, PackageWatch::marginBytes(0), 0))
+        return startCleanUp(request, *refusal);
 
     EventRecorder* events = &events_;
     firstFramePTS_.reset();
@@ -309,6 +322,12 @@ void RecordingSession::continueAfterCamera(std::shared_ptr<StartRequest> request
     meta.scope = request->scope;
     assign(meta_, std::optional(meta), &RecordingSession::metaChanged);
 
+    // Refused now, rather than stopped by the disk watch at its first look, when the disk has not the room.
+    watchMarginBytes_ = PackageWatch::marginBytes(nominalBitRate(meta));
+    if (const std::optional<std::string> refusal =
+            startRoomRefusal(*packageFolder_, watchMarginBytes_, engine_.unwrittenBytes() + mic_.unwrittenBytes()))
+        return startCleanUp(request, *refusal);
+
     clock_.markStarted();
     assign(startedAt_, std::optional(std::chrono::system_clock::now()), &RecordingSession::startedAtChanged);
     setState(State::recording());
@@ -356,16 +375,26 @@ void RecordingSession::stop() {
     }
     hotkeys_.unregisterAll();
     events_.stop();
-    offMain<ScreenCaptureEngine::Report>(
-        [this, endPTS] {
+    // The package as the stop finds it, read once the recorders have written all they will.
+    const int folderFd = packageFolder_ ? packageFolder_->descriptor() : -1;
+    const std::filesystem::path seenAt = packageURL_.value_or(std::filesystem::path());
+    using Stopped = std::pair<ScreenCaptureEngine::Report, KeptTracks>;
+    offMain<Stopped>(
+        [this, endPTS, folderFd, seenAt] {
             mic_.stop();
             camera_.stop();
-            return engine_.stop(endPTS);
+            Stopped stopped{engine_.stop(endPTS), KeptTracks{}};
+            if (folderFd >= 0) {
+                const PackageWhereabouts where = locatePackage(folderFd, seenAt);
+                if (where.kind != PackageWhereabouts::Kind::gone && !where.path.empty())
+                    stopped.second = readKeptTracks(where.path);
+            }
+            return stopped;
         },
-        [this](ScreenCaptureEngine::Report report) { finishRecording(report); });
+        [this](Stopped stopped) { finishRecording(stopped.first, stopped.second); });
 }
 
-void RecordingSession::finishRecording(const ScreenCaptureEngine::Report& report) {
+void RecordingSession::finishRecording(const ScreenCaptureEngine::Report& report, const KeptTracks& kept) {
     setLastCaptureReport(report);
     if (!packageURL_ || !meta_ || !packageFolder_) {
         packageFolder_.reset();
@@ -380,12 +409,12 @@ void RecordingSession::finishRecording(const ScreenCaptureEngine::Report& report
     const std::optional<double> duration = clock_.elapsed();
     const SideStreamFigures figures{mic_.firstSamplePTS(), mic_.failure(), camera_.firstFramePTS(),
                                     camera_.firstLitFramePTS(), camera_.failure()};
-    const CompletedRecordingMeta completed = completeRecordingMeta(*meta_, report, duration, interruptNotice_, figures);
-    if (completed.sideStreamFailures) {
-        assign(cameraWarning_, std::optional(*completed.sideStreamFailures + "。画面已保存，但这部分素材不完整。"),
-               &RecordingSession::cameraWarningChanged);
+    const CompletedRecordingMeta completed =
+        completeRecordingMeta(*meta_, report, duration, interruptNotice_, figures, kept);
+    if (completed.sideStreamFailures)
         TAVIX_LOG("session", error, "side stream failures: %s", completed.sideStreamFailures->c_str());
-    }
+    if (!kept.picture) TAVIX_LOG("session", error, "screen.mov holds no picture");
+    if (completed.warning) assign(cameraWarning_, completed.warning, &RecordingSession::cameraWarningChanged);
 
     // The folder may have been moved on its disk while it was recorded: the recording is finished where it is now.
     const PackageWhereabouts where = locatePackage(packageFolder_->descriptor(), *packageURL_);
@@ -432,9 +461,6 @@ void RecordingSession::writeProvisionalMeta() {
 
 void RecordingSession::watchPackage() {
     if (!packageFolder_ || !packageURL_ || !meta_) return;
-    // The streams' nominal rates; the sound tracks' few kilobytes a second are within the margin's floor.
-    const int64_t bitsPerSecond = captureBitRate(kBppCoefficient, meta_->captureWidth, meta_->captureHeight, kFps) +
-                                  (meta_->hasCamera ? CameraRecorder::kBitRate : 0);
     // Heard on the main thread, where a watch of a recording that has since stopped is no longer heard.
     const auto onMain = [this](std::function<void()> note) {
         QMetaObject::invokeMethod(this, std::move(note), Qt::QueuedConnection);
@@ -448,7 +474,6 @@ void RecordingSession::watchPackage() {
         onMain([this, now] { notePackageMoved(now); });
     };
     callbacks.gone = [this, onMain] { onMain([this] { notePackageGone(); }); };
-    watchMarginBytes_ = PackageWatch::marginBytes(bitsPerSecond);
     watch_.start(packageFolder_->descriptor(), *packageURL_, watchMarginBytes_, std::move(callbacks));
 }
 
@@ -473,6 +498,8 @@ void RecordingSession::notePackageGone() {
     TAVIX_LOG("session", error, "the package folder is gone while recording: %s",
               packageURL_ ? packageURL_->c_str() : "?");
     assign(packageTrouble_, std::optional(PackageTrouble::gone()), &RecordingSession::packageTroubleChanged);
+    // Nothing it writes from now on can be reached: it ends at once, and the stop says the recording is lost.
+    stop();
 }
 
 void RecordingSession::noteFirstFrame(double pts) {

@@ -1,10 +1,11 @@
 // The state machine of one recording at a time: makes the recording package, starts and stops the five
 // recorders in a fixed order (screen, events, microphone, camera, mark hot keys), keeps the live
 // figures the recording page and panel show (elapsed time, click and mark counts, the last mark,
-// warnings) and at the end completes and writes the package's meta.json. It holds the package folder open
-// while it records (OpenPackageFolder): meta.json lands where the folder is, also when the user moved it, in
-// room kept for it from the start; and it watches the folder's disk (PackageWatch), stopping the recording while
-// what it recorded still fits. One session serves every recording of the process.
+// warnings) and at the end completes and writes the package's meta.json, which claims only what the files hold. It
+// holds the package folder open while it records (OpenPackageFolder): meta.json lands where the folder is, also when
+// the user moved it, in room kept for it from the start; and it watches the folder's disk (PackageWatch), stopping
+// the recording while what it recorded still fits, and at once when the folder is gone. A start without the room a
+// recording needs is refused (StartRoom). One session serves every recording of the process.
 //
 // Thread: main thread for everything (the recorders' callbacks come back to it by queued calls).
 // start and stop return at once; their blocking work (starting and stopping the screen capture, the
@@ -77,7 +78,8 @@ public:
 
     // Starts a recording when the state is idle, finished or failed (else nothing changes): the state
     // becomes preparing at once, then recording, or failed with the user's text (the package folder of
-    // a failed start is removed). A microphone, camera or hot keys that fail become warnings.
+    // a failed start is removed). A microphone, camera or hot keys that fail become warnings. A library disk
+    // without the room a recording needs fails the start (StartRoom.h).
     // displayID: used only when the scope names no connected screen (else the primary display).
     // scope: a region is recorded as its part on its display, in the whole pixels grabbed there; the events
     // are normalised to that same rectangle and meta.json's scope holds it. A region that cannot be recorded on
@@ -90,7 +92,7 @@ public:
     // Stops a recording when the state is recording (else nothing changes): finishing, then finished
     // with the package (where its folder is now: it may have been moved while recording), or failed when the
     // folder is gone or meta.json cannot be written. A recording also stops by itself when its disk runs out of
-    // room (PackageWatch), early enough for what it recorded to fit.
+    // room (PackageWatch), early enough for what it recorded to fit, and at once when its package folder is gone.
     void stop();
     bool canRestart() const;
 
@@ -105,6 +107,8 @@ public:
     const std::optional<std::string>& hotkeyWarning() const { return hotkeyWarning_; }
     const std::optional<std::string>& interruptNotice() const { return interruptNotice_; }
     const std::optional<std::string>& micWarning() const { return micWarning_; }
+    // After the stop also what the package lacks: side streams that failed or kept nothing, and whether the picture
+    // was saved.
     const std::optional<std::string>& cameraWarning() const { return cameraWarning_; }
     // The side streams (system audio, microphone, camera) that ended while the recording goes on, as they
     // end, for the recording panel; meta.json and cameraWarning name them at the stop. Cleared by start.
@@ -164,7 +168,8 @@ private:
     void continueAfterCamera(std::shared_ptr<StartRequest> request,
                              std::optional<std::expected<void, CameraRecorder::CameraError>> started);
     void startCleanUp(std::shared_ptr<StartRequest> request, const std::string& error);
-    void finishRecording(const ScreenCaptureEngine::Report& report);
+    // kept: what the package's files hold, read after the recorders stopped.
+    void finishRecording(const ScreenCaptureEngine::Report& report, const KeptTracks& kept);
     // meta.json while recording: what is known so far, marked interrupted, so that a recording whose
     // process dies can still be opened. Replaced by the complete record when the recording finishes.
     void writeProvisionalMeta();

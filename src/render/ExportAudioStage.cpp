@@ -3,6 +3,7 @@
 #include "model/RecordingPackageFiles.h"
 #include "base/log/Log.h"
 #include "platform/media/Demuxer.h"
+#include "platform/media/HeldSamples.h"
 #include "platform/media/MediaProblemText.h"
 #include "platform/media/StreamCopy.h"
 #include "platform/media/TrackEditList.h"
@@ -50,10 +51,22 @@ struct PackageSound {
     bool any() const { return systemSeconds || micFile; }
 };
 
+// A track that holds no sample (its recorder's writer failed before its first fragment was whole, or its
+// source never delivered) is no sound, whatever meta.json says: the rest exports without it.
 PackageSound findSound(const RecordingProject& project) {
     PackageSound sound{project.url / package::kScreenFile, std::nullopt, project.micURL()};
+    if (sound.micFile && media::holdsNoSamples(*sound.micFile)) {
+        TAVIX_LOG("export", notice, "%s holds no sound: exported without it", sound.micFile->c_str());
+        sound.micFile.reset();
+    }
     auto screen = media::Demuxer::open(sound.screenFile);  // an unreadable screen.mov counts as no system audio
-    if (screen && screen->findStream(media::TrackKind::audio) >= 0) sound.systemSeconds = screen->durationSeconds();
+    if (screen && screen->findStream(media::TrackKind::audio) >= 0) {
+        if (media::trackHoldsSamples(sound.screenFile, media::TrackKind::audio))
+            sound.systemSeconds = screen->durationSeconds();
+        else
+            TAVIX_LOG("export", notice, "the sound track of %s holds no sound: exported without it",
+                      sound.screenFile.c_str());
+    }
     return sound;
 }
 

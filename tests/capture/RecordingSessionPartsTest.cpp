@@ -124,6 +124,73 @@ TEST(RecordingMetaCompletionTest, TheSystemAudiosEndIsNamedAndItsTrackIsSaidOnly
     }
 }
 
+// A side stream whose file kept nothing (its writer failed before its first fragment was whole, or its source never
+// delivered) is not claimed, and is named with the failures; the page's warning says whether the picture was saved.
+TEST(RecordingMetaCompletionTest, ASideTrackThatKeptNothingIsNotClaimedAndThePageSaysWhatWasSaved) {
+    struct Case {
+        const char* name;
+        KeptTracks kept;
+        std::optional<std::string> micFailure, cameraFailure, notice;
+        bool hasSystemAudio, hasMicrophone, hasCamera;
+        std::optional<std::string> reason, warning;
+    };
+    const KeptTracks all;
+    const auto without = [](bool KeptTracks::*track) {
+        KeptTracks kept;
+        kept.*track = false;
+        return kept;
+    };
+    KeptTracks nothing{false, false, false, false};
+    KeptTracks micAndCameraLost = without(&KeptTracks::microphone);
+    micAndCameraLost.camera = false;
+    KeptTracks onlyPictureLost = without(&KeptTracks::picture);
+    onlyPictureLost.systemAudio = false;
+    const std::string full = "磁盘空间不足，mic.m4a 无法继续写入";
+    const Case cases[] = {
+        {"everything kept", all, std::nullopt, std::nullopt, std::nullopt, true, true, true, std::nullopt,
+         std::nullopt},
+        {"the microphone failed before its first fragment", without(&KeptTracks::microphone), full, std::nullopt,
+         "磁盘空间不足", true, false, true, "磁盘空间不足；麦克风：" + full + "，没有录下任何声音",
+         "麦克风：" + full + "，没有录下任何声音。画面已保存，但这部分素材没有保存下来。"},
+        {"the microphone never delivered", without(&KeptTracks::microphone), std::nullopt, std::nullopt, std::nullopt,
+         true, false, true, "麦克风：没有录下任何声音",
+         "麦克风：没有录下任何声音。画面已保存，但这部分素材没有保存下来。"},
+        {"the system audio kept nothing", without(&KeptTracks::systemAudio), std::nullopt, std::nullopt, std::nullopt,
+         false, true, true, "系统声音：没有录下任何声音",
+         "系统声音：没有录下任何声音。画面已保存，但这部分素材没有保存下来。"},
+        {"the camera kept nothing, the microphone a part", without(&KeptTracks::camera), "断开了", std::nullopt,
+         std::nullopt, true, true, false, "麦克风：断开了；摄像头：没有录下任何画面",
+         "麦克风：断开了；摄像头：没有录下任何画面。画面已保存，但这部分素材不完整。"},
+        {"microphone and camera lost", micAndCameraLost, full, "写入失败", std::nullopt, true, false, false,
+         "麦克风：" + full + "，没有录下任何声音；摄像头：写入失败，没有录下任何画面",
+         "麦克风：" + full +
+             "，没有录下任何声音；摄像头：写入失败，没有录下任何画面。画面已保存，但这部分素材没有保存下来。"},
+        {"nothing kept: the lost screen.mov's sound is not named apart", nothing, full, std::nullopt, "磁盘空间不足",
+         false, false, false, "磁盘空间不足；麦克风：" + full + "，没有录下任何声音；摄像头：没有录下任何画面",
+         "麦克风：" + full + "，没有录下任何声音；摄像头：没有录下任何画面。画面没有保存下来，这段录制打不开。"},
+        {"only the picture lost", onlyPictureLost, std::nullopt, std::nullopt, "磁盘空间不足", false, true, true,
+         "磁盘空间不足", "画面没有保存下来，这段录制打不开。"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingMeta started = startedMeta(true, true);
+        started.hasSystemAudio = true;
+        ScreenCaptureEngine::Report report;
+        report.hasSystemAudio = true;
+        const SideStreamFigures figures{200.5, c.micFailure, 201.0, 202.0, c.cameraFailure};
+        const auto completed = completeRecordingMeta(started, report, 1.0, c.notice, figures, c.kept);
+        EXPECT_EQ(completed.meta.hasSystemAudio, c.hasSystemAudio);
+        EXPECT_EQ(completed.meta.hasMicrophone, c.hasMicrophone);
+        EXPECT_EQ(completed.meta.hasCamera, c.hasCamera);
+        EXPECT_EQ(completed.meta.micFirstSamplePTS, c.hasMicrophone ? std::optional(200.5) : std::nullopt);
+        EXPECT_EQ(completed.meta.cameraFirstFramePTS, c.hasCamera ? std::optional(201.0) : std::nullopt);
+        EXPECT_EQ(completed.meta.cameraFirstLitPTS, c.hasCamera ? std::optional(202.0) : std::nullopt);
+        EXPECT_EQ(completed.meta.interruptReason, c.reason);
+        EXPECT_EQ(completed.meta.interrupted, c.reason.has_value());
+        EXPECT_EQ(completed.warning, c.warning);
+    }
+}
+
 TEST(RecordingMetaCompletionTest, WhileRecordingTheFileSaysTheRecordingDidNotEndAndHoldsNoLength) {
     RecordingMeta started = startedMeta(true, false);
     started.duration = 3.0;  // never kept: only the stop knows the length

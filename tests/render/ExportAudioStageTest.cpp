@@ -5,6 +5,7 @@
 #include "support/SoundFixtures.h"
 #include "support/FileFixtures.h"
 #include "support/OwnedFiles.h"
+#include "support/RecorderFiles.h"
 #include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +14,9 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <thread>
@@ -346,6 +349,67 @@ TEST_F(ExportAudioStageTest, EveryWayTheDestinationIsReplacedKeepsItsOwnerGroupA
         ASSERT_TRUE(done) << done.error().message;
         EXPECT_EQ(probeStreams(destination()).size(), c.systemAudio || c.microphone ? 2u : 1u);
         EXPECT_EQ(ownershipOf(destination()), c.before);
+        expectNoTemporaryFiles();
+    }
+}
+
+// A recording whose side track kept nothing (its writer failed before its first fragment, or its source never
+// delivered) exports with the sound that is there, whatever meta.json claims: a mic.m4a cut back to its type box
+// or holding no sample, a system-audio track of screen.mov holding none; at unity (copied) and at other volumes
+// (mixed).
+TEST_F(ExportAudioStageTest, ASideTrackThatHoldsNothingIsLeftOutAndTheRestExports) {
+    struct Case {
+        const char* what;
+        bool systemTone;  // screen.mov's sound track holds the tone (else it holds no sample)
+        std::function<void()> arrangeMicrophone;
+        bool micTone;
+        double volume;  // of both: 1 copies a lone source, others mix
+    };
+    const auto typeBoxOnly = [&] {
+        makeMicrophone(package() / "mic.m4a", kMicSeconds);
+        cutAfterTypeBox(package() / "mic.m4a");
+    };
+    const auto noSample = [&] {
+        RecorderTracks tracks;
+        tracks.soundSeconds = 0;
+        tracks.channels = 1;
+        writeRecorderFile(package() / "mic.m4a", media::Container::m4a, tracks);
+    };
+    const auto withTone = [&] { makeMicrophone(package() / "mic.m4a", kMicSeconds); };
+    const Case cases[] = {
+        {"mic.m4a cut back to its type box", true, typeBoxOnly, false, 1.0},
+        {"mic.m4a cut back to its type box", true, typeBoxOnly, false, 0.5},
+        {"mic.m4a without a sample", true, noSample, false, 0.5},
+        {"screen.mov's sound track without a sample", false, withTone, true, 1.0},
+        {"screen.mov's sound track without a sample", false, withTone, true, 0.5},
+        {"neither holds a sample", false, noSample, false, 0.5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.what) + " at volume " + std::to_string(c.volume));
+        fs::remove_all(package());
+        makePackage(false, false);
+        RecorderTracks screen;
+        screen.pictureSeconds = kVideoSeconds;
+        screen.soundSeconds = c.systemTone ? kVideoSeconds : 0;
+        screen.toneHz = kSystemToneHz;
+        ASSERT_NO_FATAL_FAILURE(writeRecorderFile(package() / "screen.mov", media::Container::mov, screen));
+        ASSERT_NO_FATAL_FAILURE(c.arrangeMicrophone());
+        project_.meta.hasSystemAudio = project_.meta.hasMicrophone = true;
+
+        auto done = runStage(c.volume, c.volume);
+        ASSERT_TRUE(done) << done.error().message;
+        const auto streams = probeStreams(destination());
+        ASSERT_EQ(streams.size(), c.systemTone || c.micTone ? 2u : 1u);
+        if (streams.size() == 2) {
+            const auto sound = decodeAudio(destination(), 0);
+            const double expected = 20 * std::log10(c.volume);
+            if (c.systemTone) {
+                EXPECT_NEAR(toneDecibels(sound, kSystemToneHz, 1.0, 2.0), expected, 0.6);
+            }
+            if (c.micTone) {
+                EXPECT_NEAR(toneDecibels(sound, kMicToneHz, 1.0, 2.0), expected, 0.6);
+            }
+        }
         expectNoTemporaryFiles();
     }
 }

@@ -1,6 +1,6 @@
-// Test fixture for the recording session: a private X display of 320 x 180 (tests switch its monitor
-// off and hold its keys), a library in a scratch folder, synthetic cameras and a session on them.
-// The test's thread is the main thread: the waits turn the Qt event loop.
+// Test fixture for the recording session: a private X display of 320 x 180 unless a test asks for another size
+// (tests switch its monitor off and hold its keys), a library in a scratch folder, synthetic cameras and a session on
+// them. The test's thread is the main thread: the waits turn the Qt event loop.
 #pragma once
 
 #include "capture/RecordingSession.h"
@@ -38,7 +38,7 @@ protected:
 
     static inline const camera::CameraDevice kCamera{"synthetic:0", "合成摄像头", "virtual"};
 
-    SessionFixture() : PrivateDisplayTest(320, 180) {}
+    explicit SessionFixture(int widthPx = 320, int heightPx = 180) : PrivateDisplayTest(widthPx, heightPx) {}
     void SetUp() override;
     void TearDown() override;
 

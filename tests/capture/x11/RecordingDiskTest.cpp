@@ -1,7 +1,9 @@
 // A recording whose disk fills, by another program or by the recording itself, or whose package folder is moved
-// while it records: the package ends with a final meta.json that tells why, its movies play to their last whole
-// picture in every reader, and the recording stops as soon as the disk runs out of room, not a movie fragment
-// later. The disks are small tmpfs mounts (the tests need root for them).
+// while it records: the package ends with a final meta.json that tells why and claims only the tracks that kept
+// something, its movies play to their last whole picture in every reader, and the recording stops as soon as the
+// disk runs out of room, not a movie fragment later. A disk without the room a recording needs refuses the start;
+// a package folder that is gone ends the recording at once. The disks are small tmpfs mounts (the tests need root
+// for them); with sound on, tones play into the system's sound and the microphone.
 #include "capture/support/CaptureEngineFixture.h"
 #include "capture/support/SessionFixture.h"
 
@@ -16,8 +18,11 @@
 #include "platform/media/PlayableLength.h"
 #include "platform/media/VideoFrameReader.h"
 #include "platform/media/WholeFragments.h"
+#include "platform/media/HeldSamples.h"
 #include "support/MediaFixtures.h"
 #include "support/SmallDisk.h"
+#include "support/SoundFixtures.h"
+#include "support/TonePlayer.h"
 
 #include <gtest/gtest.h>
 
@@ -32,8 +37,25 @@ using Case = RecordingSession::State::Case;
 // Fragments this long: a full disk must stop the recording well before the next cut.
 constexpr double kFragmentSeconds = 2.0;
 
+// A sine tone of half the full level that the sound server itself plays into the virtual microphone's feed until it
+// is dropped (the process's own streams all go to the default sink).
+class MicrophoneTone {
+public:
+    explicit MicrophoneTone(double hz)
+        : module_(testing::runCommand("pactl load-module module-sine sink=tavix_mic_in frequency=" +
+                                      std::to_string(int(hz)))) {}
+    ~MicrophoneTone() { testing::runCommand("pactl unload-module " + module_, false); }
+    MicrophoneTone(const MicrophoneTone&) = delete;
+    MicrophoneTone& operator=(const MicrophoneTone&) = delete;
+
+private:
+    std::string module_;
+};
+
 class RecordingDiskTest : public testing::SessionFixture {
 protected:
+    explicit RecordingDiskTest(int widthPx = 320, int heightPx = 180) : SessionFixture(widthPx, heightPx) {}
+
     void SetUp() override {
         SessionFixture::SetUp();
         if (HasFatalFailure()) return;
@@ -74,9 +96,51 @@ protected:
         return session_->state().kind();
     }
 
+    // Plays a tone into the system's sound and another into the microphone's feed (scripts/test-env's), for as long
+    // as the test runs.
+    void playTones() {
+        systemTone_ = std::make_unique<testing::TonePlayer>(testing::kSystemToneHz);
+        ASSERT_TRUE(systemTone_->playing()) << "no sound server";
+        systemTone_->play(600);
+        ASSERT_TRUE(systemTone_->onset()) << "the tone was not played";
+        micTone_ = std::make_unique<MicrophoneTone>(testing::kMicToneHz);
+    }
+
+    // The recording stopped itself for its disk while what it recorded still fit: no writer failed, meta.json tells
+    // the disk, nothing of the kept room is left and its movies are whole, the picture lasting to the stop.
+    void expectStoppedWhileItFits(const std::filesystem::path& package);
+
     std::unique_ptr<testing::SmallDisk> disk_;
     std::unique_ptr<testing::Painter> painter_;
+    std::unique_ptr<testing::TonePlayer> systemTone_;
+    std::unique_ptr<MicrophoneTone> micTone_;
 };
+
+// Well above what a track without its tone holds, well below either tone's level.
+constexpr double kHeardAmplitude = 0.1;
+
+// A track that meta.json claims holds its tone, the microphone's or the system's, from shortly after the start to
+// shortly before `seconds` (a microphone that never connected records no tone); one that it does not claim holds no
+// sound at all.
+void expectSoundAsClaimed(const std::filesystem::path& package, const nlohmann::json& meta, double seconds) {
+    struct Track {
+        const char* claim;
+        std::filesystem::path file;
+        double hz;
+    };
+    for (const Track& track : {Track{"hasMicrophone", package / package::kMicrophoneFile, testing::kMicToneHz},
+                               Track{"hasSystemAudio", package / package::kScreenFile, testing::kSystemToneHz}}) {
+        SCOPED_TRACE(track.claim);
+        if (!meta.value(track.claim, false)) {
+            EXPECT_FALSE(media::trackHoldsSamples(track.file, media::TrackKind::audio)) << "holds sound unclaimed";
+            continue;
+        }
+        ASSERT_TRUE(media::trackHoldsSamples(track.file, media::TrackKind::audio)) << "claimed, holds no sound";
+        const media::StereoSamples sound = testing::decodeAudio(track.file, 0);
+        EXPECT_GT(testing::toneAmplitude(sound, track.hz, 0.3, seconds - 0.1), kHeardAmplitude)
+            << "the tone is not in it";
+    }
+}
 
 // Every movie of the package ends with a whole fragment, and what the loader takes for the recording's length is
 // what its pictures, which all decode, reach.
@@ -108,6 +172,21 @@ void expectNoRoomLeft(const std::filesystem::path& package) {
     EXPECT_FALSE(std::filesystem::exists(package / OpenPackageFolder::kRoomName));
 }
 
+void RecordingDiskTest::expectStoppedWhileItFits(const std::filesystem::path& package) {
+    ASSERT_TRUE(session_->packageTrouble());
+    EXPECT_EQ(session_->packageTrouble()->kind, PackageTrouble::Kind::roomRunningOut);
+    ASSERT_TRUE(session_->lastCaptureReport());
+    EXPECT_FALSE(session_->lastCaptureReport()->interrupted) << *session_->lastCaptureReport()->interruptReason;
+    EXPECT_TRUE(session_->endedSideStreams().empty()) << "a side stream's writer failed";
+    const nlohmann::json meta = testing::metaJsonOf(package);
+    ASSERT_TRUE(meta.is_object());
+    EXPECT_EQ(meta.value("interruptReason", ""), session_->packageTrouble()->text);
+    expectNoRoomLeft(package);
+    expectReadersAgree(package);
+    EXPECT_NEAR(screenMovieLength(package).value_or(0), meta.value("duration", 0.0), 0.1)
+        << "the picture lasts to the stop";
+}
+
 // Another program fills the disk at each moment of a fragment: before the first one reached the disk, just after
 // a cut, late in one. The recording stops at once (its disk watch, not a failed write at the next cut), the final
 // meta.json tells the disk in the room kept for it, and the torn end of screen.mov is cut off.
@@ -127,7 +206,9 @@ TEST_F(RecordingDiskTest, ADiskFilledByAnotherProgramStopsTheRecordingAtOnceAndK
     for (const Moment& moment : moments) {
         SCOPED_TRACE(moment.name);
         ASSERT_NO_FATAL_FAILURE(libraryOnDisk(16 << 20));
+        if (moment.sound) ASSERT_NO_FATAL_FAILURE(playTones());
         const double first = startBusyRecording({.microphone = moment.sound, .systemAudio = moment.sound});
+        EXPECT_FALSE(session_->micWarning()) << *session_->micWarning();
         ASSERT_TRUE(waitFor([&] { return hostNow() >= first + moment.fillAt; }));
         disk_->fill();
         const double filled = hostNow() - first;
@@ -150,9 +231,25 @@ TEST_F(RecordingDiskTest, ADiskFilledByAnotherProgramStopsTheRecordingAtOnceAndK
         if (!project) {
             EXPECT_EQ(moment.keptSeconds, 0) << project.error().description;
             EXPECT_EQ(project.error().description, kNoPictureMessage) << "plainly nothing to open";
+            // The page says so, never that the picture was saved.
+            ASSERT_TRUE(session_->cameraWarning());
+            EXPECT_NE(session_->cameraWarning()->find("画面没有保存下来"), std::string::npos);
+            EXPECT_EQ(session_->cameraWarning()->find("画面已保存"), std::string::npos);
         } else {
             expectReadersAgree(package);
             EXPECT_GE(screenMovieLength(package).value_or(0), moment.keptSeconds - 0.05);
+        }
+        if (moment.sound) {
+            // A sound track is claimed only when it kept its sound (the microphone's fragments are longer than the
+            // screen's: its file may have kept nothing), and the page names one that kept nothing.
+            expectSoundAsClaimed(package, meta, screenMovieLength(package).value_or(0));
+            if (!meta.value("hasMicrophone", true)) {
+                EXPECT_NE(meta.value("interruptReason", "").find("麦克风："), std::string::npos) << meta.dump();
+                ASSERT_TRUE(session_->cameraWarning());
+                EXPECT_NE(session_->cameraWarning()->find("没有录下任何声音。画面已保存，但这部分素材没有保存下来。"),
+                          std::string::npos)
+                    << *session_->cameraWarning();
+            }
         }
         SessionFixture::TearDown();
         disk_.reset();
@@ -175,27 +272,87 @@ TEST_F(RecordingDiskTest, ADiskFullFromTheStartSaysSoAndKeepsNothing) {
 // movie lasts to the stop, nothing of it lost and no write failed.
 TEST_F(RecordingDiskTest, ARecordingThatFillsItsDiskStopsWhileItStillFits) {
     ASSERT_NO_FATAL_FAILURE(libraryOnDisk(4 << 20));
-    const double first = startBusyRecording({.microphone = true, .systemAudio = true});
-    (void)first;
+    ASSERT_NO_FATAL_FAILURE(playTones());
+    startBusyRecording({.microphone = true, .systemAudio = true});
+    ASSERT_FALSE(session_->micWarning()) << *session_->micWarning();
     // What the recording may still write before the watch stops it: about a second of it.
     const int64_t margin = PackageWatch::marginBytes(captureBitRate(RecordingSession::kBppCoefficient, 320, 180, 60));
     disk_->fill(margin + 48 * 1024);
     ASSERT_EQ(waitForTheEnd(), Case::finished) << session_->state().debugText();
     const std::filesystem::path package = session_->state().package();
 
-    ASSERT_TRUE(session_->packageTrouble());
-    EXPECT_EQ(session_->packageTrouble()->kind, PackageTrouble::Kind::roomRunningOut);
-    ASSERT_TRUE(session_->lastCaptureReport());
-    EXPECT_FALSE(session_->lastCaptureReport()->interrupted) << *session_->lastCaptureReport()->interruptReason;
-    EXPECT_FALSE(session_->endedSideStreams().size()) << "the microphone's writer failed";
-    const nlohmann::json meta = testing::metaJsonOf(package);
-    ASSERT_TRUE(meta.is_object());
-    EXPECT_EQ(meta.value("interruptReason", ""), session_->packageTrouble()->text);
-    expectNoRoomLeft(package);
-    expectReadersAgree(package);
-    EXPECT_NEAR(screenMovieLength(package).value_or(0), meta.value("duration", 0.0), 0.1)
-        << "the picture lasts to the stop";
+    ASSERT_NO_FATAL_FAILURE(expectStoppedWhileItFits(package));
     EXPECT_GT(disk_->availableBytes(), 0);
+    const nlohmann::json meta = testing::metaJsonOf(package);
+    EXPECT_TRUE(meta.value("hasMicrophone", false));
+    EXPECT_TRUE(meta.value("hasSystemAudio", false));
+    expectSoundAsClaimed(package, meta, meta.value("duration", 0.0));
+}
+
+// A full-HD display: a recording's nominal rate, not the margin's floor, sets most of its disk watch's margin.
+class RecordingDiskAtFullHdTest : public RecordingDiskTest {
+protected:
+    RecordingDiskAtFullHdTest() : RecordingDiskTest(1920, 1080) {}
+};
+
+// The room falls below what the recording holds, the margin's floor and a second of the recording's nominal rate
+// (what its recorders may write while they stop): the watch stops the recording at its next look, and what the
+// recording writes until it has stopped still fits. A margin too small for the rate (taken from another picture
+// size, or for too short a time) would let it record on; at 320 x 180 a second of the rate is some 20 KB, lost in
+// the floor.
+TEST_F(RecordingDiskAtFullHdTest, TheDiskWatchKeepsTheMarginForTheRecordingsRate) {
+    const int64_t secondOfTheRate = captureBitRate(RecordingSession::kBppCoefficient, 1920, 1080, 60) / 8;
+    ASSERT_NO_FATAL_FAILURE(libraryOnDisk(24 << 20));
+    startBusyRecording({.microphone = true, .systemAudio = true});
+    spin(0.5);
+    disk_->fill(PackageWatch::kMarginFloorBytes + secondOfTheRate + session_->engine().unwrittenBytes() +
+                session_->mic().unwrittenBytes());
+    const double filled = hostNow();
+    ASSERT_TRUE(waitFor([&] { return session_->state().kind() != Case::recording; }, 10));
+    EXPECT_LT(hostNow() - filled, 1.0) << "the watch did not stop the recording at its next look";
+    ASSERT_EQ(waitForTheEnd(), Case::finished) << session_->state().debugText();
+    const std::filesystem::path package = session_->state().package();
+
+    expectStoppedWhileItFits(package);
+}
+
+// A disk with less room than a recording needs (its final meta.json's and its disk watch's margin), whether none,
+// less than meta.json's, or less than the margin for its rate: the start is refused with the disk's words, before
+// anything records, and nothing is left behind. With the room, it starts.
+TEST_F(RecordingDiskTest, ADiskWithoutTheRoomARecordingNeedsRefusesTheStart) {
+    const int64_t margin = PackageWatch::marginBytes(captureBitRate(RecordingSession::kBppCoefficient, 320, 180, 60));
+    const int64_t kept = int64_t(OpenPackageFolder::kRoomBytes);
+    struct Room {
+        const char* name;
+        int64_t leave;
+        bool starts;
+    };
+    const Room cases[] = {
+        {"no room at all", 0, false},
+        {"less than meta.json's room", 40 << 10, false},
+        {"meta.json's room and the margin's floor, not the margin for the rate",
+         kept + PackageWatch::kMarginFloorBytes + (8 << 10), false},
+        {"room to spare", kept + margin + (1 << 20), true},
+    };
+    for (const Room& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(libraryOnDisk(8 << 20));
+        disk_->fill(c.leave);
+        start({.microphone = true, .systemAudio = true});
+        ASSERT_TRUE(waitFor([&] { return session_->state().kind() != Case::preparing; }));
+        if (c.starts) {
+            EXPECT_EQ(session_->state().kind(), Case::recording) << session_->state().debugText();
+        } else {
+            ASSERT_EQ(session_->state().kind(), Case::failed);
+            EXPECT_TRUE(session_->state().message().starts_with("磁盘空间不足：录制库所在的磁盘只剩 "))
+                << session_->state().message();
+            EXPECT_NE(session_->state().message().find("开始录制至少要有"), std::string::npos);
+            EXPECT_EQ(std::distance(std::filesystem::directory_iterator(libraryRoot()), {}), 1) << "only the filler";
+        }
+        SessionFixture::TearDown();
+        disk_.reset();
+        makeSession({}, kFragmentSeconds);
+    }
 }
 
 // The package folder moved to another folder of its disk while recording: the recording goes on, says so at once,
@@ -222,6 +379,40 @@ TEST_F(RecordingDiskTest, APackageMovedWhileRecordingIsFinishedWhereItIsNow) {
     expectNoRoomLeft(elsewhere);
     EXPECT_FALSE(files::isFolderLocked(elsewhere));
     expectReadersAgree(elsewhere);
+}
+
+// The package folder deleted, or moved to another disk (copied there, then deleted here), while recording: nothing
+// the recording writes can be reached any more, so it ends at once, as for a full disk, and the page says the
+// recording is lost; the copy elsewhere is left as it is.
+TEST_F(RecordingDiskTest, APackageFolderGoneWhileRecordingEndsTheRecordingAtOnce) {
+    for (const bool copiedElsewhere : {false, true}) {
+        SCOPED_TRACE(copiedElsewhere ? "moved to another disk" : "deleted");
+        ASSERT_NO_FATAL_FAILURE(libraryOnDisk(32 << 20));
+        startBusyRecording({.microphone = true});
+        spin(0.5);
+        const std::filesystem::path package = *session_->packageURL();
+        const std::filesystem::path elsewhere = folder_ / "Elsewhere" / package.filename();
+        if (copiedElsewhere) {
+            std::filesystem::create_directories(elsewhere.parent_path());
+            std::filesystem::copy(package, elsewhere, std::filesystem::copy_options::recursive);
+        }
+        std::filesystem::remove_all(package);
+        const double gone = hostNow();
+        ASSERT_TRUE(waitFor([&] { return session_->state().kind() == Case::failed; }, 10))
+            << session_->state().debugText();
+        EXPECT_LT(hostNow() - gone, 2.0) << "not at once";
+        EXPECT_TRUE(session_->state().message().starts_with("这段录制已丢失：")) << session_->state().message();
+        ASSERT_TRUE(session_->packageTrouble());
+        EXPECT_EQ(session_->packageTrouble()->kind, PackageTrouble::Kind::gone);
+        EXPECT_FALSE(std::filesystem::exists(package));
+        if (copiedElsewhere) {
+            EXPECT_TRUE(std::filesystem::exists(elsewhere / package::kScreenFile));
+        }
+        SessionFixture::TearDown();
+        disk_.reset();
+        std::filesystem::remove_all(folder_ / "Elsewhere");
+        makeSession({}, kFragmentSeconds);
+    }
 }
 
 }  // namespace

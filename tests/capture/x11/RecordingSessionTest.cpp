@@ -355,9 +355,11 @@ TEST_F(RecordingSessionTest, ACameraWriterFailureJoinsTheScreensInterruption) {
     ASSERT_TRUE(session_->lastCaptureReport() && session_->lastCaptureReport()->interruptReason);
     const std::string screenReason = *session_->lastCaptureReport()->interruptReason;
     const nlohmann::json meta = testing::metaJsonOf(session_->state().package());
-    EXPECT_EQ(meta.value("interruptReason", ""), screenReason + "；摄像头：" + cameraFailure);
-    EXPECT_EQ(session_->cameraWarning(), "摄像头：" + cameraFailure + "。画面已保存，但这部分素材不完整。");
-    EXPECT_EQ(meta.value("hasCamera", false), true);
+    // camera.mov failed before its first fragment was whole: it kept no picture, so it is not claimed.
+    EXPECT_EQ(meta.value("interruptReason", ""), screenReason + "；摄像头：" + cameraFailure + "，没有录下任何画面");
+    EXPECT_EQ(session_->cameraWarning(),
+              "摄像头：" + cameraFailure + "，没有录下任何画面。画面已保存，但这部分素材没有保存下来。");
+    EXPECT_EQ(meta.value("hasCamera", true), false);
 
     // The next recording, without camera, reports nothing of it.
     helper_->setMonitor("restored", true, {0, 0, 320, 180}, {displayID()});
