@@ -106,7 +106,7 @@ EditDocument::LoadResult EditDocument::load(const std::filesystem::path& package
     if (!text) return setAside(package, Why::unreadable, text.error());
     EditDocument document;
     try {
-        document = decode(*text);
+        document = decode(*text, limits.length);
     } catch (const json::DecodeError& error) {
         return backUp(error.what(), package);
     }
