@@ -3,8 +3,8 @@
 // Reading is tolerant: every key has a default, a bad segment or waypoint is left out, every number a control
 // sets is held to that control's range (positions and colours to 0..1, lens angles to the camera's, segment
 // times to the recording), and a file that does not decode is backed up before the caller starts over. A file
-// that cannot be read, or holds more than the editor can make for the recording, is refused and moved aside
-// whole.
+// that cannot be read, or holds more than the editor can make for the recording, is refused: moved aside whole
+// when it was read, left in place when it could not be.
 // Thread: any; a document is a plain value, and load/save touch only the given package folder.
 // Units: seconds, fractions of the picture, degrees; colours are arrays of RGBA numbers in 0..1.
 #pragma once
@@ -153,10 +153,10 @@ struct EditDocument {
         std::optional<std::filesystem::path> backup;  // the copy of the bad file, or nothing when none was made
         std::optional<std::string> backupError;       // why the copy could not be made
     };
-    // edit.json is there but is not taken: it cannot be read (no permission, an I/O error), or it holds more
-    // than the limits allow. It is moved aside whole, unread and uncopied (it may be huge), to the name a
-    // corrupt file's copy takes, so that the editor's next save starts a new one; when that fails it is left
-    // where it is.
+    // edit.json is there but is not taken: it cannot be read (no permission, an I/O error, no regular file),
+    // which leaves it where it is, or it was read and holds more than the limits allow, which moves it aside
+    // whole, uncopied (it may be huge), to the name a corrupt file's copy takes, so that the editor's next save
+    // starts a new one; when that move fails it is left where it is too.
     struct Refused {
         enum class Why { unreadable, tooLarge, tooManySegments, tooManyWaypoints };
         Why why = Why::unreadable;
@@ -196,8 +196,9 @@ struct EditDocument {
 
     // Reads package/edit.json, its segments' start and end held to 0...limits.length. Only a missing file is
     // None. A file that does not decode is copied to backupName() and left in place (Corrupt). A file that
-    // cannot be read, is larger than limits.fileBytes(), or holds more segments or waypoints than the limits
-    // allow is moved to backupName() (Refused). Neither copy nor move ever replaces an entry of that name.
+    // cannot be read is left in place (Refused). A file larger than limits.fileBytes(), or holding more segments
+    // or waypoints than the limits allow, is moved to backupName() (Refused). Neither copy nor move ever
+    // replaces an entry of that name.
     static LoadResult load(const std::filesystem::path& package, const Limits& limits);
     // With the limits of no particular recording (the hand-made ones alone).
     static LoadResult load(const std::filesystem::path& package);
