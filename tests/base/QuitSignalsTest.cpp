@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -64,6 +65,51 @@ TEST(QuitSignalsTest, ASignalTheMainThreadDoesNotTakeUpInTimeEndsTheProcessAsThe
             (*quit)->waitAndDispatch(10s);
             std::this_thread::sleep_for(600ms);
             std::_Exit(received == SIGHUP ? 0 : 3);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+// A quit the main thread took up but cannot finish (a save or a recording held up, memory given back slowly)
+// ends the process at the deadline, counted from the signal's arrival; without a signal nothing ends it.
+TEST(QuitSignalsTest, AQuitThatDoesNotEndTheProcessByTheDeadlineEndsItAsTheSignalWould) {
+    struct ThreadsafeDeathTests {
+        std::string before = GTEST_FLAG_GET(death_test_style);
+        ThreadsafeDeathTests() { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+        ~ThreadsafeDeathTests() { GTEST_FLAG_SET(death_test_style, before); }
+    } style;
+    EXPECT_EXIT(
+        {
+            auto quit = QuitSignals::install([](int) { std::this_thread::sleep_for(20s); });  // a quit held up
+            if (!quit) std::_Exit(1);
+            (*quit)->endUnansweredAfter(3s);
+            (*quit)->endUnfinishedAfter(300ms);
+            ::kill(::getpid(), SIGINT);
+            (*quit)->waitAndDispatch(10s);
+            std::_Exit(2);
+        },
+        ::testing::ExitedWithCode(128 + SIGINT), "asked for a quit that did not end the process within 300 ms");
+    // Taken up and still going after the grace, the quit is ended only by the deadline.
+    EXPECT_EXIT(
+        {
+            auto quit = QuitSignals::install([](int) {});
+            if (!quit) std::_Exit(1);
+            (*quit)->endUnansweredAfter(100ms);
+            (*quit)->endUnfinishedAfter(1500ms);
+            ::kill(::getpid(), SIGTERM);
+            (*quit)->waitAndDispatch(10s);
+            std::this_thread::sleep_for(800ms);  // past the grace, within the deadline
+            std::fputs("alive past the grace\n", stderr);
+            std::this_thread::sleep_for(20s);
+            std::_Exit(2);
+        },
+        ::testing::ExitedWithCode(128 + SIGTERM), "alive past the grace");
+    EXPECT_EXIT(
+        {
+            auto quit = QuitSignals::install([](int) {});
+            if (!quit) std::_Exit(1);
+            (*quit)->endUnfinishedAfter(100ms);
+            std::this_thread::sleep_for(600ms);
+            std::_Exit(0);
         },
         ::testing::ExitedWithCode(0), "");
 }

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QSocketNotifier>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cerrno>
@@ -30,10 +31,20 @@ std::atomic<int> installedWriteFd{-1};
 std::atomic<uint32_t> signalsArrived{0};
 std::atomic<uint32_t> signalsTaken{0};
 std::atomic<int> lastSignal{0};
-// Wakes the grace watcher: posted by the handler (sem_post may be called there) and on destruction.
+// Wakes the watcher: posted by the handler (sem_post may be called there) and on destruction.
 sem_t watcherWake;
 std::atomic<bool> watcherStopping{false};
 static_assert(std::atomic<uint32_t>::is_always_lock_free && std::atomic<int>::is_always_lock_free);
+// What the watcher holds the process to, in milliseconds; 0: not set.
+std::atomic<int64_t> unansweredGraceMs{0};
+std::atomic<int64_t> unfinishedDeadlineMs{0};
+
+[[noreturn]] void endTheProcess(const char* what, int64_t milliseconds) {
+    const int signal = lastSignal.load();
+    TAVIX_LOG("app", notice, "signal %d (%s) %s within %lld ms: the process ends now", signal, strsignal(signal), what,
+              static_cast<long long>(milliseconds));
+    ::_exit(128 + signal);
+}
 // The handlers that were in place before, put back on destruction (touched on the main thread only).
 std::array<struct sigaction, kQuitSignals.size()> previousActions;
 
@@ -63,6 +74,8 @@ std::expected<std::unique_ptr<QuitSignals>, std::string> QuitSignals::install(st
     signalsArrived.store(0);
     signalsTaken.store(0);
     watcherStopping.store(false);
+    unansweredGraceMs.store(0);
+    unfinishedDeadlineMs.store(0);
     installedWriteFd.store(fds[1]);
     struct sigaction action {};
     action.sa_handler = writeSignalToPipe;
@@ -111,28 +124,51 @@ bool QuitSignals::dispatchPending() {
 }
 
 void QuitSignals::endUnansweredAfter(std::chrono::milliseconds grace) {
-    if (watcher_.joinable()) return;
-    watcher_ = std::thread([this, grace] { watchTheGrace(grace); });
+    if (unansweredGraceMs.load() > 0) return;
+    unansweredGraceMs.store(std::max<int64_t>(grace.count(), 1));
+    watch();
 }
 
-void QuitSignals::watchTheGrace(std::chrono::milliseconds grace) {
+void QuitSignals::endUnfinishedAfter(std::chrono::milliseconds deadline) {
+    if (unfinishedDeadlineMs.load() > 0) return;
+    unfinishedDeadlineMs.store(std::max<int64_t>(deadline.count(), 1));
+    watch();
+}
+
+void QuitSignals::watch() {
+    if (!watcher_.joinable()) watcher_ = std::thread([this] { watchTheClock(); });
+}
+
+void QuitSignals::watchTheClock() {
+    using Clock = std::chrono::steady_clock;
     constexpr auto kLook = std::chrono::milliseconds(20);
+    constexpr Clock::time_point kNever = Clock::time_point::max();
+    uint32_t seen = 0;                      // the signals counted at the last look
+    Clock::time_point firstCame = kNever;     // when the first signal came
+    Clock::time_point untakenSince = kNever;  // since when a signal waits for the main thread
     for (;;) {
-        while (::sem_wait(&watcherWake) != 0 && errno == EINTR) {
-        }
-        if (watcherStopping.load()) return;
-        const auto deadline = std::chrono::steady_clock::now() + grace;
-        while (signalsTaken.load() < signalsArrived.load() && std::chrono::steady_clock::now() < deadline) {
-            if (watcherStopping.load()) return;
+        const bool deadlineRuns = firstCame != kNever && unfinishedDeadlineMs.load() > 0;
+        if (deadlineRuns || untakenSince != kNever) {
             std::this_thread::sleep_for(kLook);
+        } else {
+            while (::sem_wait(&watcherWake) != 0 && errno == EINTR) {
+            }
         }
         if (watcherStopping.load()) return;
-        if (signalsTaken.load() < signalsArrived.load()) {
-            const int signal = lastSignal.load();
-            TAVIX_LOG("app", notice, "signal %d (%s) not taken up within %lld ms: the process ends now", signal,
-                      strsignal(signal), static_cast<long long>(grace.count()));
-            ::_exit(128 + signal);
+        const Clock::time_point now = Clock::now();
+        const uint32_t arrived = signalsArrived.load();
+        if (arrived != seen) {
+            seen = arrived;
+            firstCame = std::min(firstCame, now);
+            untakenSince = std::min(untakenSince, now);
         }
+        if (signalsTaken.load() >= arrived) untakenSince = kNever;
+        const int64_t grace = unansweredGraceMs.load();
+        if (untakenSince != kNever && grace > 0 && now - untakenSince >= std::chrono::milliseconds(grace))
+            endTheProcess("not taken up", grace);
+        const int64_t deadline = unfinishedDeadlineMs.load();
+        if (firstCame != kNever && deadline > 0 && now - firstCame >= std::chrono::milliseconds(deadline))
+            endTheProcess("asked for a quit that did not end the process", deadline);
     }
 }
 
