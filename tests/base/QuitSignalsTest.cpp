@@ -70,7 +70,8 @@ TEST(QuitSignalsTest, ASignalTheMainThreadDoesNotTakeUpInTimeEndsTheProcessAsThe
 }
 
 // A quit the main thread took up but cannot finish (a save or a recording held up, memory given back slowly)
-// ends the process at the deadline, counted from the signal's arrival; without a signal nothing ends it.
+// ends the process at the deadline, counted from the signal's arrival, also once the object is gone; without a
+// signal nothing ends it.
 TEST(QuitSignalsTest, AQuitThatDoesNotEndTheProcessByTheDeadlineEndsItAsTheSignalWould) {
     struct ThreadsafeDeathTests {
         std::string before = GTEST_FLAG_GET(death_test_style);
@@ -103,6 +104,19 @@ TEST(QuitSignalsTest, AQuitThatDoesNotEndTheProcessByTheDeadlineEndsItAsTheSigna
             std::_Exit(2);
         },
         ::testing::ExitedWithCode(128 + SIGTERM), "alive past the grace");
+    // The teardown after the object is held to it too: an owner gone while its quit is under way.
+    EXPECT_EXIT(
+        {
+            auto quit = QuitSignals::install([](int) {});
+            if (!quit) std::_Exit(1);
+            (*quit)->endUnfinishedAfter(300ms);
+            ::kill(::getpid(), SIGHUP);
+            (*quit)->waitAndDispatch(10s);
+            quit->reset();
+            std::this_thread::sleep_for(20s);  // a teardown held up
+            std::_Exit(2);
+        },
+        ::testing::ExitedWithCode(128 + SIGHUP), "did not end the process within 300 ms");
     EXPECT_EXIT(
         {
             auto quit = QuitSignals::install([](int) {});

@@ -62,6 +62,41 @@ extern "C" void writeSignalToPipe(int signal) {
     errno = savedErrno;
 }
 
+// The watching thread: wakes with each signal and ends the process once the grace or the deadline that is
+// set has passed. Touches only the atomics above, so it may outlive the object that started it.
+void watchTheClock() {
+    using Clock = std::chrono::steady_clock;
+    constexpr auto kLook = std::chrono::milliseconds(20);
+    constexpr Clock::time_point kNever = Clock::time_point::max();
+    uint32_t seen = 0;                        // the signals counted at the last look
+    Clock::time_point firstCame = kNever;     // when the first signal came
+    Clock::time_point untakenSince = kNever;  // since when a signal waits for the main thread
+    for (;;) {
+        const bool deadlineRuns = firstCame != kNever && unfinishedDeadlineMs.load() > 0;
+        if (deadlineRuns || untakenSince != kNever) {
+            std::this_thread::sleep_for(kLook);
+        } else {
+            while (::sem_wait(&watcherWake) != 0 && errno == EINTR) {
+            }
+        }
+        if (watcherStopping.load()) return;
+        const Clock::time_point now = Clock::now();
+        const uint32_t arrived = signalsArrived.load();
+        if (arrived != seen) {
+            seen = arrived;
+            firstCame = std::min(firstCame, now);
+            untakenSince = std::min(untakenSince, now);
+        }
+        if (signalsTaken.load() >= arrived) untakenSince = kNever;
+        const int64_t grace = unansweredGraceMs.load();
+        if (untakenSince != kNever && grace > 0 && now - untakenSince >= std::chrono::milliseconds(grace))
+            endTheProcess("not taken up", grace);
+        const int64_t deadline = unfinishedDeadlineMs.load();
+        if (firstCame != kNever && deadline > 0 && now - firstCame >= std::chrono::milliseconds(deadline))
+            endTheProcess("asked for a quit that did not end the process", deadline);
+    }
+}
+
 }  // namespace
 
 std::expected<std::unique_ptr<QuitSignals>, std::string> QuitSignals::install(std::function<void(int)> onSignal) {
@@ -96,12 +131,19 @@ QuitSignals::QuitSignals(int readFd, int writeFd, std::function<void(int)> onSig
 QuitSignals::~QuitSignals() {
     for (size_t i = 0; i < kQuitSignals.size(); ++i) ::sigaction(kQuitSignals[i], &previousActions[i], nullptr);
     installedWriteFd.store(-1);
-    if (watcher_.joinable()) {
-        watcherStopping.store(true);
-        ::sem_post(&watcherWake);
-        watcher_.join();
+    // A quit under way stays held to its deadline until the process has ended: the teardown that follows this
+    // object (a large recording given back, threads joined) too. Its watcher then keeps the semaphore.
+    const bool quitUnderWay = signalsArrived.load() > 0 && unfinishedDeadlineMs.load() > 0;
+    if (watcher_.joinable() && quitUnderWay) {
+        watcher_.detach();
+    } else {
+        if (watcher_.joinable()) {
+            watcherStopping.store(true);
+            ::sem_post(&watcherWake);
+            watcher_.join();
+        }
+        ::sem_destroy(&watcherWake);
     }
-    ::sem_destroy(&watcherWake);
     notifier_.reset();
     ::close(writeFd_);  // first, so that no late write can meet a closed read end (SIGPIPE)
     ::close(readFd_);
@@ -136,40 +178,7 @@ void QuitSignals::endUnfinishedAfter(std::chrono::milliseconds deadline) {
 }
 
 void QuitSignals::watch() {
-    if (!watcher_.joinable()) watcher_ = std::thread([this] { watchTheClock(); });
-}
-
-void QuitSignals::watchTheClock() {
-    using Clock = std::chrono::steady_clock;
-    constexpr auto kLook = std::chrono::milliseconds(20);
-    constexpr Clock::time_point kNever = Clock::time_point::max();
-    uint32_t seen = 0;                      // the signals counted at the last look
-    Clock::time_point firstCame = kNever;     // when the first signal came
-    Clock::time_point untakenSince = kNever;  // since when a signal waits for the main thread
-    for (;;) {
-        const bool deadlineRuns = firstCame != kNever && unfinishedDeadlineMs.load() > 0;
-        if (deadlineRuns || untakenSince != kNever) {
-            std::this_thread::sleep_for(kLook);
-        } else {
-            while (::sem_wait(&watcherWake) != 0 && errno == EINTR) {
-            }
-        }
-        if (watcherStopping.load()) return;
-        const Clock::time_point now = Clock::now();
-        const uint32_t arrived = signalsArrived.load();
-        if (arrived != seen) {
-            seen = arrived;
-            firstCame = std::min(firstCame, now);
-            untakenSince = std::min(untakenSince, now);
-        }
-        if (signalsTaken.load() >= arrived) untakenSince = kNever;
-        const int64_t grace = unansweredGraceMs.load();
-        if (untakenSince != kNever && grace > 0 && now - untakenSince >= std::chrono::milliseconds(grace))
-            endTheProcess("not taken up", grace);
-        const int64_t deadline = unfinishedDeadlineMs.load();
-        if (firstCame != kNever && deadline > 0 && now - firstCame >= std::chrono::milliseconds(deadline))
-            endTheProcess("asked for a quit that did not end the process", deadline);
-    }
+    if (!watcher_.joinable()) watcher_ = std::thread(watchTheClock);
 }
 
 bool QuitSignals::waitAndDispatch(std::chrono::milliseconds timeout) {

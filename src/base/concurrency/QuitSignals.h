@@ -12,8 +12,9 @@
 //
 // Thread: install, dispatch and destruction on the main thread; the signals may arrive on any thread; the
 // grace and the deadline are watched on a thread of its own.
-// Owns: the pipe, the three handlers (the earlier ones are put back on destruction) and the watching thread.
-// One object at a time.
+// Owns: the pipe, the three handlers (the earlier ones are put back on destruction) and the watching thread,
+// which outlives the object while a quit it watches is under way (so the rest of the process's end is held to
+// the deadline too). One object at a time.
 #pragma once
 
 #include <chrono>
@@ -46,9 +47,9 @@ public:
 
     // From now on, a process still there `deadline` after the first signal came, taken up or not, ends with
     // exit code 128 + the last signal (logged): the quit it asked for could not finish in time (a save or a
-    // recording held up, memory that takes long to give back). What was written stays; the work in hand is
-    // lost, so the owner writes its files whole or not at all. Call once; together with endUnansweredAfter,
-    // whichever comes first ends the process.
+    // recording held up, memory that takes long to give back), also after this object is gone. What was
+    // written stays; the work in hand is lost, so the owner writes its files whole or not at all. Call once;
+    // together with endUnansweredAfter, whichever comes first ends the process.
     void endUnfinishedAfter(std::chrono::milliseconds deadline);
 
 private:
@@ -57,9 +58,6 @@ private:
     bool dispatchPending();
     // Starts the watching thread unless it runs.
     void watch();
-    // The watching thread: wakes with each signal and ends the process when the grace or the deadline
-    // that is set has passed.
-    void watchTheClock();
 
     const int readFd_;
     const int writeFd_;
