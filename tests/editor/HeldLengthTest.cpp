@@ -73,8 +73,7 @@ TEST_F(HeldLengthTest, TheEditPageShowsWhatTheScreenMovieHoldsNotWhatMetaJsonCla
     EXPECT_EQ(ExportPanelModel::estimateText(ExportSettings{}, *controller.project()),
               ExportPanelModel::estimateText(ExportSettings{}, asLongAsItsMovie));
     EXPECT_FALSE(controller.timeline().segments.empty()) << "the click within the movie";
-    for (const ZoomSegment& segment : controller.timeline().segments)
-        EXPECT_LE(segment.end, movie) << segment.id;
+    for (const ZoomSegment& segment : controller.timeline().segments) EXPECT_LE(segment.end, movie) << segment.id;
 }
 
 // The bounds of the edit document follow the movie: a flood that the claim would have let in is refused, and
@@ -89,7 +88,8 @@ TEST_F(HeldLengthTest, TheEditDocumentIsBoundedByWhatTheScreenMovieHolds) {
     const size_t held = EditDocument::Limits::kHandMadeSegments + 3;
     EditDocument flood;
     flood.segments.emplace();
-    for (size_t i = 0; i <= held; ++i) flood.segments->push_back(testing::documentSegment("f" + std::to_string(i), 1, 2));
+    for (size_t i = 0; i <= held; ++i)
+        flood.segments->push_back(testing::documentSegment("f" + std::to_string(i), 1, 2));
     testing::writeEditFile(claiming, flood);
     controller.open(claiming);
     ASSERT_TRUE(controller.project());
@@ -102,9 +102,9 @@ TEST_F(HeldLengthTest, TheEditDocumentIsBoundedByWhatTheScreenMovieHolds) {
     controller.closeRecording();  // its save comes before the file below
 
     EditDocument beyond;
-    beyond.segments = std::vector{testing::documentSegment("far", 1e308, 1e308),
-                                  testing::documentSegment("all", -1e308, 1e308),
-                                  testing::documentSegment("within", 0.5, 1.5)};
+    beyond.segments =
+        std::vector{testing::documentSegment("far", 1e308, 1e308), testing::documentSegment("all", -1e308, 1e308),
+                    testing::documentSegment("within", 0.5, 1.5)};
     testing::writeEditFile(claiming, beyond);
     controller.open(claiming);
     ASSERT_FALSE(controller.loadError()) << *controller.loadError();

@@ -226,14 +226,14 @@ TEST(EditDocumentJsonTest, SegmentTimesAreHeldToTheRecordingAsTheyAreRead) {
     };
     constexpr double kNone = std::numeric_limits<double>::infinity();
     const Case cases[] = {
-        {1e308, 1e308, 3, 3, 3},
-        {-1e308, 1e308, 3, 0, 3},
-        {-0.5, 2.5, 3, 0, 2.5},
-        {0.25, 2.75, 3, 0.25, 2.75},  // within: as written
-        {1.5, 12, 10, 1.5, 10},
-        {-1e308, 1e308, kNone, 0, 1e308},
-        {-1, 1e308, 0, 0, 1e308},  // a recording whose length is not known
-        {2, 1, 3, 2, 1},  // the order is the file's
+        {1e308, 1e308, 3, 3, 3},           // after the end: at the end
+        {-1e308, 1e308, 3, 0, 3},          // around it: all of it
+        {-0.5, 2.5, 3, 0, 2.5},            // before the start: from the start
+        {0.25, 2.75, 3, 0.25, 2.75},       // within: as written
+        {1.5, 12, 10, 1.5, 10},            // past the end of a longer one
+        {-1e308, 1e308, kNone, 0, 1e308},  // no recording: only the start bounds them
+        {-1, 1e308, 0, 0, 1e308},          // a recording whose length is not known
+        {2, 1, 3, 2, 1},                   // the order is the file's
     };
     for (const Case& c : cases) {
         const json::Json file = {{"segments", json::Json::array({{{"id", "s"}, {"start", c.start}, {"end", c.end}}})}};

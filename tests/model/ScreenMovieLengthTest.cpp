@@ -121,7 +121,8 @@ TEST(ScreenMovieLengthTest, AFinishedRecordingsLengthIsHeldToWhatItsScreenMovieH
         const double claimed = project->recordingDuration();
         project->holdLengthToScreenMovie();
         EXPECT_DOUBLE_EQ(project->recordingDuration(), c.held) << c.name;
-        EXPECT_EQ(project->meta.duration, RecordingProject::load(package)->meta.duration) << c.name << ": the claim stays";
+        EXPECT_EQ(project->meta.duration, RecordingProject::load(package)->meta.duration)
+            << c.name << ": the claim stays";
         if (!lengthIsTheMovies(project->meta)) {
             EXPECT_DOUBLE_EQ(claimed, *project->meta.duration) << c.name << ": a mere load believes meta.json";
         }

@@ -202,9 +202,10 @@ std::vector<T> readLossy(const Json& array, std::string_view what, Decode decode
 
 // Numbers the editor could not have set are held, as they are read, to what it can set: each setting to the
 // range of its control (ControlRanges.h), positions and colour components to 0..1 (the picture), the lens
-// angles to the camera's, a segment's start and end to the recording. A damaged or hand-made file may hold others; kept, they would draw no picture,
-// label a segment with a 309-digit zoom, refuse the export or turn infinite in single precision, and every
-// later save would write them back. One log line per key tells what was held.
+// angles to the camera's, a segment's start and end to the recording. A damaged or hand-made file may hold
+// others; kept, they would draw no picture, label a segment with a 309-digit zoom, refuse the export or turn
+// infinite in single precision, and every later save would write them back. One log line per key tells what
+// was held.
 class Holding {
 public:
     void hold(double& value, controls::Range range, std::string_view key) {

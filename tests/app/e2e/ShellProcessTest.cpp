@@ -260,9 +260,10 @@ TEST_F(ShellProcessTest, SigtermEndsTheApplicationWithinSecondsWhileAHostilePack
         flood += (i ? "," : "") + std::string(R"({"start":)") + std::to_string(i * 2000.0) + R"(,"end":)" +
                  std::to_string(i * 2000.0 + 1.5) + "}";
     flood += "]}";
-    const std::string movie = "ffmpeg -nostdin -loglevel error -f lavfi -i testsrc2=size=320x180:rate=30 -t 1 "
-                              "-c:v libx264 -preset ultrafast -pix_fmt yuv420p -y '" +
-                              (package / "screen.mov").string() + "'";
+    const std::string movie =
+        "ffmpeg -nostdin -loglevel error -f lavfi -i testsrc2=size=320x180:rate=30 -t 1 "
+        "-c:v libx264 -preset ultrafast -pix_fmt yuv420p -y '" +
+        (package / "screen.mov").string() + "'";
     ASSERT_EQ(std::system(movie.c_str()), 0) << movie;
     const auto readAll = [](const fs::path& file) {
         std::ifstream in(file, std::ios::binary);
