@@ -56,11 +56,15 @@ int main(int argc, char** argv) {
     tavix::app::TavixApp app(QGuiApplication::arguments());
     if (instance) app.adoptInstance(std::move(*instance));
     auto quitSignals = tavix::QuitSignals::install([&app](int) { app.quit(); });
-    if (quitSignals)
+    if (quitSignals) {
         (*quitSignals)->endUnansweredAfter(tavix::app::TavixApp::kUnansweredQuitGrace);
-    else
+        (*quitSignals)->endUnfinishedAfter(tavix::app::TavixApp::kSignalQuitDeadline);
+    } else {
         TAVIX_LOG("app", error, "quit signals are not handled: %s", quitSignals.error().c_str());
+    }
 
     app.showMainWindow();
+    // A quit taken up before the event loop runs (in a wait of the first showing) has nothing left to end.
+    if (app.isQuitting()) return 0;
     return application.exec();
 }

@@ -17,11 +17,12 @@ int dumpEffectsCommand(const Arguments& args) {
         return 1;
     }
     // The report reads the events alone: a recording that saved no picture still has them.
-    const auto project = RecordingProject::load(*package, RecordingProject::Picture::notNeeded);
+    auto project = RecordingProject::load(*package, RecordingProject::Picture::notNeeded);
     if (!project) {
         printLine("读取失败：" + project.error().description);
         return 1;
     }
+    project->holdLengthToScreenMovie();
     return dumpEffects(*project, args);
 }
 

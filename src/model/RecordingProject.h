@@ -27,6 +27,15 @@ struct ProjectLoadError {
 // stream that ended), when meta.json's clock may run on past what was saved.
 bool lengthIsTheMovies(const RecordingMeta& meta);
 
+// How much longer than the picture of its screen.mov a complete recording may be: the movie starts with the
+// first frame, a moment after the recording started (seconds on a busy machine), and its static tail carries
+// it to the stop. A meta.json duration longer still is a claim that the package does not hold.
+inline constexpr double kLengthBeyondMovie = 10;
+
+// Whether a screen movie of movieSeconds backs a recording length of `seconds`: the length is not beyond the
+// movie by more than kLengthBeyondMovie. An unknown movie length (not > 0) backs any.
+bool lengthBackedByMovie(double seconds, double movieSeconds);
+
 // Why a recording that crashed before its first movie fragment cannot be opened or exported.
 inline constexpr std::string_view kNoPictureMessage =
     "画面文件 screen.mov 里没有可以播放的画面（录制可能在写下第一段画面前就中断了），无法打开或导出";
@@ -40,7 +49,8 @@ struct RecordingProject {
     std::vector<RecordedEvent> appChanges;  // kind appChange
     std::vector<RecordedEvent> gaps;        // kind gap
     // The playable length of screen.mov's picture, read only where it is the recording's length
-    // (lengthIsTheMovies) and a movie reader is installed; none when the movie holds no picture.
+    // (lengthIsTheMovies, or a duration the movie does not back: holdLengthToScreenMovie) and a movie reader is
+    // installed; none when the movie holds no picture.
     std::optional<double> screenMovieSeconds;
 
     // What the caller does with the recording: the editor's stage and the export show its picture; the
@@ -66,6 +76,14 @@ struct RecordingProject {
     // The recording's length: screenMovieSeconds when read, else meta.duration when present, else the
     // last event's t, else 0.
     double recordingDuration() const;
+
+    // Holds a complete recording's length to what its screen.mov holds, for those who show or use the length
+    // (the editor, both exports, the effect report): a meta.json duration that the playable picture
+    // (screenMovieLength) does not back (lengthBackedByMovie) is not believed, and the recording is as long as
+    // that picture (screenMovieSeconds); meta.duration keeps the claim, for what names it. A recording cut
+    // short is held already; without a movie reader, or with a movie whose length cannot be read, nothing
+    // changes. Opens the movie (blocking until its length is read), which is why a mere load does not.
+    void holdLengthToScreenMovie();
 };
 
 }  // namespace tavix

@@ -106,7 +106,7 @@ std::expected<void, ExportError> ExportRenderer::checkRecording(const RecordingP
 }
 
 std::expected<void, ExportError> ExportRenderer::checkLengthBackedByMovie(double duration, double movieSeconds) {
-    if (!(movieSeconds > 0) || !(duration > movieSeconds + kLengthBeyondMovie)) return {};
+    if (lengthBackedByMovie(duration, movieSeconds)) return {};
     return std::unexpected(ExportError::refused(
         "meta.json 里的录制时长 duration（" + text::formatShortest(duration) + " 秒）远超 screen.mov 的长度（" +
         text::formatText("%.2f", movieSeconds) + " 秒），录制包已损坏，无法导出"));
@@ -183,8 +183,7 @@ std::expected<void, ExportError> ExportRenderer::exportVideo(const RecordingProj
         return std::unexpected(size.error());
     // A complete recording's meta.json states its length; one cut short is as long as its movie already.
     if (!lengthIsTheMovies(project.meta))
-        if (auto length = checkLengthBackedByMovie(project.recordingDuration(), screen->info().durationSeconds);
-            !length)
+        if (auto length = checkLengthBackedByMovie(*project.meta.duration, screen->info().durationSeconds); !length)
             return std::unexpected(length.error());
     gl::ScopedCurrent current(*renderer_->ownContext());
     if (!current.ok()) return std::unexpected(ExportError::gpuFailed("无法使用导出的 OpenGL 上下文"));

@@ -62,10 +62,8 @@ public:
 
     // No screen refreshes this often; more output frames per second would only repeat the screen movie's.
     static constexpr int64_t kMaxFrameRate = 1000;
-    // The screen movie starts with the first frame, a moment after the recording started (seconds on a busy
-    // machine) and its static tail carries it to the stop; a recording this much longer than its movie has a
-    // damaged meta.json.
-    static constexpr double kLengthBeyondMovie = 10;
+    // A recording this much longer than its screen movie has a damaged meta.json (RecordingProject.h).
+    static constexpr double kLengthBeyondMovie = tavix::kLengthBeyondMovie;
 
     // Refuses a frame rate that is not positive or is above kMaxFrameRate (so it also fits the file's 32-bit
     // time scale).
@@ -79,9 +77,11 @@ public:
     // black picture. The message names the value, and the meta.json field where meta.json holds it.
     static std::expected<void, ExportError> checkRecording(const RecordingProject& project);
 
-    // Refuses a recording length (seconds) that the screen movie of movieSeconds cannot back: longer than it by
-    // more than kLengthBeyondMovie. An unknown movie length (not > 0) refuses nothing. Asked of a complete
-    // recording only: one cut short (lengthIsTheMovies) is as long as the picture it saved.
+    // Refuses a recording length (seconds) that the screen movie of movieSeconds cannot back
+    // (lengthBackedByMovie): longer than it by more than kLengthBeyondMovie. An unknown movie length (not > 0)
+    // refuses nothing. Asked of a complete recording's meta.json duration, also where the loaded project holds
+    // its length to the movie: the package is damaged all the same. A recording cut short (lengthIsTheMovies)
+    // is as long as the picture it saved.
     static std::expected<void, ExportError> checkLengthBackedByMovie(double duration, double movieSeconds);
 
     // Refuses a camera path with a pose that no picture can be drawn with (a number that is not finite):

@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -66,6 +67,57 @@ TEST(QuitSignalsTest, ASignalTheMainThreadDoesNotTakeUpInTimeEndsTheProcessAsThe
             std::_Exit(received == SIGHUP ? 0 : 3);
         },
         ::testing::ExitedWithCode(0), "");
+}
+
+// A quit held up in a death test's fresh process: the quit signals installed with the case's grace and deadline,
+// the signal sent and taken up (or the call for it never returning), the object dropped or kept; then the
+// process stays for 20 s, as a quit that cannot finish would, saying so when it gets there.
+struct HeldQuit {
+    const char* name;
+    int signal;                                 // 0: none is sent, and the process ends by itself after 600 ms
+    std::chrono::milliseconds grace, deadline;  // 0: not set
+    bool heldInTheCall, objectDropped;
+    int exitCode;
+    const char* said;
+};
+
+[[noreturn]] void holdAQuit(const HeldQuit& c) {
+    auto quit = QuitSignals::install([&](int) {
+        if (c.heldInTheCall) std::this_thread::sleep_for(20s);
+    });
+    if (!quit) std::_Exit(1);
+    if (c.grace > 0ms) (*quit)->endUnansweredAfter(c.grace);
+    if (c.deadline > 0ms) (*quit)->endUnfinishedAfter(c.deadline);
+    if (!c.signal) {
+        std::this_thread::sleep_for(600ms);
+        std::_Exit(0);
+    }
+    ::kill(::getpid(), c.signal);
+    (*quit)->waitAndDispatch(10s);
+    if (c.objectDropped) quit->reset();
+    std::this_thread::sleep_for(std::max(c.grace, 100ms) + 300ms);
+    std::fputs("the quit is held up\n", stderr);
+    std::this_thread::sleep_for(20s);
+    std::_Exit(2);
+}
+
+// A quit the main thread took up but cannot finish (a save or a recording held up, memory given back slowly)
+// ends the process at the deadline, counted from the signal's arrival, also once the object is gone; without a
+// signal nothing ends it.
+TEST(QuitSignalsTest, AQuitThatDoesNotEndTheProcessByTheDeadlineEndsItAsTheSignalWould) {
+    struct ThreadsafeDeathTests {
+        std::string before = GTEST_FLAG_GET(death_test_style);
+        ThreadsafeDeathTests() { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+        ~ThreadsafeDeathTests() { GTEST_FLAG_SET(death_test_style, before); }
+    } style;
+    const HeldQuit cases[] = {
+        {"held in the call", SIGINT, 3s, 300ms, true, false, 128 + SIGINT,
+         "asked for a quit that did not end the process within 300 ms"},
+        {"taken up, past the grace", SIGTERM, 100ms, 1500ms, false, false, 128 + SIGTERM, "the quit is held up"},
+        {"the object gone", SIGHUP, 0ms, 300ms, false, true, 128 + SIGHUP, "did not end the process within 300 ms"},
+        {"no signal", 0, 0ms, 100ms, false, false, 0, ""},
+    };
+    for (const HeldQuit& c : cases) EXPECT_EXIT(holdAQuit(c), ::testing::ExitedWithCode(c.exitCode), c.said) << c.name;
 }
 
 TEST(QuitSignalsTest, WithAnEventLoopTheCallComesOnTheMainThread) {

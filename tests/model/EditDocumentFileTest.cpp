@@ -2,6 +2,7 @@
 #include "model/effects/SegmentInference.h"
 #include "model/support/ProjectInMemory.h"
 #include "support/ScratchFolder.h"
+#include "support/UnprivilegedFileAccess.h"
 #include "base/files/AtomicWrite.h"
 #include "base/text/Iso8601.h"
 
@@ -14,7 +15,6 @@
 #include <fstream>
 #include <functional>
 #include <optional>
-#include <unistd.h>
 #include <limits>
 #include <regex>
 
@@ -128,42 +128,44 @@ TEST_F(EditDocumentFileTest, AFailedBackupIsReportedSoTheOnlyCopyCanBeProtected)
     EXPECT_EQ(contents(editFile()), "not json");
 }
 
-TEST_F(EditDocumentFileTest, OnlyAMissingFileIsNoDocumentAnyOtherReadFailureIsRefusedAndMovedAsideWhole) {
+// A file that cannot be read is no document that was refused: it stays where it is, uncopied, for its owner to
+// put right (the editor then saves nothing over it). Mode 000 is read as an ordinary user reads it, also when
+// the tests run as root, from a folder that user may write in (so that a move would succeed).
+TEST_F(EditDocumentFileTest, OnlyAMissingFileIsNoDocumentAFileThatCannotBeReadIsRefusedAndLeftWhereItIs) {
     struct Case {
         const char* name;
         std::function<void(const std::filesystem::path& file)> make;
         std::filesystem::file_type type;
     };
-    std::vector<Case> cases = {
+    const Case cases[] = {
         {"a link to itself", [](const auto& file) { std::filesystem::create_symlink(file.filename(), file); },
          std::filesystem::file_type::symlink},
         {"a folder", [](const auto& file) { std::filesystem::create_directory(file); },
          std::filesystem::file_type::directory},
+        {"no permission to read",
+         [](const auto& file) {
+             std::ofstream(file) << "{}";
+             std::filesystem::permissions(file, std::filesystem::perms::none);
+         },
+         std::filesystem::file_type::regular},
     };
-    if (::geteuid() != 0)  // root reads every file
-        cases.push_back({"no permission to read",
-                         [](const auto& file) {
-                             std::ofstream(file) << "{}";
-                             std::filesystem::permissions(file, std::filesystem::perms::none);
-                         },
-                         std::filesystem::file_type::regular});
+    std::filesystem::permissions(folder_.path(), std::filesystem::perms::all);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         for (const auto& entry : std::filesystem::directory_iterator(folder_.path()))
             std::filesystem::remove_all(entry.path());
         c.make(editFile());
-        const auto result = EditDocument::load(folder_.path());
+        const auto result = [&] {
+            const testing::UnprivilegedFileAccess asAUser;
+            return EditDocument::load(folder_.path());
+        }();
         ASSERT_TRUE(std::holds_alternative<EditDocument::Refused>(result));
         const auto& refused = std::get<EditDocument::Refused>(result);
         EXPECT_EQ(refused.why, EditDocument::Refused::Why::unreadable);
         EXPECT_FALSE(refused.error.empty());
-        ASSERT_TRUE(refused.movedTo) << refused.moveError.value_or("");
-        EXPECT_TRUE(refused.movedTo->filename().string().starts_with("edit.json.corrupt-"));
-        EXPECT_EQ(fileNames(), std::vector{refused.movedTo->filename().string()}) << "moved, not copied";
-        EXPECT_EQ(std::filesystem::symlink_status(*refused.movedTo).type(), c.type);
-        std::error_code ignored;  // the scratch folder removes what is left
-        std::filesystem::permissions(*refused.movedTo, std::filesystem::perms::owner_all,
-                                     std::filesystem::perm_options::add, ignored);
+        EXPECT_FALSE(refused.movedTo);
+        EXPECT_EQ(fileNames(), std::vector<std::string>{"edit.json"}) << "neither moved nor copied";
+        EXPECT_EQ(std::filesystem::symlink_status(editFile()).type(), c.type);
     }
 }
 

@@ -5,6 +5,7 @@
 // media layer's reader is exercised by the crash test of the command line.
 #include "model/RecordingProject.h"
 #include "model/ScreenMovieLength.h"
+#include "model/document/EditDocument.h"
 #include "model/library/RecordingLibrary.h"
 #include "base/settings/SettingsStore.h"
 #include "support/LibraryDetails.h"
@@ -85,6 +86,49 @@ TEST(ScreenMovieLengthTest, WithoutALengthInMetaOrCutShortTheScreenMovieGivesIt)
         if (c.reader && std::string(c.meta) == R"({"duration":14.0})") {
             EXPECT_EQ(movies->reads, 0) << c.name << ": a finished recording's movie is not opened";
         }
+    }
+}
+
+// What shows or uses a complete recording's length (the editor, the exports, the effect report) holds it to what
+// its screen.mov holds: a meta.json duration the picture does not back (beyond it by more than
+// kLengthBeyondMovie) is a claim, not the recording's length, and neither are the bounds of its edit document.
+TEST(ScreenMovieLengthTest, AFinishedRecordingsLengthIsHeldToWhatItsScreenMovieHolds) {
+    struct Case {
+        const char* name;
+        const char* meta;
+        std::optional<double> movieSeconds;  // none: no reader installed
+        double held;
+        size_t clickSegments;  // the most segments its clicks may give: one per 1.9 s and one more, or its clicks
+    };
+    const Case cases[] = {
+        {"a length the movie backs", R"({"duration":14.0})", 12.2, 14.0, 8},
+        {"up to its start delay beyond it", R"({"duration":22.2})", 12.2, 22.2, 12},
+        {"beyond that: the movie's", R"({"duration":22.3})", 12.2, 12.2, 7},
+        {"a huge claim: the movie's", R"({"duration":1e9})", 3.0, 3.0, 2},
+        {"a movie whose length cannot be read", R"({"duration":1e9})", 0, 1e9, 40},
+        {"no reader", R"({"duration":1e9})", std::nullopt, 1e9, 40},
+        {"cut short: the movie's already", R"({"duration":1e9,"interrupted":true})", 3.0, 3.0, 2},
+    };
+    std::string clicks;
+    for (int i = 0; i < 40; ++i) clicks += "{\"t\":" + std::to_string(0.5 + i * 0.3) + ",\"type\":\"click\"}\n";
+    for (const Case& c : cases) {
+        ScratchFolder scratch;
+        const auto package = writePackage(scratch.path(), "20240101-000000.recording", c.meta, clicks);
+        std::optional<StandInMovies> movies;
+        if (c.movieSeconds) movies.emplace(package / "screen.mov", *c.movieSeconds);
+        auto project = RecordingProject::load(package, RecordingProject::Picture::notNeeded);
+        ASSERT_TRUE(project) << c.name;
+        const double claimed = project->recordingDuration();
+        project->holdLengthToScreenMovie();
+        EXPECT_DOUBLE_EQ(project->recordingDuration(), c.held) << c.name;
+        EXPECT_EQ(project->meta.duration, RecordingProject::load(package)->meta.duration)
+            << c.name << ": the claim stays";
+        if (!lengthIsTheMovies(project->meta)) {
+            EXPECT_DOUBLE_EQ(claimed, *project->meta.duration) << c.name << ": a mere load believes meta.json";
+        }
+        const EditDocument::Limits limits = EditDocument::Limits::forRecording(*project);
+        EXPECT_DOUBLE_EQ(limits.length, c.held) << c.name;
+        EXPECT_EQ(limits.segments, c.clickSegments + EditDocument::Limits::kHandMadeSegments) << c.name;
     }
 }
 

@@ -210,9 +210,23 @@ void TavixApp::stopRecordingAndWait() {
         TAVIX_LOG("app", error, "the recording did not finish within %lld s", qlonglong(kRecordingStopWait.count()));
 }
 
+void TavixApp::stopExportAndWait() {
+    ExportController& exports = *objects_->exportController;
+    if (!exports.hasTask()) return;
+    // It stops within a frame, its destination as it was; its end is taken here, while the event loop runs,
+    // not by the teardown after it.
+    TAVIX_LOG("app", notice, "quitting: the export is cancelled first");
+    exports.cancelExport();
+    const QDeadlineTimer deadline(std::chrono::duration_cast<std::chrono::milliseconds>(kExportStopWait));
+    while (exports.hasTask() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    if (exports.hasTask())
+        TAVIX_LOG("app", error, "the export did not stop within %lld s", qlonglong(kExportStopWait.count()));
+}
+
 void TavixApp::quit() {
     if (quitting_) return;
     quitting_ = true;
+    stopExportAndWait();
     stopRecordingAndWait();
     objects_->preview->save();
     if (instance_) instance_->release();

@@ -13,10 +13,12 @@
 // window with its root view; showMainWindow makes a new one (a second launch asks for that through
 // SingleInstance, and is told that a recording runs while the recording panel keeps the window away).
 //
-// quit() is the one way out (Ctrl+Q, SIGTERM/SIGINT/SIGHUP, relaunch): a recording that is starting or running
-// is stopped first and waited for (at most kRecordingStopWait), so its package is complete; the open
-// recording's edits are saved; then the event loop ends. A signal that the main thread cannot take up within
-// kUnansweredQuitGrace ends the process there (main.cpp).
+// quit() is the one way out (Ctrl+Q, SIGTERM/SIGINT/SIGHUP, relaunch): a running export is cancelled, a
+// recording that is starting or running is stopped first and waited for (at most kRecordingStopWait), so its
+// package is complete; the open recording's edits are saved; then the event loop ends. A signal that the main
+// thread cannot take up within kUnansweredQuitGrace ends the process there, and so does one whose quit has not
+// ended the process within kSignalQuitDeadline (main.cpp): edit.json is written whole or not at all, so the one
+// on disk stays whole.
 //
 // Thread: main thread; a QGuiApplication must exist.
 #pragma once
@@ -50,11 +52,15 @@ public:
     static constexpr int kMinimumWidth = 860, kMinimumHeight = 640;
     // How long the new main window waits for the window manager to tell its frame (it answers in milliseconds).
     static constexpr std::chrono::milliseconds kFrameExtentsWait{250};
-    // How long quitting waits for a running recording to finish its package.
+    // How long quitting waits for a running recording to finish its package, and for a cancelled export to end.
     static constexpr std::chrono::seconds kRecordingStopWait{10};
+    static constexpr std::chrono::seconds kExportStopWait{3};
     // A quit signal that the main thread has not taken up within this long (held by long work, such as
     // opening a huge recording) ends the process at once: what was saved stays, the work in hand is lost.
     static constexpr std::chrono::seconds kUnansweredQuitGrace{3};
+    // A quit signal ends the process within this long of its arrival, whatever holds the quit up (a recording
+    // that takes longer to finish, a save, memory given back slowly): what was finished and saved by then stays.
+    static constexpr std::chrono::seconds kSignalQuitDeadline{5};
     // How long after the new instance started a relaunch ends this one.
     static constexpr std::chrono::milliseconds kRelaunchQuitDelay{300};
 
@@ -93,6 +99,7 @@ public:
     void setRelaunchProgram(QString program) { relaunchProgram_ = std::move(program); }
 
 private:
+    void stopExportAndWait();
     void stopRecordingAndWait();
     // Sizes and places the window on the primary screen's work area (MainWindowPlacement.h), around `frame`.
     static void placeMainWindow(QQuickWindow& window, QMargins frame);

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QSocketNotifier>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cerrno>
@@ -30,10 +31,20 @@ std::atomic<int> installedWriteFd{-1};
 std::atomic<uint32_t> signalsArrived{0};
 std::atomic<uint32_t> signalsTaken{0};
 std::atomic<int> lastSignal{0};
-// Wakes the grace watcher: posted by the handler (sem_post may be called there) and on destruction.
+// Wakes the watcher: posted by the handler (sem_post may be called there) and on destruction.
 sem_t watcherWake;
 std::atomic<bool> watcherStopping{false};
 static_assert(std::atomic<uint32_t>::is_always_lock_free && std::atomic<int>::is_always_lock_free);
+// What the watcher holds the process to, in milliseconds; 0: not set.
+std::atomic<int64_t> unansweredGraceMs{0};
+std::atomic<int64_t> unfinishedDeadlineMs{0};
+
+[[noreturn]] void endTheProcess(const char* what, int64_t milliseconds) {
+    const int signal = lastSignal.load();
+    TAVIX_LOG("app", notice, "signal %d (%s) %s within %lld ms: the process ends now", signal, strsignal(signal), what,
+              static_cast<long long>(milliseconds));
+    ::_exit(128 + signal);
+}
 // The handlers that were in place before, put back on destruction (touched on the main thread only).
 std::array<struct sigaction, kQuitSignals.size()> previousActions;
 
@@ -51,6 +62,41 @@ extern "C" void writeSignalToPipe(int signal) {
     errno = savedErrno;
 }
 
+// The watching thread: wakes with each signal and ends the process once the grace or the deadline that is
+// set has passed. Touches only the atomics above, so it may outlive the object that started it.
+void watchTheClock() {
+    using Clock = std::chrono::steady_clock;
+    constexpr auto kLook = std::chrono::milliseconds(20);
+    constexpr Clock::time_point kNever = Clock::time_point::max();
+    uint32_t seen = 0;                        // the signals counted at the last look
+    Clock::time_point firstCame = kNever;     // when the first signal came
+    Clock::time_point untakenSince = kNever;  // since when a signal waits for the main thread
+    for (;;) {
+        const bool deadlineRuns = firstCame != kNever && unfinishedDeadlineMs.load() > 0;
+        if (deadlineRuns || untakenSince != kNever) {
+            std::this_thread::sleep_for(kLook);
+        } else {
+            while (::sem_wait(&watcherWake) != 0 && errno == EINTR) {
+            }
+        }
+        if (watcherStopping.load()) return;
+        const Clock::time_point now = Clock::now();
+        const uint32_t arrived = signalsArrived.load();
+        if (arrived != seen) {
+            seen = arrived;
+            firstCame = std::min(firstCame, now);
+            untakenSince = std::min(untakenSince, now);
+        }
+        if (signalsTaken.load() >= arrived) untakenSince = kNever;
+        const int64_t grace = unansweredGraceMs.load();
+        if (untakenSince != kNever && grace > 0 && now - untakenSince >= std::chrono::milliseconds(grace))
+            endTheProcess("not taken up", grace);
+        const int64_t deadline = unfinishedDeadlineMs.load();
+        if (firstCame != kNever && deadline > 0 && now - firstCame >= std::chrono::milliseconds(deadline))
+            endTheProcess("asked for a quit that did not end the process", deadline);
+    }
+}
+
 }  // namespace
 
 std::expected<std::unique_ptr<QuitSignals>, std::string> QuitSignals::install(std::function<void(int)> onSignal) {
@@ -63,6 +109,8 @@ std::expected<std::unique_ptr<QuitSignals>, std::string> QuitSignals::install(st
     signalsArrived.store(0);
     signalsTaken.store(0);
     watcherStopping.store(false);
+    unansweredGraceMs.store(0);
+    unfinishedDeadlineMs.store(0);
     installedWriteFd.store(fds[1]);
     struct sigaction action {};
     action.sa_handler = writeSignalToPipe;
@@ -83,12 +131,19 @@ QuitSignals::QuitSignals(int readFd, int writeFd, std::function<void(int)> onSig
 QuitSignals::~QuitSignals() {
     for (size_t i = 0; i < kQuitSignals.size(); ++i) ::sigaction(kQuitSignals[i], &previousActions[i], nullptr);
     installedWriteFd.store(-1);
-    if (watcher_.joinable()) {
-        watcherStopping.store(true);
-        ::sem_post(&watcherWake);
-        watcher_.join();
+    // A quit under way stays held to its deadline until the process has ended: the teardown that follows this
+    // object (a large recording given back, threads joined) too. Its watcher then keeps the semaphore.
+    const bool quitUnderWay = signalsArrived.load() > 0 && unfinishedDeadlineMs.load() > 0;
+    if (watcher_.joinable() && quitUnderWay) {
+        watcher_.detach();
+    } else {
+        if (watcher_.joinable()) {
+            watcherStopping.store(true);
+            ::sem_post(&watcherWake);
+            watcher_.join();
+        }
+        ::sem_destroy(&watcherWake);
     }
-    ::sem_destroy(&watcherWake);
     notifier_.reset();
     ::close(writeFd_);  // first, so that no late write can meet a closed read end (SIGPIPE)
     ::close(readFd_);
@@ -111,29 +166,19 @@ bool QuitSignals::dispatchPending() {
 }
 
 void QuitSignals::endUnansweredAfter(std::chrono::milliseconds grace) {
-    if (watcher_.joinable()) return;
-    watcher_ = std::thread([this, grace] { watchTheGrace(grace); });
+    if (unansweredGraceMs.load() > 0) return;
+    unansweredGraceMs.store(std::max<int64_t>(grace.count(), 1));
+    watch();
 }
 
-void QuitSignals::watchTheGrace(std::chrono::milliseconds grace) {
-    constexpr auto kLook = std::chrono::milliseconds(20);
-    for (;;) {
-        while (::sem_wait(&watcherWake) != 0 && errno == EINTR) {
-        }
-        if (watcherStopping.load()) return;
-        const auto deadline = std::chrono::steady_clock::now() + grace;
-        while (signalsTaken.load() < signalsArrived.load() && std::chrono::steady_clock::now() < deadline) {
-            if (watcherStopping.load()) return;
-            std::this_thread::sleep_for(kLook);
-        }
-        if (watcherStopping.load()) return;
-        if (signalsTaken.load() < signalsArrived.load()) {
-            const int signal = lastSignal.load();
-            TAVIX_LOG("app", notice, "signal %d (%s) not taken up within %lld ms: the process ends now", signal,
-                      strsignal(signal), static_cast<long long>(grace.count()));
-            ::_exit(128 + signal);
-        }
-    }
+void QuitSignals::endUnfinishedAfter(std::chrono::milliseconds deadline) {
+    if (unfinishedDeadlineMs.load() > 0) return;
+    unfinishedDeadlineMs.store(std::max<int64_t>(deadline.count(), 1));
+    watch();
+}
+
+void QuitSignals::watch() {
+    if (!watcher_.joinable()) watcher_ = std::thread(watchTheClock);
 }
 
 bool QuitSignals::waitAndDispatch(std::chrono::milliseconds timeout) {

@@ -7,12 +7,14 @@
 // While installed, the three signals no longer end the process; the owner decides what each one does.
 // With endUnansweredAfter, a signal that the main thread has not taken up within the grace ends the process
 // there and then, as the signal itself would have: a main thread held by long work (opening a huge
-// recording) cannot keep the process alive against a SIGTERM.
+// recording) cannot keep the process alive against a SIGTERM. With endUnfinishedAfter, neither can a quit
+// that the main thread took up but cannot finish in time.
 //
 // Thread: install, dispatch and destruction on the main thread; the signals may arrive on any thread; the
-// grace is watched on a thread of its own.
-// Owns: the pipe, the three handlers (the earlier ones are put back on destruction) and the watching thread.
-// One object at a time.
+// grace and the deadline are watched on a thread of its own.
+// Owns: the pipe, the three handlers (the earlier ones are put back on destruction) and the watching thread,
+// which outlives the object while a quit it watches is under way (so the rest of the process's end is held to
+// the deadline too). One object at a time.
 #pragma once
 
 #include <chrono>
@@ -43,11 +45,19 @@ public:
     // process with exit code 128 + the signal (logged). Call once.
     void endUnansweredAfter(std::chrono::milliseconds grace);
 
+    // From now on, a process still there `deadline` after the first signal came, taken up or not, ends with
+    // exit code 128 + the last signal (logged): the quit it asked for could not finish in time (a save or a
+    // recording held up, memory that takes long to give back), also after this object is gone. What was
+    // written stays; the work in hand is lost, so the owner writes its files whole or not at all. Call once;
+    // together with endUnansweredAfter, whichever comes first ends the process.
+    void endUnfinishedAfter(std::chrono::milliseconds deadline);
+
 private:
     QuitSignals(int readFd, int writeFd, std::function<void(int)> onSignal);
     // Calls onSignal for every signal in the pipe; true when there was any.
     bool dispatchPending();
-    void watchTheGrace(std::chrono::milliseconds grace);
+    // Starts the watching thread unless it runs.
+    void watch();
 
     const int readFd_;
     const int writeFd_;

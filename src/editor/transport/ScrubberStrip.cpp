@@ -79,8 +79,12 @@ void ScrubberStrip::paint(QPainter* painter) {
     if (!project) return;
     painter->setBrush(withOpacity(amber_, kDotOpacity));
     const double dot = ScrubberLayout::kDotDiameter;
-    for (const RecordedEvent& click : project->clicks)
+    // The clicks come in time order; those after the end would all be drawn there, however many there are.
+    const double end = controller_->duration();
+    for (const RecordedEvent& click : project->clicks) {
+        if (click.t > end) break;
         painter->drawEllipse(QRectF(layout.dotLeft(click.t), ScrubberLayout::kDotTop, dot, dot));
+    }
     const QColor zoomOut = grey(kZoomOutGrey);
     for (const RecordedEvent& event : project->events) {
         if (event.type != RecordedEvent::Kind::zoomIn && event.type != RecordedEvent::Kind::zoomOut) continue;

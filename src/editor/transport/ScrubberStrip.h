@@ -1,8 +1,8 @@
 // The scrubber's still layers in one drawing: the track, a block per zoom segment (manual ones brighter,
 // enabled or not alike), and, while a recording is open, a dot per click and a tick per zoom mark
-// (ScrubberLayout places them). It is drawn again only when what it shows changes (the segments, the
-// recording, its duration, the colours) or its width does; the playhead knob is an item of its own, so
-// playback and scrubbing never redraw this.
+// (ScrubberLayout places them); clicks after the recording's end (a damaged events.jsonl's) are not on it. It
+// is drawn again only when what it shows changes (the segments, the recording, its duration, the colours) or
+// its width does; the playhead knob is an item of its own, so playback and scrubbing never redraw this.
 //
 // The drawing overhangs the strip by `overhang` points on each side (dots and blocks at the ends reach
 // past it): the view places the item that much further left and makes it that much wider than the strip.

@@ -1,9 +1,10 @@
-// Loading edit.json from a package folder (with the backup of a corrupt file and the setting aside of a
-// refused one) and saving it.
+// Loading edit.json from a package folder (with the backup of a corrupt file, the setting aside of a refused
+// one and an unreadable one left alone) and saving it.
 
 #include "model/document/EditDocument.h"
 
 #include "base/files/AtomicWrite.h"
+#include "base/files/ChunkedFileReader.h"
 #include "base/json/JsonRead.h"
 #include "base/log/Log.h"
 #include "base/text/Iso8601.h"
@@ -55,6 +56,15 @@ EditDocument::Refused setAside(const std::filesystem::path& package, EditDocumen
     return refused;
 }
 
+// The refusal of an edit.json that cannot be read: it is left where it is.
+EditDocument::Refused keptUnread(std::string error) {
+    TAVIX_LOG("project", error, "edit.json cannot be read and stays as it is: %s", error.c_str());
+    EditDocument::Refused refused;
+    refused.why = EditDocument::Refused::Why::unreadable;
+    refused.error = std::move(error);
+    return refused;
+}
+
 EditDocument::Corrupt backUp(std::string error, const std::filesystem::path& package) {
     EditDocument::Corrupt corrupt{std::move(error), std::nullopt, std::nullopt};
     const std::filesystem::path file = package / EditDocument::kFileName;
@@ -93,7 +103,9 @@ EditDocument::LoadResult EditDocument::load(const std::filesystem::path& package
     std::error_code error;
     const std::filesystem::file_status status = std::filesystem::status(file, error);
     if (status.type() == std::filesystem::file_type::not_found) return None{};
-    if (error) return setAside(package, Why::unreadable, "cannot look at " + file.string() + ": " + error.message());
+    // What cannot be read is no document that was refused: it stays where it is, for its owner to put right.
+    if (error) return keptUnread("cannot look at " + file.string() + ": " + error.message());
+    if (auto readable = files::ChunkedFileReader::open(file, 1); !readable) return keptUnread(readable.error());
     const uint64_t mostBytes = limits.fileBytes();
     const uintmax_t bytes = std::filesystem::file_size(file, error);
     if (!error && bytes > mostBytes)
@@ -103,10 +115,10 @@ EditDocument::LoadResult EditDocument::load(const std::filesystem::path& package
                         bytes, mostBytes);
     std::expected<std::string, std::string> text =
         files::readWholeFile(file, size_t(std::min<uint64_t>(mostBytes, files::kNoSizeLimit)));
-    if (!text) return setAside(package, Why::unreadable, text.error());
+    if (!text) return keptUnread(text.error());
     EditDocument document;
     try {
-        document = decode(*text);
+        document = decode(*text, limits.length);
     } catch (const json::DecodeError& error) {
         return backUp(error.what(), package);
     }

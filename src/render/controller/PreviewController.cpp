@@ -189,6 +189,8 @@ void PreviewController::open(const std::filesystem::path& package) {
     // movie whose pictures play, and its cursor track in memory.
     std::expected<RecordingProject, ProjectLoadError> loaded = RecordingProject::load(package);
     if (!loaded) return refuseOpening(loaded.error().description);
+    // The timeline, its labels and what the edit document may hold follow what the package holds.
+    loaded->holdLengthToScreenMovie();
     std::shared_ptr<const RecordingProject> project;
     std::shared_ptr<const CursorTrack> cursorTrack;
     std::optional<ScreenPlayer> screen;

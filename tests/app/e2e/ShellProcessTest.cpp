@@ -6,12 +6,15 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <xcb/xcb.h>
 
 #include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <optional>
 #include <sys/stat.h>
 #include <thread>
@@ -228,6 +231,83 @@ TEST_F(ShellProcessTest, PackagesThatWouldHoldUpAReaderNeitherKeepTheWindowNorSi
         ASSERT_TRUE(app.waitForFinished(30000)) << page.toStdString() << ": SIGTERM did not end it";
         EXPECT_EQ(app.exitStatus(), QProcess::NormalExit) << page.toStdString();
         EXPECT_EQ(app.exitCode(), 0) << page.toStdString();
+        ASSERT_TRUE(waitForNoWindow());
+    }
+}
+
+// A package that claims far more than it holds (1e9 s in meta.json for a 1 s movie, 600000 clicks, an edit.json
+// of 20000 segments): SIGTERM ends the application within a few seconds while the main thread opens it (a signal
+// it cannot take up) and once it is open (a quit it takes up), and edit.json stays whole: the refused one moved
+// aside byte for byte, the editor's own complete.
+TEST_F(ShellProcessTest, SigtermEndsTheApplicationWithinSecondsWhileAHostilePackageOpensAndOnceItIsOpen) {
+    namespace fs = std::filesystem;
+    using Clock = std::chrono::steady_clock;
+    const fs::path library = scratch / "library";
+    fs::create_directories(scratch / "config" / "Tavix");
+    std::ofstream(scratch / "config" / "Tavix" / "Tavix.conf")
+        << "[General]\nrecordingLibraryPath=" << library.string() << "\n";
+    const fs::path package = library / "20260101-000000.recording";
+    fs::create_directories(package);
+    std::ofstream(package / "meta.json") << R"({"createdAt":"2026-01-01T00:00:00Z","captureWidth":320,)"
+                                         << R"("captureHeight":180,"fps":60,"duration":1e9})";
+    {
+        std::ofstream events(package / "events.jsonl");
+        for (int i = 0; i < 600'000; ++i)
+            events << R"({"t":)" << 0.5 + i * 1000.0 << R"(,"type":"click","x":0.4,"y":0.6,"button":"left"})" << '\n';
+    }
+    std::string flood = R"({"segments":[)";
+    for (int i = 0; i < 20'000; ++i)
+        flood += (i ? "," : "") + std::string(R"({"start":)") + std::to_string(i * 2000.0) + R"(,"end":)" +
+                 std::to_string(i * 2000.0 + 1.5) + "}";
+    flood += "]}";
+    const std::string movie =
+        "ffmpeg -nostdin -loglevel error -f lavfi -i testsrc2=size=320x180:rate=30 -t 1 "
+        "-c:v libx264 -preset ultrafast -pix_fmt yuv420p -y '" +
+        (package / "screen.mov").string() + "'";
+    ASSERT_EQ(std::system(movie.c_str()), 0) << movie;
+    const auto readAll = [](const fs::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    const auto movedAside = [&] {
+        for (const auto& entry : fs::directory_iterator(package))
+            if (entry.path().filename().string().starts_with("edit.json.corrupt-")) return entry.path();
+        return fs::path();
+    };
+    // Whole: as written, or moved aside as written and no edit.json or the editor's complete one in its place.
+    const auto editFileWhole = [&] {
+        const fs::path aside = movedAside();
+        if (aside.empty()) return readAll(package / "edit.json") == flood;
+        if (readAll(aside) != flood) return false;
+        if (!fs::exists(package / "edit.json")) return true;
+        return nlohmann::json::accept(readAll(package / "edit.json"));
+    };
+    constexpr auto kFewSeconds = std::chrono::seconds(8);  // the 3 s grace and the 5 s deadline, with room
+
+    struct Moment {
+        const char* name;
+        std::function<bool()> ready;  // when the signal goes
+    };
+    const Moment moments[] = {
+        {"while it opens", [] { return true; }},
+        {"once it is open", [&] { return !movedAside().empty(); }},
+    };
+    for (const Moment& moment : moments) {
+        SCOPED_TRACE(moment.name);
+        for (const auto& entry : fs::directory_iterator(package))
+            if (entry.path().filename().string().starts_with("edit.json")) fs::remove(entry.path());
+        std::ofstream(package / "edit.json") << flood;
+        QProcess app;
+        launch(app, {"--edit"});
+        ASSERT_TRUE(waitForWindow()) << "no window";
+        const auto readyBy = Clock::now() + std::chrono::seconds(120);
+        while (!moment.ready() && Clock::now() < readyBy) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (std::string(moment.name) != "while it opens") std::this_thread::sleep_for(std::chrono::seconds(2));
+        const auto sent = Clock::now();
+        app.terminate();
+        ASSERT_TRUE(app.waitForFinished(30000)) << "SIGTERM did not end it";
+        EXPECT_LT(Clock::now() - sent, kFewSeconds);
+        EXPECT_TRUE(editFileWhole());
         ASSERT_TRUE(waitForNoWindow());
     }
 }

@@ -28,10 +28,12 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QScreen>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <algorithm>
 #include <iterator>
 #include <mutex>
@@ -273,6 +275,45 @@ TEST_F(MainWindowTest, QuittingDuringARecordingFinishesItsPackageFirst) {
     bool listed = false;
     for (const auto& item : objects.library->items()) listed = listed || item.url == package;
     EXPECT_TRUE(listed) << "the library lists " << package;
+}
+
+// A quit during an export cancels it and waits for its end while the event loop still runs: nothing of it is
+// left beside its target (no half file, no temporary), and the export is over before the teardown begins.
+TEST_F(MainWindowTest, QuittingDuringAnExportCancelsItAndLeavesNothingOfIt) {
+    AppObjects objects = app->objects();
+    const auto package =
+        testing::writeLibraryPackage(libraryRoot, "quit-export.recording", {.duration = 10, .screenMovie = true});
+    objects.preview->open(package);
+    ASSERT_TRUE(objects.preview->project());
+    // The save dialog runs its own event loop inside startExport: 保存 is pressed from a timer meanwhile.
+    QTimer answering;
+    QObject::connect(&answering, &QTimer::timeout, [&] {
+        std::function<QQuickItem*(QQuickItem*)> save = [&](QQuickItem* under) -> QQuickItem* {
+            for (QQuickItem* child : under->childItems()) {
+                if (child->isVisible() && child->property("text").toString() == "保存") return child;
+                if (QQuickItem* found = save(child)) return found;
+            }
+            return nullptr;
+        };
+        if (QQuickItem* button = save(window().contentItem())) {
+            answering.stop();
+            testing::processEventsFor(300);  // the dialog comes to rest
+            click(button);
+        }
+    });
+    answering.start(100);
+    objects.exportController->startExport(objects.preview->project(), objects.preview->renderer()->settings());
+    answering.stop();
+    ASSERT_TRUE(objects.exportController->hasTask()) << "the export started";
+    ASSERT_TRUE(testing::processEventsUntil([&] { return objects.exportController->progress() > 0; }, 60000));
+
+    app->quit();
+    EXPECT_FALSE(objects.exportController->hasTask()) << "over before the teardown";
+    EXPECT_EQ(objects.exportController->state().kind, ExportController::State::Kind::cancelled);
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(home->path())) {
+        const std::string name = entry.path().filename().string();
+        EXPECT_FALSE(name == "quit-export.mp4" || name.starts_with(".tavix-")) << entry.path();
+    }
 }
 
 TEST_F(MainWindowTest, QuittingSavesTheOpenRecordingsEditsAlsoWithTheWindowClosed) {

@@ -9,8 +9,13 @@
 #include "render/player/MediaPlayer.h"
 #include "support/FileFixtures.h"
 #include "support/PackageFixture.h"
+#include "support/UnprivilegedFileAccess.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
 
 namespace tavix::testing {
 namespace {
@@ -237,6 +242,36 @@ TEST_F(EditorPageTest, EveryOpenFailureShowsOverTheRecordingThatStaysOpen) {
     EXPECT_FALSE(banner->isVisible());
     page.window().keys({"space"});
     EXPECT_TRUE(page.controller().isPlaying());
+}
+
+// An edit record that an ordinary user cannot read (mode 000) stays where it is: the banner says so and that the
+// edits of this opening are not saved, and none is saved over it or beside it.
+TEST_F(EditorPageTest, AnEditRecordThatCannotBeReadIsToldKeptAndNotSavedInto) {
+    const auto package = page.record("20250314-093015.recording", "2025-03-14T09:30:15Z");
+    writeFile(package / "edit.json", R"({"followSpeed": 0.5})");
+    std::filesystem::permissions(package / "edit.json", std::filesystem::perms::none);
+    for (const std::filesystem::path& folder : {page.rig.scratch.path(), page.rig.root, package})
+        std::filesystem::permissions(folder, std::filesystem::perms::all);
+    {
+        const UnprivilegedFileAccess asAUser;
+        page.controller().open(package);
+    }
+    QQuickItem* banner = page.item("openFailure");
+    ASSERT_TRUE(page.window().waitUntil([&] { return banner->isVisible(); })) << "the page tells at once";
+    EXPECT_EQ(page.item("openFailureText")->property("text").toString().toStdString(),
+              "这份录制的编辑记录 edit.json 读不出来，已改用默认设置。原文件原样保留，这次打开期间的修改不会存进去");
+    page.window().waitFrames(6);
+    page.window().screenshot("editor", "open-failure-edit-record-unreadable");
+    {
+        const UnprivilegedFileAccess asAUser;
+        page.controller().setFollowSpeedRaw(0.9);
+        page.controller().save();
+    }
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(package))
+        if (entry.path().filename().string().starts_with("edit.json")) names.push_back(entry.path().filename());
+    EXPECT_EQ(names, std::vector<std::string>{"edit.json"});
+    EXPECT_EQ(std::filesystem::status(package / "edit.json").permissions(), std::filesystem::perms::none);
 }
 
 TEST_F(EditorPageTest, EscapeClosesEachExportPickerAndGivesThePageItsKeysBack) {

@@ -271,6 +271,24 @@ TEST_F(MotionPanelsViewTest, ALongSegmentListMakesRowsOnlyForWhatIsInViewAndScro
     EXPECT_LT(rowsMade().size(), 100);
 }
 
+// A damaged edit.json's segments at ±1e308 are held to the 10 s recording as it is read: the rows say where they
+// lie on it, not a number of 309 digits.
+TEST_F(MotionPanelsViewTest, SegmentsFarOffTheRecordingAreListedWhereTheyAreHeldOnIt) {
+    openRecording({documentSegment("far", 1e308, 1e308), documentSegment("all", -1e308, 1e308),
+                   documentSegment("within", 2.5, 4)});
+    open("片段");
+    QQuickItem* rows = page.item("segmentRows");
+    reveal(rows);
+    const auto range = [&](const char* id) {
+        QQuickItem* row = page.item(("segmentRow_" + std::string(id)).c_str());
+        return row ? inside(row, "range")->property("text").toString() : QString();
+    };
+    EXPECT_EQ(range("far"), "10.00→10.00");
+    EXPECT_EQ(range("all"), "0.00→10.00");
+    EXPECT_EQ(range("within"), "2.50→4.00");
+    shoot("segments-held-to-the-recording");
+}
+
 TEST_F(MotionPanelsViewTest, ARowClickSeeksThePlayerToTheSegmentsStartAndKeepsTheSelection) {
     const auto package = page.recordWithMedia("20250314-093015.recording", 4);
     EditDocument document;

@@ -109,6 +109,23 @@ TEST_F(TransportBarTest, TheBarLaysOutItsKeycapsTimesAndScrubber) {
     page.window().screenshot("editor", "scrubber-segments-clicks-marks", page.item("scrubber"));
 }
 
+// Clicks after the recording's end (a damaged events.jsonl's, thousands of them) are no dots on the scrubber: all
+// drawn at its end, they would mark a click the recording does not hold, and take the strip's drawing time.
+TEST_F(TransportBarTest, ClicksAfterTheRecordingsEndAreNoDotsOnTheScrubber) {
+    std::vector<std::string> events;
+    for (int i = 0; i < 5000; ++i)
+        events.push_back(R"({"t":)" + std::to_string(8.9 + (i ? 1.1 + i : 0)) + R"(,"type":"click","x":0.4,"y":0.5})");
+    page.controller().open(writeRecording(page.rig.root, "20250314-093015.recording", 10, events));
+    ASSERT_TRUE(page.controller().hasProject());
+    page.window().waitFrames();
+    QQuickItem* scrubber = page.item("scrubber");
+    const QColor dot = over(EditorPageLook::amber(), 0.85, EditorPageLook::bg());
+    expectColour(page.window().pixel(scrubber, {scrubber->width() * 0.89, 17.75}), dot, "the click at 8.9 s", 8);
+    expectColour(page.window().pixel(scrubber, {scrubber->width() - 0.5, 17.75}), EditorPageLook::bg(),
+                 "no dot at the end");
+    page.window().screenshot("editor", "scrubber-clicks-after-the-end", scrubber);
+}
+
 TEST_F(TransportBarTest, MAddsASegmentAndSelectsItAndBackspaceOrDeleteRemovesIt) {
     openRecording();
     const size_t before = segmentCount();
