@@ -206,7 +206,9 @@ TEST_F(RecordingDiskTest, ADiskFilledByAnotherProgramStopsTheRecordingAtOnceAndK
     for (const Moment& moment : moments) {
         SCOPED_TRACE(moment.name);
         ASSERT_NO_FATAL_FAILURE(libraryOnDisk(16 << 20));
-        if (moment.sound) ASSERT_NO_FATAL_FAILURE(playTones());
+        if (moment.sound) {
+            ASSERT_NO_FATAL_FAILURE(playTones());
+        }
         const double first = startBusyRecording({.microphone = moment.sound, .systemAudio = moment.sound});
         EXPECT_FALSE(session_->micWarning()) << *session_->micWarning();
         ASSERT_TRUE(waitFor([&] { return hostNow() >= first + moment.fillAt; }));
