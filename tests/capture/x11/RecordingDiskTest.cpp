@@ -22,7 +22,7 @@
 #include "support/MediaFixtures.h"
 #include "support/SmallDisk.h"
 #include "support/SoundFixtures.h"
-#include "support/TonePlayer.h"
+#include "support/ToneListener.h"
 
 #include <gtest/gtest.h>
 
@@ -37,20 +37,30 @@ using Case = RecordingSession::State::Case;
 // Fragments this long: a full disk must stop the recording well before the next cut.
 constexpr double kFragmentSeconds = 2.0;
 
-// A sine tone of half the full level that the sound server itself plays into the virtual microphone's feed until it
-// is dropped (the process's own streams all go to the default sink).
-class MicrophoneTone {
+// A sine tone of half the full level that the sound server itself plays into a sink until it is dropped: the
+// system's sound (the default sink) or the virtual microphone's feed. Made by the server, it never runs dry however
+// busy the machine is.
+class ServerTone {
 public:
-    explicit MicrophoneTone(double hz)
-        : module_(testing::runCommand("pactl load-module module-sine sink=tavix_mic_in frequency=" +
-                                      std::to_string(int(hz)))) {}
-    ~MicrophoneTone() { testing::runCommand("pactl unload-module " + module_, false); }
-    MicrophoneTone(const MicrophoneTone&) = delete;
-    MicrophoneTone& operator=(const MicrophoneTone&) = delete;
+    ServerTone(const std::string& sink, double hz)
+        : module_(testing::runCommand("pactl load-module module-sine sink=" + sink +
+                                      " frequency=" + std::to_string(int(hz)))) {}
+    ~ServerTone() { testing::runCommand("pactl unload-module " + module_, false); }
+    ServerTone(const ServerTone&) = delete;
+    ServerTone& operator=(const ServerTone&) = delete;
 
 private:
     std::string module_;
 };
+
+// Well above what a track without its tone holds, well below either tone's level.
+constexpr double kHeardAmplitude = 0.1;
+
+// A frequency near `hz` of this test process's own: tests that run at once share the sound server, and two tones of
+// one frequency played into one sink may cancel each other out.
+double ownFrequency(double hz) { return hz + 20 * (::getpid() % 10); }
+const double kSystemHz = ownFrequency(testing::kSystemToneHz);
+const double kMicHz = ownFrequency(testing::kMicToneHz);
 
 class RecordingDiskTest : public testing::SessionFixture {
 protected:
@@ -97,13 +107,14 @@ protected:
     }
 
     // Plays a tone into the system's sound and another into the microphone's feed (scripts/test-env's), for as long
-    // as the test runs.
+    // as the test runs, and returns once both flow through the sources a recording reads.
     void playTones() {
-        systemTone_ = std::make_unique<testing::TonePlayer>(testing::kSystemToneHz);
-        ASSERT_TRUE(systemTone_->playing()) << "no sound server";
-        systemTone_->play(600);
-        ASSERT_TRUE(systemTone_->onset()) << "the tone was not played";
-        micTone_ = std::make_unique<MicrophoneTone>(testing::kMicToneHz);
+        systemTone_ = std::make_unique<ServerTone>("@DEFAULT_SINK@", kSystemHz);
+        micTone_ = std::make_unique<ServerTone>("tavix_mic_in", kMicHz);
+        systemListener_ = std::make_unique<testing::ToneListener>(testing::ToneListener::systemSoundSource());
+        micListener_ = std::make_unique<testing::ToneListener>(testing::ToneListener::microphoneSource());
+        ASSERT_TRUE(systemListener_->waitForTone(kSystemHz, kHeardAmplitude, 10)) << "the system's tone is not heard";
+        ASSERT_TRUE(micListener_->waitForTone(kMicHz, kHeardAmplitude, 10)) << "the microphone's tone is not heard";
     }
 
     // The recording stopped itself for its disk while what it recorded still fit: no writer failed, meta.json tells
@@ -112,12 +123,11 @@ protected:
 
     std::unique_ptr<testing::SmallDisk> disk_;
     std::unique_ptr<testing::Painter> painter_;
-    std::unique_ptr<testing::TonePlayer> systemTone_;
-    std::unique_ptr<MicrophoneTone> micTone_;
+    std::unique_ptr<ServerTone> systemTone_;
+    std::unique_ptr<ServerTone> micTone_;
+    std::unique_ptr<testing::ToneListener> systemListener_;
+    std::unique_ptr<testing::ToneListener> micListener_;
 };
-
-// Well above what a track without its tone holds, well below either tone's level.
-constexpr double kHeardAmplitude = 0.1;
 
 // A track that meta.json claims holds its tone, the microphone's or the system's, from shortly after the start to
 // shortly before `seconds` (a microphone that never connected records no tone); one that it does not claim holds no
@@ -128,8 +138,8 @@ void expectSoundAsClaimed(const std::filesystem::path& package, const nlohmann::
         std::filesystem::path file;
         double hz;
     };
-    for (const Track& track : {Track{"hasMicrophone", package / package::kMicrophoneFile, testing::kMicToneHz},
-                               Track{"hasSystemAudio", package / package::kScreenFile, testing::kSystemToneHz}}) {
+    for (const Track& track : {Track{"hasMicrophone", package / package::kMicrophoneFile, kMicHz},
+                               Track{"hasSystemAudio", package / package::kScreenFile, kSystemHz}}) {
         SCOPED_TRACE(track.claim);
         if (!meta.value(track.claim, false)) {
             EXPECT_FALSE(media::trackHoldsSamples(track.file, media::TrackKind::audio)) << "holds sound unclaimed";
