@@ -325,8 +325,8 @@ TEST_F(ExportAudioStageTest, WithoutSoundTheRenderedVideoItselfReplacesTheDestin
 // one with a pre-mix of both or of one at another gain), it takes over the replaced file's owner, group and
 // mode too: another user's private file stays theirs.
 TEST_F(ExportAudioStageTest, EveryWayTheDestinationIsReplacedKeepsItsOwnerGroupAndMode) {
-    if (!files::currentProcessIdentity().mayChangeOwners)
-        GTEST_SKIP() << "only a process that may give files to other users (the superuser) keeps them theirs";
+    ASSERT_TRUE(files::currentProcessIdentity().mayChangeOwners)
+        << "the tests run as the superuser: only a process that may give files to other users keeps them theirs";
     struct Case {
         const char* name;
         bool systemAudio;

@@ -134,7 +134,7 @@ TEST_F(ExportDestinationTest, AFileMadeReadOnlyDuringTheExportIsLeftAsItIs) {
 
 // One who may write a read-only file (the superuser) replaces it, and it stays read-only.
 TEST_F(ExportDestinationTest, OneWhoMayWriteAReadOnlyFileReplacesItAndItStaysReadOnly) {
-    if (::geteuid() != 0) GTEST_SKIP() << "only the superuser may write a read-only file";
+    ASSERT_EQ(::geteuid(), 0u) << "the tests run as the superuser: only it may write a read-only file";
     const perms readOnly = perms::owner_read | perms::group_read | perms::others_read;
     testing::writeFile(folder / "out.mp4", "the earlier export");
     fs::permissions(folder / "out.mp4", readOnly);
@@ -164,8 +164,8 @@ std::string replaceAsAnExport(const fs::path& destination, const fs::path& packa
 // and a file shared with a group stays shared. Nothing to warn of before. A set-user-ID bit is not handed on
 // with the owner (the video is no program of theirs), and a link leads to the file whose owner is kept.
 TEST_F(ExportDestinationTest, AsTheSuperuserAReplacedFileKeepsItsOwnerGroupAndMode) {
-    if (!files::currentProcessIdentity().mayChangeOwners)
-        GTEST_SKIP() << "only a process that may give files to other users (the superuser) keeps them theirs";
+    ASSERT_TRUE(files::currentProcessIdentity().mayChangeOwners)
+        << "the tests run as the superuser: only a process that may give files to other users keeps them theirs";
     constexpr uid_t kNobody = testing::UnprivilegedFileAccess::kNobody;
     constexpr gid_t kNoGroup = testing::UnprivilegedFileAccess::kNoGroup;
     constexpr uid_t kAnn = 1234;  // a user without a name in the user database
@@ -210,7 +210,7 @@ TEST_F(ExportDestinationTest, AsTheSuperuserAReplacedFileKeepsItsOwnerGroupAndMo
 // the rename at the end could not replace, is refused before the export starts.
 TEST_F(ExportDestinationTest, AsAnOrdinaryUserAReplacedFileKeepsItsGroupWhereTheUserMayGiveItAndTheQuestionSaysTheRest) {
     const auto [user, reason] = testing::ordinaryUser();
-    if (!user) GTEST_SKIP() << reason;
+    ASSERT_TRUE(user) << reason;
     constexpr uid_t kUser = testing::OrdinaryUser::kUser;
     constexpr gid_t kGroup = testing::OrdinaryUser::kGroup;
     constexpr uid_t kAnn = 1234;

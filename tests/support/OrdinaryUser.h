@@ -1,6 +1,6 @@
 // An ordinary user for tests that look at what a process without the superuser's rights can do: nobody
 // (65534), in its own group nogroup (65534) and in the shared group "users". Tests run as root (CI does)
-// act as this user in a child process; elsewhere they cannot, and skip with the reason.
+// act as this user in a child process; elsewhere they cannot, and fail with the reason.
 // Thread: the test's main thread.
 #pragma once
 

@@ -285,7 +285,7 @@ struct OwnedTarget {
 // Run as the superuser, an export over another user's file leaves it theirs, with its group and mode: its
 // owner can still read it.
 TEST_F(ExportCommandTest, AsTheSuperuserAnExportOverAFileLeavesItItsOwnerGroupAndMode) {
-    if (::geteuid() != 0) GTEST_SKIP() << "only the superuser may give a file to another user";
+    ASSERT_EQ(::geteuid(), 0u) << "the tests run as the superuser: only it may give a file to another user";
     ScratchFolder temporary(ScratchFolder::Tmpdir::pointTmpdirHere);
     const std::vector<OwnedTarget> targets{
         {temporary / "nobodys.mp4", {65534, 65534, 0600}, {65534, 65534, 0600}},
@@ -308,7 +308,7 @@ TEST_F(ExportCommandTest, AsTheSuperuserAnExportOverAFileLeavesItItsOwnerGroupAn
 // its owner reads.
 TEST_F(ExportCommandTest, AsAnOrdinaryUserAnExportOverAFileKeepsItsGroupWhereTheUserIsInIt) {
     const auto [user, reason] = tavix::testing::ordinaryUser();
-    if (!user) GTEST_SKIP() << reason;
+    ASSERT_TRUE(user) << reason;
     ScratchFolder temporary;
     fs::permissions(temporary.path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                           fs::perms::others_read | fs::perms::others_exec);

@@ -294,7 +294,8 @@ TEST_F(QuickSaveFileChooserTest, AnExistingFileIsReplacedOnlyAfterTheQuestion) {
 // file to take the user's group as well, in amber under the question; the user's own file is asked about as
 // any other.
 TEST_F(QuickSaveFileChooserTest, TheReplaceQuestionSaysWhenTheFileWillBecomeTheUsers) {
-    if (::geteuid() != 0) GTEST_SKIP() << "only the superuser may give the files to the owners of this case";
+    ASSERT_EQ(::geteuid(), 0u)
+        << "the tests run as the superuser: only it may give the files to the owners of this case";
     constexpr gid_t kUsers = 100;
     const files::ProcessIdentity memberOfUsers{65534, {65534, kUsers}, false, false};
     writeOwnedFile(videos / "shared.mp4", {0, kUsers, 0660});

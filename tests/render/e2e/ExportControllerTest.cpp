@@ -117,8 +117,8 @@ TEST(ExportControllerTest, CancelEndsInCancelledWithTheEarlierFileIntact) {
 // The editor's export over an existing file, in either format, leaves the file its owner, group and mode; the
 // superuser may keep every owner, so the replace question has nothing to add.
 TEST(ExportControllerTest, AnExportOverAFileKeepsItsOwnerGroupAndModeInEitherFormat) {
-    if (!files::currentProcessIdentity().mayChangeOwners)
-        GTEST_SKIP() << "only a process that may give files to other users (the superuser) keeps them theirs";
+    ASSERT_TRUE(files::currentProcessIdentity().mayChangeOwners)
+        << "the tests run as the superuser: only a process that may give files to other users keeps them theirs";
     Fixture f;
     ASSERT_TRUE(f.project && f.preview);
     ScratchFolder folder;
