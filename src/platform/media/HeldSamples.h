@@ -8,8 +8,21 @@
 #include "platform/media/TrackKind.h"
 
 #include <filesystem>
+#include <optional>
 
 namespace tavix::media {
+
+// What a file holds of one kind of track, telling a file that holds nothing from one that cannot be read now.
+enum class HeldTrack {
+    samples,  // its first track of that kind holds a sample
+    nothing,  // the file was read and holds none: it is empty, cut back to its type box, holds no whole fragment,
+              // has no track of that kind, or that track has no sample
+    unknown,  // it is missing, is not a regular file, or cannot be read now
+};
+HeldTrack heldSamples(const std::filesystem::path& file, TrackKind kind);
+
+// heldSamples of the file's sound: whether it holds a sample, nothing when that cannot be said now.
+std::optional<bool> soundHeld(const std::filesystem::path& file);
 
 // Whether the file's first track of that kind holds a sample. False when the file cannot be opened or has no
 // such track.
