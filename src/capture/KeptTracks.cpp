@@ -7,8 +7,8 @@
 namespace tavix {
 namespace {
 
-// A track is lost only when its file was read and holds nothing: one that cannot be read at this moment (an I/O
-// error, a file opened elsewhere, a package being moved) keeps its claim.
+// A track is lost only when its file holds nothing: one that cannot be read at this moment (an I/O error, no
+// permission, something else in its place) keeps its claim.
 bool notLost(media::HeldTrack held) { return held != media::HeldTrack::nothing; }
 
 }  // namespace

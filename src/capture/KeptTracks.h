@@ -18,7 +18,7 @@ struct KeptTracks {
 };
 
 // Read from the files of the package at `package` (where it is now). A track counts as lost only when its file
-// was read and holds nothing (empty, no whole fragment, no sample): one that is missing or cannot be read at this
+// holds nothing (it is not there, is empty, holds no whole fragment or no sample): one that cannot be read at this
 // moment keeps its claim, which every reader checks against the file again.
 KeptTracks readKeptTracks(const std::filesystem::path& package);
 

@@ -8,6 +8,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 extern "C" {
 #include <libavformat/avformat.h>
 }
@@ -35,7 +37,7 @@ bool streamHoldsSamples(Demuxer& demuxer, int index) {
 HeldTrack heldSamples(const std::filesystem::path& file, TrackKind kind) {
     // Non-blocking, so that a FIFO put in the file's place does not hold the open.
     const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return HeldTrack::unknown;
+    if (fd < 0) return errno == ENOENT ? HeldTrack::nothing : HeldTrack::unknown;
     struct stat info {};
     const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
     const std::expected<MovieIndex, MovieIndexError> index =
@@ -61,28 +63,6 @@ std::optional<bool> soundHeld(const std::filesystem::path& file) {
 
 bool trackHoldsSamples(const std::filesystem::path& file, TrackKind kind) {
     return heldSamples(file, kind) == HeldTrack::samples;
-}
-
-bool holdsNoSamples(const std::filesystem::path& file) {
-    struct stat info {};
-    if (::stat(file.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
-    if (info.st_size == 0) return true;
-    if (const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK); fd >= 0) {
-        const std::expected<MovieIndex, MovieIndexError> index = readMovieIndex(fd);
-        ::close(fd);
-        if (index) return !index->holdsSamples();
-        if (index.error() == MovieIndexError::unreadable) return false;
-    }
-    auto demuxer = Demuxer::open(file);
-    if (demuxer) {
-        // Any packet at all is a sample of some track.
-        for (int i = 0; i < demuxer->streamCount(); ++i)
-            if (avformat_index_get_entries_count(demuxer->stream(i)) > 0) return false;
-        const PacketPtr packet = makePacket();
-        const std::expected<bool, MediaError> read = demuxer->readPacket(packet.get());
-        return read && !*read;
-    }
-    return false;  // not a movie: the readers' to tell
 }
 
 }  // namespace tavix::media

@@ -503,9 +503,9 @@ std::expected<MovieIndex, MovieIndexError> readMovieIndex(int fd) {
         auto box = boxAt(file, offset);
         if (!box) return Unreadable(box.error());
         if (!*box) {
-            // A movie in one piece without its header is no movie a reader plays; a movie of fragments whose
-            // header breaks off holds nothing yet.
-            if (dataFirst) return Unreadable(MovieIndexError::notAMovie);
+            // The file ends, or breaks off, before a whole header: a movie in one piece whose writer stopped before
+            // its header (written after the data) holds nothing a reader plays, nor does one of fragments yet.
+            if (dataFirst) return MovieIndex{false, file.size(), {}};
             return MovieIndex{true, wholeEnd, {}};
         }
         if ((*box)->is("moof")) return Unreadable(MovieIndexError::notAMovie);
