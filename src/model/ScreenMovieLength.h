@@ -27,9 +27,8 @@ bool canReadMovieLengths();
 // picture (a crash before its first movie fragment leaves only the file's header).
 std::optional<double> screenMovieLength(const std::filesystem::path& package);
 
-// Whether a movie file's first sound track holds a sample: false when the file was read and holds none (it is
-// empty, holds no whole fragment, has no sound track, or its track no sample); nothing when it is missing or
-// cannot be read now.
+// Whether a movie file's first sound track holds a sample: false when it holds none (it is not there, is empty,
+// holds no whole fragment, has no sound track, or its track no sample); nothing when it cannot be read now.
 using SoundReader = std::function<std::optional<bool>(const std::filesystem::path& movie)>;
 
 // Replaces the process's sound reader; an empty one removes it.

@@ -9,15 +9,10 @@
 namespace tavix {
 namespace {
 
-bool isThere(const std::filesystem::path& file) {
-    std::error_code error;
-    return std::filesystem::exists(file, error);
-}
-
-// A sound track is tagged as the export mixes it: its file is there and holds sound. One that cannot be read
-// now keeps meta.json's word.
+// A sound track is tagged as the export mixes it: its file holds sound. One that cannot be read now keeps
+// meta.json's word.
 bool soundKept(bool claimed, const std::filesystem::path& file) {
-    return claimed && isThere(file) && movieHoldsSound(file).value_or(true);
+    return claimed && movieHoldsSound(file).value_or(true);
 }
 
 }  // namespace
@@ -45,13 +40,12 @@ void applyItemDetails(RecordingLibraryItem& item, const ItemDetails& details) {
     item.clickCount = details.clicks;
     item.markCount = details.marks;
     item.countsPending = false;
+    // Without a movie reader (or when meta.json could not be read again) meta.json's word stands.
     if (details.moviesRead) {
         item.duration = details.length;
         item.noPicture = details.noPicture;
         item.hasMic = details.hasMic;
         item.hasSystemAudio = details.hasSystemAudio;
-    } else if (item.lengthPending) {
-        item.duration = 0;  // meta.json holds no length, and no movie can be read
     }
     item.lengthPending = false;
 }

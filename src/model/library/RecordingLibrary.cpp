@@ -3,7 +3,6 @@
 #include "model/RecordingMetaFile.h"
 #include "model/RecordingPackageCheck.h"
 #include "model/RecordingPackageFiles.h"
-#include "model/RecordingProject.h"
 #include "model/ScreenMovieLength.h"
 #include "model/library/LibraryRoot.h"
 #include "model/library/PackageTrash.h"
