@@ -14,7 +14,7 @@ namespace {
 // No header or fragment index of a movie is this large; one that says so is not read into memory.
 constexpr int64_t kLargestIndexBytes = int64_t(256) << 20;
 
-using Unreadable = std::unexpected<MovieIndexError>;
+using Failure = std::unexpected<MovieIndexError>;
 
 uint32_t be32(const unsigned char* bytes) {
     return uint32_t(bytes[0]) << 24 | uint32_t(bytes[1]) << 16 | uint32_t(bytes[2]) << 8 | uint32_t(bytes[3]);
@@ -39,7 +39,7 @@ public:
         while (count > 0) {
             const ssize_t got = ::pread(fd_, bytes, size_t(count), off_t(offset));
             if (got < 0 && errno == EINTR) continue;
-            if (got < 0) return Unreadable(MovieIndexError::unreadable);
+            if (got < 0) return Failure(MovieIndexError::unreadable);
             if (got == 0) return false;
             bytes += got;
             offset += got;
@@ -69,7 +69,7 @@ std::expected<std::optional<Box>, MovieIndexError> boxAt(const File& file, int64
     unsigned char bytes[16];
     if (file.size() - offset < 8) return std::nullopt;
     auto read = file.read(offset, bytes, 8);
-    if (!read) return Unreadable(read.error());
+    if (!read) return Failure(read.error());
     if (!*read) return std::nullopt;
     Box box;
     box.offset = offset;
@@ -78,7 +78,7 @@ std::expected<std::optional<Box>, MovieIndexError> boxAt(const File& file, int64
     if (size == 1) {  // a 64-bit size follows the type
         if (file.size() - offset < 16) return std::nullopt;
         read = file.read(offset + 8, bytes + 8, 8);
-        if (!read) return Unreadable(read.error());
+        if (!read) return Failure(read.error());
         if (!*read) return std::nullopt;
         const uint64_t large = be64(bytes + 8);
         if (large > uint64_t(std::numeric_limits<int64_t>::max())) return std::nullopt;
@@ -440,11 +440,11 @@ bool takeFragment(Bytes moof, int64_t moofOffset, const Room& data, std::vector<
 
 std::expected<std::vector<unsigned char>, MovieIndexError> readBody(const File& file, const Box& box) {
     const int64_t bytes = box.size - box.headerBytes;
-    if (bytes > kLargestIndexBytes) return Unreadable(MovieIndexError::unreadable);
+    if (bytes > kLargestIndexBytes) return Failure(MovieIndexError::unreadable);
     std::vector<unsigned char> body(size_t(bytes) + 1);  // never empty, so that data() points somewhere
     auto read = file.read(box.bodyOffset(), body.data(), bytes);
-    if (!read) return Unreadable(read.error());
-    if (!*read) return Unreadable(MovieIndexError::unreadable);  // shortened meanwhile
+    if (!read) return Failure(read.error());
+    if (!*read) return Failure(MovieIndexError::unreadable);  // shortened meanwhile
     body.pop_back();
     return body;
 }
@@ -484,14 +484,14 @@ bool MovieIndex::holdsSamples() const {
 
 std::expected<MovieIndex, MovieIndexError> readMovieIndex(int fd) {
     File file(fd);
-    if (!file.stat()) return Unreadable(MovieIndexError::unreadable);
+    if (!file.stat()) return Failure(MovieIndexError::unreadable);
     // A file cut inside its first box header is a movie that was not begun: nothing in it plays.
     if (file.size() < 8) return MovieIndex{true, 0, {}};
     unsigned char type[8];
-    if (auto read = file.read(0, type, 8); !read || !*read) return Unreadable(MovieIndexError::unreadable);
-    if (std::memcmp(type + 4, "ftyp", 4) != 0) return Unreadable(MovieIndexError::notAMovie);
+    if (auto read = file.read(0, type, 8); !read || !*read) return Failure(MovieIndexError::unreadable);
+    if (std::memcmp(type + 4, "ftyp", 4) != 0) return Failure(MovieIndexError::notAMovie);
     auto first = boxAt(file, 0);
-    if (!first) return Unreadable(first.error());
+    if (!first) return Failure(first.error());
     if (!*first) return MovieIndex{true, 0, {}};  // the type box breaks off
 
     // Up to the movie's header: a writer of fragments puts it right after the type box, with the first fragment's
@@ -501,21 +501,21 @@ std::expected<MovieIndex, MovieIndexError> readMovieIndex(int fd) {
     bool dataFirst = false;
     for (int64_t offset = wholeEnd; !moov;) {
         auto box = boxAt(file, offset);
-        if (!box) return Unreadable(box.error());
+        if (!box) return Failure(box.error());
         if (!*box) {
             // The file ends, or breaks off, before a whole header: a movie in one piece whose writer stopped before
             // its header (written after the data) holds nothing a reader plays, nor does one of fragments yet.
             if (dataFirst) return MovieIndex{false, file.size(), {}};
             return MovieIndex{true, wholeEnd, {}};
         }
-        if ((*box)->is("moof")) return Unreadable(MovieIndexError::notAMovie);
+        if ((*box)->is("moof")) return Failure(MovieIndexError::notAMovie);
         if ((*box)->is("moov")) moov = **box;
         dataFirst |= (*box)->is("mdat");
         offset = (*box)->end();
         if (!moov) wholeEnd = offset;
     }
     auto moovBody = readBody(file, *moov);
-    if (!moovBody) return Unreadable(moovBody.error());
+    if (!moovBody) return Failure(moovBody.error());
     const Bytes moovBytes(moovBody->data(), moovBody->size());
     Header header;
     const bool headerRead = readHeader(moovBytes, header);
@@ -528,10 +528,10 @@ std::expected<MovieIndex, MovieIndexError> readMovieIndex(int fd) {
 
     if (!header.fragmented) {
         // A movie in one piece is read as it is, once its tables agree.
-        if (!headerRead) return Unreadable(MovieIndexError::notAMovie);
+        if (!headerRead) return Failure(MovieIndexError::notAMovie);
         for (size_t i = 0; i < runs.size(); ++i)
             if (!takeHeaderSamples(header.tracks[i].tables, runs[i], std::nullopt))
-                return Unreadable(MovieIndexError::notAMovie);
+                return Failure(MovieIndexError::notAMovie);
         return MovieIndex{false, file.size(), tracksOf(runs)};
     }
     const auto nothingWhole = [&] { return MovieIndex{true, wholeEnd, tracksOf(runsOf(header))}; };
@@ -543,7 +543,7 @@ std::expected<MovieIndex, MovieIndexError> readMovieIndex(int fd) {
     for (const HeaderTrack& track : header.tracks) headerHoldsSamples |= track.tables.sampleCount > 0;
     if (headerHoldsSamples) {
         auto data = boxAt(file, offset);
-        if (!data) return Unreadable(data.error());
+        if (!data) return Failure(data.error());
         if (!*data || !(*data)->is("mdat")) return nothingWhole();
         const Room room{(*data)->bodyOffset(), (*data)->end()};
         for (size_t i = 0; i < runs.size(); ++i)
@@ -555,14 +555,14 @@ std::expected<MovieIndex, MovieIndexError> readMovieIndex(int fd) {
     // Then each fragment with its data, as long as they are whole.
     while (offset < file.size()) {
         auto box = boxAt(file, offset);
-        if (!box) return Unreadable(box.error());
+        if (!box) return Failure(box.error());
         if (!*box) break;
         if ((*box)->is("moof")) {
             auto data = boxAt(file, (*box)->end());
-            if (!data) return Unreadable(data.error());
+            if (!data) return Failure(data.error());
             if (!*data || !(*data)->is("mdat")) break;
             auto index = readBody(file, **box);
-            if (!index) return Unreadable(index.error());
+            if (!index) return Failure(index.error());
             std::vector<TrackRun> taken = runs;
             if (!takeFragment(Bytes(index->data(), index->size()), (*box)->offset,
                               Room{(*data)->bodyOffset(), (*data)->end()}, taken))
