@@ -72,17 +72,12 @@ struct RecordingProject {
     // where a movie reader is installed; none when meta.json's duration stands or the movie holds no picture.
     std::optional<double> screenMovieSeconds;
 
-    // What the caller does with the recording. Every reader of a recording (the editor, the exports, the effect
-    // report) refuses one without a picture alike: needed. What looks at the events alone may take it all the
-    // same: notNeeded.
-    enum class Picture { needed, notNeeded };
-
     // Refuses a package that is being recorded or holds a file that is not a regular file, one whose
-    // meta.json cannot be read, and one whose events do not fit in memory; where the picture is needed,
-    // also one that holds no playable picture (holdsNoPicture: kNoPictureMessage). With a movie reader
-    // installed, the length is held to what screen.mov holds (holdLengthToScreenMovie).
-    static std::expected<RecordingProject, ProjectLoadError> load(const std::filesystem::path& package,
-                                                                  Picture picture = Picture::needed);
+    // meta.json cannot be read, and one whose events do not fit in memory; with a movie reader installed, also
+    // one that holds no playable picture (holdsNoPicture: kNoPictureMessage), as every reader of a recording
+    // (the editor, the exports, the effect report) refuses it alike, and the length is held to what screen.mov
+    // holds (holdLengthToScreenMovie).
+    static std::expected<RecordingProject, ProjectLoadError> load(const std::filesystem::path& package);
 
     // The entries of `directory` named "*.recording" (hidden ones skipped, folders not tested), newest
     // first by name; empty when the directory cannot be listed.

@@ -70,8 +70,7 @@ std::expected<void, ProjectLoadError> loadEvents(const std::filesystem::path& pa
 
 }  // namespace
 
-std::expected<RecordingProject, ProjectLoadError> RecordingProject::load(const std::filesystem::path& package,
-                                                                         Picture picture) {
+std::expected<RecordingProject, ProjectLoadError> RecordingProject::load(const std::filesystem::path& package) {
     if (auto readable = checkPackageReadable(package); !readable)
         return std::unexpected(ProjectLoadError{readable.error()});
     auto meta = readRecordingMetaFile(package);
@@ -84,7 +83,7 @@ std::expected<RecordingProject, ProjectLoadError> RecordingProject::load(const s
     // left no playable picture has nothing to show or export, and a length its movie does not back is not its.
     if (canReadMovieLengths()) {
         const std::optional<double> movie = screenMovieLength(package);
-        if (picture == Picture::needed && holdsNoPicture(project.meta, movie, holdsScreenMovie(package)))
+        if (holdsNoPicture(project.meta, movie, holdsScreenMovie(package)))
             return std::unexpected(ProjectLoadError{std::string(kNoPictureMessage)});
         project.holdLengthTo(movie);
     }

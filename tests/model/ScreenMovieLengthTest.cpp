@@ -48,22 +48,21 @@ TEST(ScreenMovieLengthTest, EveryReaderTakesTheLengthAndThePictureFromTheScreenM
         const char* screenBytes;             // screen.mov's bytes; none: no file
         std::optional<double> movieSeconds;  // what the reader says of it; none: no reader
         std::optional<double> length;        // the project's (editor, exports, report) and the card's; none: refused
-        double notNeeded;                    // the project's where no picture is needed
     };
     const Case cases[] = {
-        {"crashed: the movie's length", R"({"interrupted":true})", "movie", 12.2, 12.2, 12.2},
-        {"finished, backed by the movie: meta.json's", R"({"duration":12.6})", "movie", 12.2, 12.6, 12.6},
-        {"finished, claims more than the movie backs: the movie's", R"({"duration":14.0})", "movie", 12.2, 12.2, 12.2},
-        {"finished, claims 1e9: the movie's", R"({"duration":1e9})", "movie", 3.0, 3.0, 3.0},
-        {"finished, -5 is no length: the movie's", R"({"duration":-5})", "movie", 25.0, 25.0, 25.0},
-        {"finished, 0 is no length: the movie's", R"({"duration":0})", "movie", 25.0, 25.0, 25.0},
-        {"disk full: the movie's length", R"({"duration":20.3,"interrupted":true})", "movie", 10.0, 10.0, 10.0},
-        {"crashed, no playable picture: refused", R"({"interrupted":true})", "movie", 0, kRefused, 13.5},
-        {"finished, no playable picture: refused", R"({"duration":14.0})", "ftyp", 0, kRefused, 14.0},
-        {"events only (no screen.mov): meta.json's", R"({"duration":14.0})", nullptr, 0, 14.0, 14.0},
-        {"events only, an empty screen.mov: meta.json's", R"({"duration":14.0})", "", 0, 14.0, 14.0},
-        {"crashed, no reader: the last event", R"({"interrupted":true})", "movie", std::nullopt, 13.5, 13.5},
-        {"finished, no reader: meta.json's", R"({"duration":1e9})", "movie", std::nullopt, 1e9, 1e9},
+        {"crashed: the movie's length", R"({"interrupted":true})", "movie", 12.2, 12.2},
+        {"finished, backed by the movie: meta.json's", R"({"duration":12.6})", "movie", 12.2, 12.6},
+        {"finished, claims more than the movie backs: the movie's", R"({"duration":14.0})", "movie", 12.2, 12.2},
+        {"finished, claims 1e9: the movie's", R"({"duration":1e9})", "movie", 3.0, 3.0},
+        {"finished, -5 is no length: the movie's", R"({"duration":-5})", "movie", 25.0, 25.0},
+        {"finished, 0 is no length: the movie's", R"({"duration":0})", "movie", 25.0, 25.0},
+        {"disk full: the movie's length", R"({"duration":20.3,"interrupted":true})", "movie", 10.0, 10.0},
+        {"crashed, no playable picture: refused", R"({"interrupted":true})", "movie", 0, kRefused},
+        {"finished, no playable picture: refused", R"({"duration":14.0})", "ftyp", 0, kRefused},
+        {"events only (no screen.mov): meta.json's", R"({"duration":14.0})", nullptr, 0, 14.0},
+        {"events only, an empty screen.mov: meta.json's", R"({"duration":14.0})", "", 0, 14.0},
+        {"crashed, no reader: the last event", R"({"interrupted":true})", "movie", std::nullopt, 13.5},
+        {"finished, no reader: meta.json's", R"({"duration":1e9})", "movie", std::nullopt, 1e9},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -82,10 +81,6 @@ TEST(ScreenMovieLengthTest, EveryReaderTakesTheLengthAndThePictureFromTheScreenM
             ASSERT_FALSE(project);
             EXPECT_EQ(project.error().description, kNoPictureMessage);
         }
-        const auto withoutPicture = RecordingProject::load(package, RecordingProject::Picture::notNeeded);
-        ASSERT_TRUE(withoutPicture);
-        EXPECT_DOUBLE_EQ(withoutPicture->recordingDuration(), c.notNeeded);
-
         RecordingLibrary library(
             std::make_unique<settings::SettingsStore>(QString::fromStdString((scratch / "settings.ini").string())));
         library.setRoot(root);
@@ -128,7 +123,7 @@ TEST(ScreenMovieLengthTest, AFinishedRecordingsLengthIsHeldToWhatItsScreenMovieH
         const auto package = writePackage(scratch.path(), "20240101-000000.recording", c.meta, clicks);
         std::optional<StandInMovies> movies;
         if (c.movieSeconds) movies.emplace(package / "screen.mov", *c.movieSeconds);
-        auto project = RecordingProject::load(package, RecordingProject::Picture::notNeeded);
+        auto project = RecordingProject::load(package);
         ASSERT_TRUE(project);
         EXPECT_DOUBLE_EQ(project->recordingDuration(), c.held);
         project->holdLengthToScreenMovie();
