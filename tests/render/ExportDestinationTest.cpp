@@ -1,7 +1,6 @@
 // Where an export may write, as far as the file's and its folder's permissions go, and what a replaced file
-// (its permission bits, its access list, its owner and group) hands on to the export that replaces it. The whole rule
-// set (folders, devices, packages) is exercised through real exports in ExportRendererTest and the command line's
-// tests.
+// (its permission bits, its access list, its owner and group) hands on to the export that replaces it. The whole rule set (folders, devices, packages) is exercised through
+// real exports in ExportRendererTest and the command line's tests.
 #include "render/ExportDestination.h"
 
 #include "base/files/FileOwnership.h"
@@ -64,8 +63,7 @@ TEST_F(ExportDestinationTest, AFileOrFolderTheUserMayNotWriteIsRefusedNamingIt) 
     const std::array<Case, 5> cases{{
         {folder / "read-only.mp4",
          "不能替换只读文件 " + (folder / "read-only.mp4").string() + "，请换一个文件名，或先允许写入它"},
-        {folder / "link.mp4",
-         "不能替换只读文件 " + (folder / "link.mp4").string() + "，请换一个文件名，或先允许写入它"},
+        {folder / "link.mp4", "不能替换只读文件 " + (folder / "link.mp4").string() + "，请换一个文件名，或先允许写入它"},
         {folder / "closed" / "new.mp4",
          "没有在文件夹 " + (folder / "closed").string() + " 里建立文件的权限，请换一个位置"},
         {folder / "open.mp4", ""},
@@ -94,8 +92,8 @@ TEST_F(ExportDestinationTest, AReplacedFileKeepsItsPermissionBits) {
     };
     const std::array<Case, 4> cases{{
         {"private.mp4", perms::owner_read | perms::owner_write},
-        {"shared.mp4",
-         perms::owner_read | perms::owner_write | perms::group_read | perms::group_write | perms::others_read},
+        {"shared.mp4", perms::owner_read | perms::owner_write | perms::group_read | perms::group_write |
+                           perms::others_read},
         {"script.mp4", perms::owner_all | perms::group_read | perms::group_exec},
         {"everyone.mp4", perms::all},
     }};
@@ -213,8 +211,7 @@ TEST_F(ExportDestinationTest, AsTheSuperuserAReplacedFileKeepsItsOwnerGroupAndMo
 // group it takes gets no more than everyone else had). The replace question says beforehand exactly what is
 // not kept. Another user's file in a sticky folder, which
 // the rename at the end could not replace, is refused before the export starts.
-TEST_F(ExportDestinationTest,
-       AsAnOrdinaryUserAReplacedFileKeepsItsGroupWhereTheUserMayGiveItAndTheQuestionSaysTheRest) {
+TEST_F(ExportDestinationTest, AsAnOrdinaryUserAReplacedFileKeepsItsGroupWhereTheUserMayGiveItAndTheQuestionSaysTheRest) {
     const auto [user, reason] = testing::ordinaryUser();
     ASSERT_TRUE(user) << reason;
     constexpr uid_t kUser = testing::OrdinaryUser::kUser;
@@ -244,19 +241,13 @@ TEST_F(ExportDestinationTest,
         {shared / "own.mp4", {kUser, kGroup, 0640}, {kUser, kGroup, 0640}, ""},
         {shared / "own-shared.mp4", {kUser, users, 0600}, {kUser, users, 0600}, ""},
         {shared / "ann's.mp4", {kAnn, users, 0664}, {kUser, users, 0664}, "替换后这个文件将归你所有（原属 1234）。"},
-        {shared / "root-only.mp4",
-         {0, 0, 0666},
-         {kUser, kGroup, 0666},
+        {shared / "root-only.mp4", {0, 0, 0666}, {kUser, kGroup, 0666},
          "替换后这个文件将归你所有，所属组也将变为 nogroup（原属 root，组 root）。"},
-        {shared / "own-of-root.mp4",
-         {kUser, 0, 0640},
-         {kUser, kGroup, 0600},
+        {shared / "own-of-root.mp4", {kUser, 0, 0640}, {kUser, kGroup, 0600},
          "替换后这个文件的所属组将变为 nogroup（原为 root）。nogroup 组的成员只有其他用户的访问权限。"},
         {grouping / "root's.mp4", {0, 0, 0666}, {kUser, 0, 0666}, "替换后这个文件将归你所有（原属 root）。"},
         {sticky / "own.mp4", {kUser, users, 0640}, {kUser, users, 0640}, ""},
-        {sticky / "root's.mp4",
-         {0, users, 0660},
-         {0, users, 0660},
+        {sticky / "root's.mp4", {0, users, 0660}, {0, users, 0660},
          "refused: 不能替换 " + (sticky / "root's.mp4").string() + "：它属于 root，而文件夹 " + sticky.string() +
              " 只允许文件的所有者替换它，请换一个文件名"},
     };

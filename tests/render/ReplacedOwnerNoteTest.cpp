@@ -45,46 +45,27 @@ TEST(ReplacedOwnerNoteTest, SaysWhatTheFileWillBelongToWhenTheReplacementCannotK
     const std::array<Case, 10> cases{{
         {"the superuser over nobody's private file", superuser, {kNobody, kNoGroup}, kRootGroup, nullptr},
         {"the superuser over a shared file", superuser, {kRoot, kUsers}, kRootGroup, nullptr},
-        {"a member of users over root's file of users",
-         memberOfUsers,
-         {kRoot, kUsers},
-         kNoGroup,
+        {"a member of users over root's file of users", memberOfUsers, {kRoot, kUsers}, kNoGroup,
          "替换后这个文件将归你所有（原属 root）。"},
         {"over the user's own file", memberOfUsers, {kNobody, kNoGroup}, kNoGroup, nullptr},
         {"over the user's own file of another of their groups", memberOfUsers, {kNobody, kUsers}, kNoGroup, nullptr},
-        {"over the user's own file of a group they left",
-         memberOfUsers,
-         {kNobody, kRootGroup},
-         kNoGroup,
+        {"over the user's own file of a group they left", memberOfUsers, {kNobody, kRootGroup}, kNoGroup,
          "替换后这个文件的所属组将变为 nogroup（原为 root）。"},
-        {"over another user's file of a group they are not in",
-         memberOfUsers,
-         {kAnn, kAnn},
-         kNoGroup,
+        {"over another user's file of a group they are not in", memberOfUsers, {kAnn, kAnn}, kNoGroup,
          "替换后这个文件将归你所有，所属组也将变为 nogroup（原属 1234，组 1234）。"},
         // A set-group-ID folder gives every new file its group: that much is kept without any right.
-        {"in a folder that gives its group to new files",
-         memberOfUsers,
-         {kRoot, kRootGroup},
-         kRootGroup,
+        {"in a folder that gives its group to new files", memberOfUsers, {kRoot, kRootGroup}, kRootGroup,
          "替换后这个文件将归你所有（原属 root）。"},
-        {"the superuser without the right to change owners",
-         rootWithoutTheRight,
-         {kNobody, kNoGroup},
-         kRootGroup,
+        {"the superuser without the right to change owners", rootWithoutTheRight, {kNobody, kNoGroup}, kRootGroup,
          "替换后这个文件将归你所有，所属组也将变为 root（原属 nobody，组 nogroup）。"},
         // It gives the file back to its owner, but may then no longer set its access: the file stays private.
-        {"a user given the right to change owners",
-         givenTheRight,
-         {kRoot, kUsers},
-         kNoGroup,
+        {"a user given the right to change owners", givenTheRight, {kRoot, kUsers}, kNoGroup,
          "替换后这个文件只有所有者能读写，原有的访问权限无法保留。"},
     }};
     for (const Case& c : cases) {
-        const ReplacedOwnership replaced{c.owner,
-                                         c.owner.user == kRoot     ? "root"
-                                         : c.owner.user == kNobody ? "nobody"
-                                                                   : std::to_string(c.owner.user),
+        const ReplacedOwnership replaced{c.owner, c.owner.user == kRoot ? "root"
+                                                  : c.owner.user == kNobody ? "nobody"
+                                                                            : std::to_string(c.owner.user),
                                          nameOf(c.owner.group), c.newGroup, nameOf(c.newGroup)};
         const auto note = replacedOwnerNote(replaced, c.who);
         if (c.note)
