@@ -20,15 +20,17 @@ std::string ownerAndGroupNote(const ReplacedOwnership& replaced, const files::Ow
 
 std::optional<std::string> replacedOwnerNote(const ReplacedOwnership& replaced, const files::ProcessIdentity& who) {
     const files::OwnershipKept kept = files::ownershipKept(replaced.owner, who, replaced.newGroup);
-    const files::AccessKept access = files::accessKept(replaced.owner, replaced.access, who, kept);
     std::string note = ownerAndGroupNote(replaced, kept);
     const auto add = [&note](const std::string& sentence) { note += (note.empty() ? "替换后" : "") + sentence; };
-    if (!access.rights) {
+    const files::FileAccess was = replaced.access.value_or(files::FileAccess{});
+    const files::AccessKept access = files::accessKept(replaced.owner, was, who, kept);
+    if (!replaced.access || !access.rights) {
         add("这个文件只有所有者能读写，原有的访问权限无法保留。");
     } else {
-        const files::FileAccess handed = files::handedOnAccess(replaced.access, kept.group);
-        if (files::owningGroupRights(handed) != files::owningGroupRights(replaced.access))
-            note += replaced.newGroupName + " 组的成员只有其他用户的访问权限。";  // follows the group's change
+        // Only with another group, after the sentence that names it.
+        const files::FileAccess handed = files::handedOnAccess(was, kept.group);
+        if (files::owningGroupRights(handed) != files::owningGroupRights(was))
+            note += replaced.newGroupName + " 组的成员只有其他用户的访问权限。";
         if (!access.setGroupId) add("这个文件的 setgid（设置组 ID）位不会保留。");
     }
     if (note.empty()) return std::nullopt;
@@ -47,11 +49,10 @@ std::optional<std::string> replacedOwnerNoteFor(const std::filesystem::path& fil
     const gid_t ownGroup = who.groups.empty() ? ::getegid() : who.groups.front();
     const gid_t newGroup = groupsFolder ? folderInfo.st_gid : ownGroup;
     const files::FileOwner owner{info.st_uid, info.st_gid};
-    // Access that cannot be read at all (an I/O error) counts as the bits alone; the export logs what it kept.
     const auto access = files::fileAccessOf(error ? file : target);
     const ReplacedOwnership replaced{
         owner,    files::userName(owner.user), files::groupName(owner.group),
-        newGroup, files::groupName(newGroup),  access.value_or(files::FileAccess{info.st_mode & (0777 | S_ISGID), {}})};
+        newGroup, files::groupName(newGroup),  access ? std::optional(*access) : std::nullopt};
     return replacedOwnerNote(replaced, who);
 }
 

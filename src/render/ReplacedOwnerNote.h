@@ -22,7 +22,9 @@ struct ReplacedOwnership {
     std::string groupName;
     gid_t newGroup = 0;  // the folder's in a set-group-ID folder, else the user's own
     std::string newGroupName;
-    files::FileAccess access{};  // its permission bits and access list
+    // Its permission bits and access list; none where they could not be read (the new file is then left to
+    // its owner alone).
+    std::optional<files::FileAccess> access = files::FileAccess{};
 };
 
 // For example "替换后这个文件将归你所有（原属 root）。"; nothing when `who` keeps owner, group and access.

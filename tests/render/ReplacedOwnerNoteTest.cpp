@@ -75,8 +75,9 @@ TEST(ReplacedOwnerNoteTest, SaysWhatTheFileWillBelongToWhenTheReplacementCannotK
     }
 }
 
-// What it says of the access: the members of a group the file takes get no more than everyone else had, and a
-// set-group-ID bit the user may not set is not kept; nothing where all is kept.
+// What it says of the access: the members of a group the file takes get no more than everyone else had, a
+// set-group-ID bit the user may not set is not kept, access that cannot be read is not kept at all; nothing
+// where all is kept.
 TEST(ReplacedOwnerNoteTest, SaysWhatOfTheAccessTheReplacementCannotKeep) {
     const files::ProcessIdentity superuser{kRoot, {kRootGroup}, true, true, true};
     const files::ProcessIdentity memberOfUsers{kNobody, {kNoGroup, kUsers}, false, false, false};
@@ -129,6 +130,9 @@ TEST(ReplacedOwnerNoteTest, SaysWhatOfTheAccessTheReplacementCannotKeep) {
         else
             EXPECT_EQ(note, std::nullopt) << c.name;
     }
+    // Access that could not be read is not handed on: the new file is left to its owner alone.
+    const ReplacedOwnership unread{{kNobody, kNoGroup}, "nobody", "nogroup", kNoGroup, "nogroup", std::nullopt};
+    EXPECT_EQ(replacedOwnerNote(unread, memberOfUsers), "替换后这个文件只有所有者能读写，原有的访问权限无法保留。");
 }
 
 }  // namespace

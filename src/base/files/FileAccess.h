@@ -47,7 +47,7 @@ bool applyFileAccess(int fd, const FileAccess& access);
 // What a new file made by `who` in the place of `replaced` (owner, access) keeps of its access, given the
 // owner and group it keeps (ownershipKept).
 struct AccessKept {
-    bool rights = true;      // the bits and the access list: the new file is no longer this process's to set
+    bool rights = true;      // the bits and the list; not where the file goes to a user it may not set them for
     bool setGroupId = true;  // where the file had it
     bool operator==(const AccessKept&) const = default;
 };
