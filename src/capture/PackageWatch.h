@@ -37,7 +37,8 @@ public:
         std::function<void()> gone;                                   // once
     };
 
-    // The margin kept for a recording of this nominal rate (all its streams), in bytes.
+    // The margin kept for a recording whose picture and camera have this nominal rate (the sound tracks' few
+    // kilobytes a second are within the floor), in bytes.
     static int64_t marginBytes(int64_t bitsPerSecond);
     // Whether a look that finds this much room on the disk, and this much held by the recorders, stops the
     // recording.
