@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace tavix {
 namespace {
 
@@ -24,8 +26,8 @@ std::string refusalText(const char* left, const char* needed) {
 constexpr int64_t KiB = 1024, MiB = 1024 * 1024;
 
 // The room on the disk before the start, from none to plenty, for a 1080p and a 4K display with system audio and
-// microphone: every refusal names the same figure (rounded up) and the disk's room as it is (rounded down), and a
-// disk with that figure's room starts.
+// microphone: every refusal names the same figure (rounded up) and the disk's room as it is (rounded down: 40 KiB
+// is 40.96 KB, told as 40), and a disk with that figure's room starts.
 TEST(StartRoomTest, EveryRefusalNamesTheSameFigureAndTheRoomTheDiskHas) {
     struct Display {
         const char* name;
@@ -37,7 +39,7 @@ TEST(StartRoomTest, EveryRefusalNamesTheSameFigureAndTheRoomTheDiskHas) {
         const char* said;
     };
     const Room rooms[] = {
-        {0, "0 KB"},           {40 * KiB, "40 KB"},  // 40.96 KB: never told as 41
+        {0, "0 KB"},           {40 * KiB, "40 KB"},
         {500 * KiB, "512 KB"}, {int64_t(1.1 * MiB), "1.1 MB"},
         {2 * MiB, "2.0 MB"},   {int64_t(2.7 * MiB), "2.8 MB"},
         {5 * MiB, "5.2 MB"},   {10 * MiB, "10.4 MB"},
