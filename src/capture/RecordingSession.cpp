@@ -58,12 +58,25 @@ std::optional<ChosenDisplay> chooseDisplay(const CaptureScope& scope, std::optio
     return std::nullopt;
 }
 
-// The streams' nominal rates, bits a second; the sound tracks' few kilobytes a second are within the disk watch
-// margin's floor.
-int64_t nominalBitRate(const RecordingMeta& meta) {
-    return captureBitRate(RecordingSession::kBppCoefficient, meta.captureWidth, meta.captureHeight,
-                          RecordingSession::kFps) +
-           (meta.hasCamera ? CameraRecorder::kBitRate : 0);
+int64_t pictureBitRate(int64_t pixelWidth, int64_t pixelHeight) {
+    return captureBitRate(RecordingSession::kBppCoefficient, pixelWidth, pixelHeight, RecordingSession::kFps);
+}
+
+// The streams of the recording as it started.
+RecordingRates startedRates(const RecordingMeta& meta) {
+    return {pictureBitRate(meta.captureWidth, meta.captureHeight), meta.hasSystemAudio, meta.hasMicrophone,
+            meta.hasCamera};
+}
+
+// The room a start needs for the streams chosen, at the picture size the capture will take (none where the scope
+// gives no area: the capture refuses it).
+int64_t startRoomNeeded(const CaptureScope& scope, const std::vector<Screen>& present, const WindowSystem& windows,
+                        bool systemAudio, bool microphone, bool camera) {
+    const auto* window = std::get_if<CaptureScope::Window>(&scope.value);
+    const std::optional<ScreenCaptureArea> area =
+        window ? captureAreaForWindow(windows, window->windowID) : captureAreaFor(scope, present);
+    const int64_t picture = area ? pictureBitRate(area->pixelWidth, area->pixelHeight) : 0;
+    return StartRoom::neededBytes({picture, systemAudio, microphone, camera});
 }
 
 }  // namespace
@@ -82,6 +95,7 @@ struct RecordingSession::StartRequest {
     std::optional<camera::CameraDevice> cameraDevice;
 
     uint32_t chosenDisplayID = 0;
+    int64_t roomNeeded = 0;                              // on the disk, for what was chosen (StartRoom)
     std::optional<std::filesystem::path> createdFolder;  // the package this start made
     bool micStarted = false;
     bool cameraStarted = false;
@@ -205,6 +219,8 @@ void RecordingSession::beginStart(std::shared_ptr<StartRequest> request) {
     const std::optional<ChosenDisplay> chosen = chooseDisplay(request->scope, request->displayID, desktop_->windows());
     if (!chosen) return startCleanUp(request, ScreenCaptureEngine::CaptureError::noDisplayAvailable().description());
     request->chosenDisplayID = chosen->displayID;
+    request->roomNeeded = startRoomNeeded(request->scope, present, desktop_->windows(), request->systemAudio,
+                                          request->microphone, request->camera);
 
     // Locked as it is made: readers (the library, the command line, the editor) see from the lock that the
     // package is being recorded; the kernel lets it go if this process dies, and the package then reads as
@@ -220,8 +236,8 @@ void RecordingSession::beginStart(std::shared_ptr<StartRequest> request) {
         return startCleanUp(request, "无法打开录制包 " + folder->string());
     }
     packageFolder_ = std::move(*opened);
-    // The least any recording needs; the room for this one's rate is looked at once its recorders have started.
-    if (const std::optional<std::string> refusal = startRoomRefusal(*packageFolder_, PackageWatch::marginBytes(0), 0))
+    // Before anything records; again once the recorders have started, with the same figure.
+    if (const std::optional<std::string> refusal = startRoomRefusal(*packageFolder_, request->roomNeeded))
         return startCleanUp(request, *refusal);
 
     EventRecorder* events = &events_;
@@ -322,10 +338,9 @@ void RecordingSession::continueAfterCamera(std::shared_ptr<StartRequest> request
     meta.scope = request->scope;
     assign(meta_, std::optional(meta), &RecordingSession::metaChanged);
 
-    // Refused now, rather than stopped by the disk watch at its first look, when the disk has not the room.
-    watchMarginBytes_ = PackageWatch::marginBytes(nominalBitRate(meta));
-    if (const std::optional<std::string> refusal =
-            startRoomRefusal(*packageFolder_, watchMarginBytes_, engine_.unwrittenBytes() + mic_.unwrittenBytes()))
+    // Refused now, rather than stopped by the disk watch early, when another program took the room meanwhile.
+    watchMarginBytes_ = PackageWatch::marginBytes(startedRates(meta).watchedBitsPerSecond());
+    if (const std::optional<std::string> refusal = startRoomRefusal(*packageFolder_, request->roomNeeded))
         return startCleanUp(request, *refusal);
 
     clock_.markStarted();

@@ -45,7 +45,7 @@ std::string videoInputRefusal(const media::CaptureVideoSettings& video) {
 }
 
 // screen.mov's system-audio track.
-const media::CaptureAudioSettings kSystemAudio{{48000, 2, 160000}};
+const media::CaptureAudioSettings kSystemAudio{{48000, 2, ScreenCaptureEngine::kSystemAudioBitRate}};
 // The system-audio track is closed with this much silence ending with the picture: a monitor
 // delivers nothing while nothing plays, and the track still lasts as long as the movie.
 constexpr int kClosingSilenceFrames = 480;

@@ -9,6 +9,7 @@
 
 #include "base/concurrency/HostClock.h"
 #include "base/files/FolderLock.h"
+#include "base/text/ByteCountText.h"
 #include "capture/CaptureGeometry.h"
 #include "capture/OpenPackageFolder.h"
 #include "capture/PackageWatch.h"
@@ -28,6 +29,10 @@
 
 #include <fcntl.h>
 #include <unistd.h>
+
+#include <cmath>
+#include <set>
+#include <sstream>
 
 namespace tavix {
 namespace {
@@ -365,6 +370,79 @@ TEST_F(RecordingDiskTest, ADiskWithoutTheRoomARecordingNeedsRefusesTheStart) {
         disk_.reset();
         makeSession({}, kFragmentSeconds);
     }
+}
+
+// The figure a refusal names, in bytes ("1.9 MB" -> 1900000); none when the text names none.
+std::optional<int64_t> figureNamed(const std::string& refusal) {
+    const std::string before = "开始录制至少要有 ";
+    const size_t at = refusal.find(before);
+    if (at == std::string::npos) return std::nullopt;
+    std::istringstream figure(refusal.substr(at + before.size()));
+    double value = 0;
+    std::string unit;
+    if (!(figure >> value >> unit)) return std::nullopt;
+    const double unitBytes = unit == "KB" ? 1e3 : unit == "MB" ? 1e6 : unit == "GB" ? 1e9 : 0;
+    if (unitBytes == 0) return std::nullopt;
+    return int64_t(std::llround(value * unitBytes));
+}
+
+// The disk has less room than the recording chosen needs, from none to a little less: every refusal names one figure
+// for the scope, sound and camera chosen, and the room the disk had before the start (the room kept for meta.json
+// and the recorders' first bytes are the start's own), never more than it had; nothing is left behind. A user who
+// frees the room the refusal asked for can start. A region with a camera needs another figure than the display with
+// sound, and has one of its own.
+TEST_F(RecordingDiskTest, EveryRefusalOfAStartNamesOneFigureAndTheRoomTheDiskHad) {
+    struct Choice {
+        const char* name;
+        StartOptions options;
+    };
+    const Choice choices[] = {
+        {"the display with sound", {.microphone = true, .systemAudio = true}},
+        {"a region with a camera", {.scope = CaptureScope::region(displayID(), {40, 40, 160, 90}), .camera = true}},
+    };
+    std::set<int64_t> figures;
+    for (const Choice& choice : choices) {
+        SCOPED_TRACE(choice.name);
+        std::optional<int64_t> figure;
+        // The last a little less than needed: the figure is rounded up by less than 100 KB.
+        std::vector<int64_t> leaves = {0, 40 << 10, 500 << 10, int64_t(1.1 * (1 << 20)), 0};
+        for (size_t i = 0; i < leaves.size(); ++i) {
+            const int64_t leave = i + 1 < leaves.size() ? leaves[i] : figure.value_or(0) - 120'000;
+            SCOPED_TRACE(leave);
+            ASSERT_NO_FATAL_FAILURE(libraryOnDisk(8 << 20));
+            disk_->fill(leave);
+            const int64_t room = disk_->availableBytes();
+            start(choice.options);
+            ASSERT_TRUE(waitFor([&] { return session_->state().kind() != Case::preparing; }));
+            ASSERT_EQ(session_->state().kind(), Case::failed) << session_->state().debugText();
+            const std::string refusal = session_->state().message();
+            EXPECT_TRUE(refusal.starts_with("磁盘空间不足：录制库所在的磁盘只剩 " +
+                                            text::fileSizeText(room, text::SizeRounding::down) + "，开始录制至少要有 "))
+                << refusal << " (" << room << " bytes)";
+            EXPECT_TRUE(refusal.ends_with(" 可用空间。清理出空间，或换一个保存位置后再试。")) << refusal;
+            const std::optional<int64_t> named = figureNamed(refusal);
+            ASSERT_TRUE(named) << refusal;
+            EXPECT_GT(*named, room);
+            if (figure) EXPECT_EQ(*named, *figure) << refusal;
+            figure = figure.value_or(*named);
+            EXPECT_EQ(std::distance(std::filesystem::directory_iterator(libraryRoot()), {}), 1) << "only the filler";
+            SessionFixture::TearDown();
+            disk_.reset();
+            makeSession({}, kFragmentSeconds);
+        }
+        ASSERT_TRUE(figure);
+        figures.insert(*figure);
+        ASSERT_NO_FATAL_FAILURE(libraryOnDisk(8 << 20));
+        disk_->fill(*figure + (8 << 10));
+        ASSERT_GE(disk_->availableBytes(), *figure);
+        start(choice.options);
+        ASSERT_TRUE(waitFor([&] { return session_->state().kind() != Case::preparing; }));
+        EXPECT_EQ(session_->state().kind(), Case::recording) << "refused again: " << session_->state().debugText();
+        SessionFixture::TearDown();
+        disk_.reset();
+        makeSession({}, kFragmentSeconds);
+    }
+    EXPECT_EQ(figures.size(), 2u) << "the figure does not follow what was chosen";
 }
 
 // The package folder moved to another folder of its disk while recording: the recording goes on, says so at once,
