@@ -5,6 +5,8 @@
 //   stall SECONDS   every operation on the files (reading, writing, making, renaming, removing, flushing) that
 //                   comes within the next SECONDS waits until they have passed, as a stalled disk holds them;
 //                   "stalling" is printed when the stall has begun
+//   trace           from now on each file made, renamed, removed or flushed to the disk is printed as it is done:
+//                   "create PATH", "rename FROM TO", "unlink PATH", "fsync PATH" (paths from the mount's root)
 // At the end of its input (or on SIGTERM) it unmounts and ends. Looking up names and attributes is never held, as
 // a disk's cache answers those. A held operation keeps its process from ending until the stall is over, as a
 // local disk's does; with --interruptible it gives up when its process is killed, and closing a file is not held,
@@ -55,6 +57,17 @@ int64_t nowNs() {
 
 std::string real(const char* path) { return backing + path; }
 
+std::atomic<bool> tracing{false};
+
+// Prints one traced operation, once it is done.
+int traced(int outcome, const char* operation, const char* path, const char* to = nullptr) {
+    if (tracing.load() && outcome >= 0) {
+        std::printf("%s %s%s%s\n", operation, path, to ? " " : "", to ? to : "");
+        std::fflush(stdout);
+    }
+    return outcome;
+}
+
 int result(int value) { return value < 0 ? -errno : value; }
 
 int fsGetattr(const char* path, struct stat* st, fuse_file_info* fi) {
@@ -97,7 +110,7 @@ int fsMkdir(const char* path, mode_t mode) {
 
 int fsUnlink(const char* path) {
     if (!waitOutStall()) return -EINTR;
-    return result(::unlink(real(path).c_str()));
+    return traced(result(::unlink(real(path).c_str())), "unlink", path);
 }
 
 int fsRmdir(const char* path) {
@@ -112,7 +125,8 @@ int fsSymlink(const char* target, const char* path) {
 
 int fsRename(const char* from, const char* to, unsigned int flags) {
     if (!waitOutStall()) return -EINTR;
-    return result(::renameat2(AT_FDCWD, real(from).c_str(), AT_FDCWD, real(to).c_str(), flags));
+    return traced(result(::renameat2(AT_FDCWD, real(from).c_str(), AT_FDCWD, real(to).c_str(), flags)), "rename", from,
+                  to);
 }
 
 int fsLink(const char* from, const char* to) {
@@ -149,7 +163,7 @@ int fsCreate(const char* path, mode_t mode, fuse_file_info* fi) {
     const int fd = ::open(real(path).c_str(), fi->flags, mode);
     if (fd < 0) return -errno;
     fi->fh = uint64_t(fd);
-    return 0;
+    return traced(0, "create", path);
 }
 
 int fsOpen(const char* path, fuse_file_info* fi) {
@@ -183,9 +197,9 @@ int fsRelease(const char*, fuse_file_info* fi) {
     return 0;
 }
 
-int fsFsync(const char*, int dataOnly, fuse_file_info* fi) {
+int fsFsync(const char* path, int dataOnly, fuse_file_info* fi) {
     if (!waitOutStall()) return -EINTR;
-    return result(dataOnly ? ::fdatasync(int(fi->fh)) : ::fsync(int(fi->fh)));
+    return traced(result(dataOnly ? ::fdatasync(int(fi->fh)) : ::fsync(int(fi->fh))), "fsync", path);
 }
 
 int fsFallocate(const char*, int mode, off_t offset, off_t length, fuse_file_info* fi) {
@@ -275,9 +289,12 @@ int main(int argc, char** argv) {
                 stallUntilNs.store(nowNs() + int64_t(seconds * 1e9));
                 std::puts("stalling");
                 std::fflush(stdout);
+            } else if (line == "trace") {
+                tracing = true;
             }
         }
-        // The end of the input: the kernel lets the mount go, which ends the loop below.
+        // The end of the input: what is held goes on, and the kernel lets the mount go, which ends the loop below.
+        stallUntilNs.store(0);
         ::umount2(mountpoint.c_str(), MNT_DETACH);
     });
     std::puts("ready");
