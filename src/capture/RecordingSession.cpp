@@ -5,6 +5,7 @@
 #include "base/log/Log.h"
 #include "capture/CaptureGeometry.h"
 #include "capture/LostRecording.h"
+#include "capture/PackageFlush.h"
 #include "capture/PackageFolder.h"
 #include "capture/PackageWhereabouts.h"
 #include "capture/RecordingMetaCompletion.h"
@@ -393,20 +394,48 @@ void RecordingSession::stop() {
     // The package as the stop finds it, read once the recorders have written all they will.
     const int folderFd = packageFolder_ ? packageFolder_->descriptor() : -1;
     const std::filesystem::path seenAt = packageURL_.value_or(std::filesystem::path());
-    using Stopped = std::pair<ScreenCaptureEngine::Report, KeptTracks>;
-    offMain<Stopped>(
-        [this, endPTS, folderFd, seenAt] {
-            mic_.stop();
-            camera_.stop();
-            Stopped stopped{engine_.stop(endPTS), KeptTracks{}};
-            if (folderFd >= 0) {
-                const PackageWhereabouts where = locatePackage(folderFd, seenAt);
-                if (where.kind != PackageWhereabouts::Kind::gone && !where.path.empty())
-                    stopped.second = readKeptTracks(where.path);
-            }
-            return stopped;
-        },
-        [this](Stopped stopped) { finishRecording(stopped.first, stopped.second); });
+    auto pending = std::make_shared<PendingStop>();
+    pendingStop_ = pending;
+    worker_.async([this, endPTS, folderFd, seenAt, pending] {
+        mic_.stop();
+        camera_.stop();
+        PendingStop::Stopped stopped{engine_.stop(endPTS), KeptTracks{}};
+        if (folderFd >= 0) {
+            const PackageWhereabouts where = locatePackage(folderFd, seenAt);
+            if (where.kind != PackageWhereabouts::Kind::gone && !where.path.empty())
+                stopped.second = readKeptTracks(where.path);
+            flushRecordedFiles(folderFd);  // before the meta.json that claims what they hold
+        }
+        {
+            const std::lock_guard guard(pending->lock);
+            pending->stopped = std::move(stopped);
+        }
+        // Queued to the session: dropped when it is gone by then; nothing when finishNow took it first.
+        QMetaObject::invokeMethod(
+            this, [this, pending] { finishStop(pending); }, Qt::QueuedConnection);
+    });
+}
+
+void RecordingSession::finishStop(const std::shared_ptr<PendingStop>& pending) {
+    std::optional<PendingStop::Stopped> stopped;
+    {
+        const std::lock_guard guard(pending->lock);
+        if (pending->taken || !pending->stopped) return;
+        pending->taken = true;
+        stopped = std::move(pending->stopped);
+    }
+    if (pendingStop_ == pending) pendingStop_.reset();
+    finishRecording(stopped->first, stopped->second);
+}
+
+void RecordingSession::finishNow() {
+    const State::Case now = state_.kind();
+    if (now != State::Case::recording && now != State::Case::finishing) return;
+    TAVIX_LOG("session", notice, "the recording is finished before the process ends");
+    stop();
+    // The stop's work is the worker's last task: once it has run, its outcome waits in pendingStop_.
+    worker_.sync([] {});
+    if (const std::shared_ptr<PendingStop> pending = pendingStop_) finishStop(pending);
 }
 
 void RecordingSession::finishRecording(const ScreenCaptureEngine::Report& report, const KeptTracks& kept) {

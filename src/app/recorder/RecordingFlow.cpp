@@ -131,7 +131,9 @@ void RecordingFlow::stopThenHide(std::function<void()> done) {
 
 void RecordingFlow::sessionStateChanged() {
     if (stopping_ || objects_.session->state().kind() != Case::finishing) return;
-    TAVIX_LOG("recorder", notice, "the recording ended by itself; it finishes as a stopped one");
+    TAVIX_LOG(
+        "recorder", notice,
+        "the recording ended without a stop of this flow (by itself or for a quit); it finishes as a stopped one");
     stopping_ = true;
     whenStateLeaves(Case::finishing, [this] { recordingEnded(); });
 }

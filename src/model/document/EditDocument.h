@@ -5,6 +5,8 @@
 // times to the recording), and a file that does not decode is backed up before the caller starts over. A file
 // that cannot be read, or holds more than the editor can make for the recording, is refused: moved aside whole
 // when it was read, left in place when it could not be.
+// Both load and save first remove what an earlier save killed half-way left in the package (its temporary
+// ".edit.json.tmp-<id>"), so saves of one package must not run at once (the editor's run one at a time).
 // Thread: any; a document is a plain value, and load/save touch only the given package folder.
 // Units: seconds, fractions of the picture, degrees; colours are arrays of RGBA numbers in 0..1.
 #pragma once
