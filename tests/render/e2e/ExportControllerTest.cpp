@@ -2,6 +2,7 @@
 #include "render/ExportController.h"
 #include "render/support/ControllerFixtures.h"
 #include "render/support/ExportFixtures.h"
+#include "support/MissingRight.h"
 #include "support/CoreApplication.h"
 #include "support/OwnedFiles.h"
 #include "support/PackageFixture.h"
@@ -117,8 +118,9 @@ TEST(ExportControllerTest, CancelEndsInCancelledWithTheEarlierFileIntact) {
 // The editor's export over an existing file, in either format, leaves the file its owner, group and mode; the
 // superuser may keep every owner, so the replace question has nothing to add.
 TEST(ExportControllerTest, AnExportOverAFileKeepsItsOwnerGroupAndModeInEitherFormat) {
-    ASSERT_TRUE(files::currentProcessIdentity().mayChangeOwners)
-        << "the tests run as the superuser: only a process that may give files to other users keeps them theirs";
+    TAVIX_NEEDS_RIGHT(files::currentProcessIdentity().mayChangeOwners,
+                      "only a process that may give files to other users (the superuser) keeps them theirs, and the "
+                      "tests do not run as one");
     Fixture f;
     ASSERT_TRUE(f.project && f.preview);
     ScratchFolder folder;

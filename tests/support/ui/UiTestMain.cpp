@@ -6,6 +6,7 @@
 #include "editor/QtTranslations.h"
 #include "editor/WholeFrameAfterResize.h"
 #include "support/PrivateXServer.h"
+#include "support/TestProgramMain.h"
 
 #include <QGuiApplication>
 #include <gtest/gtest.h>
@@ -50,7 +51,8 @@ private:
 }  // namespace tavix::testing
 
 int main(int argc, char** argv) {
+    if (const auto done = tavix::testing::beginTestProgram(argc, argv)) return *done;
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::AddGlobalTestEnvironment(new tavix::testing::UiTestEnvironment(argc, argv));
-    return RUN_ALL_TESTS();
+    return tavix::testing::endTestProgram(RUN_ALL_TESTS());
 }
