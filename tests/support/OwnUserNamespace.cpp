@@ -31,7 +31,9 @@ std::expected<void, std::string> enterOwnUserNamespace() {
     const uid_t user = ::geteuid();
     const gid_t group = ::getegid();
     if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
-        return std::unexpected(failed("the kernel gives this user no namespace of its own (unshare)"));
+        return std::unexpected(
+            failed("the kernel gives this user no namespace of its own (see user.max_user_namespaces, "
+                   "kernel.unprivileged_userns_clone and AppArmor's user namespace rules): unshare"));
     // The user and group stay themselves; groups cannot be changed there (the kernel asks so of an ordinary user).
     if (!writeProcFile("/proc/self/setgroups", "deny") && errno != ENOENT)
         return std::unexpected(failed("cannot deny setgroups in the new namespace"));
