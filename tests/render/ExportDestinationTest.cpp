@@ -9,6 +9,7 @@
 #include "support/FreshProcess.h"
 #include "support/MissingRight.h"
 #include "support/OrdinaryUser.h"
+#include "support/OwnUserNamespace.h"
 #include "support/OwnedFiles.h"
 #include "support/PackageFixture.h"
 #include "support/ScratchFolder.h"
@@ -134,9 +135,10 @@ TEST_F(ExportDestinationTest, AFileMadeReadOnlyDuringTheExportIsLeftAsItIs) {
     EXPECT_EQ(permissionsOf(folder / "finished"), perms::all) << "untouched";
 }
 
-// One who may write a read-only file (the superuser) replaces it, and it stays read-only.
+// One who may write a read-only file (the superuser, or for an ordinary user's file the root of their own user
+// namespace) replaces it, and it stays read-only.
 TEST_F(ExportDestinationTest, OneWhoMayWriteAReadOnlyFileReplacesItAndItStaysReadOnly) {
-    TAVIX_NEEDS_RIGHT(::geteuid() == 0, "only the superuser may write a read-only file, and the tests do not run as it");
+    TAVIX_AS_ROOT_OR_ROOT_OF_OWN_USER_NAMESPACE("only the superuser may write a read-only file");
     const perms readOnly = perms::owner_read | perms::group_read | perms::others_read;
     testing::writeFile(folder / "out.mp4", "the earlier export");
     fs::permissions(folder / "out.mp4", readOnly);

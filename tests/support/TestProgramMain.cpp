@@ -19,7 +19,9 @@ std::optional<int> beginTestProgram(int& argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
         if (option == kOwnUserNamespaceOption) {
-            enterOwnUserNamespaceAsAsked();
+            enterOwnUserNamespaceAsAsked(NamespaceUser::same);
+        } else if (option == kOwnUserNamespaceAsRootOption) {
+            enterOwnUserNamespaceAsAsked(NamespaceUser::root);
         } else if (option == kCaseResultsOption && i + 1 < argc) {
             writeCaseResultsTo(argv[++i]);
         } else {

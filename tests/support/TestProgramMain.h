@@ -2,7 +2,7 @@
 // support/ui/UiTestMain.cpp).
 // Before the tests, it takes up the options a test gives a fresh run of its own program (FreshProcess.h) and
 // removes them: --tavix-work NAME ARGUMENTS... runs that work instead of the tests; --tavix-own-user-namespace
-// enters a user namespace of the program's own (OwnUserNamespace.h) while it has one thread;
+// (-as-root) enters a user namespace of the program's own (OwnUserNamespace.h) while it has one thread;
 // --tavix-case-results FILE writes what became of the case (CaseRerun.h).
 // After them, the exit code: gtest's (0, or 1 when a case failed), except that where $TAVIX_SKIPPED_EXIT_CODE
 // names a code (CTest's SKIP_RETURN_CODE, tests/CMakeLists.txt), a run in which nothing failed but a case was
