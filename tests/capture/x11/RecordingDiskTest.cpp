@@ -224,7 +224,13 @@ TEST_F(RecordingDiskTest, ADiskFilledByAnotherProgramStopsTheRecordingAtOnceAndK
         }
         const double first = startBusyRecording({.microphone = moment.sound, .systemAudio = moment.sound});
         EXPECT_FALSE(session_->micWarning()) << *session_->micWarning();
-        ASSERT_TRUE(waitFor([&] { return hostNow() >= first + moment.fillAt; }));
+        // Once the whole fragments the moment comes after are on the disk: on a busy machine a fragment may reach
+        // it some time after its cut.
+        const std::filesystem::path recording = *session_->packageURL();
+        ASSERT_TRUE(waitFor([&] {
+            return hostNow() >= first + moment.fillAt &&
+                   screenMovieLength(recording).value_or(0) >= moment.keptSeconds - 0.05;
+        }));
         disk_->fill();
         const double filled = hostNow() - first;
         ASSERT_EQ(waitForTheEnd(), Case::finished) << session_->state().debugText();
