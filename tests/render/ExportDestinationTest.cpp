@@ -8,7 +8,10 @@
 #include "support/AccessLists.h"
 #include "support/FileFixtures.h"
 #include "support/MediaFixtures.h"
+#include "support/FreshProcess.h"
+#include "support/MissingRight.h"
 #include "support/OrdinaryUser.h"
+#include "support/OwnUserNamespace.h"
 #include "support/OwnedFiles.h"
 #include "support/PackageFixture.h"
 #include "support/ScratchFolder.h"
@@ -134,9 +137,10 @@ TEST_F(ExportDestinationTest, AFileMadeReadOnlyDuringTheExportIsLeftAsItIs) {
     EXPECT_EQ(permissionsOf(folder / "finished"), perms::all) << "untouched";
 }
 
-// One who may write a read-only file (the superuser) replaces it, and it stays read-only.
+// One who may write a read-only file (the superuser, or for an ordinary user's file the root of their own user
+// namespace) replaces it, and it stays read-only.
 TEST_F(ExportDestinationTest, OneWhoMayWriteAReadOnlyFileReplacesItAndItStaysReadOnly) {
-    ASSERT_EQ(::geteuid(), 0u) << "the tests run as the superuser: only it may write a read-only file";
+    TAVIX_AS_ROOT_OR_ROOT_OF_OWN_USER_NAMESPACE("only the superuser may write a read-only file");
     const perms readOnly = perms::owner_read | perms::group_read | perms::others_read;
     testing::writeFile(folder / "out.mp4", "the earlier export");
     fs::permissions(folder / "out.mp4", readOnly);
@@ -162,12 +166,22 @@ std::string replaceAsAnExport(const fs::path& destination, const fs::path& packa
     return note;
 }
 
+// replaceAsAnExport in a fresh process (of another user): the package, then the destinations; the notes, a line each.
+constexpr const char* kReplaceAsAnExport = "replace-as-an-export";
+std::string replaceEachAsAnExport(const std::vector<std::string>& arguments) {
+    std::string notes;
+    for (size_t i = 1; i < arguments.size(); ++i) notes += replaceAsAnExport(arguments[i], arguments.at(0)) + "\n";
+    return notes;
+}
+const testing::FreshProcessWork replaceAsAnExportWork(kReplaceAsAnExport, replaceEachAsAnExport);
+
 // As the superuser, a replaced file stays whose it was: another user's private file stays private to them,
 // and a file shared with a group stays shared. Nothing to warn of before. A set-user-ID bit is not handed on
 // with the owner (the video is no program of theirs), and a link leads to the file whose owner is kept.
 TEST_F(ExportDestinationTest, AsTheSuperuserAReplacedFileKeepsItsOwnerGroupAndMode) {
-    ASSERT_TRUE(files::currentProcessIdentity().mayChangeOwners)
-        << "the tests run as the superuser: only a process that may give files to other users keeps them theirs";
+    TAVIX_NEEDS_RIGHT(files::currentProcessIdentity().mayChangeOwners,
+                      "only a process that may give files to other users (the superuser) keeps them theirs, and the "
+                      "tests do not run as one");
     constexpr uid_t kNobody = testing::UnprivilegedFileAccess::kNobody;
     constexpr gid_t kNoGroup = testing::UnprivilegedFileAccess::kNoGroup;
     constexpr uid_t kAnn = 1234;  // a user without a name in the user database
@@ -213,7 +227,7 @@ TEST_F(ExportDestinationTest, AsTheSuperuserAReplacedFileKeepsItsOwnerGroupAndMo
 // the rename at the end could not replace, is refused before the export starts.
 TEST_F(ExportDestinationTest, AsAnOrdinaryUserAReplacedFileKeepsItsGroupWhereTheUserMayGiveItAndTheQuestionSaysTheRest) {
     const auto [user, reason] = testing::ordinaryUser();
-    ASSERT_TRUE(user) << reason;
+    TAVIX_NEEDS_RIGHT(user, reason);
     constexpr uid_t kUser = testing::OrdinaryUser::kUser;
     constexpr gid_t kGroup = testing::OrdinaryUser::kGroup;
     constexpr uid_t kAnn = 1234;
@@ -252,11 +266,9 @@ TEST_F(ExportDestinationTest, AsAnOrdinaryUserAReplacedFileKeepsItsGroupWhereThe
              " 只允许文件的所有者替换它，请换一个文件名"},
     };
     for (const Case& c : cases) writeOwnedFile(c.file, c.before);
-    const std::string said = testing::runAsOrdinaryUser(*user, [&] {
-        std::string notes;
-        for (const Case& c : cases) notes += replaceAsAnExport(c.file, package) + "\n";
-        return notes;
-    });
+    std::vector<std::string> arguments{package.string()};
+    for (const Case& c : cases) arguments.push_back(c.file.string());
+    const std::string said = testing::runAsOrdinaryUser(*user, kReplaceAsAnExport, arguments);
     std::string expected;
     for (const Case& c : cases) expected += c.note + "\n";
     EXPECT_EQ(said, expected);
@@ -273,8 +285,9 @@ TEST_F(ExportDestinationTest, AsAnOrdinaryUserAReplacedFileKeepsItsGroupWhereThe
 // that gives new files a default list, a file without a list stays without one and one that took it keeps
 // it. A file marked unchangeable is refused for that, before the export starts.
 TEST_F(ExportDestinationTest, AsTheSuperuserAReplacedFileKeepsItsAccessListAndSetGroupId) {
-    ASSERT_TRUE(files::currentProcessIdentity().mayChangeOwners)
-        << "the tests run as the superuser: only a process that may give files to other users keeps them theirs";
+    TAVIX_NEEDS_RIGHT(files::currentProcessIdentity().mayChangeOwners,
+                      "only a process that may give files to other users (the superuser) keeps them theirs, and the "
+                      "tests do not run as one");
     constexpr uid_t kNobody = testing::UnprivilegedFileAccess::kNobody;
     constexpr gid_t kNoGroup = testing::UnprivilegedFileAccess::kNoGroup;
     constexpr gid_t kUsers = 100;
@@ -324,7 +337,7 @@ TEST_F(ExportDestinationTest, AsTheSuperuserAReplacedFileKeepsItsAccessListAndSe
 TEST_F(ExportDestinationTest,
        AsAnOrdinaryUserAReplacedFileKeepsItsAccessWhereTheUserMaySetItAndTheQuestionSaysTheRest) {
     const auto [user, reason] = testing::ordinaryUser();
-    ASSERT_TRUE(user) << reason;
+    TAVIX_NEEDS_RIGHT(user, reason);
     constexpr uid_t kUser = testing::OrdinaryUser::kUser;
     constexpr gid_t kGroup = testing::OrdinaryUser::kGroup;
     const gid_t users = user->sharedGroup;
@@ -378,11 +391,9 @@ TEST_F(ExportDestinationTest,
         if (!c.list.empty()) testing::setAccessList(c.file, "-m " + c.list);
         listsBefore.push_back(testing::accessListOf(c.file));
     }
-    const std::string said = testing::runAsOrdinaryUser(*user, [&] {
-        std::string notes;
-        for (const Case& c : cases) notes += replaceAsAnExport(c.file, package) + "\n";
-        return notes;
-    });
+    std::vector<std::string> arguments{package.string()};
+    for (const Case& c : cases) arguments.push_back(c.file.string());
+    const std::string said = testing::runAsOrdinaryUser(*user, kReplaceAsAnExport, arguments);
     std::string expected;
     for (const Case& c : cases) expected += c.note + "\n";
     EXPECT_EQ(said, expected);

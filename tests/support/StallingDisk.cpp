@@ -22,6 +22,8 @@ constexpr auto kAnswerWait = std::chrono::seconds(20);
 
 }  // namespace
 
+bool StallingDisk::mayMount() { return ::access("/dev/fuse", R_OK | W_OK) == 0; }
+
 std::expected<std::unique_ptr<StallingDisk>, std::string> StallingDisk::mountAt(const std::filesystem::path& folder,
                                                                                 const std::filesystem::path& backing,
                                                                                 Options options) {

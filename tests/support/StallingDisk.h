@@ -2,7 +2,8 @@
 // tavix_stalling_fs (FUSE). A stall holds every file operation that comes during it (reading, writing, making,
 // renaming, removing, flushing) until it is over, as a disk waking up or a network share does; the disk can
 // also tell the order in which files were made, renamed, removed and flushed to it.
-// Mounting needs root, as the test environment runs: without it the test fails with the reason.
+// Mounting needs the right to open /dev/fuse, which only the superuser has here (as CI runs the tests): a case
+// asks for it first (TAVIX_NEEDS_RIGHT(StallingDisk::mayMount(), StallingDisk::kMountNeeds)).
 // Thread: the test's. Owns the helper process; dropping the object unmounts the disk and ends it.
 #pragma once
 
@@ -27,6 +28,12 @@ public:
         // Keeps the order of the files made, renamed, removed and flushed (traceSoFar).
         bool traced = false;
     };
+
+    // Whether this process may mount one, and what it needs for that.
+    static bool mayMount();
+    static constexpr const char* kMountNeeds =
+        "a disk that stalls is a FUSE file system, which only a process that may open /dev/fuse (the superuser) "
+        "mounts, and the tests do not run as one";
 
     // Mounts the disk on `folder` (made when missing), its files kept in `backing` (made when missing).
     static std::expected<std::unique_ptr<StallingDisk>, std::string> mountAt(const std::filesystem::path& folder,

@@ -6,6 +6,7 @@
 #include "base/settings/SettingsStore.h"
 #include "model/library/RecordingLibrary.h"
 #include "platform/media/PlayableLength.h"
+#include "support/MissingRight.h"
 #include "support/PrivateDisplayTest.h"
 #include "support/ScratchFolder.h"
 #include "support/StallingDisk.h"
@@ -140,6 +141,7 @@ TEST_F(QuitDuringRecordingTest, AQuitSignalFinishesTheRecordingHoweverLongItsDis
         std::unique_ptr<StallingDisk> disk;
         fs::path library = home / "Library";
         if (c.stallSeconds) {
+            TAVIX_NEEDS_RIGHT(StallingDisk::mayMount(), StallingDisk::kMountNeeds);
             auto mounted = StallingDisk::mountAt(home / "disk", home / "backing", {});
             ASSERT_TRUE(mounted) << mounted.error();
             disk = std::move(*mounted);
@@ -169,6 +171,7 @@ TEST_F(QuitDuringRecordingTest, AQuitSignalFinishesTheRecordingHoweverLongItsDis
 // the disk (one whose held writes give up when their process is killed, as a network share's): the package keeps
 // its whole fragments and the meta.json of its start, which tells that the recording was cut short.
 TEST_F(QuitDuringRecordingTest, ASecondSignalEndsTavixAtOnceLeavingThePackageAsAfterACrash) {
+    TAVIX_NEEDS_RIGHT(StallingDisk::mayMount(), StallingDisk::kMountNeeds);
     auto mounted = StallingDisk::mountAt(scratch / "disk", scratch / "backing", {.interruptible = true});
     ASSERT_TRUE(mounted) << mounted.error();
     const std::unique_ptr<StallingDisk> disk = std::move(*mounted);

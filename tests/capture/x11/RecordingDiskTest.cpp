@@ -2,8 +2,9 @@
 // while it records: the package ends with a final meta.json that tells why and claims only the tracks that kept
 // something, its movies play to their last whole picture in every reader, and the recording stops as soon as the
 // disk runs out of room, not a movie fragment later. A disk without the room a recording needs refuses the start;
-// a package folder that is gone ends the recording at once. The disks are small tmpfs mounts (the tests need root
-// for them); with sound on, tones play into the system's sound and the microphone.
+// a package folder that is gone ends the recording at once. The disks are small tmpfs mounts (an ordinary user's
+// cases run in a user namespace of their own for them); with sound on, tones play into the system's sound and the
+// microphone.
 #include "capture/support/CaptureEngineFixture.h"
 #include "capture/support/SessionFixture.h"
 
@@ -11,6 +12,7 @@
 #include "base/files/FolderLock.h"
 #include "base/text/ByteCountText.h"
 #include "capture/CaptureGeometry.h"
+#include "capture/MicrophoneRecorder.h"
 #include "capture/OpenPackageFolder.h"
 #include "capture/PackageWatch.h"
 #include "model/RecordingPackageFiles.h"
@@ -83,7 +85,7 @@ protected:
         disk_.reset();
     }
 
-    // The library on a disk of its own (the test environment runs as root, which may mount one).
+    // The library on a disk of its own.
     void libraryOnDisk(int64_t bytes) {
         auto disk = testing::SmallDisk::mountAt(libraryRoot(), bytes);
         ASSERT_TRUE(disk) << disk.error();
@@ -206,6 +208,7 @@ void RecordingDiskTest::expectStoppedWhileItFits(const std::filesystem::path& pa
 // a cut, late in one. The recording stops at once (its disk watch, not a failed write at the next cut), the final
 // meta.json tells the disk in the room kept for it, and the torn end of screen.mov is cut off.
 TEST_F(RecordingDiskTest, ADiskFilledByAnotherProgramStopsTheRecordingAtOnceAndKeepsWhatIsWhole) {
+    TAVIX_WHERE_SMALL_DISKS_MOUNT();
     struct Moment {
         const char* name;
         double fillAt;  // seconds after the first frame
@@ -226,7 +229,13 @@ TEST_F(RecordingDiskTest, ADiskFilledByAnotherProgramStopsTheRecordingAtOnceAndK
         }
         const double first = startBusyRecording({.microphone = moment.sound, .systemAudio = moment.sound});
         EXPECT_FALSE(session_->micWarning()) << *session_->micWarning();
-        ASSERT_TRUE(waitFor([&] { return hostNow() >= first + moment.fillAt; }));
+        // Once the whole fragments the moment comes after are on the disk: on a busy machine a fragment may reach
+        // it some time after its cut.
+        const std::filesystem::path recording = *session_->packageURL();
+        ASSERT_TRUE(waitFor([&] {
+            return hostNow() >= first + moment.fillAt &&
+                   screenMovieLength(recording).value_or(0) >= moment.keptSeconds - 0.05;
+        }));
         disk_->fill();
         const double filled = hostNow() - first;
         ASSERT_EQ(waitForTheEnd(), Case::finished) << session_->state().debugText();
@@ -257,16 +266,19 @@ TEST_F(RecordingDiskTest, ADiskFilledByAnotherProgramStopsTheRecordingAtOnceAndK
             EXPECT_GE(screenMovieLength(package).value_or(0), moment.keptSeconds - 0.05);
         }
         if (moment.sound) {
-            // A sound track is claimed only when it kept its sound (the microphone's fragments are longer than the
-            // screen's: its file may have kept nothing), and the page names one that kept nothing.
+            // A sound track is claimed only when it kept its sound. The system's sound went into screen.mov's whole
+            // fragments; the microphone's fragment lasts longer than what was recorded (10 s), so its file kept
+            // nothing when the disk filled (it is written first at the stop, onto the full disk), and the page
+            // names it.
+            ASSERT_GT(MicrophoneRecorder::kMovieFragmentInterval, moment.fillAt + 1);
+            EXPECT_TRUE(meta.value("hasSystemAudio", false)) << meta.dump();
+            EXPECT_FALSE(meta.value("hasMicrophone", true)) << meta.dump();
             expectSoundAsClaimed(package, meta, screenMovieLength(package).value_or(0));
-            if (!meta.value("hasMicrophone", true)) {
-                EXPECT_NE(meta.value("interruptReason", "").find("麦克风："), std::string::npos) << meta.dump();
-                ASSERT_TRUE(session_->cameraWarning());
-                EXPECT_NE(session_->cameraWarning()->find("没有录下任何声音。画面已保存，但这部分素材没有保存下来。"),
-                          std::string::npos)
-                    << *session_->cameraWarning();
-            }
+            EXPECT_NE(meta.value("interruptReason", "").find("麦克风："), std::string::npos) << meta.dump();
+            ASSERT_TRUE(session_->cameraWarning());
+            EXPECT_NE(session_->cameraWarning()->find("没有录下任何声音。画面已保存，但这部分素材没有保存下来。"),
+                      std::string::npos)
+                << *session_->cameraWarning();
         }
         SessionFixture::TearDown();
         disk_.reset();
@@ -276,6 +288,7 @@ TEST_F(RecordingDiskTest, ADiskFilledByAnotherProgramStopsTheRecordingAtOnceAndK
 
 // A disk that is full when the recording starts: it says so plainly, and nothing is left behind.
 TEST_F(RecordingDiskTest, ADiskFullFromTheStartSaysSoAndKeepsNothing) {
+    TAVIX_WHERE_SMALL_DISKS_MOUNT();
     ASSERT_NO_FATAL_FAILURE(libraryOnDisk(1 << 20));
     disk_->fill();
     start({});
@@ -288,6 +301,7 @@ TEST_F(RecordingDiskTest, ADiskFullFromTheStartSaysSoAndKeepsNothing) {
 // The recording fills the disk itself (sound on): it stops while what it holds for its files still fits, so its
 // movie lasts to the stop, nothing of it lost and no write failed.
 TEST_F(RecordingDiskTest, ARecordingThatFillsItsDiskStopsWhileItStillFits) {
+    TAVIX_WHERE_SMALL_DISKS_MOUNT();
     ASSERT_NO_FATAL_FAILURE(libraryOnDisk(4 << 20));
     ASSERT_NO_FATAL_FAILURE(playTones());
     startBusyRecording({.microphone = true, .systemAudio = true});
@@ -318,6 +332,7 @@ protected:
 // size, or for too short a time) would let it record on; at 320 x 180 a second of the rate is some 20 KB, lost in
 // the floor.
 TEST_F(RecordingDiskAtFullHdTest, TheDiskWatchKeepsTheMarginForTheRecordingsRate) {
+    TAVIX_WHERE_SMALL_DISKS_MOUNT();
     const int64_t secondOfTheRate = captureBitRate(RecordingSession::kBppCoefficient, 1920, 1080, 60) / 8;
     ASSERT_NO_FATAL_FAILURE(libraryOnDisk(24 << 20));
     startBusyRecording({.microphone = true, .systemAudio = true});
@@ -337,6 +352,7 @@ TEST_F(RecordingDiskAtFullHdTest, TheDiskWatchKeepsTheMarginForTheRecordingsRate
 // less than meta.json's, or less than the margin for its rate: the start is refused with the disk's words, before
 // anything records, and nothing is left behind. With the room, it starts.
 TEST_F(RecordingDiskTest, ADiskWithoutTheRoomARecordingNeedsRefusesTheStart) {
+    TAVIX_WHERE_SMALL_DISKS_MOUNT();
     const int64_t margin = PackageWatch::marginBytes(captureBitRate(RecordingSession::kBppCoefficient, 320, 180, 60));
     const int64_t kept = int64_t(OpenPackageFolder::kRoomBytes);
     struct Room {
@@ -475,6 +491,7 @@ TEST_F(RecordingDiskTest, APackageMovedWhileRecordingIsFinishedWhereItIsNow) {
 // the recording writes can be reached any more, so it ends at once, as for a full disk, and the page says the
 // recording is lost; the copy elsewhere is left as it is.
 TEST_F(RecordingDiskTest, APackageFolderGoneWhileRecordingEndsTheRecordingAtOnce) {
+    TAVIX_WHERE_SMALL_DISKS_MOUNT();
     for (const bool copiedElsewhere : {false, true}) {
         SCOPED_TRACE(copiedElsewhere ? "moved to another disk" : "deleted");
         ASSERT_NO_FATAL_FAILURE(libraryOnDisk(32 << 20));

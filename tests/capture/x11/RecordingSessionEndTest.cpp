@@ -3,6 +3,7 @@
 #include "capture/support/SessionFixture.h"
 
 #include "platform/media/PlayableLength.h"
+#include "support/MissingRight.h"
 #include "support/StallingDisk.h"
 
 #include <gtest/gtest.h>
@@ -26,6 +27,7 @@ std::string fileText(const std::filesystem::path& file) {
 // A power loss right after the stop must not leave a complete meta.json over movies the disk does not hold yet: the
 // package's recorded files are flushed to the disk before the final meta.json takes the place of the start's.
 TEST_F(RecordingSessionEndTest, TheRecordedFilesReachTheDiskBeforeTheFinalMetaJson) {
+    TAVIX_NEEDS_RIGHT(testing::StallingDisk::mayMount(), testing::StallingDisk::kMountNeeds);
     auto disk = testing::StallingDisk::mountAt(libraryRoot(), folder_ / "backing", {.traced = true});
     ASSERT_TRUE(disk) << disk.error();
     startRecording({.keyboard = true});

@@ -5,6 +5,7 @@
 #include "support/SoundFixtures.h"
 #include "support/DemoPackage.h"
 #include "support/FileFixtures.h"
+#include "support/MissingRight.h"
 #include "support/OrdinaryUser.h"
 #include "support/OwnedFiles.h"
 #include "support/ScratchFolder.h"
@@ -286,7 +287,8 @@ struct OwnedTarget {
 // Run as the superuser, an export over another user's file leaves it theirs, with its group and mode: its
 // owner can still read it.
 TEST_F(ExportCommandTest, AsTheSuperuserAnExportOverAFileLeavesItItsOwnerGroupAndMode) {
-    ASSERT_EQ(::geteuid(), 0u) << "the tests run as the superuser: only it may give a file to another user";
+    TAVIX_NEEDS_RIGHT(::geteuid() == 0,
+                      "only the superuser may give a file to another user, and the tests do not run as it");
     ScratchFolder temporary(ScratchFolder::Tmpdir::pointTmpdirHere);
     const std::vector<OwnedTarget> targets{
         {temporary / "nobodys.mp4", {65534, 65534, 0600}, {65534, 65534, 0600}},
@@ -309,7 +311,7 @@ TEST_F(ExportCommandTest, AsTheSuperuserAnExportOverAFileLeavesItItsOwnerGroupAn
 // its owner reads.
 TEST_F(ExportCommandTest, AsAnOrdinaryUserAnExportOverAFileKeepsItsGroupWhereTheUserIsInIt) {
     const auto [user, reason] = tavix::testing::ordinaryUser();
-    ASSERT_TRUE(user) << reason;
+    TAVIX_NEEDS_RIGHT(user, reason);
     ScratchFolder temporary;
     fs::permissions(temporary.path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                           fs::perms::others_read | fs::perms::others_exec);
@@ -349,7 +351,8 @@ TEST_F(ExportCommandTest, AsAnOrdinaryUserAnExportOverAFileKeepsItsGroupWhereThe
 // group that could only read it (the list's mask let a named user write) still only reads it; a file without
 // a list in a folder whose default list gives one to new files stays without.
 TEST_F(ExportCommandTest, AsTheSuperuserAnExportOverAFileKeepsItsAccessListAndSetGroupId) {
-    ASSERT_EQ(::geteuid(), 0u) << "the tests run as the superuser: only it may give a file to another user";
+    TAVIX_NEEDS_RIGHT(::geteuid() == 0,
+                      "only the superuser may give a file to another user, and the tests do not run as it");
     ScratchFolder temporary(ScratchFolder::Tmpdir::pointTmpdirHere);
     const fs::path inheriting = temporary / "inheriting";
     fs::create_directory(inheriting);
@@ -378,7 +381,7 @@ TEST_F(ExportCommandTest, AsTheSuperuserAnExportOverAFileKeepsItsAccessListAndSe
 // theirs (not as a read-only file) and stays as it was.
 TEST_F(ExportCommandTest, AsAnOrdinaryUserTheirOwnFileKeepsItsAccessListAndAnotherUsersIsRefusedAsTheirs) {
     const auto [user, reason] = tavix::testing::ordinaryUser();
-    ASSERT_TRUE(user) << reason;
+    TAVIX_NEEDS_RIGHT(user, reason);
     ScratchFolder temporary;
     fs::permissions(temporary.path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                           fs::perms::others_read | fs::perms::others_exec);

@@ -15,6 +15,7 @@
 #include "support/PackageFixture.h"
 #include "support/ScopedEnv.h"
 #include "support/ScratchFolder.h"
+#include "support/MissingRight.h"
 #include "support/UnprivilegedFileAccess.h"
 #include "support/ui/UiWindow.h"
 
@@ -295,8 +296,9 @@ TEST_F(QuickSaveFileChooserTest, AnExistingFileIsReplacedOnlyAfterTheQuestion) {
 // file to take the user's group as well, in amber under the question; the user's own file is asked about as
 // any other.
 TEST_F(QuickSaveFileChooserTest, TheReplaceQuestionSaysWhenTheFileWillBecomeTheUsers) {
-    ASSERT_EQ(::geteuid(), 0u)
-        << "the tests run as the superuser: only it may give the files to the owners of this case";
+    TAVIX_NEEDS_RIGHT(
+        ::geteuid() == 0,
+        "only the superuser may give the files to the owners of this case, and the tests do not run as it");
     constexpr gid_t kUsers = 100;
     const files::ProcessIdentity memberOfUsers{65534, {65534, kUsers}, false, false};
     writeOwnedFile(videos / "shared.mp4", {0, kUsers, 0660});
@@ -341,8 +343,9 @@ TEST_F(QuickSaveFileChooserTest, TheReplaceQuestionSaysWhenTheFileWillBecomeTheU
 // theirs, not as a read-only file.
 TEST_F(QuickSaveFileChooserTest,
        TheReplaceQuestionSaysWhatOfTheAccessCannotBeKeptAndAnotherUsersFileIsRefusedAsTheirs) {
-    ASSERT_EQ(::geteuid(), 0u)
-        << "the tests run as the superuser: only it may give the files to the owners of this case";
+    TAVIX_NEEDS_RIGHT(
+        ::geteuid() == 0,
+        "only the superuser may give the files to the owners of this case, and the tests do not run as it");
     constexpr gid_t kUsers = 100;
     const files::ProcessIdentity memberOfUsers{65534, {65534, kUsers}, false, false, false};
     writeOwnedFile(videos / "own-of-root.mp4", {65534, 0, 0640});

@@ -4,6 +4,7 @@
 #include "render/support/ExportFixtures.h"
 #include "support/AccessLists.h"
 #include "support/CoreApplication.h"
+#include "support/MissingRight.h"
 #include "support/OwnedFiles.h"
 #include "support/PackageFixture.h"
 
@@ -118,8 +119,9 @@ TEST(ExportControllerTest, CancelEndsInCancelledWithTheEarlierFileIntact) {
 // The editor's export over an existing file, in either format, leaves the file its owner, group and mode; the
 // superuser may keep every owner, so the replace question has nothing to add.
 TEST(ExportControllerTest, AnExportOverAFileKeepsItsOwnerGroupAndModeInEitherFormat) {
-    ASSERT_TRUE(files::currentProcessIdentity().mayChangeOwners)
-        << "the tests run as the superuser: only a process that may give files to other users keeps them theirs";
+    TAVIX_NEEDS_RIGHT(files::currentProcessIdentity().mayChangeOwners,
+                      "only a process that may give files to other users (the superuser) keeps them theirs, and the "
+                      "tests do not run as one");
     Fixture f;
     ASSERT_TRUE(f.project && f.preview);
     ScratchFolder folder;
@@ -157,8 +159,9 @@ TEST(ExportControllerTest, AnExportOverAFileKeepsItsOwnerGroupAndModeInEitherFor
 // set-group-ID bit (the superuser may set both), and a file without a list stays without one in a folder whose
 // default list gives new files one; the replace question has nothing to add.
 TEST(ExportControllerTest, AnExportOverAFileKeepsItsAccessListAndSetGroupIdInEitherFormat) {
-    ASSERT_TRUE(files::currentProcessIdentity().mayChangeOwners)
-        << "the tests run as the superuser: only a process that may give files to other users keeps them theirs";
+    TAVIX_NEEDS_RIGHT(files::currentProcessIdentity().mayChangeOwners,
+                      "only a process that may give files to other users (the superuser) keeps them theirs, and the "
+                      "tests do not run as one");
     Fixture f;
     ASSERT_TRUE(f.project && f.preview);
     ScratchFolder folder;
