@@ -9,6 +9,7 @@
 #include "capture/ScreenCaptureEngine.h"
 #include "model/CaptureScope.h"
 #include "model/Geometry.h"
+#include "model/RecordingMeta.h"
 
 #include <chrono>
 #include <cstdint>
@@ -110,6 +111,10 @@ void spinUntilDone(const SmokeBox& box, std::chrono::steady_clock::time_point de
 // phase) and waits up to kStopGrace for the package to be finished; a package still unfinished then is
 // removed. True when the outcome came before the deadline.
 bool waitForRecording(const HeadlessTaskRef& task, const SmokeBox& box, std::chrono::steady_clock::time_point deadline);
+
+// Why a diagnostic's recording did not run its course, from its meta.json: "录制在 2.9s 时被中断：" and the reason
+// (its monitor went, the disk filled, ...); nothing when it was not interrupted. Such a recording passes no check.
+std::optional<std::string> interruptionOf(const RecordingMeta& meta);
 
 // The playable length of a movie file in seconds; 0 when it cannot be read.
 double movieDuration(const std::filesystem::path& movie);

@@ -26,10 +26,12 @@
 #include "support/ScopedEnv.h"
 #include "support/ScratchFolder.h"
 #include "support/TestWindowProcess.h"
+#include "support/X11HelperClient.h"
 #include "support/ui/QtTwoMonitors.h"
 #include "support/ui/RealInput.h"
 #include "support/ui/UiWindow.h"
 
+#include <QImage>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <gtest/gtest.h>
@@ -308,8 +310,8 @@ TEST(RecordingRoadTest, OnTwoMonitorsTheMonitorOfTheWindowIsRecordedAndARegionKe
     ASSERT_TRUE(testing::processEventsUntil([&] { return window.isVisible(); }, 5000));
 }
 
-// A region dragged out on RIGHT, then RIGHT unplugged (LEFT, the left half, stays): the region has no part on a
-// monitor any more. The start is refused with the reason on the page, never the whole of LEFT recorded instead:
+// A region dragged out on RIGHT, then RIGHT unplugged (LEFT, the left half, stays): the region's monitor is gone.
+// The start is refused with the reason on the page, never the region recorded on LEFT nor the whole of LEFT instead:
 // nothing lands in the library, the panel goes and the window is back.
 TEST(RecordingRoadTest, ARegionLeftOffTheScreenByAMonitorChangeIsRefusedWithTheReason) {
     testing::QtTwoMonitors monitors(std::getenv("DISPLAY"), 1280, 720);
@@ -332,7 +334,7 @@ TEST(RecordingRoadTest, ARegionLeftOffTheScreenByAMonitorChangeIsRefusedWithTheR
         testing::processEventsUntil([&] { return road.objects.session->state().kind() == Case::failed; }, 60000))
         << road.objects.session->state().debugText();
     // Told as it was dragged, from the screen's top left.
-    const std::string refusal = "区域不在屏幕上：区域 800,200 300×300 和显示器 0,0 640×720 没有重叠，没有录制";
+    const std::string refusal = "区域所在的显示器已断开连接：区域 800,200 300×300，没有录制";
     EXPECT_EQ(road.objects.session->state(), RecordingSessionState::failed(refusal));
     EXPECT_EQ(road.objects.session->packageURL(), std::nullopt);
     const std::filesystem::path library = road.objects.library->root();
@@ -383,6 +385,113 @@ TEST(RecordingRoadTest, ARecordedMonitorThatIsRemovedEndsTheRecordingAtOnceAndTh
     EXPECT_TRUE(notice->isVisible());
     EXPECT_EQ(notice->property("text").toString().toStdString(), monitorGone);
     road.screenshot("monitor-removed-record-page");
+}
+
+// A region dragged out on RIGHT while LEFT is primary, then RIGHT made primary in its own place (as `xrandr
+// --delmonitor RIGHT --setmonitor '*RIGHT' …` does: global screen space now starts at RIGHT's top left): the region is
+// recorded on RIGHT where it was dragged, as the picture of the window under it shows, and meta.json names RIGHT.
+TEST(RecordingRoadTest, ARegionIsRecordedWhereItWasDraggedAfterItsMonitorIsMadePrimary) {
+    testing::QtTwoMonitors monitors(std::getenv("DISPLAY"), 1280, 720);
+    // Its quarters on the root: red from (700, 100), green from (900, 100), blue from (700, 250), yellow from (900,
+    // 250).
+    const testing::TestWindowProcess onRight(std::getenv("DISPLAY"), Rect{700, 100, 400, 300}, "Right", "Right");
+    Road road(false);
+    QQuickWindow& window = road.window();
+    ASSERT_TRUE(testing::processEventsUntil([&] { return window.isExposed(); }, 10000));
+    testing::processEventsFor(500);
+    ASSERT_NO_FATAL_FAILURE(road.dragRegionOnTwoMonitors({800, 150}, {1100, 350}));
+    EXPECT_EQ(road.objects.scopeSel->pickedRegionDisplay(), monitors.rightID());
+    ASSERT_TRUE(testing::processEventsUntil([&] { return window.isVisible(); }, 5000));
+    road.screenshot("region-dragged-on-right");
+
+    testing::X11HelperClient helper(std::getenv("DISPLAY"));
+    helper.deleteMonitor("RIGHT");
+    helper.setMonitor("RIGHT", true, monitors.rightPixels(), {});
+    helper.sync();
+    testing::processEventsFor(500);
+    ASSERT_EQ(road.objects.scopeSel->resolvedScope(), CaptureScope::region(monitors.rightID(), {160, 370, 300, 200}))
+        << "at its place on RIGHT, in global screen space from RIGHT's top left";
+    ASSERT_NO_FATAL_FAILURE(road.start());
+    testing::processEventsFor(1000);
+    const std::filesystem::path package = road.stop();
+    ASSERT_FALSE(package.empty());
+    const nlohmann::json meta = nlohmann::json::parse(std::ifstream(package / "meta.json"));
+    EXPECT_EQ(meta["displayID"], monitors.rightID());
+    EXPECT_EQ(meta["captureWidth"], 300);
+    EXPECT_EQ(meta["captureHeight"], 200);
+    EXPECT_EQ(meta["scope"]["region"]["displayID"], monitors.rightID());
+    EXPECT_EQ(meta["scope"]["region"]["rect"], nlohmann::json::parse("[[160.0, 370.0], [300.0, 200.0]]"));
+    auto reader = media::VideoFrameReader::open(package / "screen.mov");
+    ASSERT_TRUE(reader) << reader.error().message;
+    auto frame = reader->next();
+    ASSERT_TRUE(frame && *frame);
+    const auto near = [](const uint8_t* pixel, uint32_t rgb) {
+        return std::abs(pixel[0] - int(rgb >> 16)) < 40 && std::abs(pixel[1] - int((rgb >> 8) & 0xff)) < 40 &&
+               std::abs(pixel[2] - int(rgb & 0xff)) < 40;
+    };
+    // Root (820, 170) and (1050, 320): the window's red and yellow quarters, where the region was dragged.
+    EXPECT_TRUE(near((*frame)->image.pixel(20, 20), testing::TestWindowProcess::kTopLeft)) << "not the dragged place";
+    EXPECT_TRUE(near((*frame)->image.pixel(250, 170), testing::TestWindowProcess::kBottomRight))
+        << "not the dragged place";
+    const media::RgbaImage& first = (*frame)->image;
+    QImage(first.pixels.data(), first.width, first.height, first.stride(), QImage::Format_RGBA8888)
+        .save(testing::screenshotPath("recorder", "region-on-right-made-primary-first-picture"));
+    road.root().selectMode(RootView::Mode::record);
+    road.screenshot("region-on-right-made-primary-record-page");
+}
+
+// The picked window closes before the start: it is no longer picked at once, its row leaves the open list, and the
+// page says which window closed and asks for another. A new window of the same application that takes its ID (the X
+// server hands a closed program's IDs to the next) is listed, but neither picked nor recorded: a start is refused with
+// the reason and nothing lands in the library.
+TEST(RecordingRoadTest, APickedWindowThatClosesIsNoLongerPickedAndNoOtherWindowIsRecordedInItsPlace) {
+    Road road(false);
+    QQuickWindow& window = road.window();
+    ASSERT_TRUE(testing::processEventsUntil([&] { return window.isExposed(); }, 10000));
+    auto victim = std::make_unique<testing::TestWindowProcess>(std::getenv("DISPLAY"), Rect{700, 120, 480, 320},
+                                                               "victim", "XTerm");
+    const uint32_t picked = victim->window();
+    const QString pickedRow = QStringLiteral("windowRow_%1").arg(picked);
+    road.click(findItem(window.contentItem(), "scopeTab_窗口"), window);
+    ASSERT_TRUE(
+        testing::processEventsUntil([&] { return findItem(window.contentItem(), pickedRow) != nullptr; }, 10000))
+        << "the window list does not offer the window";
+    road.click(findItem(window.contentItem(), pickedRow), window);
+    ASSERT_TRUE(testing::processEventsUntil([&] { return road.objects.scopeSel->pickedWindow().has_value(); }, 5000));
+    EXPECT_EQ(road.item("windowPickerHeaderText")->property("text").toString(), "XTerm · victim");
+    road.click(road.item("windowPickerHeader"), window);  // the list open again
+    ASSERT_TRUE(
+        testing::processEventsUntil([&] { return findItem(window.contentItem(), pickedRow) != nullptr; }, 5000));
+    road.screenshot("window-picked");
+
+    victim->close();
+    ASSERT_TRUE(testing::processEventsUntil([&] { return !road.objects.scopeSel->pickedWindow(); }, 2000))
+        << "the closed window stays picked";
+    EXPECT_TRUE(testing::processEventsUntil([&] { return findItem(window.contentItem(), pickedRow) == nullptr; }, 2000))
+        << "the closed window stays listed";
+    const testing::TestWindowProcess next(std::getenv("DISPLAY"), Rect{700, 120, 480, 320}, "victim2", "XTerm");
+    const QString nextRow = QStringLiteral("windowRow_%1").arg(next.window());
+    EXPECT_TRUE(testing::processEventsUntil([&] { return findItem(window.contentItem(), nextRow) != nullptr; }, 5000))
+        << "the new window is not listed";
+    testing::processEventsFor(300);
+    EXPECT_EQ(road.objects.scopeSel->pickedWindow(), std::nullopt)
+        << (next.window() == picked ? "the window that took the closed one's ID is picked" : "a window is picked");
+    EXPECT_EQ(road.item("windowPickerHeaderText")->property("text").toString(), "选择一个窗口");
+    EXPECT_EQ(road.item("readinessHint")->property("text").toString(), "「XTerm · victim」已关闭，先另选一个窗口");
+    EXPECT_FALSE(road.item("startStopButton")->isEnabled());
+    road.screenshot(next.window() == picked ? "window-closed-its-id-taken" : "window-closed");
+
+    // A start asked for all the same (the button's flow when the close came during its wait) is refused.
+    road.objects.session->start(std::nullopt, false, nullptr, false, false, CameraMode::zoom,
+                                road.objects.scopeSel->resolvedScope(), false, std::nullopt);
+    ASSERT_TRUE(
+        testing::processEventsUntil([&] { return road.objects.session->state().kind() == Case::failed; }, 60000))
+        << road.objects.session->state().debugText();
+    EXPECT_EQ(road.objects.session->state(), RecordingSessionState::failed("没有选中的窗口，没有录制"));
+    const std::filesystem::path library = road.objects.library->root();
+    EXPECT_TRUE(!std::filesystem::exists(library) || std::filesystem::is_empty(library)) << "something was recorded";
+    EXPECT_EQ(road.item("failureText")->property("text").toString(), "没有选中的窗口，没有录制");
+    road.screenshot("window-closed-start-refused");
 }
 
 TEST(RecordingRoadTest, ARecordedWindowThatClosesEndsTheRecordingAsAStopWouldAndThePageTellsWhy) {
