@@ -1,7 +1,6 @@
 // "--smoke-record" run as a user runs it, on a private 1280x720 display at scale 1.
 #include "cli/support/RecordingDiagnosticTest.h"
 #include "platform/x11/XReply.h"
-#include "support/X11HelperClient.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -9,7 +8,6 @@
 #include <chrono>
 #include <fstream>
 #include <regex>
-#include <thread>
 
 namespace tavix::cli {
 namespace {
@@ -141,23 +139,12 @@ TEST_F(SmokeRecordCommandTest, ARegionTooSmallForTheEncoderFailsToStartAndLeaves
 // The recorded monitor changes under the smoke recording (the display's output given a narrower monitor): the
 // recording ends by itself and the smoke test fails, saying when and why, whatever the probes found.
 TEST_F(SmokeRecordCommandTest, ARecordingInterruptedByAMonitorChangeDoesNotPass) {
-    std::thread narrow([&] {
-        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (packages().empty() && std::chrono::steady_clock::now() < giveUp)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        std::this_thread::sleep_for(std::chrono::milliseconds(600));
-        tavix::testing::X11HelperClient client(server_->display());
-        client.setMonitor("NARROW", true, {0, 0, 640, 720}, {client.firstOutput()});
-        client.sync();
-    });
-    const auto run = runDiagnostic({"--smoke-record", "display"});
-    narrow.join();
+    const auto run = runWhileTheMonitorNarrows({"--smoke-record", "display"}, std::chrono::milliseconds(600));
     EXPECT_EQ(run.exitCode, 1) << run.output;
     EXPECT_TRUE(std::regex_search(
         run.output, std::regex("\n✗ 录制在 [0-9]+\\.[0-9]s 时被中断：屏幕捕获意外停止：录制的显示器大小变了"
                                "（从 1280×720 变成 640×720）\n$")))
         << run.output;
-    tavix::testing::X11HelperClient(server_->display()).deleteMonitor("NARROW");
 }
 
 TEST_F(SmokeRecordCommandTest, WithoutADisplayTheStartFails) {

@@ -174,24 +174,13 @@ TEST_F(StaticTailDiagnosticTest, AHugeRegionIsRecordedAsItsPartOnTheScreen) {
 // The recorded monitor changes under the recording (the display's output given a narrower monitor): the recording
 // ends by itself, and however well its movie reaches its shorter end, the diagnostic fails, saying when and why.
 TEST_F(StaticTailDiagnosticTest, ARecordingInterruptedByAMonitorChangeDoesNotPass) {
-    std::thread narrow([&] {
-        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (packages().empty() && std::chrono::steady_clock::now() < giveUp)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        std::this_thread::sleep_for(std::chrono::milliseconds(800));
-        X11HelperClient client(server_->display());
-        client.setMonitor("NARROW", true, {0, 0, 640, 720}, {client.firstOutput()});
-        client.sync();
-    });
-    const auto run = runDiagnostic({"--diag-static-tail", "3"});
-    narrow.join();
+    const auto run = runWhileTheMonitorNarrows({"--diag-static-tail", "3"}, std::chrono::milliseconds(800));
     EXPECT_EQ(run.exitCode, 1) << run.output;
     EXPECT_TRUE(std::regex_search(
         run.output, std::regex("\n  ✗ 录制在 [0-9]+\\.[0-9]s 时被中断：屏幕捕获意外停止：录制的显示器大小变了"
                                "（从 1280×720 变成 640×720）\n$")))
         << run.output;
     EXPECT_LT(secondsAfter(run.output, "  墙钟时长      "), 2.5) << run.output;
-    X11HelperClient(server_->display()).deleteMonitor("NARROW");
 }
 
 TEST_F(StaticTailDiagnosticTest, WithoutADisplayTheStartFails) {
