@@ -19,6 +19,7 @@
 #include "model/library/RecordingLibrary.h"
 #include "platform/media/VideoFrameReader.h"
 #include "platform/x11/OwnPanels.h"
+#include "platform/x11/XReply.h"
 #include "render/controller/PreviewController.h"
 #include "support/EventLoopWaits.h"
 #include "support/MediaFixtures.h"
@@ -39,6 +40,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 namespace tavix::app {
@@ -392,27 +394,38 @@ TEST(RecordingRoadTest, ARecordedMonitorThatIsRemovedEndsTheRecordingAtOnceAndTh
 // recorded on RIGHT where it was dragged, as the picture of the window under it shows, and meta.json names RIGHT.
 TEST(RecordingRoadTest, ARegionIsRecordedWhereItWasDraggedAfterItsMonitorIsMadePrimary) {
     testing::QtTwoMonitors monitors(std::getenv("DISPLAY"), 1280, 720);
-    // Its quarters on the root: red from (700, 100), green from (900, 100), blue from (700, 250), yellow from (900,
-    // 250).
     const testing::TestWindowProcess onRight(std::getenv("DISPLAY"), Rect{700, 100, 400, 300}, "Right", "Right");
     Road road(false);
     QQuickWindow& window = road.window();
     ASSERT_TRUE(testing::processEventsUntil([&] { return window.isExposed(); }, 10000));
     testing::processEventsFor(500);
-    ASSERT_NO_FATAL_FAILURE(road.dragRegionOnTwoMonitors({800, 150}, {1100, 350}));
+    // Where the window manager put the window: the region is dragged over its red and yellow quarters, on RIGHT.
+    testing::X11HelperClient helper(std::getenv("DISPLAY"));
+    const auto placed =
+        x11::waitForReply(helper.get(), xcb_translate_coordinates(helper.get(), onRight.window(), helper.root(), 0, 0),
+                          xcb_translate_coordinates_reply);
+    ASSERT_TRUE(placed);
+    const QPoint from(placed->dst_x + 100, placed->dst_y + 50);
+    ASSERT_TRUE(from.x() >= 640 && from.x() + 300 <= 1280 && from.y() + 200 <= 720)
+        << "the window stands at " << placed->dst_x << "," << placed->dst_y;
+    ASSERT_NO_FATAL_FAILURE(road.dragRegionOnTwoMonitors(from, from + QPoint(300, 200)));
     EXPECT_EQ(road.objects.scopeSel->pickedRegionDisplay(), monitors.rightID());
     ASSERT_TRUE(testing::processEventsUntil([&] { return window.isVisible(); }, 5000));
     road.screenshot("region-dragged-on-right");
 
-    testing::X11HelperClient helper(std::getenv("DISPLAY"));
     helper.deleteMonitor("RIGHT");
     helper.setMonitor("RIGHT", true, monitors.rightPixels(), {});
     helper.sync();
     testing::processEventsFor(500);
-    ASSERT_EQ(road.objects.scopeSel->resolvedScope(), CaptureScope::region(monitors.rightID(), {160, 370, 300, 200}))
-        << "at its place on RIGHT, in global screen space from RIGHT's top left";
+    // Global screen space from RIGHT's top left now.
+    const Rect dragged{double(from.x() - 640), double(720 - from.y() - 200), 300, 200};
+    ASSERT_EQ(road.objects.scopeSel->resolvedScope(), CaptureScope::region(monitors.rightID(), dragged))
+        << "at its place on RIGHT";
     ASSERT_NO_FATAL_FAILURE(road.start());
     testing::processEventsFor(1000);
+    // What the screen shows at the dragged place meanwhile (a window manager may have moved the window when the
+    // monitors changed): the picture must show the same.
+    const std::vector<uint32_t> shown = helper.screenPixels(from.x(), from.y(), 300, 200);
     const std::filesystem::path package = road.stop();
     ASSERT_FALSE(package.empty());
     const nlohmann::json meta = nlohmann::json::parse(std::ifstream(package / "meta.json"));
@@ -420,7 +433,8 @@ TEST(RecordingRoadTest, ARegionIsRecordedWhereItWasDraggedAfterItsMonitorIsMadeP
     EXPECT_EQ(meta["captureWidth"], 300);
     EXPECT_EQ(meta["captureHeight"], 200);
     EXPECT_EQ(meta["scope"]["region"]["displayID"], monitors.rightID());
-    EXPECT_EQ(meta["scope"]["region"]["rect"], nlohmann::json::parse("[[160.0, 370.0], [300.0, 200.0]]"));
+    EXPECT_EQ(meta["scope"]["region"]["rect"], nlohmann::json::array({nlohmann::json::array({dragged.x, dragged.y}),
+                                                                      nlohmann::json::array({300.0, 200.0})}));
     auto reader = media::VideoFrameReader::open(package / "screen.mov");
     ASSERT_TRUE(reader) << reader.error().message;
     auto frame = reader->next();
@@ -429,10 +443,18 @@ TEST(RecordingRoadTest, ARegionIsRecordedWhereItWasDraggedAfterItsMonitorIsMadeP
         return std::abs(pixel[0] - int(rgb >> 16)) < 40 && std::abs(pixel[1] - int((rgb >> 8) & 0xff)) < 40 &&
                std::abs(pixel[2] - int(rgb & 0xff)) < 40;
     };
-    // Root (820, 170) and (1050, 320): the window's red and yellow quarters, where the region was dragged.
-    EXPECT_TRUE(near((*frame)->image.pixel(20, 20), testing::TestWindowProcess::kTopLeft)) << "not the dragged place";
-    EXPECT_TRUE(near((*frame)->image.pixel(250, 170), testing::TestWindowProcess::kBottomRight))
-        << "not the dragged place";
+    const std::set<uint32_t> quarters{testing::TestWindowProcess::kTopLeft, testing::TestWindowProcess::kTopRight,
+                                      testing::TestWindowProcess::kBottomLeft,
+                                      testing::TestWindowProcess::kBottomRight};
+    // Inside the window wherever the window manager left it, within a hundred pixels.
+    for (const QPoint sample : {QPoint(20, 20), QPoint(100, 100), QPoint(150, 150)}) {
+        const uint32_t there = shown[size_t(sample.y()) * 300 + size_t(sample.x())];
+        EXPECT_TRUE(quarters.contains(there)) << "the window is not at the dragged place: " << std::hex << there;
+        const uint8_t* pixel = (*frame)->image.pixel(sample.x(), sample.y());
+        EXPECT_TRUE(near(pixel, there)) << "not the dragged place at " << sample.x() << "," << sample.y() << ": "
+                                        << int(pixel[0]) << "," << int(pixel[1]) << "," << int(pixel[2]) << " for "
+                                        << std::hex << there;
+    }
     const media::RgbaImage& first = (*frame)->image;
     QImage(first.pixels.data(), first.width, first.height, first.stride(), QImage::Format_RGBA8888)
         .save(testing::screenshotPath("recorder", "region-on-right-made-primary-first-picture"));
