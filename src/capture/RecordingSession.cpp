@@ -59,6 +59,17 @@ std::optional<ChosenDisplay> chooseDisplay(const CaptureScope& scope, std::optio
     return std::nullopt;
 }
 
+// A window scope whose window is not there: closed since it was picked (its ID may name another program's window by
+// the time one looks again), or none picked (ID 0, X's None). Nothing for a window that is there, and for any other
+// scope.
+std::optional<std::string> missingWindowRefusal(const CaptureScope& scope, const WindowSystem& windows) {
+    const auto* window = std::get_if<CaptureScope::Window>(&scope.value);
+    if (!window) return std::nullopt;
+    if (window->windowID == 0) return "没有选中的窗口，没有录制";
+    if (!windows.windowPixels(window->windowID)) return "要录制的窗口已关闭，没有录制";
+    return std::nullopt;
+}
+
 int64_t pictureBitRate(int64_t pixelWidth, int64_t pixelHeight) {
     return captureBitRate(RecordingSession::kBppCoefficient, pixelWidth, pixelHeight, RecordingSession::kFps);
 }
@@ -208,11 +219,13 @@ void RecordingSession::start(std::optional<uint32_t> displayID, bool keyboard, c
 }
 
 void RecordingSession::beginStart(std::shared_ptr<StartRequest> request) {
-    // A region with no part on its display (it was dragged on a monitor since unplugged or moved, or typed
-    // beyond the screen), or no part a pixel wide or large enough for a picture, is refused before anything is
-    // made: recording the whole display instead would record what the user did not ask for.
+    // A region whose display is gone, with no part on its display (typed beyond the screen), or no part a pixel wide
+    // or large enough for a picture, and a window that has closed, are refused before anything is made: recording
+    // another display or window instead would record what the user did not ask for.
     const std::vector<Screen> present = screens(desktop_->windows());
     if (const std::optional<std::string> refusal = unrecordableRegion(request->scope, present, RegionPickedIn::screen))
+        return startCleanUp(request, *refusal);
+    if (const std::optional<std::string> refusal = missingWindowRefusal(request->scope, desktop_->windows()))
         return startCleanUp(request, *refusal);
     // One rectangle for the picture, the pointer positions and meta.json: a region is cut to its display and
     // to the pixels grabbed there, once, here.

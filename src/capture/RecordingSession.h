@@ -85,7 +85,8 @@ public:
     // displayID: used only when the scope names no connected screen (else the primary display).
     // scope: a region is recorded as its part on its display, in the whole pixels grabbed there; the events
     // are normalised to that same rectangle and meta.json's scope holds it. A region that cannot be recorded on
-    // its display (RegionRefusal.h: no area, off the screen, too small) fails the start before any package is made.
+    // its display (RegionRefusal.h: no area, its display gone, off the screen, too small) fails the start before any
+    // package is made, as does a window scope whose window has closed (or ID 0: none picked).
     // shortcuts: the mark hot keys are registered only with settings whose manual marks are on.
     // cameraDevice: none for the first camera.
     void start(std::optional<uint32_t> displayID, bool keyboard, const ShortcutSettings* shortcuts, bool microphone,

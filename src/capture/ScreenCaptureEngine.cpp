@@ -39,9 +39,7 @@ const char* const kSystemAudioLost =
 // names the smallest it takes.
 std::string videoInputRefusal(const media::CaptureVideoSettings& video) {
     if (video.width >= media::kHevcSmallestSide && video.height >= media::kHevcSmallestSide) return kVideoInputRefused;
-    const std::string smallest = std::to_string(media::kHevcSmallestSide);
-    return std::string(kVideoInputRefused) + "：画面 " + std::to_string(video.width) + "×" +
-           std::to_string(video.height) + " 太小，录制至少要 " + smallest + "×" + smallest + " 像素";
+    return std::string(kVideoInputRefused) + "：" + pictureTooSmallText(video.width, video.height);
 }
 
 // screen.mov's system-audio track.

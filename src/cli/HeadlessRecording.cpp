@@ -3,6 +3,7 @@
 #include "base/concurrency/QuitSignals.h"
 #include "base/log/Log.h"
 #include "base/text/Numbers.h"
+#include "base/text/TextFormat.h"
 #include "capture/RecordingSession.h"
 #include "cli/ReportOutput.h"
 #include "platform/media/Demuxer.h"
@@ -200,6 +201,13 @@ HeadlessTaskRef recordHeadless(const CaptureScope& scope, std::shared_ptr<SmokeB
     task->session->start(std::nullopt, false, nullptr, false, false, CameraMode::zoom, scope, false, std::nullopt);
     task->whenStateLeaves(Case::preparing, [task] { task->afterStart(); });
     return task;
+}
+
+std::optional<std::string> interruptionOf(const RecordingMeta& meta) {
+    if (!meta.interrupted) return std::nullopt;
+    const std::string when =
+        meta.duration ? text::formatText("录制在 %.1fs 时被中断", *meta.duration) : "录制中途被中断";
+    return when + "：" + meta.interruptReason.value_or("原因不明");
 }
 
 MiddlePhase sleepPhase(double seconds) {

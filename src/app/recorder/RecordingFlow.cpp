@@ -80,6 +80,9 @@ void RecordingFlow::beginStart(std::function<void()> done) {
             return;
         }
         pendingStart_.reset();
+        // A picked window that closed meanwhile (its ID perhaps taken by a new window) is not recorded: the start
+        // asks for no window then, and the session refuses it.
+        objects_.scopeSel->dropClosedPickedWindow();
         const StartArguments arguments = startArguments();
         RecordingSession& session = *objects_.session;
         startInFlight_ = true;
