@@ -68,16 +68,15 @@ Segment editorSegment(const std::string& id, double start, double end) {
 struct ShortPackage {
     const char* name;
     fs::path package;
-    double movieSeconds;             // what its picture holds
-    std::vector<std::string> shown;  // the ids on the 10 s of picture
-    std::string across;              // a segment across the end, or none
-    std::vector<std::string> off;    // the ids after the end
-    double freeAt;                   // a time where a new segment fits
+    double movieSeconds;           // what its picture holds
+    std::string across;            // a segment across the end, or none
+    std::vector<std::string> off;  // the ids of the segments off the picture
+    double freeAt;                 // a time where a new segment fits
 };
 
 class KeptEditDocumentTest : public ::testing::Test {
 protected:
-    // The two packages, made once and copied for each case.
+    // The packages, made once and copied for each case.
     static void SetUpTestSuite() {
         scratch_ = new testing::ScratchFolder;
         const MovieReader reader;
@@ -119,9 +118,23 @@ protected:
         writeEditedDocument(rig, claiming,
                             {editorSegment("a", 1, 2.5), editorSegment("across", 8.5, 12), editorSegment("b", 15, 18),
                              editorSegment("c", 25, 30)});
+        // 1e9 s claimed over the 10 s, with a click every 1000 s of the claim up to 1000 clicks; a segment before
+        // the first picture and segments far after the end.
+        const fs::path huge = testing::copyRecording(ten, "huge.recording", [](auto& meta, std::string& events) {
+            meta["duration"] = 1e9;
+            for (int i = 1; i < 1000; ++i)
+                events += text::formatText(
+                              R"({"t":%d.5,"type":"click","x":0.3,"y":0.6,"button":"left","clickCount":1})", i * 1000) +
+                          "\n";
+        });
+        writeEditedDocument(
+            rig, huge,
+            {editorSegment("early", -3, -1), editorSegment("a", 1, 2.5), editorSegment("across", 8.5, 1e8),
+             editorSegment("b", 1e6, 1e6 + 3), editorSegment("c", 5e8, 5e8 + 5)});
         packages_ = new std::vector<ShortPackage>{
-            {"torn after the stop: 25 s claimed, 10 s whole", torn, 10, {"a"}, "", {"b", "c"}, 7.5},
-            {"35 s claimed over a 10 s movie", claiming, 10, {"a"}, "across", {"b", "c"}, 4.5},
+            {"torn after the stop: 25 s claimed, 10 s whole", torn, 10, "", {"b", "c"}, 7.5},
+            {"35 s claimed over a 10 s movie", claiming, 10, "across", {"b", "c"}, 4.5},
+            {"1e9 s claimed over a 10 s movie", huge, 10, "across", {"early", "b", "c"}, 4.5},
         };
     }
     static void TearDownTestSuite() {
@@ -172,13 +185,16 @@ const Segment& withId(const std::vector<Segment>& segments, const std::string& i
 TEST_F(KeptEditDocumentTest, EveryWriteKeepsWhatLiesBeyondThePicture) {
     struct Path {
         const char* name;
-        // The user's steps after opening, given the package and the ids of the document's segments on the picture.
+        // The user's steps after opening.
         std::function<void(PreviewController&, const ShortPackage&)> act;
         // The document read, changed as the steps should change it (given what was written, for what the editor
         // made); none: the steps change nothing, and edit.json stays byte for byte.
-        std::function<void(EditDocument&, const EditDocument& written)> expected;
+        std::function<void(EditDocument&, const EditDocument& written, const ShortPackage&)> expected;
     };
     const std::nullptr_t unchanged = nullptr;
+    const auto withoutA = [](EditDocument& d, const EditDocument&, const ShortPackage&) {
+        std::erase_if(*d.segments, [](const Segment& s) { return s.id == "a"; });
+    };
     const fs::path other = testing::writeRecording(rig.root, "other.recording", 5);
     const std::vector<Path> paths{
         {"closed without an edit", [](PreviewController& c, const ShortPackage&) { c.closeRecording(); }, unchanged},
@@ -199,14 +215,16 @@ TEST_F(KeptEditDocumentTest, EveryWriteKeepsWhatLiesBeyondThePicture) {
              c.scheduleSave();
              rig.timing.advance(1);
          },
-         [](EditDocument& d, const EditDocument&) { d.ripple.opacity = 0.5; }},
+         [](EditDocument& d, const EditDocument&, const ShortPackage&) { d.ripple.opacity = 0.5; }},
         {"a segment on the picture edited",
-         [this](PreviewController& c, const ShortPackage& p) {
-             c.updateSegment(p.shown[0], PreviewController::SegmentField::level, 3);
+         [this](PreviewController& c, const ShortPackage&) {
+             c.updateSegment(std::string("a"), PreviewController::SegmentField::level, 3);
              c.rebuildCameraTrack();
              rig.timing.advance(1);
          },
-         [](EditDocument& d, const EditDocument&) { d.segments->at(0).level = 3; }},
+         [](EditDocument& d, const EditDocument&, const ShortPackage&) {
+             std::ranges::find(*d.segments, "a", &Segment::id)->level = 3;
+         }},
         {"the segment across the end edited",
          [this](PreviewController& c, const ShortPackage& p) {
              if (p.across.empty()) return c.save();
@@ -214,45 +232,45 @@ TEST_F(KeptEditDocumentTest, EveryWriteKeepsWhatLiesBeyondThePicture) {
              c.toggleSegmentEnabled(p.across);
              rig.timing.advance(1);
          },
-         [](EditDocument& d, const EditDocument&) {
+         [](EditDocument& d, const EditDocument&, const ShortPackage& p) {
              for (Segment& s : *d.segments)
-                 if (s.id == "across") {
+                 if (s.id == p.across) {
                      s.level = 3;
                      s.enabled = false;
                  }
          }},
         {"a segment deleted",
-         [this](PreviewController& c, const ShortPackage& p) {
-             c.deleteSegment(p.shown[0]);
+         [this](PreviewController& c, const ShortPackage&) {
+             c.deleteSegment(std::string("a"));
              rig.timing.advance(1);
          },
-         [](EditDocument& d, const EditDocument&) { d.segments->erase(d.segments->begin()); }},
+         withoutA},
         {"a segment added",
          [this](PreviewController& c, const ShortPackage& p) {
              ASSERT_TRUE(c.addSegment(p.freeAt));
              rig.timing.advance(1);
          },
-         [](EditDocument& d, const EditDocument& written) {
+         [](EditDocument& d, const EditDocument& written, const ShortPackage&) {
              const auto added =
                  std::ranges::find_if(*written.segments, [](const Segment& s) { return s.id.starts_with("user_"); });
              ASSERT_NE(added, written.segments->end());
-             d.segments->insert(d.segments->begin() + 1, *added);
+             d.segments->insert(std::ranges::find(*d.segments, "a", &Segment::id) + 1, *added);
          }},
         {"an edit undone",
-         [this](PreviewController& c, const ShortPackage& p) {
-             c.deleteSegment(p.shown[0]);
+         [this](PreviewController& c, const ShortPackage&) {
+             c.deleteSegment(std::string("a"));
              c.undo();
              rig.timing.advance(1);
          },
          unchanged},
         {"an edit undone and redone",
-         [this](PreviewController& c, const ShortPackage& p) {
-             c.deleteSegment(p.shown[0]);
+         [this](PreviewController& c, const ShortPackage&) {
+             c.deleteSegment(std::string("a"));
              c.undo();
              c.redo();
              rig.timing.advance(1);
          },
-         [](EditDocument& d, const EditDocument&) { d.segments->erase(d.segments->begin()); }},
+         withoutA},
         {"the sensitivity changed: the segments on the picture inferred again",
          [this](PreviewController& c, const ShortPackage&) {
              c.recordUndoSnapshot(0);
@@ -261,15 +279,21 @@ TEST_F(KeptEditDocumentTest, EveryWriteKeepsWhatLiesBeyondThePicture) {
              c.scheduleSave();
              rig.timing.advance(1);
          },
-         [](EditDocument& d, const EditDocument& written) {
+         [](EditDocument& d, const EditDocument& written, const ShortPackage& p) {
              d.sensitivity = "保守";
-             // What is inferred lies on the picture and takes the place of what was shown there.
+             // What is inferred lies on the picture and takes the place of what was shown there; what lies before
+             // the picture stays before it, what lies after it after.
+             const auto off = [&](const Segment& s) { return std::ranges::find(p.off, s.id) != p.off.end(); };
+             std::vector<Segment> inferred;
+             std::ranges::copy_if(*written.segments, std::back_inserter(inferred),
+                                  [](const Segment& s) { return s.id.starts_with("auto_"); });
+             ASSERT_FALSE(inferred.empty());
              std::vector<Segment> segments;
-             for (const Segment& s : *written.segments)
-                 if (s.id.starts_with("auto_")) segments.push_back(s);
-             ASSERT_FALSE(segments.empty());
-             for (const Segment& s : *d.segments)
-                 if (s.id == "b" || s.id == "c") segments.push_back(s);
+             std::ranges::copy_if(*d.segments, std::back_inserter(segments),
+                                  [&](const Segment& s) { return off(s) && s.start < 0; });
+             segments.insert(segments.end(), inferred.begin(), inferred.end());
+             std::ranges::copy_if(*d.segments, std::back_inserter(segments),
+                                  [&](const Segment& s) { return off(s) && s.start >= 0; });
              d.segments = segments;
          }},
     };
@@ -293,7 +317,7 @@ TEST_F(KeptEditDocumentTest, EveryWriteKeepsWhatLiesBeyondThePicture) {
             const std::string after = testing::readEditFile(package);
             const EditDocument written = EditDocument::decode(after);
             EditDocument expected = read;
-            if (path.expected) path.expected(expected, written);
+            if (path.expected) path.expected(expected, written, short_);
             EXPECT_EQ(written, expected) << after;
             for (const std::string& id : short_.off)
                 EXPECT_EQ(withId(*written.segments, id), withId(*read.segments, id)) << id << " as it was read";
