@@ -63,8 +63,8 @@ Segment editorSegment(const std::string& id, double start, double end) {
     return EditDocument::makeSegmentDoc(segment);
 }
 
-// A recording whose picture is shorter than its meta.json says, with an edit.json the editor wrote while it was
-// whole: off-default settings and the segments given.
+// A recording whose picture is shorter than its meta.json says, with an edit.json as the editor wrote it while the
+// picture was whole: off-default settings and the segments given.
 struct ShortPackage {
     const char* name;
     fs::path package;
@@ -143,8 +143,8 @@ protected:
         delete scratch_;
     }
 
-    // Opens the package while its movie is whole and saves the editor's document with `segments` and settings a
-    // user changed.
+    // The editor's document of the package (its settings as the editor writes them) with `segments` and settings a
+    // user changed, written into its edit.json.
     static void writeEditedDocument(ControllerRig& rig, const fs::path& package, std::vector<Segment> segments) {
         PreviewController& controller = *rig.controller;
         controller.open(package);
@@ -155,8 +155,8 @@ protected:
         document.ripple.size = 0.03125;
         document.frame.enabled = true;
         document.systemVolume = 0.625;
-        controller.applyDocument(document, *controller.project());
         controller.closeRecording();
+        testing::writeEditFile(package, document);  // as written, not as the editor would hold it now
     }
 
     // A copy of the package in this test's library.
