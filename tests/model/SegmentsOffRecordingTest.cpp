@@ -125,5 +125,17 @@ TEST(SegmentsOffRecordingTest, SegmentsOfOneIdEachGetTheirOwnTimesBack) {
     EXPECT_EQ(placed.kept.putBack(placed.shown), read);
 }
 
+// A hand-made list out of time order: a segment off the recording between shown ones goes back after the one it
+// followed, else before the one it preceded, else after the last shown that starts before it.
+TEST(SegmentsOffRecordingTest, ASegmentBetweenShownOnesGoesBackBesideItsNeighbours) {
+    const Segment a = segment("a", 1, 2), b = segment("b", 12, 14), c = segment("c", 3, 4), d = segment("d", 15, 16),
+                  e = segment("e", 5, 6);
+    const SegmentsOffRecording kept = SegmentsOffRecording::place({a, b, c, d}, spanOf(10)).kept;
+    EXPECT_EQ(kept.putBack({a, c}), (std::vector{a, b, c, d}));
+    EXPECT_EQ(kept.putBack({c}), (std::vector{b, c, d})) << "the one it followed deleted";
+    EXPECT_EQ(kept.putBack({c, a}), (std::vector{c, a, b, d})) << "reordered";
+    EXPECT_EQ(kept.putBack({e}), (std::vector{e, b, d})) << "both neighbours gone";
+}
+
 }  // namespace
 }  // namespace tavix

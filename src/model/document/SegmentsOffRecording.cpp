@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <numeric>
 #include <optional>
 #include <string_view>
 #include <unordered_map>
@@ -43,6 +44,25 @@ SegmentsOffRecording::Placed SegmentsOffRecording::place(std::vector<EditDocumen
 }
 
 std::vector<EditDocument::Segment> SegmentsOffRecording::putBack(std::vector<EditDocument::Segment> shown) const {
+    if (off_.empty() && held_.empty()) return shown;  // a recording that reaches every segment: each save
+    restoreHeldTimes(shown);
+    // The segments kept off by their place among the shown ones; at one place in the order read.
+    const std::vector<size_t> places = placesAmong(shown);
+    std::vector<size_t> byPlace(off_.size());
+    std::iota(byPlace.begin(), byPlace.end(), size_t(0));
+    std::ranges::stable_sort(byPlace, {}, [&](size_t off) { return places[off]; });
+
+    std::vector<EditDocument::Segment> document;
+    document.reserve(shown.size() + off_.size());
+    auto next = byPlace.begin();
+    for (size_t i = 0; i <= shown.size(); ++i) {
+        for (; next != byPlace.end() && places[*next] == i; ++next) document.push_back(off_[*next].segment);
+        if (i < shown.size()) document.push_back(std::move(shown[i]));
+    }
+    return document;
+}
+
+void SegmentsOffRecording::restoreHeldTimes(std::vector<EditDocument::Segment>& shown) const {
     // Each segment of a held id takes the first held times of that id not yet taken.
     std::unordered_map<std::string_view, std::deque<const HeldTimes*>> heldById;
     for (const HeldTimes& held : held_) heldById[held.id].push_back(&held);
@@ -54,43 +74,41 @@ std::vector<EditDocument::Segment> SegmentsOffRecording::putBack(std::vector<Edi
         if (segment.start == held.shownStart) segment.start = held.start;
         if (segment.end == held.shownEnd) segment.end = held.end;
     }
+}
 
-    // Each segment kept off goes back where it stood among the shown ones as read: after all of them (those after
-    // the end), before all of them (those before the start), else after the one it followed or before the one it
-    // preceded, or with both gone after the last that starts before it. Those at one place keep their order.
+std::vector<size_t> SegmentsOffRecording::placesAmong(const std::vector<EditDocument::Segment>& shown) const {
+    // Only a segment between shown ones (a hand-made list out of time order) needs its neighbours found.
+    const bool between = std::ranges::any_of(off_, [](const Off& off) { return off.follows && off.precedes; });
     std::unordered_map<std::string_view, size_t> firstById;
-    for (size_t i = shown.size(); i-- > 0;) firstById[shown[i].id] = i;
-    const auto indexOf = [&](const std::optional<std::string>& id) -> std::optional<size_t> {
-        const auto found = id ? firstById.find(*id) : firstById.end();
+    std::vector<double> laterStart;  // the earliest start from each shown segment on (not decreasing)
+    if (between) {
+        for (size_t i = shown.size(); i-- > 0;) firstById[shown[i].id] = i;
+        laterStart.resize(shown.size());
+        for (size_t i = shown.size(); i-- > 0;)
+            laterStart[i] = i + 1 < shown.size() ? std::min(shown[i].start, laterStart[i + 1]) : shown[i].start;
+    }
+    const auto indexOf = [&](const std::string& id) -> std::optional<size_t> {
+        const auto found = firstById.find(id);
         if (found == firstById.end()) return std::nullopt;
         return found->second;
     };
-    std::vector<double> laterStart(shown.size());  // the earliest start from each segment on (not decreasing)
-    for (size_t i = shown.size(); i-- > 0;)
-        laterStart[i] = i + 1 < shown.size() ? std::min(shown[i].start, laterStart[i + 1]) : shown[i].start;
-    // after[i]: the segments that go back between shown[i - 1] and shown[i].
-    std::vector<std::vector<const EditDocument::Segment*>> after(shown.size() + 1);
+
+    std::vector<size_t> places;
+    places.reserve(off_.size());
     for (const Off& off : off_) {
-        size_t place = 0;
-        if (!off.precedes)
-            place = shown.size();
-        else if (!off.follows)
-            place = 0;
-        else if (const std::optional<size_t> followed = indexOf(off.follows))
-            place = *followed + 1;
-        else if (const std::optional<size_t> preceded = indexOf(off.precedes))
-            place = *preceded;
-        else
-            place = size_t(std::ranges::upper_bound(laterStart, off.segment.start) - laterStart.begin());
-        after[place].push_back(&off.segment);
+        if (!off.precedes) {
+            places.push_back(shown.size());
+        } else if (!off.follows) {
+            places.push_back(0);
+        } else if (const std::optional<size_t> followed = indexOf(*off.follows)) {
+            places.push_back(*followed + 1);
+        } else if (const std::optional<size_t> preceded = indexOf(*off.precedes)) {
+            places.push_back(*preceded);
+        } else {
+            places.push_back(size_t(std::ranges::upper_bound(laterStart, off.segment.start) - laterStart.begin()));
+        }
     }
-    std::vector<EditDocument::Segment> document;
-    document.reserve(shown.size() + off_.size());
-    for (size_t i = 0; i <= shown.size(); ++i) {
-        if (i > 0) document.push_back(std::move(shown[i - 1]));
-        for (const EditDocument::Segment* segment : after[i]) document.push_back(*segment);
-    }
-    return document;
+    return places;
 }
 
 bool SegmentsOffRecording::holdsId(std::string_view id) const {

@@ -45,6 +45,11 @@ public:
     bool operator==(const SegmentsOffRecording&) const = default;
 
 private:
+    // putBack's steps: the held times of `shown` as read where it still has them as held; and for each segment
+    // kept off, in order, the index of the shown segment it goes back before (shown.size(): after all).
+    void restoreHeldTimes(std::vector<EditDocument::Segment>& shown) const;
+    std::vector<size_t> placesAmong(const std::vector<EditDocument::Segment>& shown) const;
+
     struct Off {
         // The ids of the shown segments around it as read; none before: it came first, none after: last.
         std::optional<std::string> follows;
