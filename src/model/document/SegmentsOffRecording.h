@@ -42,8 +42,6 @@ public:
     size_t offCount() const { return off_.size(); }
     bool holdsId(std::string_view id) const;
 
-    bool operator==(const SegmentsOffRecording&) const = default;
-
 private:
     // putBack's steps: the held times of `shown` as read where it still has them as held; and for each segment
     // kept off, in order, the index of the shown segment it goes back before (shown.size(): after all).
@@ -55,13 +53,11 @@ private:
         std::optional<std::string> follows;
         std::optional<std::string> precedes;
         EditDocument::Segment segment;
-        bool operator==(const Off&) const = default;
     };
     struct HeldTimes {
         std::string id;
         double shownStart = 0, shownEnd = 0;  // as the editor got them
         double start = 0, end = 0;            // as read
-        bool operator==(const HeldTimes&) const = default;
     };
     std::vector<Off> off_;         // in the order read
     std::vector<HeldTimes> held_;  // in the order of the segments shown
