@@ -32,6 +32,7 @@ namespace {
 namespace fs = std::filesystem;
 using Segment = EditDocument::Segment;
 using testing::ControllerRig;
+using testing::documentSegment;
 
 struct MovieReader {
     MovieReader() { installMovieLengthReader(media::playablePictureSeconds); }
@@ -54,15 +55,6 @@ std::vector<std::pair<double, double>> timesOf(const std::vector<Segment>& segme
 }
 
 // The editor's segment at start..end, as its document holds it.
-Segment editorSegment(const std::string& id, double start, double end) {
-    ZoomSegment segment;
-    segment.id = id;
-    segment.start = start;
-    segment.end = end;
-    segment.isManual = true;
-    return EditDocument::makeSegmentDoc(segment);
-}
-
 // A recording whose picture is shorter than its meta.json says, with an edit.json as the editor wrote it while the
 // picture was whole: off-default settings and the segments given.
 struct ShortPackage {
@@ -89,7 +81,7 @@ protected:
         options.fragmentSeconds = 5;
         const fs::path torn = testing::writeFragmentedRecording(scratch_->path(), "torn.recording", options);
         writeEditedDocument(rig, torn,
-                            {editorSegment("a", 3, 5), editorSegment("b", 12, 14), editorSegment("c", 18, 20)});
+                            {documentSegment("a", 3, 5), documentSegment("b", 12, 14), documentSegment("c", 18, 20)});
         const fs::path movie = torn / "screen.mov";
         whole25_ = new std::string(testing::readFile(movie));
         const auto tears = testing::tearsOf(movie);
@@ -116,8 +108,8 @@ protected:
                           "\n";
             });
         writeEditedDocument(rig, claiming,
-                            {editorSegment("a", 1, 2.5), editorSegment("across", 8.5, 12), editorSegment("b", 15, 18),
-                             editorSegment("c", 25, 30)});
+                            {documentSegment("a", 1, 2.5), documentSegment("across", 8.5, 12),
+                             documentSegment("b", 15, 18), documentSegment("c", 25, 30)});
         // 1e9 s claimed over the 10 s, with a click every 1000 s of the claim up to 1000 clicks; a segment before
         // the first picture and segments far after the end.
         const fs::path huge = testing::copyRecording(ten, "huge.recording", [](auto& meta, std::string& events) {
@@ -129,8 +121,8 @@ protected:
         });
         writeEditedDocument(
             rig, huge,
-            {editorSegment("early", -3, -1), editorSegment("a", 1, 2.5), editorSegment("across", 8.5, 1e8),
-             editorSegment("b", 1e6, 1e6 + 3), editorSegment("c", 5e8, 5e8 + 5)});
+            {documentSegment("early", -3, -1), documentSegment("a", 1, 2.5), documentSegment("across", 8.5, 1e8),
+             documentSegment("b", 1e6, 1e6 + 3), documentSegment("c", 5e8, 5e8 + 5)});
         packages_ = new std::vector<ShortPackage>{
             {"torn after the stop: 25 s claimed, 10 s whole", torn, 10, "", {"b", "c"}, 7.5},
             {"35 s claimed over a 10 s movie", claiming, 10, "across", {"b", "c"}, 4.5},

@@ -19,15 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-EditDocument::Segment segmentAt(const std::string& id, double start, double end) {
-    ZoomSegment segment;
-    segment.id = id;
-    segment.start = start;
-    segment.end = end;
-    segment.isManual = true;
-    return EditDocument::makeSegmentDoc(segment);
-}
-
 class PictureCutShortTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -54,8 +45,8 @@ protected:
                   "\n";
         writeFile(package / "events.jsonl", events);
         EditDocument document;
-        document.segments = std::vector{segmentAt("a", 1, 2.5), segmentAt("across", 8.5, 12), segmentAt("b", 15, 18),
-                                        segmentAt("c", 25, 30)};
+        document.segments = std::vector{documentSegment("a", 1, 2.5), documentSegment("across", 8.5, 12),
+                                        documentSegment("b", 15, 18), documentSegment("c", 25, 30)};
         writeEditFile(package, document);
     }
     void TearDown() override { installMovieLengthReader({}); }
