@@ -16,9 +16,6 @@ struct RecordingSpan {
     double start = 0;
     double end = std::numeric_limits<double>::infinity();  // unbounded: no length known
 
-    // A moment on the recording: within start...end, both included (a click at the very end is in its last
-    // picture).
-    bool holds(double t) const { return t >= start && t <= end; }
     // A time held to start...end.
     double hold(double t) const;
 };
@@ -27,7 +24,8 @@ struct RecordingSpan {
 // positive bounds nothing but the start.
 RecordingSpan recordingSpan(const RecordingProject& project);
 
-// The project's events (all kinds) and its clicks that lie on recordingSpan, in their time order.
+// The project's events (all kinds) and its clicks that lie on recordingSpan, both ends included (a click at the
+// very end is in the last picture), in their time order.
 std::span<const RecordedEvent> eventsOnRecording(const RecordingProject& project);
 std::span<const RecordedEvent> clicksOnRecording(const RecordingProject& project);
 
