@@ -48,13 +48,6 @@ std::map<std::string, std::string> otherFiles(const fs::path& package) {
     return files;
 }
 
-std::vector<std::pair<double, double>> timesOf(const std::vector<Segment>& segments) {
-    std::vector<std::pair<double, double>> times;
-    for (const Segment& segment : segments) times.emplace_back(segment.start, segment.end);
-    return times;
-}
-
-// The editor's segment at start..end, as its document holds it.
 // A recording whose picture is shorter than its meta.json says, with an edit.json as the editor wrote it while the
 // picture was whole: off-default settings and the segments given.
 struct ShortPackage {
