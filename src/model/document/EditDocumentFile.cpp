@@ -138,7 +138,7 @@ EditDocument::LoadResult EditDocument::load(const std::filesystem::path& package
     if (!text) return keptUnread(text.error());
     EditDocument document;
     try {
-        document = decode(*text, limits.length);
+        document = decode(*text);
     } catch (const json::DecodeError& error) {
         return backUp(error.what(), package);
     }
