@@ -64,7 +64,7 @@ function(tavix_add_tests area)
         if(label STREQUAL "ui")
             set(main_library tavix_ui_test_support)
         else()
-            set(main_library GTest::gtest_main)
+            set(main_library tavix_test_main)
         endif()
         if(sources)
             add_executable(${name} ${sources})
@@ -74,7 +74,13 @@ function(tavix_add_tests area)
             target_compile_options(${name} PRIVATE $<$<CONFIG:RelWithDebInfo>:-Og>)
             target_link_libraries(${name} PRIVATE
                 ${support_library} ${ARG_LINKS} tavix_test_support GTest::gtest GTest::gmock ${main_library})
-            gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS ${label} TIMEOUT 300)
+            # Each case is an entry of its own, which CTest lists as skipped by the program's exit code alone
+            # (tests/support/TestProgramMain.h). The regular expression gtest_discover_tests sets for that, the
+            # text of a skip anywhere in the output, would take a failed case whose output holds it (that of a
+            # fresh run of the case, say) for a skipped one: it is replaced by one that matches no output.
+            gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS ${label} TIMEOUT 300
+                ENVIRONMENT TAVIX_SKIPPED_EXIT_CODE=77 SKIP_RETURN_CODE 77
+                SKIP_REGULAR_EXPRESSION "^matches no output: skips are told by the exit code$")
         endif()
     endforeach()
 endfunction()

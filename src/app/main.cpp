@@ -61,6 +61,7 @@ int main(int argc, char** argv) {
     if (quitSignals) {
         (*quitSignals)->endUnansweredAfter(tavix::app::TavixApp::kUnansweredQuitGrace);
         (*quitSignals)->endUnfinishedAfter(tavix::app::TavixApp::kSignalQuitDeadline);
+        (*quitSignals)->endOnRepeat();
     } else {
         TAVIX_LOG("app", error, "quit signals are not handled: %s", quitSignals.error().c_str());
     }

@@ -1,6 +1,8 @@
 #include "capture/CaptureGeometry.h"
 
 #include "model/geometry/CaptureScopeScreens.h"
+#include "model/geometry/ScreenSpaces.h"
+#include "platform/media/Encoder.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,14 +24,18 @@ int64_t captureBitRate(double bppCoefficient, int64_t pixelWidth, int64_t pixelH
     return static_cast<int64_t>(bppCoefficient * (static_cast<double>(pixelWidth * pixelHeight) * fps));
 }
 
+std::string pictureTooSmallText(int64_t pixelWidth, int64_t pixelHeight) {
+    const std::string smallest = std::to_string(media::kHevcSmallestSide);
+    return "画面 " + std::to_string(pixelWidth) + "×" + std::to_string(pixelHeight) + " 太小，录制至少要 " + smallest +
+           "×" + smallest + " 像素";
+}
+
 std::optional<Screen> captureDisplay(const CaptureScope& scope, const std::vector<Screen>& screens) {
-    std::optional<uint32_t> displayID;
-    if (const auto* display = std::get_if<CaptureScope::Display>(&scope.value)) displayID = display->displayID;
-    if (const auto* region = std::get_if<CaptureScope::Region>(&scope.value)) displayID = region->displayID;
-    if (!displayID || screens.empty()) return std::nullopt;
-    const auto found = std::find_if(screens.begin(), screens.end(),
-                                    [&](const Screen& screen) { return screen.displayID == displayID; });
-    return found != screens.end() ? *found : screens.front();
+    if (const auto* region = std::get_if<CaptureScope::Region>(&scope.value))
+        return screenForDisplayID(screens, region->displayID);
+    const auto* display = std::get_if<CaptureScope::Display>(&scope.value);
+    if (!display || screens.empty()) return std::nullopt;
+    return screenForDisplayID(screens, display->displayID).value_or(screens.front());
 }
 
 std::optional<ScreenCaptureArea> captureAreaFor(const CaptureScope& scope, const std::vector<Screen>& screens) {

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace tavix {
@@ -29,8 +30,12 @@ int64_t evenPixels(double points, double scale);
 // formed in integers.
 int64_t captureBitRate(double bppCoefficient, int64_t pixelWidth, int64_t pixelHeight, int64_t fps);
 
-// The display a display or region scope records from: the screen with its display ID, else the first screen;
-// nothing without screens, or for a window scope.
+// The words for a picture smaller than the screen encoder takes: "画面 W×H 太小，录制至少要 16×16 像素".
+std::string pictureTooSmallText(int64_t pixelWidth, int64_t pixelHeight);
+
+// The display a display or region scope records from: the screen with its display ID. A display scope whose
+// display is gone records the first screen; a region belongs to its own display and has none then (it is refused,
+// never recorded on another: RegionRefusal.h). Nothing without screens, or for a window scope.
 std::optional<Screen> captureDisplay(const CaptureScope& scope, const std::vector<Screen>& screens);
 
 // The area of a display or region scope on its captureDisplay; nothing without one. A region is the part of
@@ -42,7 +47,8 @@ std::optional<ScreenCaptureArea> captureAreaFor(const CaptureScope& scope, const
 // The scope a recording of `scope` really captures, so that the picture and the pointer positions are
 // normalised to one rectangle: a region becomes the area captureAreaFor grabs of it (the part on its
 // display, in whole pixels of an even count), in global points, on the display found; a display or window
-// scope stays as it is, as does any scope without an area (no screens, a region that misses its display).
+// scope stays as it is, as does any scope without an area (no screens, a region that misses its display or whose
+// display is gone).
 // captureAreaFor of the result grabs exactly the same pixels.
 CaptureScope recordedScope(const CaptureScope& scope, const std::vector<Screen>& screens);
 

@@ -5,8 +5,9 @@
 namespace tavix {
 
 PackageTrouble PackageTrouble::roomRunningOut(int64_t availableBytes) {
-    return {Kind::roomRunningOut,
-            "磁盘空间不足：录制库所在的磁盘只剩 " + text::fileSizeText(availableBytes) + "，录制已自动停止"};
+    return {Kind::roomRunningOut, "磁盘空间不足：录制库所在的磁盘只剩 " +
+                                      text::fileSizeText(availableBytes, text::SizeRounding::down) +
+                                      "，录制已自动停止"};
 }
 
 PackageTrouble PackageTrouble::moved(const std::filesystem::path& now) {

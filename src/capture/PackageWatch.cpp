@@ -34,7 +34,7 @@ std::optional<int64_t> PackageWatch::roomRunningOut(int folderFd, int64_t unwrit
     struct statvfs disk {};
     if (::fstatvfs(folderFd, &disk) != 0) return std::nullopt;
     const int64_t available = int64_t(disk.f_bavail) * int64_t(disk.f_frsize);
-    if (available >= unwrittenBytes + marginBytes) return std::nullopt;
+    if (!runsOut(available, unwrittenBytes, marginBytes)) return std::nullopt;
     return available;
 }
 

@@ -37,8 +37,14 @@ public:
         std::function<void()> gone;                                   // once
     };
 
-    // The margin kept for a recording of this nominal rate (all its streams), in bytes.
+    // The margin kept for a recording whose picture and camera have this nominal rate (the sound tracks' few
+    // kilobytes a second are within the floor), in bytes.
     static int64_t marginBytes(int64_t bitsPerSecond);
+    // Whether a look that finds this much room on the disk, and this much held by the recorders, stops the
+    // recording.
+    static bool runsOut(int64_t availableBytes, int64_t unwrittenBytes, int64_t marginBytes) {
+        return availableBytes < unwrittenBytes + marginBytes;
+    }
     // The room left on the disk of the folder open as folderFd when it is less than `unwrittenBytes` plus
     // `marginBytes` (what a look finds running out); nothing while there is enough, or when the disk does not say.
     static std::optional<int64_t> roomRunningOut(int folderFd, int64_t unwrittenBytes, int64_t marginBytes);

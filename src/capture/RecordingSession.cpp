@@ -5,6 +5,7 @@
 #include "base/log/Log.h"
 #include "capture/CaptureGeometry.h"
 #include "capture/LostRecording.h"
+#include "capture/PackageFlush.h"
 #include "capture/PackageFolder.h"
 #include "capture/PackageWhereabouts.h"
 #include "capture/RecordingMetaCompletion.h"
@@ -58,12 +59,36 @@ std::optional<ChosenDisplay> chooseDisplay(const CaptureScope& scope, std::optio
     return std::nullopt;
 }
 
-// The streams' nominal rates, bits a second; the sound tracks' few kilobytes a second are within the disk watch
-// margin's floor.
-int64_t nominalBitRate(const RecordingMeta& meta) {
-    return captureBitRate(RecordingSession::kBppCoefficient, meta.captureWidth, meta.captureHeight,
-                          RecordingSession::kFps) +
-           (meta.hasCamera ? CameraRecorder::kBitRate : 0);
+// A window scope whose window is not there: closed since it was picked (its ID may name another program's window by
+// the time one looks again), or none picked (ID 0, X's None). Nothing for a window that is there, and for any other
+// scope.
+std::optional<std::string> missingWindowRefusal(const CaptureScope& scope, const WindowSystem& windows) {
+    const auto* window = std::get_if<CaptureScope::Window>(&scope.value);
+    if (!window) return std::nullopt;
+    if (window->windowID == 0) return "没有选中的窗口，没有录制";
+    if (!windows.windowPixels(window->windowID)) return "要录制的窗口已关闭，没有录制";
+    return std::nullopt;
+}
+
+int64_t pictureBitRate(int64_t pixelWidth, int64_t pixelHeight) {
+    return captureBitRate(RecordingSession::kBppCoefficient, pixelWidth, pixelHeight, RecordingSession::kFps);
+}
+
+// The streams of the recording as it started.
+RecordingRates startedRates(const RecordingMeta& meta) {
+    return {pictureBitRate(meta.captureWidth, meta.captureHeight), meta.hasSystemAudio, meta.hasMicrophone,
+            meta.hasCamera};
+}
+
+// The room a start needs for the streams chosen, at the picture size the capture will take (none where the scope
+// gives no area: the capture refuses it).
+int64_t startRoomNeeded(const CaptureScope& scope, const std::vector<Screen>& present, const WindowSystem& windows,
+                        bool systemAudio, bool microphone, bool camera) {
+    const auto* window = std::get_if<CaptureScope::Window>(&scope.value);
+    const std::optional<ScreenCaptureArea> area =
+        window ? captureAreaForWindow(windows, window->windowID) : captureAreaFor(scope, present);
+    const int64_t picture = area ? pictureBitRate(area->pixelWidth, area->pixelHeight) : 0;
+    return StartRoom::neededBytes({picture, systemAudio, microphone, camera});
 }
 
 }  // namespace
@@ -82,6 +107,7 @@ struct RecordingSession::StartRequest {
     std::optional<camera::CameraDevice> cameraDevice;
 
     uint32_t chosenDisplayID = 0;
+    int64_t roomNeeded = 0;                              // on the disk, for what was chosen (StartRoom)
     std::optional<std::filesystem::path> createdFolder;  // the package this start made
     bool micStarted = false;
     bool cameraStarted = false;
@@ -193,11 +219,13 @@ void RecordingSession::start(std::optional<uint32_t> displayID, bool keyboard, c
 }
 
 void RecordingSession::beginStart(std::shared_ptr<StartRequest> request) {
-    // A region with no part on its display (it was dragged on a monitor since unplugged or moved, or typed
-    // beyond the screen), or no part a pixel wide or large enough for a picture, is refused before anything is
-    // made: recording the whole display instead would record what the user did not ask for.
+    // A region whose display is gone, with no part on its display (typed beyond the screen), or no part a pixel wide
+    // or large enough for a picture, and a window that has closed, are refused before anything is made: recording
+    // another display or window instead would record what the user did not ask for.
     const std::vector<Screen> present = screens(desktop_->windows());
     if (const std::optional<std::string> refusal = unrecordableRegion(request->scope, present, RegionPickedIn::screen))
+        return startCleanUp(request, *refusal);
+    if (const std::optional<std::string> refusal = missingWindowRefusal(request->scope, desktop_->windows()))
         return startCleanUp(request, *refusal);
     // One rectangle for the picture, the pointer positions and meta.json: a region is cut to its display and
     // to the pixels grabbed there, once, here.
@@ -205,6 +233,8 @@ void RecordingSession::beginStart(std::shared_ptr<StartRequest> request) {
     const std::optional<ChosenDisplay> chosen = chooseDisplay(request->scope, request->displayID, desktop_->windows());
     if (!chosen) return startCleanUp(request, ScreenCaptureEngine::CaptureError::noDisplayAvailable().description());
     request->chosenDisplayID = chosen->displayID;
+    request->roomNeeded = startRoomNeeded(request->scope, present, desktop_->windows(), request->systemAudio,
+                                          request->microphone, request->camera);
 
     // Locked as it is made: readers (the library, the command line, the editor) see from the lock that the
     // package is being recorded; the kernel lets it go if this process dies, and the package then reads as
@@ -220,8 +250,8 @@ void RecordingSession::beginStart(std::shared_ptr<StartRequest> request) {
         return startCleanUp(request, "无法打开录制包 " + folder->string());
     }
     packageFolder_ = std::move(*opened);
-    // The least any recording needs; the room for this one's rate is looked at once its recorders have started.
-    if (const std::optional<std::string> refusal = startRoomRefusal(*packageFolder_, PackageWatch::marginBytes(0), 0))
+    // Before anything records; again once the recorders have started, with the same figure.
+    if (const std::optional<std::string> refusal = startRoomRefusal(*packageFolder_, request->roomNeeded))
         return startCleanUp(request, *refusal);
 
     EventRecorder* events = &events_;
@@ -322,10 +352,9 @@ void RecordingSession::continueAfterCamera(std::shared_ptr<StartRequest> request
     meta.scope = request->scope;
     assign(meta_, std::optional(meta), &RecordingSession::metaChanged);
 
-    // Refused now, rather than stopped by the disk watch at its first look, when the disk has not the room.
-    watchMarginBytes_ = PackageWatch::marginBytes(nominalBitRate(meta));
-    if (const std::optional<std::string> refusal =
-            startRoomRefusal(*packageFolder_, watchMarginBytes_, engine_.unwrittenBytes() + mic_.unwrittenBytes()))
+    // Refused now, rather than stopped by the disk watch early, when another program took the room meanwhile.
+    watchMarginBytes_ = PackageWatch::marginBytes(startedRates(meta).watchedBitsPerSecond());
+    if (const std::optional<std::string> refusal = startRoomRefusal(*packageFolder_, request->roomNeeded))
         return startCleanUp(request, *refusal);
 
     clock_.markStarted();
@@ -378,20 +407,48 @@ void RecordingSession::stop() {
     // The package as the stop finds it, read once the recorders have written all they will.
     const int folderFd = packageFolder_ ? packageFolder_->descriptor() : -1;
     const std::filesystem::path seenAt = packageURL_.value_or(std::filesystem::path());
-    using Stopped = std::pair<ScreenCaptureEngine::Report, KeptTracks>;
-    offMain<Stopped>(
-        [this, endPTS, folderFd, seenAt] {
-            mic_.stop();
-            camera_.stop();
-            Stopped stopped{engine_.stop(endPTS), KeptTracks{}};
-            if (folderFd >= 0) {
-                const PackageWhereabouts where = locatePackage(folderFd, seenAt);
-                if (where.kind != PackageWhereabouts::Kind::gone && !where.path.empty())
-                    stopped.second = readKeptTracks(where.path);
-            }
-            return stopped;
-        },
-        [this](Stopped stopped) { finishRecording(stopped.first, stopped.second); });
+    auto pending = std::make_shared<PendingStop>();
+    pendingStop_ = pending;
+    worker_.async([this, endPTS, folderFd, seenAt, pending] {
+        mic_.stop();
+        camera_.stop();
+        PendingStop::Stopped stopped{engine_.stop(endPTS), KeptTracks{}};
+        if (folderFd >= 0) {
+            const PackageWhereabouts where = locatePackage(folderFd, seenAt);
+            if (where.kind != PackageWhereabouts::Kind::gone && !where.path.empty())
+                stopped.second = readKeptTracks(where.path);
+            flushRecordedFiles(folderFd);  // before the meta.json that claims what they hold
+        }
+        {
+            const std::lock_guard guard(pending->lock);
+            pending->stopped = std::move(stopped);
+        }
+        // Queued to the session: dropped when it is gone by then; nothing when finishNow took it first.
+        QMetaObject::invokeMethod(
+            this, [this, pending] { finishStop(pending); }, Qt::QueuedConnection);
+    });
+}
+
+void RecordingSession::finishStop(const std::shared_ptr<PendingStop>& pending) {
+    std::optional<PendingStop::Stopped> stopped;
+    {
+        const std::lock_guard guard(pending->lock);
+        if (pending->taken || !pending->stopped) return;
+        pending->taken = true;
+        stopped = std::move(pending->stopped);
+    }
+    if (pendingStop_ == pending) pendingStop_.reset();
+    finishRecording(stopped->first, stopped->second);
+}
+
+void RecordingSession::finishNow() {
+    const State::Case now = state_.kind();
+    if (now != State::Case::recording && now != State::Case::finishing) return;
+    TAVIX_LOG("session", notice, "the recording is finished before the process ends");
+    stop();
+    // The stop's work is the worker's last task: once it has run, its outcome waits in pendingStop_.
+    worker_.sync([] {});
+    if (const std::shared_ptr<PendingStop> pending = pendingStop_) finishStop(pending);
 }
 
 void RecordingSession::finishRecording(const ScreenCaptureEngine::Report& report, const KeptTracks& kept) {

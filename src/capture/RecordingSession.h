@@ -43,8 +43,10 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tavix {
@@ -83,7 +85,8 @@ public:
     // displayID: used only when the scope names no connected screen (else the primary display).
     // scope: a region is recorded as its part on its display, in the whole pixels grabbed there; the events
     // are normalised to that same rectangle and meta.json's scope holds it. A region that cannot be recorded on
-    // its display (RegionRefusal.h: no area, off the screen, too small) fails the start before any package is made.
+    // its display (RegionRefusal.h: no area, its display gone, off the screen, too small) fails the start before any
+    // package is made, as does a window scope whose window has closed (or ID 0: none picked).
     // shortcuts: the mark hot keys are registered only with settings whose manual marks are on.
     // cameraDevice: none for the first camera.
     void start(std::optional<uint32_t> displayID, bool keyboard, const ShortcutSettings* shortcuts, bool microphone,
@@ -94,6 +97,12 @@ public:
     // folder is gone or meta.json cannot be written. A recording also stops by itself when its disk runs out of
     // room (PackageWatch), early enough for what it recorded to fit, and at once when its package folder is gone.
     void stop();
+    // Ends the recording being made or finished at once, without the event loop: for a process that ends without
+    // returning to it (exit() called while it records). Stops it as stop does, waits for the recorders however
+    // long they take and completes the package as the stop's finish does; the state becomes finished or failed
+    // before it returns. Nothing while the recording is still starting (its package then reads as one cut short)
+    // or when none runs.
+    void finishNow();
     bool canRestart() const;
 
     const State& state() const { return state_; }
@@ -168,6 +177,16 @@ private:
     void continueAfterCamera(std::shared_ptr<StartRequest> request,
                              std::optional<std::expected<void, CameraRecorder::CameraError>> started);
     void startCleanUp(std::shared_ptr<StartRequest> request, const std::string& error);
+    // What the stop's work on the worker found, handed to the main thread once: by the event loop, or by finishNow
+    // when the process ends without it.
+    struct PendingStop {
+        using Stopped = std::pair<ScreenCaptureEngine::Report, KeptTracks>;
+        std::mutex lock;
+        std::optional<Stopped> stopped;  // under the lock: set by the worker
+        bool taken = false;              // under the lock: finished on the main thread
+    };
+    // Finishes the recording with the stop's outcome, unless that was done already or it has not come yet.
+    void finishStop(const std::shared_ptr<PendingStop>& pending);
     // kept: what the package's files hold, read after the recorders stopped.
     void finishRecording(const ScreenCaptureEngine::Report& report, const KeptTracks& kept);
     // meta.json while recording: what is known so far, marked interrupted, so that a recording whose
@@ -228,6 +247,7 @@ private:
     SideStreamFigures sideStreamTimes_;    // the first times of the current recording's side streams so far
     std::optional<std::filesystem::path> packageURL_;
     std::optional<RecordingMeta> meta_;
+    std::shared_ptr<PendingStop> pendingStop_;  // the stop under way, until it is finished
     // Held on the package folder from its creation until its meta.json is complete (or it is removed).
     std::optional<files::FolderLock> packageLock_;
     // The package folder, open from its creation until its meta.json is complete, with room for that kept.

@@ -39,13 +39,11 @@ const char* const kSystemAudioLost =
 // names the smallest it takes.
 std::string videoInputRefusal(const media::CaptureVideoSettings& video) {
     if (video.width >= media::kHevcSmallestSide && video.height >= media::kHevcSmallestSide) return kVideoInputRefused;
-    const std::string smallest = std::to_string(media::kHevcSmallestSide);
-    return std::string(kVideoInputRefused) + "：画面 " + std::to_string(video.width) + "×" +
-           std::to_string(video.height) + " 太小，录制至少要 " + smallest + "×" + smallest + " 像素";
+    return std::string(kVideoInputRefused) + "：" + pictureTooSmallText(video.width, video.height);
 }
 
 // screen.mov's system-audio track.
-const media::CaptureAudioSettings kSystemAudio{{48000, 2, 160000}};
+const media::CaptureAudioSettings kSystemAudio{{48000, 2, ScreenCaptureEngine::kSystemAudioBitRate}};
 // The system-audio track is closed with this much silence ending with the picture: a monitor
 // delivers nothing while nothing plays, and the track still lasts as long as the movie.
 constexpr int kClosingSilenceFrames = 480;

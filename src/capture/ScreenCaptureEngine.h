@@ -54,6 +54,9 @@ class SerialQueue;
 
 class ScreenCaptureEngine {
 public:
+    // The system-audio track's nominal rate, bits a second.
+    static constexpr int64_t kSystemAudioBitRate = 160000;
+
     struct Config {
         uint32_t displayID = 0;  // the session's choice; the engine takes the display from scope
         CaptureScope scope;

@@ -1,8 +1,11 @@
 #include "cli/HeadlessRecording.h"
 
+#include "base/concurrency/QuitSignals.h"
 #include "base/log/Log.h"
 #include "base/text/Numbers.h"
+#include "base/text/TextFormat.h"
 #include "capture/RecordingSession.h"
+#include "cli/ReportOutput.h"
 #include "platform/media/Demuxer.h"
 
 #include <QEventLoop>
@@ -10,6 +13,7 @@
 #include <QTimer>
 
 #include <cmath>
+#include <cstring>
 
 namespace tavix::cli {
 namespace {
@@ -18,6 +22,17 @@ namespace {
 constexpr std::chrono::milliseconds kSpinStep{50};
 
 using Case = RecordingSessionState::Case;
+
+// Turns the event loop in kSpinStep steps until `done` or the deadline has passed; at once when `done` already.
+void spinUntil(const std::function<bool()>& done, std::chrono::steady_clock::time_point deadline) {
+    if (done()) return;
+    while (std::chrono::steady_clock::now() < deadline) {
+        QEventLoop loop;
+        QTimer::singleShot(kSpinStep, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+        loop.exec();
+        if (done()) return;
+    }
+}
 
 }  // namespace
 
@@ -88,6 +103,25 @@ struct HeadlessTask : std::enable_shared_from_this<HeadlessTask> {
     // Drops the session once the signal that called us has returned.
     void end() { session.release()->deleteLater(); }
 };
+
+namespace {
+
+// A quit signal came while the diagnostic waited: its recording stops as a stop does and its package is finished,
+// however long that takes (a second signal ends the process at once); then the command ends as the signal asked.
+[[noreturn]] void endAfterQuit(const HeadlessTaskRef& task, const SmokeBox& box, int signal) {
+    const std::string name = std::string("SIG") + (sigabbrev_np(signal) ? sigabbrev_np(signal) : "?");
+    TAVIX_LOG("cli", notice, "%s: the recording is stopped and finished before the command ends", name.c_str());
+    if (const std::shared_ptr<HeadlessTask> running = task.lock()) running->giveUp();
+    spinUntil([&box] { return box.done(); }, std::chrono::steady_clock::time_point::max());
+    if (const std::optional<std::filesystem::path> package = box.package())
+        printLine("✗ 收到 " + name + "，录制已提前结束：录制包 " + package->filename().string() +
+                  " 已完整保存，没有检查");
+    else
+        printLine("✗ 收到 " + name + "，录制已提前结束：" + box.failure().value_or(""));
+    endProcess(128 + signal);
+}
+
+}  // namespace
 
 void SmokeBox::publishPackage(std::filesystem::path package) {
     const std::lock_guard guard(lock_);
@@ -169,6 +203,13 @@ HeadlessTaskRef recordHeadless(const CaptureScope& scope, std::shared_ptr<SmokeB
     return task;
 }
 
+std::optional<std::string> interruptionOf(const RecordingMeta& meta) {
+    if (!meta.interrupted) return std::nullopt;
+    const std::string when =
+        meta.duration ? text::formatText("录制在 %.1fs 时被中断", *meta.duration) : "录制中途被中断";
+    return when + "：" + meta.interruptReason.value_or("原因不明");
+}
+
 MiddlePhase sleepPhase(double seconds) {
     return [seconds](std::function<void()> done) {
         const auto wait = std::chrono::milliseconds(std::llround(std::max(0.0, seconds) * 1000));
@@ -177,24 +218,31 @@ MiddlePhase sleepPhase(double seconds) {
 }
 
 void spinUntilDone(const SmokeBox& box, std::chrono::steady_clock::time_point deadline) {
-    if (box.done()) return;
-    while (std::chrono::steady_clock::now() < deadline) {
-        QEventLoop loop;
-        QTimer::singleShot(kSpinStep, Qt::PreciseTimer, &loop, &QEventLoop::quit);
-        loop.exec();
-        if (box.done()) return;
-    }
+    spinUntil([&box] { return box.done(); }, deadline);
 }
 
 bool waitForRecording(const HeadlessTaskRef& task, const SmokeBox& box,
                       std::chrono::steady_clock::time_point deadline) {
-    spinUntilDone(box, deadline);
+    // Heard while the event loop turns; the recording is finished on the way out.
+    int quitSignal = 0;
+    auto quitSignals = QuitSignals::install([&quitSignal](int signal) {
+        if (quitSignal == 0) quitSignal = signal;
+    });
+    if (quitSignals)
+        (*quitSignals)->endOnRepeat();
+    else
+        TAVIX_LOG("cli", error, "quit signals are not handled: %s", quitSignals.error().c_str());
+    const auto doneOrQuit = [&] { return box.done() || quitSignal != 0; };
+
+    spinUntil(doneOrQuit, deadline);
+    if (quitSignal) endAfterQuit(task, box, quitSignal);
     if (box.done()) return true;
     const std::shared_ptr<HeadlessTask> running = task.lock();
     if (!running || !running->session) return false;
     const std::optional<std::filesystem::path> package = running->session->packageURL();
     running->giveUp();
-    spinUntilDone(box, std::chrono::steady_clock::now() + kStopGrace);
+    spinUntil(doneOrQuit, std::chrono::steady_clock::now() + kStopGrace);
+    if (quitSignal) endAfterQuit(task, box, quitSignal);
     if (box.done() || !package) return false;
     // Still unfinished: what it holds is no recording anyone can open.
     std::error_code error;

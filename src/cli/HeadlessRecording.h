@@ -9,6 +9,7 @@
 #include "capture/ScreenCaptureEngine.h"
 #include "model/CaptureScope.h"
 #include "model/Geometry.h"
+#include "model/RecordingMeta.h"
 
 #include <chrono>
 #include <cstdint>
@@ -109,7 +110,14 @@ void spinUntilDone(const SmokeBox& box, std::chrono::steady_clock::time_point de
 // leaving it half-written: the task stops the session at once (skipping what is left of its middle
 // phase) and waits up to kStopGrace for the package to be finished; a package still unfinished then is
 // removed. True when the outcome came before the deadline.
+// Meanwhile SIGINT, SIGTERM and SIGHUP stop the recording the same way, but its package is waited for however long
+// it takes to finish; then the command ends with exit code 128 + the signal, after "✗ 收到 SIGTERM，录制已提前结束：
+// 录制包 <name> 已完整保存，没有检查" (or the failure). A second signal ends the process at once (QuitSignals).
 bool waitForRecording(const HeadlessTaskRef& task, const SmokeBox& box, std::chrono::steady_clock::time_point deadline);
+
+// Why a diagnostic's recording did not run its course, from its meta.json: "录制在 2.9s 时被中断：" and the reason
+// (its monitor went, the disk filled, ...); nothing when it was not interrupted. Such a recording passes no check.
+std::optional<std::string> interruptionOf(const RecordingMeta& meta);
 
 // The playable length of a movie file in seconds; 0 when it cannot be read.
 double movieDuration(const std::filesystem::path& movie);

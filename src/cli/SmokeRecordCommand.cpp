@@ -1,5 +1,6 @@
 // "--smoke-record <scope>": a short real recording of the main display or a region of it, during which
-// the pointer is sent to three known points; then the package is checked against them (SmokeReport.h).
+// the pointer is sent to three known points; then the package is checked against them (SmokeReport.h). A recording
+// that was interrupted fails.
 #include "capture/CaptureGeometry.h"
 #include "capture/RegionRefusal.h"
 #include "cli/CommandDesktop.h"
@@ -134,6 +135,11 @@ int smokeRecord(const std::string& scopeText) {
     }
     const SmokeReport report = smokeReport(findings);
     for (const std::string& line : report.lines) printLine(line);
+    // The probes may all have been found before the recording was cut short; it still did not run its course.
+    if (const std::optional<std::string> interruption = interruptionOf(project->meta)) {
+        printLine("✗ " + *interruption);
+        return 1;
+    }
     return report.passed ? 0 : 1;
 }
 

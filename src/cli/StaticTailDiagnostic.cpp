@@ -1,6 +1,6 @@
 // "--diag-static-tail <seconds> [--region x,y,w,h]": records the main display (or a rectangle of it)
 // while the screen stays still, and checks that screen.mov reaches the end of the recording: the
-// capture writes its last picture again at stop to cover a still end.
+// capture writes its last picture again at stop to cover a still end. A recording that was interrupted fails.
 #include "base/text/Numbers.h"
 #include "base/text/TextFormat.h"
 #include "capture/RegionRefusal.h"
@@ -109,6 +109,11 @@ int diagStaticTail(double seconds, std::optional<Rect> region) {
     printLine(formatText("  缺口          %.3fs", gap));
     printLine("  包：" + package->filename().string());
 
+    // A recording cut short says nothing of its still end, however well its movie reaches its shorter length.
+    if (const std::optional<std::string> interruption = interruptionOf(project->meta)) {
+        printLine("  ✗ " + *interruption);
+        return 1;
+    }
     if (gap > kLargestGap) {
         printLine(formatText("  ✗ 成片比实际录制短 %.2fs —— 静态画面的尾巴没补上", gap));
         return 1;

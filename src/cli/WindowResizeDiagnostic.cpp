@@ -1,11 +1,12 @@
 // "--diag-window-resize <application> [seconds]": records a window of the named application while the
 // user drags its edges, and checks that the capture followed every change of its size (the content
-// rectangle of its frames).
+// rectangle of its frames). A recording that was interrupted (its window closed) fails.
 #include "base/text/TextFormat.h"
 #include "cli/CommandDesktop.h"
 #include "cli/Commands.h"
 #include "cli/HeadlessRecording.h"
 #include "cli/ReportOutput.h"
+#include "model/RecordingMetaFile.h"
 #include "model/geometry/CaptureScopeScreens.h"
 #include "model/geometry/WindowChoices.h"
 
@@ -94,6 +95,12 @@ int diagWindowResize(double seconds, const std::string& appName) {
     printContentRect("  首帧 contentRect  (%.1f,%.1f) %.0f×%.0f", seen.firstContentRect);
     printContentRect("  末帧 contentRect  (%.1f,%.1f) %.0f×%.0f", seen.lastContentRect);
     printLine("  contentRect 变化次数 " + std::to_string(seen.contentRectChanges));
+    // A recording cut short (its window closed) did not follow the window to the end.
+    if (const auto meta = readRecordingMetaFile(*box->package()); meta)
+        if (const std::optional<std::string> interruption = interruptionOf(*meta)) {
+            printLine("  ✗ " + *interruption);
+            return 1;
+        }
 
     if (!end || (std::abs(endSize.width - start.width) <= kSizeTolerance &&
                  std::abs(endSize.height - start.height) <= kSizeTolerance)) {

@@ -3,6 +3,7 @@
 #include "base/log/Log.h"
 #include "base/text/TextFormat.h"
 #include "editor/EditPoke.h"
+#include "model/RecordingSpan.h"
 
 #include <QCoreApplication>
 #include <QVariantMap>
@@ -158,7 +159,7 @@ QString EditorPageModel::statisticsText() const {
     if (!controller_ || !controller_->project()) return {};
     const RecordingProject& project = *controller_->project();
     return QString::fromStdString(
-        text::formatText("%.1fs · %d 标记点", project.recordingDuration(), int(project.clicks.size())));
+        text::formatText("%.1fs · %d 标记点", project.recordingDuration(), int(clicksOnRecording(project).size())));
 }
 
 QVariantList EditorPageModel::recordingItems() const {

@@ -1,5 +1,6 @@
 #include "render/ExportDestination.h"
 
+#include "base/files/FileAccess.h"
 #include "base/files/FileOwnership.h"
 #include "base/files/FileProblemText.h"
 #include "base/log/Log.h"
@@ -26,10 +27,6 @@ constexpr std::array<std::string_view, 3> kMediaFiles = {package::kScreenFile, p
 
 // A chain of links longer than this has no end (the system gives up at 40 as well).
 constexpr int kMostLinksFollowed = 40;
-
-// What a replaced file hands on to the export that replaces it: read, write and execute for its owner, its
-// group and the others (not set-user-ID, set-group-ID or sticky, which belong to what the file was).
-constexpr mode_t kPermissionBits = 0777;
 
 // The path with every link and ".." resolved, also a link at its end that leads to nothing yet (the file
 // is made where it leads), or the reason it cannot be worked out (ELOOP for links that never end).
@@ -133,13 +130,21 @@ ExportError refusedAsNotAFile(Occupant occupant, const fs::path& destination) {
 }
 
 // A file the user may not write is not replaced either: the rename would need only the folder's permission
-// and undo the protection its owner gave the file. Nothing when the file may be written or is not there.
+// and undo the protection its owner gave the file. The reason is told as it is: the user's own file is
+// read-only (they may change that), another user's is theirs to give, and a file marked unchangeable
+// (immutable) is so for everyone. Nothing when the file may be written or is not there.
 std::optional<ExportError> refusedAsUnwritable(const fs::path& file, const fs::path& destination) {
     if (::faccessat(AT_FDCWD, file.c_str(), W_OK, AT_EACCESS) == 0 || errno == ENOENT) return std::nullopt;
     const int code = errno;
     TAVIX_LOG("export", error, "destination %s may not be written: %s", file.c_str(), std::strerror(code));
-    if (code == EACCES || code == EPERM)
+    struct stat info {};
+    if (code == EACCES && ::stat(file.c_str(), &info) == 0 && info.st_uid != ::geteuid())
+        return ExportError::refused("不能替换 " + destination.string() + "：它属于 " + files::userName(info.st_uid) +
+                                    "，你没有写入它的权限，请换一个文件名");
+    if (code == EACCES)
         return ExportError::refused("不能替换只读文件 " + destination.string() + "，请换一个文件名，或先允许写入它");
+    if (code == EPERM)
+        return ExportError::refused("不能替换 " + destination.string() + "：它被设为不可更改，请换一个文件名");
     return ExportError::refused("不能写入 " + destination.string() + "（" + files::fileProblemText(code) +
                                 "），请换一个位置");
 }
@@ -172,11 +177,13 @@ std::optional<ExportError> refusedAsClosedFolder(const fs::path& folder) {
                                 "），请换一个位置");
 }
 
-// The finished file takes the replaced one's owner and group (as far as this process may give them), then
-// its permission bits: set after the owner, they never apply to an owner or group they were not meant for (a
-// private file is not readable by the maker's group meanwhile). Done on the open file, never through a link
-// or another file put in its place: the folder may be one that others write in too.
-void handOnOwnerAndPermissions(const fs::path& finished, const fs::path& destination, const struct stat& replaced) {
+// The finished file takes the replaced one's owner and group (as far as this process may give them), then its
+// access: its access list and permission bits. It is private while it changes hands, so that bits or a list
+// meant for the replaced file's owner and group never apply to others meanwhile, and stays private where its
+// access cannot be handed on: it never gives anyone more than the replaced file did. Done on the open file,
+// never through a link or another file put in its place: the folder may be one that others write in too.
+void handOnOwnerAndAccess(const fs::path& finished, const fs::path& destination, const files::FileOwner& owner,
+                          const std::expected<files::FileAccess, int>& access) {
     const int fd = ::open(finished.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     struct stat made {};
     if (fd < 0 || ::fstat(fd, &made) != 0 || !S_ISREG(made.st_mode) || made.st_nlink != 1) {
@@ -185,14 +192,20 @@ void handOnOwnerAndPermissions(const fs::path& finished, const fs::path& destina
         if (fd >= 0) ::close(fd);
         return;
     }
-    const files::FileOwner wanted{replaced.st_uid, replaced.st_gid};
-    const files::FileOwner given = files::handOnOwnership(fd, wanted);
-    if (given != wanted)
+    if (::fchmod(fd, S_IRUSR | S_IWUSR) != 0)
+        TAVIX_LOG("export", error, "%s could not be made private: %s", finished.c_str(), std::strerror(errno));
+    const files::FileOwner given = files::handOnOwnership(fd, owner);
+    if (given != owner)
         TAVIX_LOG("export", info, "%s could not keep its owner %u:%u and is now %u:%u's", destination.c_str(),
-                  unsigned(wanted.user), unsigned(wanted.group), unsigned(given.user), unsigned(given.group));
-    if (::fchmod(fd, replaced.st_mode & kPermissionBits) != 0)
-        TAVIX_LOG("export", error, "the permissions of %s (%o) could not be kept: %s", destination.c_str(),
-                  unsigned(replaced.st_mode & kPermissionBits), std::strerror(errno));
+                  unsigned(owner.user), unsigned(owner.group), unsigned(given.user), unsigned(given.group));
+    if (!access) {
+        TAVIX_LOG("export", error, "the access of %s could not be read (%s): the new file is its owner's alone",
+                  destination.c_str(), std::strerror(access.error()));
+    } else if (!files::applyFileAccess(fd, files::handedOnAccess(*access, given.group == owner.group))) {
+        TAVIX_LOG("export", error, "the access of %s (%o%s) could not be kept (%s): the new file is its owner's alone",
+                  destination.c_str(), unsigned(access->mode), access->accessList ? " with an access list" : "",
+                  std::strerror(errno));
+    }
     ::close(fd);
 }
 
@@ -265,7 +278,7 @@ std::expected<void, ExportError> moveOverDestination(const fs::path& finished, c
     if (replacing) {
         // A file made read-only since the check keeps its protection; any other hands on what it had.
         if (auto refusal = refusedAsUnwritable(destination, destination)) return std::unexpected(*refusal);
-        handOnOwnerAndPermissions(finished, destination, info);
+        handOnOwnerAndAccess(finished, destination, {info.st_uid, info.st_gid}, files::fileAccessOf(destination));
     }
     if (std::rename(finished.c_str(), destination.c_str()) != 0) {
         const int code = errno;

@@ -30,8 +30,9 @@ inline constexpr std::string_view kMuxTemporaryPrefix = ".tavix-mux-";  // the f
 //     a hard link, and new names in it) and every other folder named "*.recording" on the way up, by the
 //     path as given or as its links resolve;
 //   - a file whose folder does not exist (the message names it);
-//   - a file the user may not write (a read-only one: the rename would bypass that), or a folder the user
-//     may not make files in (the messages name them);
+//   - a file the user may not write (the rename would bypass that; the message says why: their own
+//     read-only file, another user's file, a file marked unchangeable), or a folder the user may not make
+//     files in (the messages name them);
 //   - another user's file in a folder with the sticky bit (as /tmp has), where only its owner may replace it.
 std::expected<std::filesystem::path, ExportError> checkDestination(const std::filesystem::path& destination,
                                                                    const std::filesystem::path& package);
@@ -52,9 +53,12 @@ void sweepAbandonedExportTemporaries(const std::filesystem::path& destination);
 // Renames the finished file over the checked destination (checkDestination's file), in one step: readers
 // see the old or the new file. A file replaced hands on to the new one its owner and group, as far as this
 // process may give them (files::handOnOwnership: the superuser keeps both, an ordinary user keeps a group
-// they are in; replacedOwnerNoteFor says beforehand what is not kept), and its permission bits (rwx of
-// owner, group and others). Refuses, touching nothing, when something that is not a regular file has taken
-// the destination's place since it was checked, or the file there may no longer be written.
+// they are in), and its access (files::handedOnAccess: its access list and its permission bits, rwx of owner,
+// group and others, and set-group-ID where the process may set it; not set-user-ID or sticky). The new file
+// never gives anyone more than the replaced one did: a group not kept gets no more than the others had, and
+// access that cannot be handed on leaves it to its owner alone. replacedOwnerNoteFor says beforehand what is
+// not kept. Refuses, touching nothing, when something that is not a regular file has taken the destination's
+// place since it was checked, or the file there may no longer be written.
 std::expected<void, ExportError> moveOverDestination(const std::filesystem::path& finished,
                                                      const std::filesystem::path& destination);
 

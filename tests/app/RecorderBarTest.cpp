@@ -93,6 +93,22 @@ TEST(RecorderBarTest, MissingAccessOrAnIncompleteSelectionDimsTheButtonAndTheHin
     }
 }
 
+// The picked window closed: the hint says which, until another is picked; a refused start's reason stays above.
+TEST(RecorderBarTest, AfterThePickedWindowClosedTheHintSaysWhichAndAsksForAnother) {
+    const CaptureScope::WindowChoice victim{42, "victim", "XTerm", Rect{0, 0, 640, 480}, 900};
+    const StartBar bar = startBarFor({.state = State::failed("要录制的窗口已关闭，没有录制"),
+                                      .selectionReady = false,
+                                      .kind = Kind::window,
+                                      .closedWindow = victim});
+    EXPECT_EQ(bar.hintText, "「XTerm · victim」已关闭，先另选一个窗口");
+    EXPECT_EQ(bar.failureMessage, "要录制的窗口已关闭，没有录制");
+    EXPECT_FALSE(bar.buttonEnabled);
+    EXPECT_EQ(startBarFor({.selectionReady = true, .kind = Kind::window, .closedWindow = victim}).hintText, "")
+        << "picked again";
+    EXPECT_EQ(startBarFor({.selectionReady = false, .kind = Kind::region, .closedWindow = victim}).hintText,
+              "先框选一块区域");
+}
+
 TEST(RecorderBarTest, TheStatusRowNamesTheResolvedScope) {
     EXPECT_EQ(scopeLabel(CaptureScope::display(1)), "全屏");
     EXPECT_EQ(scopeLabel(CaptureScope::window(7)), "窗口");

@@ -68,6 +68,7 @@ TEST(KeptRoomTest, WritesThroughTheFolderFollowItWhereverItWasMoved) {
 
 // A disk that another program (or the recording itself) filled: a new file cannot be written, the kept room can.
 TEST(KeptRoomTest, AKeptRoomIsFilledOnAFullDiskWhereANewFileIsNot) {
+    TAVIX_WHERE_SMALL_DISKS_MOUNT();
     ScratchFolder scratch;
     auto disk = testing::SmallDisk::mountAt(scratch / "disk", 1 << 20);
     ASSERT_TRUE(disk) << disk.error();

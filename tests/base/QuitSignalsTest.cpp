@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -118,6 +119,70 @@ TEST(QuitSignalsTest, AQuitThatDoesNotEndTheProcessByTheDeadlineEndsItAsTheSigna
         {"no signal", 0, 0ms, 100ms, false, false, 0, ""},
     };
     for (const HeldQuit& c : cases) EXPECT_EXIT(holdAQuit(c), ::testing::ExitedWithCode(c.exitCode), c.said) << c.name;
+}
+
+// A quit in a death test's fresh process, with work the quit waits for and a sender that may insist: the quit
+// signals installed with the case's grace and deadline and a second signal ending the process, a DeadlineHold alive
+// from the start for `heldFor` (0: none), the first signal sent (and taken up), the second one `after` it (none:
+// 0); the process then stays 20 s, saying when its held work is done and when it gets there.
+struct InsistedQuit {
+    const char* name;
+    int first, second;
+    std::chrono::milliseconds after, heldFor, grace, deadline;  // 0: none, not set
+    bool takenUp;
+    int exitCode;
+    const char* said;
+};
+
+[[noreturn]] void insistOnAQuit(const InsistedQuit& c) {
+    std::optional<QuitSignals::DeadlineHold> held;
+    if (c.heldFor > 0ms) held.emplace();
+    const auto start = std::chrono::steady_clock::now();
+    auto quit = QuitSignals::install([](int) {});
+    if (!quit) std::_Exit(1);
+    if (c.grace > 0ms) (*quit)->endUnansweredAfter(c.grace);
+    if (c.deadline > 0ms) (*quit)->endUnfinishedAfter(c.deadline);
+    (*quit)->endOnRepeat();
+    ::kill(::getpid(), c.first);
+    if (c.takenUp) (*quit)->waitAndDispatch(10s);
+    if (c.second) {
+        std::this_thread::sleep_for(c.after);
+        ::kill(::getpid(), c.second);
+        if (c.takenUp) (*quit)->waitAndDispatch(10s);
+    }
+    if (held) {
+        std::this_thread::sleep_until(start + c.heldFor);
+        held.reset();
+        std::fputs("the held work is done\n", stderr);
+    }
+    std::this_thread::sleep_for(1s);
+    std::fputs("the quit is under way\n", stderr);
+    if (c.deadline == 0ms && c.grace == 0ms) std::_Exit(0);
+    std::this_thread::sleep_for(20s);
+    std::_Exit(2);
+}
+
+// A second signal ends the process at once, also while work the quit waits for is under way, unless it came with
+// the first (a session's end sends SIGTERM and SIGHUP together). Work under a DeadlineHold is not cut by the
+// grace or the deadline: they count from its end.
+TEST(QuitSignalsTest, ASecondSignalEndsTheProcessAtOnceAndHeldWorkIsNotCutByTheDeadlines) {
+    struct ThreadsafeDeathTests {
+        std::string before = GTEST_FLAG_GET(death_test_style);
+        ThreadsafeDeathTests() { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+        ~ThreadsafeDeathTests() { GTEST_FLAG_SET(death_test_style, before); }
+    } style;
+    const auto repeatGap = QuitSignals::kOneQuit + 300ms;
+    const InsistedQuit cases[] = {
+        {"again later", SIGTERM, SIGTERM, repeatGap, 0ms, 0ms, 20s, true, 128 + SIGTERM,
+         "signal 15 \\(Terminated\\) came after an earlier quit signal"},
+        {"again later while held", SIGINT, SIGHUP, repeatGap, 20s, 0ms, 300ms, true, 128 + SIGHUP,
+         "came after an earlier quit signal"},
+        {"together: one quit", SIGTERM, SIGHUP, 0ms, 0ms, 0ms, 0ms, true, 0, "the quit is under way"},
+        {"held past the deadline", SIGTERM, 0, 0ms, 1500ms, 0ms, 300ms, true, 128 + SIGTERM, "the held work is done"},
+        {"held past the grace", SIGHUP, 0, 0ms, 1500ms, 300ms, 0ms, false, 128 + SIGHUP, "the held work is done"},
+    };
+    for (const InsistedQuit& c : cases)
+        EXPECT_EXIT(insistOnAQuit(c), ::testing::ExitedWithCode(c.exitCode), c.said) << c.name;
 }
 
 TEST(QuitSignalsTest, WithAnEventLoopTheCallComesOnTheMainThread) {

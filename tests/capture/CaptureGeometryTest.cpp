@@ -83,9 +83,8 @@ TEST(CaptureGeometryTest, ARegionKeepsToItsDisplay) {
     // Off the display altogether, or only touching its edge: nothing to grab, never the whole display.
     for (const Rect& away : {Rect{900, 0, 100, 100}, Rect{800, 0, 100, 100}, Rect{-100, 0, 100, 100}})
         EXPECT_FALSE(captureAreaFor(CaptureScope::region(7, away), one)) << away.x;
-    // On a display that is gone: the part on the first one; none when it misses that one too.
-    EXPECT_EQ(captureAreaFor(CaptureScope::region(99, {700, 0, 300, 100}), one)->grabPixels,
-              (Rect{700, 350, 100, 100}));
+    // On a display that is gone: nothing, also where it lies on another one (a region is never recorded elsewhere).
+    EXPECT_FALSE(captureAreaFor(CaptureScope::region(99, {700, 0, 300, 100}), one));
     EXPECT_FALSE(captureAreaFor(CaptureScope::region(99, {900, 0, 100, 100}), one));
 }
 
@@ -114,8 +113,8 @@ TEST(CaptureGeometryTest, TheRecordedScopeOfARegionIsTheAreaGrabbedOfIt) {
          CaptureScope::region(7, {100, 201, 16, 16})},
         {"missing its display: as it is, for the start to refuse", CaptureScope::region(7, {2000, 0, 100, 100}), one,
          CaptureScope::region(7, {2000, 0, 100, 100})},
-        {"an unknown display: on the first", CaptureScope::region(99, {10, 10, 100, 100}), one,
-         CaptureScope::region(7, {10, 10, 100, 100})},
+        {"its display gone: as it is, for the start to refuse", CaptureScope::region(99, {10, 10, 100, 100}), one,
+         CaptureScope::region(99, {10, 10, 100, 100})},
         {"a display stays", CaptureScope::display(7), one, CaptureScope::display(7)},
         {"a window stays", CaptureScope::window(5), one, CaptureScope::window(5)},
         {"without screens", CaptureScope::region(7, {0, 0, 1e9, 1e9}), {}, CaptureScope::region(7, {0, 0, 1e9, 1e9})},

@@ -65,7 +65,8 @@ TEST_F(HeldLengthTest, TheEditPageShowsWhatTheScreenMovieHoldsNotWhatMetaJsonCla
     ASSERT_GT(movie, 2.5);
     EXPECT_DOUBLE_EQ(controller.duration(), movie);
     EXPECT_EQ(controller.project()->meta.duration, 1e9) << "meta.json's claim stays, for what names it";
-    EXPECT_EQ(page.statisticsText().toStdString(), text::formatText("%.1fs · 1000 标记点", movie));
+    EXPECT_EQ(page.statisticsText().toStdString(), text::formatText("%.1fs · 1 标记点", movie))
+        << "the clicks after the movie's end are not counted";
     EXPECT_EQ(transport.durationText().toStdString(), formatTime(movie));
     RecordingProject asLongAsItsMovie = *controller.project();
     asLongAsItsMovie.screenMovieSeconds.reset();
@@ -77,8 +78,8 @@ TEST_F(HeldLengthTest, TheEditPageShowsWhatTheScreenMovieHoldsNotWhatMetaJsonCla
 }
 
 // The bounds of the edit document follow the movie: a flood that the claim would have let in is refused, and
-// the segments of a document that is taken lie on the recording, however far off the file put them; the
-// segments panel lists them there.
+// the segments panel lists the segments of a document that is taken on the recording, held to it, however far
+// off the file put them; one that lies wholly after its end is not listed. The file keeps them as they were.
 TEST_F(HeldLengthTest, TheEditDocumentIsBoundedByWhatTheScreenMovieHolds) {
     PreviewController& controller = *rig.controller;
     const fs::path claiming = recording("claiming.recording", 1e9);
@@ -109,13 +110,15 @@ TEST_F(HeldLengthTest, TheEditDocumentIsBoundedByWhatTheScreenMovieHolds) {
     controller.open(claiming);
     ASSERT_FALSE(controller.loadError()) << *controller.loadError();
     SegmentListModel rows(controller);
-    ASSERT_EQ(rows.rowCount(), 3);
+    ASSERT_EQ(rows.rowCount(), 2);
     std::vector<std::pair<double, double>> listed;
     for (int row = 0; row < rows.rowCount(); ++row)
         listed.emplace_back(rows.data(rows.index(row), SegmentListModel::StartRole).toDouble(),
                             rows.data(rows.index(row), SegmentListModel::EndRole).toDouble());
     const double length = controller.duration();
-    EXPECT_EQ(listed, (std::vector<std::pair<double, double>>{{length, length}, {0, length}, {0.5, 1.5}}));
+    EXPECT_EQ(listed, (std::vector<std::pair<double, double>>{{0, length}, {0.5, 1.5}}));
+    controller.closeRecording();
+    EXPECT_EQ(EditDocument::decode(testing::readEditFile(claiming)).segments, beyond.segments);
 }
 
 }  // namespace

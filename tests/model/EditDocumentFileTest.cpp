@@ -70,6 +70,33 @@ TEST_F(EditDocumentFileTest, ASavedDocumentLoadsEqualAndLeavesNoTemporaryFile) {
     EXPECT_TRUE(contents(editFile()).starts_with("{\n  \"camera3D\": {\n"));
 }
 
+// A save killed half-way leaves its temporary beside edit.json: the next opening or save of the package removes it,
+// and nothing else (another file's temporary, a folder or a link of that name, what the user keeps there).
+TEST_F(EditDocumentFileTest, ATemporaryThatAKilledSaveLeftGoesWhenThePackageIsNextOpenedOrSaved) {
+    const std::vector<std::string> kept = {".edit.json.tmp-link", ".edit.json.tmp-folder", ".meta.json.tmp-1234",
+                                           "edit.json", "notes.txt"};
+    const std::function<void()> nextUses[] = {
+        [&] { (void)EditDocument::load(folder_.path()); },
+        [&] { ASSERT_TRUE(EditDocument::save(EditDocument{}, folder_.path())); },
+    };
+    for (const auto& nextUse : nextUses) {
+        for (const std::string& name : fileNames()) std::filesystem::remove_all(folder_.path() / name);
+        writeEditFile("{}");
+        writeFile(folder_.path() / "notes.txt", "mine");
+        writeFile(folder_.path() / ".meta.json.tmp-1234", "another file's");
+        std::filesystem::create_directory(folder_.path() / ".edit.json.tmp-folder");
+        std::filesystem::create_symlink("notes.txt", folder_.path() / ".edit.json.tmp-link");
+        for (const char* left : {".edit.json.tmp-6f1c2a54-3b7e-4d2f-9a51-0c8e7d6b5a43", ".edit.json.tmp-x"})
+            writeFile(folder_.path() / left, R"({"segments":[)");
+
+        nextUse();
+        std::vector<std::string> expected = kept;
+        std::ranges::sort(expected);
+        EXPECT_EQ(fileNames(), expected);
+        EXPECT_EQ(contents(folder_.path() / "notes.txt"), "mine");
+    }
+}
+
 TEST_F(EditDocumentFileTest, SavingANonFiniteNumberFailsAndKeepsTheOldFile) {
     ASSERT_TRUE(EditDocument::save(EditDocument{}, folder_.path()));
     const std::string before = contents(editFile());

@@ -215,37 +215,22 @@ TEST(EditDocumentJsonTest, EveryNumberBeyondItsControlIsHeldToItsRangeAsItIsRead
     }
 }
 
-// A segment's start and end are held to the recording as they are read: 1e308 would label the segments panel
-// with 309 digits and lay the segment out beyond any timeline. Without a recording, or its length, only the start
-// bounds them.
-TEST(EditDocumentJsonTest, SegmentTimesAreHeldToTheRecordingAsTheyAreRead) {
-    struct Case {
-        double start, end;
-        double length;  // of the recording; infinity: none
-        double heldStart, heldEnd;
-    };
-    constexpr double kNone = std::numeric_limits<double>::infinity();
-    const Case cases[] = {
-        {1e308, 1e308, 3, 3, 3},           // after the end: at the end
-        {-1e308, 1e308, 3, 0, 3},          // around it: all of it
-        {-0.5, 2.5, 3, 0, 2.5},            // before the start: from the start
-        {0.25, 2.75, 3, 0.25, 2.75},       // within: as written
-        {1.5, 12, 10, 1.5, 10},            // past the end of a longer one
-        {-1e308, 1e308, kNone, 0, 1e308},  // no recording: only the start bounds them
-        {-1, 1e308, 0, 0, 1e308},          // a recording whose length is not known
-        {2, 1, 3, 2, 1},                   // the order is the file's
-    };
-    for (const Case& c : cases) {
-        const json::Json file = {{"segments", json::Json::array({{{"id", "s"}, {"start", c.start}, {"end", c.end}}})}};
-        const EditDocument document = EditDocument::decode(file.dump(), c.length);
-        ASSERT_EQ(document.segments->size(), 1u) << c.start << ".." << c.end;
-        EXPECT_EQ(document.segments->at(0).start, c.heldStart) << c.start << " in " << c.length << " s";
-        EXPECT_EQ(document.segments->at(0).end, c.heldEnd) << c.end << " in " << c.length << " s";
+// A segment's start and end are read as the file has them, however far off the recording: holding them to it is
+// for what the editor shows (SegmentsOffRecordingTest), and what is read is what is written back.
+TEST(EditDocumentJsonTest, SegmentTimesAreReadAsWritten) {
+    const std::pair<double, double> times[] = {{1e308, 1e308}, {-1e308, 1e308}, {-0.5, 2.5}, {12, 14}, {2, 1}};
+    for (const auto& [start, end] : times) {
+        const json::Json file = {{"segments", json::Json::array({{{"id", "s"}, {"start", start}, {"end", end}}})}};
+        const EditDocument document = EditDocument::decode(file.dump());
+        ASSERT_EQ(document.segments->size(), 1u) << start << ".." << end;
+        EXPECT_EQ(document.segments->at(0).start, start);
+        EXPECT_EQ(document.segments->at(0).end, end);
+        EXPECT_EQ(EditDocument::decode(*EditDocument::encode(document)), document) << start << ".." << end;
     }
-    // A segment without id is named by the start it was written with, as before it is held.
-    const EditDocument unnamed = EditDocument::decode(R"({"segments": [{"start": 7.5, "end": 8}]})", 3);
+    // A segment without id is named by the start it was written with.
+    const EditDocument unnamed = EditDocument::decode(R"({"segments": [{"start": 7.5, "end": 8}]})");
     EXPECT_EQ(unnamed.segments->at(0).id, "seg_7500");
-    EXPECT_EQ(unnamed.segments->at(0).start, 3);
+    EXPECT_EQ(unnamed.segments->at(0).start, 7.5);
 }
 
 TEST(EditDocumentJsonTest, ADocumentReadBackFromItsTextIsEqual) {

@@ -130,7 +130,6 @@ TEST(ScreenMovieLengthTest, AFinishedRecordingsLengthIsHeldToWhatItsScreenMovieH
         EXPECT_DOUBLE_EQ(project->recordingDuration(), c.held) << "held already";
         EXPECT_EQ(project->meta.duration, RecordingProject::load(package)->meta.duration) << "the claim stays";
         const EditDocument::Limits limits = EditDocument::Limits::forRecording(*project);
-        EXPECT_DOUBLE_EQ(limits.length, c.held);
         EXPECT_EQ(limits.segments, c.clickSegments + EditDocument::Limits::kHandMadeSegments);
     }
 }

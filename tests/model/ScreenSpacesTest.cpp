@@ -95,6 +95,32 @@ TEST(ScreenSpacesTest, PointerPixelsBecomeGlobalPointsAsScreenFramesDo) {
     EXPECT_EQ(rootPixelsFromGlobalPoint({420, 440}, single), (Point{420, 280}));
 }
 
+// A place as the user sees it is from the X screen's top left: every screen's frame is told there as its pixels over
+// the scale, whichever monitor is primary, and the way back gives the frame again.
+TEST(ScreenSpacesTest, FromTheScreensTopLeftAScreenIsWhereItsPixelsAre) {
+    const std::vector<DesktopLayout> layouts{
+        {{{{0, 0, 1920, 1080}, 1, true}, {{1920, 0, 1920, 1080}, 2, false}}, 1.0},
+        {{{{0, 0, 1920, 1080}, 1, false}, {{1920, 0, 1920, 1080}, 2, true}}, 1.0},
+        {{{{0, 0, 1000, 400}, 1, false}, {{1000, 400, 2000, 1200}, 2, true}}, 2.0},
+        {{{{0, 0, 1500, 900}, 1, false}, {{1500, 300, 3000, 1500}, 2, true}}, 1.5},
+    };
+    for (const DesktopLayout& layout : layouts) {
+        const std::vector<Screen> screens = screensOf(layout);
+        for (const Screen& screen : screens) {
+            const double scale = screen.backingScaleFactor;
+            const Rect told = screenPointsFromGlobal(screen.frame, screens);
+            EXPECT_NEAR(told.x, screen.pixelBounds.x / scale, 1e-9);
+            EXPECT_NEAR(told.y, screen.pixelBounds.y / scale, 1e-9);
+            EXPECT_NEAR(told.width, screen.pixelBounds.width / scale, 1e-9);
+            EXPECT_NEAR(told.height, screen.pixelBounds.height / scale, 1e-9);
+            const Rect back = globalFromScreenPoints(told, screens);
+            EXPECT_NEAR(back.x, screen.frame.x, 1e-9);
+            EXPECT_NEAR(back.y, screen.frame.y, 1e-9);
+        }
+    }
+    EXPECT_EQ(screenPointsFromGlobal({10, 20, 30, 40}, {}), (Rect{10, -60, 30, 40})) << "without screens: 0 is 0";
+}
+
 TEST(ScreenSpacesTest, ScreenForDisplayIDFindsTheFirstMatch) {
     testing::SimulatedDesktop desktop;
     desktop.desktop = {{{{0, 0, 800, 600}, std::nullopt, true}, {{800, 0, 800, 600}, 42, false}}, 1.0};

@@ -138,6 +138,28 @@ TEST(SegmentInferenceTest, SegmentsAtTheEndAreCutAndDropWhenTooShort) {
     EXPECT_TRUE(inferAutoSegments(projectOf({click(9.6, 0.5, 0.5)}, 9.5), Sensitivity::standard).empty());
 }
 
+// A recording held to a movie cut short at 10 s keeps the marks of its whole length in events.jsonl: those after
+// the end (and before the first picture) make no segment, and a zoom-in whose zoom-out came after the end lasts
+// to the end, as one never followed by a zoom-out.
+TEST(SegmentInferenceTest, MarksOffTheRecordingMakeNoSegments) {
+    const std::vector<RecordedEvent> late{click(12.0, 0.5, 0.5), click(13.0, 0.2, 0.2),  zoomIn(12.8, 0.5, 0.5),
+                                          zoomOut(14.8),         zoomIn(-0.1, 0.5, 0.5), zoomOut(0.0)};
+    EXPECT_TRUE(buildTimeline(projectOf(late, 10.0), Sensitivity::dense, true).empty());
+
+    std::vector<RecordedEvent> across = late;
+    across.push_back(zoomIn(5.0, 0.4, 0.4));
+    across.push_back(zoomOut(11.0));
+    const std::vector<ZoomSegment> held = buildTimeline(projectOf(across, 10.0), Sensitivity::dense, true);
+    ASSERT_EQ(idsOf(held), std::vector<std::string>{"man_5000"});
+    EXPECT_EQ(held[0].end, 10.0);
+    EXPECT_FALSE(held[0].endsWithExplicitReset);
+    // The same marks over the whole length: the zoom-out at 11 s ends the first, the pair after it makes another.
+    const std::vector<ZoomSegment> whole = buildTimeline(projectOf(across, 25.0), Sensitivity::dense, true);
+    ASSERT_EQ(idsOf(whole), (std::vector<std::string>{"man_5000", "man_12800"}));
+    EXPECT_DOUBLE_EQ(whole[0].end, 11.55);
+    EXPECT_DOUBLE_EQ(whole[1].end, 15.35);
+}
+
 TEST(SegmentInferenceTest, OverlappingGroupsFoldIntoTheFirst) {
     // Groups 1.5 s apart at the standard sensitivity overlap (each lasts 2.05 s at least).
     auto segments = inferAutoSegments(

@@ -8,6 +8,7 @@
 #include "platform/camera/V4l2Node.h"
 #include "platform/media/JpegWriter.h"
 #include "support/ScratchFolder.h"
+#include "support/UnprivilegedFileAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -23,6 +24,7 @@ namespace tavix::camera {
 namespace {
 
 using tavix::testing::ScratchFolder;
+using tavix::testing::UnprivilegedFileAccess;
 
 uint8_t greenAt(const CameraFrame& frame, int x, int y) {
     return frame.pixels[size_t(y) * frame.bytesPerRow + size_t(x) * 4 + 1];
@@ -65,11 +67,14 @@ TEST(V4l2DevicesTest, NodesThatAreNotCamerasAreNotListedAndRefuseNothing) {
     EXPECT_TRUE(cameraAccessAllowed(dir / "missing"));  // no video nodes at all
 }
 
+// Looked at as an ordinary user also when the tests run as root, who opens every node.
 TEST(V4l2DevicesTest, AVideoNodeThisUserIsRefusedDeniesTheCamera) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root opens every node";
     ScratchFolder dir;
+    std::filesystem::permissions(dir.path(), std::filesystem::perms::others_read | std::filesystem::perms::others_exec,
+                                 std::filesystem::perm_options::add);
     std::ofstream(dir / "video0") << "closed";
     std::filesystem::permissions(dir / "video0", std::filesystem::perms::none);
+    const UnprivilegedFileAccess asAUser;
     EXPECT_FALSE(cameraAccessAllowed(dir.path()));
 }
 

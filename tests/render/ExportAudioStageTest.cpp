@@ -2,6 +2,7 @@
 #include "platform/media/Demuxer.h"
 #include "render/ExportAudioPremixAhead.h"
 #include "render/ExportAudioStage.h"
+#include "support/MissingRight.h"
 #include "support/SoundFixtures.h"
 #include "support/FileFixtures.h"
 #include "support/OwnedFiles.h"
@@ -325,8 +326,9 @@ TEST_F(ExportAudioStageTest, WithoutSoundTheRenderedVideoItselfReplacesTheDestin
 // one with a pre-mix of both or of one at another gain), it takes over the replaced file's owner, group and
 // mode too: another user's private file stays theirs.
 TEST_F(ExportAudioStageTest, EveryWayTheDestinationIsReplacedKeepsItsOwnerGroupAndMode) {
-    ASSERT_TRUE(files::currentProcessIdentity().mayChangeOwners)
-        << "the tests run as the superuser: only a process that may give files to other users keeps them theirs";
+    TAVIX_NEEDS_RIGHT(files::currentProcessIdentity().mayChangeOwners,
+                      "only a process that may give files to other users (the superuser) keeps them theirs, and the "
+                      "tests do not run as one");
     struct Case {
         const char* name;
         bool systemAudio;

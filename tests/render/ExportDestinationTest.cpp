@@ -1,12 +1,17 @@
 // Where an export may write, as far as the file's and its folder's permissions go, and what a replaced file
-// (its permission bits, its owner and group) hands on to the export that replaces it. The whole rule set (folders, devices, packages) is exercised through
+// (its permission bits, its access list, its owner and group) hands on to the export that replaces it. The whole rule set (folders, devices, packages) is exercised through
 // real exports in ExportRendererTest and the command line's tests.
 #include "render/ExportDestination.h"
 
 #include "base/files/FileOwnership.h"
 #include "render/ReplacedOwnerNote.h"
+#include "support/AccessLists.h"
 #include "support/FileFixtures.h"
+#include "support/MediaFixtures.h"
+#include "support/FreshProcess.h"
+#include "support/MissingRight.h"
 #include "support/OrdinaryUser.h"
+#include "support/OwnUserNamespace.h"
 #include "support/OwnedFiles.h"
 #include "support/PackageFixture.h"
 #include "support/ScratchFolder.h"
@@ -132,9 +137,10 @@ TEST_F(ExportDestinationTest, AFileMadeReadOnlyDuringTheExportIsLeftAsItIs) {
     EXPECT_EQ(permissionsOf(folder / "finished"), perms::all) << "untouched";
 }
 
-// One who may write a read-only file (the superuser) replaces it, and it stays read-only.
+// One who may write a read-only file (the superuser, or for an ordinary user's file the root of their own user
+// namespace) replaces it, and it stays read-only.
 TEST_F(ExportDestinationTest, OneWhoMayWriteAReadOnlyFileReplacesItAndItStaysReadOnly) {
-    ASSERT_EQ(::geteuid(), 0u) << "the tests run as the superuser: only it may write a read-only file";
+    TAVIX_AS_ROOT_OR_ROOT_OF_OWN_USER_NAMESPACE("only the superuser may write a read-only file");
     const perms readOnly = perms::owner_read | perms::group_read | perms::others_read;
     testing::writeFile(folder / "out.mp4", "the earlier export");
     fs::permissions(folder / "out.mp4", readOnly);
@@ -160,12 +166,22 @@ std::string replaceAsAnExport(const fs::path& destination, const fs::path& packa
     return note;
 }
 
+// replaceAsAnExport in a fresh process (of another user): the package, then the destinations; the notes, a line each.
+constexpr const char* kReplaceAsAnExport = "replace-as-an-export";
+std::string replaceEachAsAnExport(const std::vector<std::string>& arguments) {
+    std::string notes;
+    for (size_t i = 1; i < arguments.size(); ++i) notes += replaceAsAnExport(arguments[i], arguments.at(0)) + "\n";
+    return notes;
+}
+const testing::FreshProcessWork replaceAsAnExportWork(kReplaceAsAnExport, replaceEachAsAnExport);
+
 // As the superuser, a replaced file stays whose it was: another user's private file stays private to them,
 // and a file shared with a group stays shared. Nothing to warn of before. A set-user-ID bit is not handed on
 // with the owner (the video is no program of theirs), and a link leads to the file whose owner is kept.
 TEST_F(ExportDestinationTest, AsTheSuperuserAReplacedFileKeepsItsOwnerGroupAndMode) {
-    ASSERT_TRUE(files::currentProcessIdentity().mayChangeOwners)
-        << "the tests run as the superuser: only a process that may give files to other users keeps them theirs";
+    TAVIX_NEEDS_RIGHT(files::currentProcessIdentity().mayChangeOwners,
+                      "only a process that may give files to other users (the superuser) keeps them theirs, and the "
+                      "tests do not run as one");
     constexpr uid_t kNobody = testing::UnprivilegedFileAccess::kNobody;
     constexpr gid_t kNoGroup = testing::UnprivilegedFileAccess::kNoGroup;
     constexpr uid_t kAnn = 1234;  // a user without a name in the user database
@@ -205,12 +221,13 @@ TEST_F(ExportDestinationTest, AsTheSuperuserAReplacedFileKeepsItsOwnerGroupAndMo
 }
 
 // An ordinary user, a member of "users", in folders shared with that group: the new file is theirs, takes
-// the replaced file's group where they are in it (or the folder gives it), and keeps the mode bits. The
-// replace question says beforehand exactly what is not kept. Another user's file in a sticky folder, which
+// the replaced file's group where they are in it (or the folder gives it), and keeps the mode bits (another
+// group it takes gets no more than everyone else had). The replace question says beforehand exactly what is
+// not kept. Another user's file in a sticky folder, which
 // the rename at the end could not replace, is refused before the export starts.
 TEST_F(ExportDestinationTest, AsAnOrdinaryUserAReplacedFileKeepsItsGroupWhereTheUserMayGiveItAndTheQuestionSaysTheRest) {
     const auto [user, reason] = testing::ordinaryUser();
-    ASSERT_TRUE(user) << reason;
+    TAVIX_NEEDS_RIGHT(user, reason);
     constexpr uid_t kUser = testing::OrdinaryUser::kUser;
     constexpr gid_t kGroup = testing::OrdinaryUser::kGroup;
     constexpr uid_t kAnn = 1234;
@@ -240,8 +257,8 @@ TEST_F(ExportDestinationTest, AsAnOrdinaryUserAReplacedFileKeepsItsGroupWhereThe
         {shared / "ann's.mp4", {kAnn, users, 0664}, {kUser, users, 0664}, "替换后这个文件将归你所有（原属 1234）。"},
         {shared / "root-only.mp4", {0, 0, 0666}, {kUser, kGroup, 0666},
          "替换后这个文件将归你所有，所属组也将变为 nogroup（原属 root，组 root）。"},
-        {shared / "own-of-root.mp4", {kUser, 0, 0640}, {kUser, kGroup, 0640},
-         "替换后这个文件的所属组将变为 nogroup（原为 root）。"},
+        {shared / "own-of-root.mp4", {kUser, 0, 0640}, {kUser, kGroup, 0600},
+         "替换后这个文件的所属组将变为 nogroup（原为 root）。nogroup 组的成员只有其他用户的访问权限。"},
         {grouping / "root's.mp4", {0, 0, 0666}, {kUser, 0, 0666}, "替换后这个文件将归你所有（原属 root）。"},
         {sticky / "own.mp4", {kUser, users, 0640}, {kUser, users, 0640}, ""},
         {sticky / "root's.mp4", {0, users, 0660}, {0, users, 0660},
@@ -249,11 +266,9 @@ TEST_F(ExportDestinationTest, AsAnOrdinaryUserAReplacedFileKeepsItsGroupWhereThe
              " 只允许文件的所有者替换它，请换一个文件名"},
     };
     for (const Case& c : cases) writeOwnedFile(c.file, c.before);
-    const std::string said = testing::runAsOrdinaryUser(*user, [&] {
-        std::string notes;
-        for (const Case& c : cases) notes += replaceAsAnExport(c.file, package) + "\n";
-        return notes;
-    });
+    std::vector<std::string> arguments{package.string()};
+    for (const Case& c : cases) arguments.push_back(c.file.string());
+    const std::string said = testing::runAsOrdinaryUser(*user, kReplaceAsAnExport, arguments);
     std::string expected;
     for (const Case& c : cases) expected += c.note + "\n";
     EXPECT_EQ(said, expected);
@@ -263,6 +278,133 @@ TEST_F(ExportDestinationTest, AsAnOrdinaryUserAReplacedFileKeepsItsGroupWhereThe
         EXPECT_EQ(ownershipOf(c.file), c.after) << c.file;
     }
     for (const fs::path& place : {shared, grouping, sticky}) EXPECT_TRUE(testing::leftoverTemporaries(place).empty());
+}
+
+// As the superuser, a replaced file keeps its access list and its set-group-ID bit as they were: a named user
+// keeps the rights the list gave, the owning group gains nothing (the list's mask stays its mask). In a folder
+// that gives new files a default list, a file without a list stays without one and one that took it keeps
+// it. A file marked unchangeable is refused for that, before the export starts.
+TEST_F(ExportDestinationTest, AsTheSuperuserAReplacedFileKeepsItsAccessListAndSetGroupId) {
+    TAVIX_NEEDS_RIGHT(files::currentProcessIdentity().mayChangeOwners,
+                      "only a process that may give files to other users (the superuser) keeps them theirs, and the "
+                      "tests do not run as one");
+    constexpr uid_t kNobody = testing::UnprivilegedFileAccess::kNobody;
+    constexpr gid_t kNoGroup = testing::UnprivilegedFileAccess::kNoGroup;
+    constexpr gid_t kUsers = 100;
+    const fs::path inheriting = folder / "inheriting";
+    fs::create_directory(inheriting);
+    writeOwnedFile(inheriting / "plain.mp4", {0, 0, 0640});
+    testing::setAccessList(inheriting, "-d -m u:daemon:rw,g::r,o::-");
+    testing::writeFile(inheriting / "inherited.mp4", "the earlier export");
+    writeOwnedFile(folder / "daemon-may-write.mp4", {0, 0, 0640});
+    testing::setAccessList(folder / "daemon-may-write.mp4", "-m u:daemon:rw");
+    writeOwnedFile(folder / "nobody's-shared.mp4", {kNobody, kNoGroup, 0600});
+    testing::setAccessList(folder / "nobody's-shared.mp4", "-m g:users:r");
+    writeOwnedFile(folder / "set-group-id.mp4", {kNobody, kUsers, 02755});
+    const std::array<fs::path, 5> files{folder / "daemon-may-write.mp4", folder / "nobody's-shared.mp4",
+                                        folder / "set-group-id.mp4", inheriting / "plain.mp4",
+                                        inheriting / "inherited.mp4"};
+    ASSERT_EQ(testing::accessListOf(files[0]), "user::rw-\nuser:1:rw-\ngroup::r--\nmask::rw-\nother::---\n\n");
+    ASSERT_EQ(testing::accessListOf(files[4]), "user::rw-\nuser:1:rw-\ngroup::r--\nmask::rw-\nother::---\n\n")
+        << "the folder's default list";
+    for (const fs::path& file : files) {
+        SCOPED_TRACE(file);
+        const Ownership ownership = ownershipOf(file);
+        const std::string list = testing::accessListOf(file);
+        EXPECT_EQ(replaceAsAnExport(file, package), "");
+        EXPECT_EQ(testing::readFile(file), "the new export");
+        EXPECT_EQ(ownershipOf(file), ownership);
+        EXPECT_EQ(testing::accessListOf(file), list);
+    }
+    EXPECT_EQ(ownershipOf(files[2]), (Ownership{kNobody, kUsers, 02755}));
+
+    writeOwnedFile(folder / "unchangeable.mp4", {0, 0, 0644});
+    ASSERT_EQ(media::testing::runCommand(
+                  "chattr +i '" + (folder / "unchangeable.mp4").string() + "' 2>&1 && echo marked", false),
+              "marked\n")
+        << "the scratch folder's file system must take the immutable mark";
+    EXPECT_EQ(replaceAsAnExport(folder / "unchangeable.mp4", package),
+              "refused: 不能替换 " + (folder / "unchangeable.mp4").string() + "：它被设为不可更改，请换一个文件名");
+    media::testing::runCommand("chattr -i '" + (folder / "unchangeable.mp4").string() + "'");
+    EXPECT_EQ(testing::readFile(folder / "unchangeable.mp4"), "the earlier export");
+    for (const fs::path& place : {folder.path(), inheriting}) EXPECT_TRUE(testing::leftoverTemporaries(place).empty());
+}
+
+// An ordinary member of "users": their own file keeps its access list and its set-group-ID bit; one whose
+// group they left takes their group, whose members get no more than everyone else had; a set-group-ID bit of
+// a group they are not in is not kept, and the question says so. Another user's private file is refused as
+// such, not as read-only; their own read-only file as read-only.
+TEST_F(ExportDestinationTest,
+       AsAnOrdinaryUserAReplacedFileKeepsItsAccessWhereTheUserMaySetItAndTheQuestionSaysTheRest) {
+    const auto [user, reason] = testing::ordinaryUser();
+    TAVIX_NEEDS_RIGHT(user, reason);
+    constexpr uid_t kUser = testing::OrdinaryUser::kUser;
+    constexpr gid_t kGroup = testing::OrdinaryUser::kGroup;
+    const gid_t users = user->sharedGroup;
+    const fs::path shared = folder / "shared";
+    const fs::path grouping = folder / "grouping";
+    fs::create_directory(shared);
+    ASSERT_EQ(::chown(shared.c_str(), 0, users), 0);
+    ASSERT_EQ(::chmod(shared.c_str(), 0775), 0);
+    fs::create_directory(grouping);
+    ASSERT_EQ(::chmod(grouping.c_str(), 02777), 0);
+    struct Case {
+        fs::path file;
+        Ownership before;
+        std::string list;  // setfacl -m, or "" for none
+        Ownership after;
+        std::string listAfter;  // "": as before
+        std::string note;       // or why it is refused, and stays as it was
+    };
+    const std::vector<Case> cases{
+        {shared / "own.mp4", {kUser, kGroup, 0640}, "u:daemon:rw", {kUser, kGroup, 0660}, "", ""},
+        {shared / "own-set-group-id.mp4", {kUser, users, 02750}, "", {kUser, users, 02750}, "", ""},
+        {shared / "own-of-root.mp4",
+         {kUser, 0, 0640},
+         "u:daemon:rw",
+         {kUser, kGroup, 0660},
+         "user::rw-\nuser:1:rw-\ngroup::---\nmask::rw-\nother::---\n\n",
+         "替换后这个文件的所属组将变为 nogroup（原为 root）。nogroup 组的成员只有其他用户的访问权限。"},
+        {grouping / "root's-set-group-id.mp4",
+         {0, 0, 02777},
+         "",
+         {kUser, 0, 0777},
+         "",
+         "替换后这个文件将归你所有（原属 root）。这个文件的 setgid（设置组 ID）位不会保留。"},
+        {shared / "root's-private.mp4",
+         {0, 0, 0600},
+         "",
+         {0, 0, 0600},
+         "",
+         "refused: 不能替换 " + (shared / "root's-private.mp4").string() +
+             "：它属于 root，你没有写入它的权限，请换一个文件名"},
+        {shared / "own-read-only.mp4",
+         {kUser, kGroup, 0440},
+         "",
+         {kUser, kGroup, 0440},
+         "",
+         "refused: 不能替换只读文件 " + (shared / "own-read-only.mp4").string() + "，请换一个文件名，或先允许写入它"},
+    };
+    std::vector<std::string> listsBefore;
+    for (const Case& c : cases) {
+        writeOwnedFile(c.file, c.before);
+        if (!c.list.empty()) testing::setAccessList(c.file, "-m " + c.list);
+        listsBefore.push_back(testing::accessListOf(c.file));
+    }
+    std::vector<std::string> arguments{package.string()};
+    for (const Case& c : cases) arguments.push_back(c.file.string());
+    const std::string said = testing::runAsOrdinaryUser(*user, kReplaceAsAnExport, arguments);
+    std::string expected;
+    for (const Case& c : cases) expected += c.note + "\n";
+    EXPECT_EQ(said, expected);
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        EXPECT_EQ(testing::readFile(c.file), c.note.starts_with("refused") ? "the earlier export" : "the new export")
+            << c.file;
+        EXPECT_EQ(ownershipOf(c.file), c.after) << c.file;
+        EXPECT_EQ(testing::accessListOf(c.file), c.listAfter.empty() ? listsBefore[i] : c.listAfter) << c.file;
+    }
+    for (const fs::path& place : {shared, grouping}) EXPECT_TRUE(testing::leftoverTemporaries(place).empty());
 }
 
 }  // namespace

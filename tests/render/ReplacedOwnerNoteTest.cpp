@@ -58,7 +58,9 @@ TEST(ReplacedOwnerNoteTest, SaysWhatTheFileWillBelongToWhenTheReplacementCannotK
          "替换后这个文件将归你所有（原属 root）。"},
         {"the superuser without the right to change owners", rootWithoutTheRight, {kNobody, kNoGroup}, kRootGroup,
          "替换后这个文件将归你所有，所属组也将变为 root（原属 nobody，组 nogroup）。"},
-        {"a user given the right to change owners", givenTheRight, {kRoot, kUsers}, kNoGroup, nullptr},
+        // It gives the file back to its owner, but may then no longer set its access: the file stays private.
+        {"a user given the right to change owners", givenTheRight, {kRoot, kUsers}, kNoGroup,
+         "替换后这个文件只有所有者能读写，原有的访问权限无法保留。"},
     }};
     for (const Case& c : cases) {
         const ReplacedOwnership replaced{c.owner, c.owner.user == kRoot ? "root"
@@ -71,6 +73,66 @@ TEST(ReplacedOwnerNoteTest, SaysWhatTheFileWillBelongToWhenTheReplacementCannotK
         else
             EXPECT_EQ(note, std::nullopt) << c.name;
     }
+}
+
+// What it says of the access: the members of a group the file takes get no more than everyone else had, a
+// set-group-ID bit the user may not set is not kept, access that cannot be read is not kept at all; nothing
+// where all is kept.
+TEST(ReplacedOwnerNoteTest, SaysWhatOfTheAccessTheReplacementCannotKeep) {
+    const files::ProcessIdentity superuser{kRoot, {kRootGroup}, true, true, true};
+    const files::ProcessIdentity memberOfUsers{kNobody, {kNoGroup, kUsers}, false, false, false};
+    struct Case {
+        const char* name;
+        files::ProcessIdentity who;
+        files::FileOwner owner;
+        mode_t mode;
+        gid_t newGroup;
+        const char* note;  // nullptr: nothing to add
+    };
+    const std::array<Case, 6> cases{{
+        {"the superuser over another's set-group-ID file", superuser, {kNobody, kUsers}, 02755, kRootGroup, nullptr},
+        {"over the user's own set-group-ID file", memberOfUsers, {kNobody, kNoGroup}, 02755, kNoGroup, nullptr},
+        {"over the user's own file of a group they left, which that group could read",
+         memberOfUsers,
+         {kNobody, kRootGroup},
+         0640,
+         kNoGroup,
+         "替换后这个文件的所属组将变为 nogroup（原为 root）。nogroup 组的成员只有其他用户的访问权限。"},
+        {"the same, readable by everyone",
+         memberOfUsers,
+         {kNobody, kRootGroup},
+         0644,
+         kNoGroup,
+         "替换后这个文件的所属组将变为 nogroup（原为 root）。"},
+        {"root's set-group-ID file in a folder that gives its group",
+         memberOfUsers,
+         {kRoot, kRootGroup},
+         02777,
+         kRootGroup,
+         "替换后这个文件将归你所有（原属 root）。这个文件的 setgid（设置组 ID）位不会保留。"},
+        {"the user's own set-group-ID file of a group they left",
+         memberOfUsers,
+         {kNobody, kRootGroup},
+         02755,
+         kNoGroup,
+         "替换后这个文件的所属组将变为 nogroup（原为 root）。这个文件的 setgid（设置组 ID）位不会保留。"},
+    }};
+    for (const Case& c : cases) {
+        const ReplacedOwnership replaced{c.owner,
+                                         c.owner.user == kRoot ? "root" : "nobody",
+                                         nameOf(c.owner.group),
+                                         c.newGroup,
+                                         nameOf(c.newGroup),
+                                         files::FileAccess{c.mode, std::nullopt}};
+        const auto note = replacedOwnerNote(replaced, c.who);
+        if (c.note)
+            EXPECT_EQ(note, c.note) << c.name;
+        else
+            EXPECT_EQ(note, std::nullopt) << c.name;
+    }
+    // Access that could not be read is not handed on: the new file is left to its owner alone.
+    const ReplacedOwnership unread{{kNobody, kNoGroup}, "nobody", "nogroup", kNoGroup, "nogroup", std::nullopt};
+    EXPECT_EQ(replacedOwnerNote(unread, memberOfUsers), "替换后这个文件只有所有者能读写，原有的访问权限无法保留。");
 }
 
 }  // namespace

@@ -1,10 +1,9 @@
 // An ordinary user for tests that look at what a process without the superuser's rights can do: nobody
 // (65534), in its own group nogroup (65534) and in the shared group "users". Tests run as root (CI does)
-// act as this user in a child process; elsewhere they cannot, and fail with the reason.
+// act as this user in a fresh process; elsewhere they cannot, and are skipped with the reason (MissingRight.h).
 // Thread: the test's main thread.
 #pragma once
 
-#include <functional>
 #include <optional>
 #include <string>
 #include <sys/types.h>
@@ -25,9 +24,11 @@ struct OrdinaryUserOrReason {
 };
 OrdinaryUserOrReason ordinaryUser();
 
-// Runs `work` in a child process that is the user (real, effective and saved ids, groups nogroup and users)
-// and gives what it returned; a text starting "cannot act as" when the child could not become the user.
-std::string runAsOrdinaryUser(const OrdinaryUser& user, const std::function<std::string()>& work);
+// Runs the work registered under `work` (FreshProcessWork) in a fresh process of this test program that is the
+// user from its start (real, effective and saved ids, groups nogroup and users), and gives what it returned; a
+// text starting "cannot run" when it could not run as the user or ended badly.
+std::string runAsOrdinaryUser(const OrdinaryUser& user, const std::string& work,
+                              const std::vector<std::string>& arguments);
 
 // The command line that runs a program as the user: the program and its arguments follow.
 std::vector<std::string> ordinaryUserCommand(const OrdinaryUser& user);

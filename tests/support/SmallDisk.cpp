@@ -1,5 +1,11 @@
 #include "support/SmallDisk.h"
 
+#include "support/CaseRerun.h"
+#include "support/MissingRight.h"
+#include "support/OwnUserNamespace.h"
+
+#include <gtest/gtest.h>
+
 #include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/statvfs.h>
@@ -16,7 +22,38 @@ namespace {
 
 constexpr const char* kFiller = ".filler";
 
+std::optional<std::string> tryMounting() {
+    std::string folder = (std::filesystem::temp_directory_path() / "tavix-mount-check.XXXXXX").string();
+    if (!::mkdtemp(folder.data())) return "cannot make a folder to mount on: " + std::string(std::strerror(errno));
+    std::optional<std::string> refused;
+    if (::mount("tmpfs", folder.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=4096") != 0)
+        refused = "cannot mount a tmpfs on " + folder + ": " + std::strerror(errno);
+    else
+        ::umount2(folder.c_str(), MNT_DETACH);
+    ::rmdir(folder.c_str());
+    return refused;
+}
+
 }  // namespace
+
+std::optional<std::string> SmallDisk::whyNotMountableHere() {
+    static const std::optional<std::string> why = tryMounting();
+    return why;
+}
+
+bool SmallDisk::runCaseWhereDisksMount() {
+    const std::optional<std::string> here = whyNotMountableHere();
+    if (!here) return false;
+    if (const std::optional<std::string> own = ownUserNamespaceAsked()) {
+        // This is the fresh run, and its namespace did not give the right.
+        skipForWantOfRight("the tests run as an ordinary user, who may not mount a small disk (" + *here + "), and " +
+                               (own->empty() ? "the user namespace made for it does not let it" : *own),
+                           __FILE__, __LINE__);
+        return true;
+    }
+    rerunThisCase({kOwnUserNamespaceOption});
+    return true;
+}
 
 std::expected<std::unique_ptr<SmallDisk>, std::string> SmallDisk::mountAt(const std::filesystem::path& folder,
                                                                           int64_t bytes) {

@@ -1,7 +1,10 @@
 // A disk of a few megabytes for one test: a tmpfs of that size mounted on a folder (made when missing), unmounted
 // when the object goes away, whatever the test left on it. Its room can be taken by "another program" at a
 // chosen moment (fill, as `dd if=/dev/zero of=DISK/filler` would) and given back.
-// Mounting needs root, as the test environment runs: without it the test fails with mount's reason.
+// Mounting needs the right to mount, which root has (CI runs the tests as root). A case of an ordinary user runs
+// again in a fresh process in a user namespace of its own, where it has that right on mounts that no other process
+// sees: its first line is TAVIX_WHERE_SMALL_DISKS_MOUNT(). Where the kernel gives the user no namespace, the case
+// is skipped with the reason (MissingRight.h).
 // Thread: the test's thread.
 #pragma once
 
@@ -9,6 +12,7 @@
 #include <expected>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace tavix::testing {
@@ -21,6 +25,12 @@ public:
     ~SmallDisk();
     SmallDisk(const SmallDisk&) = delete;
     SmallDisk& operator=(const SmallDisk&) = delete;
+
+    // Why this process may not mount a disk (mount's reason), or nothing when it may. Tried once.
+    static std::optional<std::string> whyNotMountableHere();
+    // For TAVIX_WHERE_SMALL_DISKS_MOUNT: false where this process may mount a disk (the case goes on); true when
+    // the case was run afresh in a user namespace of its own, its result taken for this one's, or was skipped.
+    static bool runCaseWhereDisksMount();
 
     const std::filesystem::path& path() const { return path_; }
     int64_t availableBytes() const;
@@ -35,3 +45,7 @@ private:
 };
 
 }  // namespace tavix::testing
+
+// The first line of a case that mounts small disks.
+#define TAVIX_WHERE_SMALL_DISKS_MOUNT() \
+    if (::tavix::testing::SmallDisk::runCaseWhereDisksMount()) return

@@ -80,6 +80,9 @@ void RecordingFlow::beginStart(std::function<void()> done) {
             return;
         }
         pendingStart_.reset();
+        // A picked window that closed meanwhile (its ID perhaps taken by a new window) is not recorded: the start
+        // asks for no window then, and the session refuses it.
+        objects_.scopeSel->dropClosedPickedWindow();
         const StartArguments arguments = startArguments();
         RecordingSession& session = *objects_.session;
         startInFlight_ = true;
@@ -131,7 +134,9 @@ void RecordingFlow::stopThenHide(std::function<void()> done) {
 
 void RecordingFlow::sessionStateChanged() {
     if (stopping_ || objects_.session->state().kind() != Case::finishing) return;
-    TAVIX_LOG("recorder", notice, "the recording ended by itself; it finishes as a stopped one");
+    TAVIX_LOG(
+        "recorder", notice,
+        "the recording ended without a stop of this flow (by itself or for a quit); it finishes as a stopped one");
     stopping_ = true;
     whenStateLeaves(Case::finishing, [this] { recordingEnded(); });
 }

@@ -9,8 +9,9 @@
 // soon as it is running. A start while one is pending, preparing or finishing does nothing, so the panel is
 // never shown twice nor hidden under a running recording. A recording that ends by itself (its window closed,
 // its monitor removed, the disk full) ends like a stopped one: the panel is hidden once the package is
-// written. After every recording a picked window that has closed leaves the selection. After every start
-// and every recording the sound server is looked at again, so that the page offers the microphone and the
+// written. A picked window that has closed leaves the selection when the desktop tells of it, at the start and after
+// every recording; a start without the picked window is refused by the session, never made of another window. After
+// every start and every recording the sound server is looked at again, so that the page offers the microphone and the
 // system audio as they are now.
 //
 // Thread: main thread. Owned by the application: its waits are timers that are never cancelled and may

@@ -1,5 +1,7 @@
 #include "app/recorder/StartBar.h"
 
+#include "app/recorder/ScopeSectionRules.h"
+
 #include <cstdint>
 #include <cstdio>
 
@@ -43,9 +45,13 @@ StartBar startBarFor(const StartBarInput& input) {
     bar.buttonEnabled = screenGranted && input.selectionReady && state != Case::preparing && state != Case::finishing;
     // A start or stop in progress disables the button without dimming it.
     bar.buttonOpacity = screenGranted && input.selectionReady ? 1.0 : StartBar::kUnavailableOpacity;
-    if (!input.selectionReady)
-        bar.hintText = input.kind == ScopeSelection::Kind::window ? QStringLiteral("先选一个窗口")
-                                                                  : QStringLiteral("先框选一块区域");
+    if (!input.selectionReady && input.kind != ScopeSelection::Kind::window)
+        bar.hintText = QStringLiteral("先框选一块区域");
+    else if (!input.selectionReady && input.closedWindow)
+        bar.hintText =
+            QString::fromStdString("「" + windowPickerHeaderText(input.closedWindow) + "」已关闭，先另选一个窗口");
+    else if (!input.selectionReady)
+        bar.hintText = QStringLiteral("先选一个窗口");
     const bool toldByTheFailure =
         input.packageTrouble && state == Case::failed && input.packageTrouble->kind == PackageTrouble::Kind::gone;
     const std::optional<std::string> packageNotice =

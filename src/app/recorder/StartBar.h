@@ -33,7 +33,7 @@ struct StartBar {
     QColor buttonFill;
     bool buttonEnabled = false;
     double buttonOpacity = 1;
-    QString hintText;     // empty: no hint
+    QString hintText;  // empty: no hint; "先选一个窗口", "「XTerm · victim」已关闭，先另选一个窗口" or "先框选一块区域"
     QStringList notices;  // in amber under the button, each on its own lines
 
     bool operator==(const StartBar&) const = default;
@@ -47,6 +47,8 @@ struct StartBarInput {
     bool selectionReady = true;
     ScopeSelection::Kind kind = ScopeSelection::Kind::display;
     CaptureScope resolvedScope;
+    // The picked window that closed, until another is picked: the hint says why a window is wanted again.
+    std::optional<CaptureScope::WindowChoice> closedWindow;
     // The session's notices; each stays until the next start clears it.
     std::optional<std::string> interruptNotice;
     // What befell the package (its disk, its folder moved or gone); said once when it is the interruption, and

@@ -44,6 +44,7 @@ void StartBarModel::recompute() {
                                  .selectionReady = selection.isReady(),
                                  .kind = selection.kind(),
                                  .resolvedScope = resolvedScope_,
+                                 .closedWindow = selection.closedWindow(),
                                  .interruptNotice = objects_.session->interruptNotice(),
                                  .packageTrouble = objects_.session->packageTrouble(),
                                  .micWarning = objects_.session->micWarning(),

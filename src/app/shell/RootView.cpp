@@ -121,7 +121,7 @@ void RootView::applicationBecameActive() {
 }
 
 void RootView::recordingStateChanged(const RecordingSessionState& state) {
-    if (state.kind() != RecordingSessionState::Case::finished || state.package().empty()) return;
+    if (state.kind() != RecordingSessionState::Case::finished || state.package().empty() || applicationQuits_) return;
     objects_.preview->open(state.package());
     objects_.library->refresh();
     setMode(Mode::edit);

@@ -1,7 +1,7 @@
 // The logic of the main window's content, one per window: which page is shown and what its tabs look like,
 // the top bar's reload button, and the application-wide reactions while the window is open:
 //   - a finished recording opens in the editor, the library rescans and the edit page comes up (a failed
-//     one changes nothing here);
+//     one changes nothing here); not once the application quits, when the quit finishes the recording;
 //   - shown(): with "--hud-demo" the recording panel comes up without a recording (its stop only hides it);
 //     on the edit page without an open recording, the latest recording is loaded;
 //   - each time the application becomes active: the permission statuses are refreshed (at once and through
@@ -64,6 +64,8 @@ public:
     void applicationBecameActive();
     // The recording session's new state (connected to the session's stateChanged).
     void recordingStateChanged(const RecordingSessionState& state);
+    // The application quits: a recording that finishes from now on is left in the library, not opened.
+    void applicationQuits() { applicationQuits_ = true; }
 
     QString modeText() const;
     static QStringList tabs();
@@ -81,6 +83,7 @@ private:
     AppObjects objects_;
     QStringList arguments_;
     Mode mode_;
+    bool applicationQuits_ = false;
 };
 
 std::string_view rawValue(RootView::Mode mode);

@@ -10,6 +10,7 @@
 #include "app/shell/RootView.h"
 #include "app/state/CaptureToggles.h"
 #include "app/state/ScopeSelection.h"
+#include "base/concurrency/MainThread.h"
 #include "base/log/Log.h"
 #include "capture/KeyWindow.h"
 #include "capture/PermissionManager.h"
@@ -26,19 +27,25 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickWindow>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QTimer>
 #include <cmath>
+#include <cstdlib>
 
 namespace tavix::app {
 
 namespace {
 constexpr char kMainWindowUrl[] = "qrc:/qt/qml/Tavix/app/Main.qml";
+
+// The application whose recording a process's exit() finishes first (the one alive; none at first).
+TavixApp* finishedAtExit = nullptr;
 }  // namespace
 
 struct TavixApp::Objects {
@@ -87,9 +94,34 @@ TavixApp::TavixApp(QStringList arguments, QObject* parent)
     registerMoreSettingsTypes();
     // Edits are saved however the event loop ends, also with no window open.
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { objects_->preview->save(); });
+    connect(o.session.get(), &RecordingSession::stateChanged, this, &TavixApp::recordingStateChanged);
+
+    // Qt ends the process with exit(1) when its X connection breaks (the display went away: a logout, a crashed
+    // X server), from inside the event loop, which never turns again: the recording being made is finished there,
+    // before the process ends. Registered once everything the finish uses exists, so that it runs before their
+    // teardown.
+    finishedAtExit = this;
+    static const bool registered = std::atexit(finishRecordingAtExit) == 0;
+    if (!registered) TAVIX_LOG("app", error, "a recording would not be finished when the process ends by exit()");
 }
 
-TavixApp::~TavixApp() { delete window_.data(); }
+TavixApp::~TavixApp() {
+    if (finishedAtExit == this) finishedAtExit = nullptr;
+    delete window_.data();
+}
+
+void TavixApp::finishRecordingAtExit() {
+    TavixApp* app = finishedAtExit;
+    if (!app || !isMainThread()) return;
+    RecordingSession& session = *app->objects_->session;
+    using Case = RecordingSessionState::Case;
+    if (session.state().kind() != Case::recording && session.state().kind() != Case::finishing) return;
+    TAVIX_LOG("app", notice, "the process ends while it records: the recording is finished first");
+    // Nobody hears of it: the interface is going down with the process (its display may be gone).
+    const QSignalBlocker quiet(session);
+    session.finishNow();
+    TAVIX_LOG("app", notice, "the recording is %s", session.state().debugText().c_str());
+}
 
 AppObjects TavixApp::objects() {
     Objects& o = *objects_;
@@ -130,6 +162,7 @@ void TavixApp::showMainWindow() {
             return;
         }
         root->setParent(window_);
+        rootView_ = root;
         QQmlEngine::setObjectOwnership(window_, QQmlEngine::CppOwnership);
         saveChooser_.setHost(*engine_, *window_);
         setMainWindow(window_);
@@ -192,6 +225,14 @@ void TavixApp::mainWindowClosed() {
     if (window_) window_->deleteLater();
 }
 
+void TavixApp::recordingStateChanged() {
+    using Case = RecordingSessionState::Case;
+    const Case now = objects_->session->state().kind();
+    const bool underWay = now == Case::preparing || now == Case::recording || now == Case::finishing;
+    if (underWay && !recordingUnderWay_) recordingUnderWay_.emplace();
+    if (!underWay) recordingUnderWay_.reset();
+}
+
 void TavixApp::stopRecordingAndWait() {
     RecordingSession& session = *objects_->session;
     using Case = RecordingSessionState::Case;
@@ -200,14 +241,16 @@ void TavixApp::stopRecordingAndWait() {
         return c == Case::preparing || c == Case::recording || c == Case::finishing;
     };
     if (!busy()) return;
-    TAVIX_LOG("app", notice, "quitting: the recording is stopped first");
-    const QDeadlineTimer deadline(std::chrono::duration_cast<std::chrono::milliseconds>(kRecordingStopWait));
-    while (busy() && !deadline.hasExpired()) {
+    TAVIX_LOG("app", notice, "quitting: the recording is stopped first and finished, however long that takes");
+    // A recording still starting is stopped once it runs.
+    while (busy()) {
         if (session.state().kind() == Case::recording) session.stop();
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        if (!busy()) break;
+        QEventLoop untilItChanges;
+        connect(&session, &RecordingSession::stateChanged, &untilItChanges, &QEventLoop::quit);
+        untilItChanges.exec();
     }
-    if (busy())
-        TAVIX_LOG("app", error, "the recording did not finish within %lld s", qlonglong(kRecordingStopWait.count()));
+    TAVIX_LOG("app", notice, "quitting: the recording is %s", session.state().debugText().c_str());
 }
 
 void TavixApp::stopExportAndWait() {
@@ -226,6 +269,8 @@ void TavixApp::stopExportAndWait() {
 void TavixApp::quit() {
     if (quitting_) return;
     quitting_ = true;
+    // The recording the quit finishes stays in the library for the next start; the editor does not open it.
+    if (rootView_) rootView_->applicationQuits();
     stopExportAndWait();
     stopRecordingAndWait();
     objects_->preview->save();

@@ -14,16 +14,22 @@
 // SingleInstance, and is told that a recording runs while the recording panel keeps the window away).
 //
 // quit() is the one way out (Ctrl+Q, SIGTERM/SIGINT/SIGHUP, relaunch): a running export is cancelled, a
-// recording that is starting or running is stopped first and waited for (at most kRecordingStopWait), so its
-// package is complete; the open recording's edits are saved; then the event loop ends. A signal that the main
-// thread cannot take up within kUnansweredQuitGrace ends the process there, and so does one whose quit has not
-// ended the process within kSignalQuitDeadline (main.cpp): edit.json is written whole or not at all, so the one
-// on disk stays whole.
+// recording that is starting or running is stopped first, as the stop button stops it, and waited for however
+// long its last writes take, so its package is complete (the editor does not open it: the application ends);
+// the open recording's edits are saved; then the event loop ends. A signal that the main thread cannot take up
+// within kUnansweredQuitGrace ends the process there, and so does one whose quit has not ended the process within
+// kSignalQuitDeadline (main.cpp), both counted outside a recording: while one is being made or finished the
+// application holds them off (QuitSignals::DeadlineHold), and they count again once it is finished. edit.json is
+// written whole or not at all, so the one on disk stays whole. A second signal ends the process at once (the
+// recording keeps its whole fragments and the meta.json of its start, as after a crash). A process that ends
+// through exit() while it records (Qt's X connection broke: the display went away at logout) finishes the
+// recording first (RecordingSession::finishNow).
 //
 // Thread: main thread; a QGuiApplication must exist.
 #pragma once
 
 #include "app/shell/AppObjects.h"
+#include "base/concurrency/QuitSignals.h"
 #include "base/settings/SettingsStore.h"
 #include "editor/dialogs/QuickSaveFileChooser.h"
 #include "platform/desktop/SingleInstance.h"
@@ -35,6 +41,7 @@
 #include <QStringList>
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,6 +49,8 @@ class QQmlEngine;
 class QSize;
 
 namespace tavix::app {
+
+class RootView;
 
 class TavixApp : public QObject {
     Q_OBJECT
@@ -52,14 +61,14 @@ public:
     static constexpr int kMinimumWidth = 860, kMinimumHeight = 640;
     // How long the new main window waits for the window manager to tell its frame (it answers in milliseconds).
     static constexpr std::chrono::milliseconds kFrameExtentsWait{250};
-    // How long quitting waits for a running recording to finish its package, and for a cancelled export to end.
-    static constexpr std::chrono::seconds kRecordingStopWait{10};
+    // How long quitting waits for a cancelled export to end (a recording is waited for however long it takes).
     static constexpr std::chrono::seconds kExportStopWait{3};
     // A quit signal that the main thread has not taken up within this long (held by long work, such as
     // opening a huge recording) ends the process at once: what was saved stays, the work in hand is lost.
     static constexpr std::chrono::seconds kUnansweredQuitGrace{3};
-    // A quit signal ends the process within this long of its arrival, whatever holds the quit up (a recording
-    // that takes longer to finish, a save, memory given back slowly): what was finished and saved by then stays.
+    // A quit signal ends the process within this long of its arrival, or of the end of the recording it waited
+    // for, whatever holds the quit up (a save, a hostile package's teardown, memory given back slowly): what was
+    // finished and saved by then stays.
     static constexpr std::chrono::seconds kSignalQuitDeadline{5};
     // How long after the new instance started a relaunch ends this one.
     static constexpr std::chrono::milliseconds kRelaunchQuitDelay{300};
@@ -101,6 +110,10 @@ public:
 private:
     void stopExportAndWait();
     void stopRecordingAndWait();
+    // Holds the quit signals' deadlines off while a recording is being made or finished.
+    void recordingStateChanged();
+    // At the process's exit(): the recording being made is finished first (main thread only).
+    static void finishRecordingAtExit();
     // Sizes and places the window on the primary screen's work area (MainWindowPlacement.h), around `frame`.
     static void placeMainWindow(QQuickWindow& window, QMargins frame);
 
@@ -113,6 +126,8 @@ private:
     std::unique_ptr<QQmlEngine> engine_;
     std::unique_ptr<desktop::SingleInstance> instance_;
     QPointer<QQuickWindow> window_;
+    QPointer<RootView> rootView_;  // the window's
+    std::optional<QuitSignals::DeadlineHold> recordingUnderWay_;
     QString relaunchProgram_;
     bool relaunching_ = false;
     bool quitting_ = false;

@@ -4,6 +4,7 @@
 #include "base/log/Log.h"
 #include "capture/KeyWindow.h"
 #include "capture/RegionSelector.h"
+#include "model/geometry/ScreenSpaces.h"
 #include "model/geometry/WindowChoices.h"
 
 #include <QGuiApplication>
@@ -52,7 +53,29 @@ ScopeSelection::ScopeSelection(std::shared_ptr<const WindowSystem> system, QObje
     for (auto signal :
          {&ScopeSelection::kindChanged, &ScopeSelection::pickedWindowChanged, &ScopeSelection::pickedRegionChanged})
         connect(this, signal, this, &ScopeSelection::readinessChanged);
+    listSettle_.setSingleShot(true);
+    listSettle_.setInterval(kListSettle);
+    connect(&listSettle_, &QTimer::timeout, this, [this] {
+        refreshWindows();
+        dropClosedPickedWindow();
+    });
+    // Heard on the main thread, where a selection that is gone by then no longer hears it.
+    WindowChanges changes;
+    const QPointer<ScopeSelection> self(this);
+    changes.listChanged = [self] {
+        postToMain([self] {
+            if (self) self->listSettle_.start();
+        });
+    };
+    changes.closed = [self](uint32_t windowID) {
+        postToMain([self, windowID] {
+            if (self) self->noteWindowClosed(windowID);
+        });
+    };
+    watch_ = system_->watchWindows(std::move(changes));
 }
+
+ScopeSelection::~ScopeSelection() = default;
 
 void ScopeSelection::setKind(Kind kind) {
     if (kind_ == kind) return;
@@ -62,20 +85,31 @@ void ScopeSelection::setKind(Kind kind) {
 
 void ScopeSelection::setPickedWindow(std::optional<CaptureScope::WindowChoice> window) {
     if (pickedWindow_ == window) return;
+    const bool sameWindow = pickedWindow_ && window && pickedWindow_->id == window->id;
     pickedWindow_ = std::move(window);
+    if (pickedWindow_) closedWindow_.reset();
+    if (watch_ && !sameWindow) watch_->follow(pickedWindow_ ? std::optional(pickedWindow_->id) : std::nullopt);
     emit pickedWindowChanged();
 }
 
 void ScopeSelection::setPickedRegion(std::optional<Rect> region) {
     if (pickedRegion_ == region) return;
     pickedRegion_ = region;
+    keepRegionPlace();
     emit pickedRegionChanged();
 }
 
 void ScopeSelection::setPickedRegionDisplay(std::optional<uint32_t> displayID) {
     if (pickedRegionDisplay_ == displayID) return;
     pickedRegionDisplay_ = displayID;
+    keepRegionPlace();
     emit pickedRegionDisplayChanged();
+}
+
+void ScopeSelection::keepRegionPlace() {
+    regionPlace_.reset();
+    if (pickedRegion_ && pickedRegionDisplay_)
+        regionPlace_ = regionOnDisplay({*pickedRegionDisplay_, *pickedRegion_}, screens(*system_));
 }
 
 void ScopeSelection::setWindowList(std::vector<CaptureScope::WindowChoice> windows) {
@@ -96,9 +130,9 @@ CaptureScope ScopeSelection::resolvedScope() const {
         case Kind::display:
             break;
         case Kind::window:
-            if (pickedWindow_) return CaptureScope::window(pickedWindow_->id);
-            break;
+            return CaptureScope::window(pickedWindow_ ? pickedWindow_->id : kNoWindow);
         case Kind::region:
+            if (regionPlace_) return regionScope(*regionPlace_, screens(*system_));
             if (pickedRegionDisplay_ && pickedRegion_)
                 return CaptureScope::region(*pickedRegionDisplay_, *pickedRegion_);
             break;
@@ -119,8 +153,30 @@ bool ScopeSelection::isReady() const {
 }
 
 void ScopeSelection::dropClosedPickedWindow() {
-    if (!pickedWindow_ || system_->windowPixels(pickedWindow_->id)) return;
-    TAVIX_LOG("app", info, "the picked window %u has closed; it is no longer picked", unsigned(pickedWindow_->id));
+    if (!pickedWindow_) return;
+    const CaptureScope::WindowChoice& picked = *pickedWindow_;
+    if (!system_->windowPixels(picked.id)) return dropPickedWindow("has closed");
+    // Its ID may name a window another program made since: one of another application, or of another process.
+    const std::optional<std::vector<DesktopWindow>> windows = system_->windows();
+    if (!windows) return;
+    for (const DesktopWindow& window : *windows) {
+        if (window.id != picked.id) continue;
+        const bool otherProcess = window.pid && picked.pid != 0 && *window.pid != picked.pid;
+        if (otherProcess || window.appName.value_or("") != picked.appName)
+            return dropPickedWindow("has closed, and its ID names another program's window now");
+    }
+}
+
+void ScopeSelection::noteWindowClosed(uint32_t windowID) {
+    if (pickedWindow_ && pickedWindow_->id == windowID) dropPickedWindow("has closed");
+    std::vector<CaptureScope::WindowChoice> listed = windowList_;
+    std::erase_if(listed, [&](const CaptureScope::WindowChoice& window) { return window.id == windowID; });
+    setWindowList(std::move(listed));
+}
+
+void ScopeSelection::dropPickedWindow(const char* why) {
+    TAVIX_LOG("app", info, "the picked window %u %s; it is no longer picked", unsigned(pickedWindow_->id), why);
+    closedWindow_ = pickedWindow_;
     setPickedWindow(std::nullopt);
 }
 
@@ -211,6 +267,8 @@ void ScopeSelection::takeRegionResult(const std::optional<CaptureScope>& result)
         if (const auto* region = std::get_if<CaptureScope::Region>(&result->value)) {
             setPickedRegionDisplay(region->displayID);
             setPickedRegion(region->rect);
+            // The same numbers picked anew may be another place: global screen space moves with the primary screen.
+            keepRegionPlace();
             return;
         }
     }

@@ -2,19 +2,28 @@
 // window or a dragged-out region. The recording page's scope section sets the kind and the picks; the window
 // list is filled by refreshWindows.
 //
+// The picks stay what the user picked. A region is kept with its display, at its place on it (RegionOnDisplay.h),
+// whichever monitor is primary by the time it is recorded. The window list follows the desktop while the desktop
+// tells of its changes (WindowSystem::watchWindows): a window that closes leaves it at once, and a picked window
+// that closes is no longer picked, also when a new window takes its ID; the kind then waits for another pick.
+//
 // Thread: main thread. refreshWindows reads the window list on a pool thread and stores it back on the
-// main thread (dropped when the object is gone by then).
+// main thread (dropped when the object is gone by then); the desktop's changes are heard on the main thread.
+// Owns: the watch of the desktop's windows.
 // Notifies: each setter only when the value differs (windows and regions field by field).
 #pragma once
 
 #include "model/CaptureScope.h"
+#include "model/geometry/RegionOnDisplay.h"
 #include "model/geometry/WindowSystem.h"
 
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <QVariant>
 #include <QVariantList>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -38,8 +47,10 @@ public:
     enum class Kind { display, window, region };
     static constexpr Kind kAllKinds[] = {Kind::display, Kind::window, Kind::region};
 
-    // `system` answers for the screens and windows of the desktop; shared with the pool thread.
+    // `system` answers for the screens and windows of the desktop; shared with the pool thread. Its windows are
+    // watched from now on.
     explicit ScopeSelection(std::shared_ptr<const WindowSystem> system, QObject* parent = nullptr);
+    ~ScopeSelection() override;
 
     Kind kind() const { return kind_; }
     void setKind(Kind kind);
@@ -52,13 +63,21 @@ public:
     const std::vector<CaptureScope::WindowChoice>& windowList() const { return windowList_; }
     void setWindowList(std::vector<CaptureScope::WindowChoice> windows);
 
+    // The picked window that closed (dropClosedPickedWindow, or the desktop told of it), until a window is picked
+    // again: the window kind waits for another pick and says why.
+    const std::optional<CaptureScope::WindowChoice>& closedWindow() const { return closedWindow_; }
+
     // The scope a recording started now would capture: the pick of the kind when it is complete, else the
-    // main display.
+    // main display. A region is where it was picked on its display as the screens stand now, and names its
+    // display also when that has gone (a start refuses it). The window kind never falls back to the display: without
+    // a pick it is window kNoWindow, which a start refuses.
     CaptureScope resolvedScope() const;
+    static constexpr uint32_t kNoWindow = 0;  // X's None: no window has it
     // Whether the selection is complete enough to start a recording.
     bool isReady() const;
-    // Drops the picked window when it no longer exists (it closed, perhaps while it was recorded), so that the
-    // window kind asks for a new pick instead of recording the main display.
+    // Drops the picked window when it no longer exists (it closed, perhaps while it was recorded) or its ID now names
+    // a window of another program (a new window took the ID of the closed one), so that the window kind asks for a
+    // new pick instead of recording something else.
     void dropClosedPickedWindow();
     // Reads the recordable windows off the main thread and stores them in windowList.
     Q_INVOKABLE void refreshWindows();
@@ -97,13 +116,27 @@ signals:
     void readinessChanged();  // with kindChanged, pickedWindowChanged and pickedRegionChanged
 
 private:
+    // The desktop told that this window closed.
+    void noteWindowClosed(uint32_t windowID);
+    // The picked window is gone: it becomes the closed one.
+    void dropPickedWindow(const char* why);
+    // The picked region's place on its display, as the screens stand now (when the region is picked).
+    void keepRegionPlace();
+
     std::shared_ptr<const WindowSystem> system_;
     Kind kind_ = Kind::display;
     std::optional<CaptureScope::WindowChoice> pickedWindow_;
     std::optional<Rect> pickedRegion_;
     std::optional<uint32_t> pickedRegionDisplay_;
+    std::optional<RegionOnDisplay> regionPlace_;  // of the picked region, on the display it was picked on
+    std::optional<CaptureScope::WindowChoice> closedWindow_;
     std::vector<CaptureScope::WindowChoice> windowList_;
     RegionPicker regionPicker_;
+    // The desktop's changes come in bursts (a window that opens is created, mapped, listed and stacked): the list
+    // is read again once they have settled for this long.
+    static constexpr std::chrono::milliseconds kListSettle{100};
+    QTimer listSettle_;
+    std::unique_ptr<WindowWatch> watch_;  // last: dropped first, its thread stopped before the rest goes
 };
 
 std::string_view rawValue(ScopeSelection::Kind kind);

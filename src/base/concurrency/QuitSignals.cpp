@@ -13,6 +13,7 @@
 #include <csignal>
 #include <cstdint>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <poll.h>
 #include <semaphore.h>
@@ -38,11 +39,33 @@ static_assert(std::atomic<uint32_t>::is_always_lock_free && std::atomic<int>::is
 // What the watcher holds the process to, in milliseconds; 0: not set.
 std::atomic<int64_t> unansweredGraceMs{0};
 std::atomic<int64_t> unfinishedDeadlineMs{0};
+// When the first signal came (monotonic nanoseconds, 0: none yet), and a later one that came kOneQuit or more
+// after it (0: none), as the handler saw them; whether such a one ends the process.
+std::atomic<int64_t> firstArrivalNs{0};
+std::atomic<int> repeatedSignal{0};
+std::atomic<bool> endsOnRepeat{false};
+// The DeadlineHolds alive, and when the last one went (monotonic nanoseconds, 0: never).
+std::atomic<int> deadlineHolds{0};
+std::atomic<int64_t> lastHoldEndNs{0};
+
+using Clock = std::chrono::steady_clock;  // CLOCK_MONOTONIC, which the handler reads itself
+
+int64_t monotonicNs() {
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);  // may be called in a signal handler
+    return int64_t(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
 
 [[noreturn]] void endTheProcess(const char* what, int64_t milliseconds) {
     const int signal = lastSignal.load();
     TAVIX_LOG("app", notice, "signal %d (%s) %s within %lld ms: the process ends now", signal, strsignal(signal), what,
               static_cast<long long>(milliseconds));
+    ::_exit(128 + signal);
+}
+
+[[noreturn]] void endTheProcessAfterRepeat(int signal) {
+    TAVIX_LOG("app", notice, "signal %d (%s) came after an earlier quit signal: the process ends now", signal,
+              strsignal(signal));
     ::_exit(128 + signal);
 }
 // The handlers that were in place before, put back on destruction (touched on the main thread only).
@@ -54,6 +77,11 @@ extern "C" void writeSignalToPipe(int signal) {
     const unsigned char byte = static_cast<unsigned char>(signal);
     if (fd >= 0) {
         lastSignal.store(signal);
+        const int64_t now = monotonicNs();
+        int64_t first = 0;
+        const int64_t oneQuitNs = std::chrono::nanoseconds(QuitSignals::kOneQuit).count();
+        if (!firstArrivalNs.compare_exchange_strong(first, now) && now - first >= oneQuitNs)
+            repeatedSignal.store(signal);
         signalsArrived.fetch_add(1);
         const ssize_t written = ::write(fd, &byte, 1);  // a full pipe drops the signal
         (void)written;
@@ -63,9 +91,9 @@ extern "C" void writeSignalToPipe(int signal) {
 }
 
 // The watching thread: wakes with each signal and ends the process once the grace or the deadline that is
-// set has passed. Touches only the atomics above, so it may outlive the object that started it.
+// set has passed, outside the holds, or at once for a repeated signal. Touches only the atomics above, so it may
+// outlive the object that started it.
 void watchTheClock() {
-    using Clock = std::chrono::steady_clock;
     constexpr auto kLook = std::chrono::milliseconds(20);
     constexpr Clock::time_point kNever = Clock::time_point::max();
     uint32_t seen = 0;                        // the signals counted at the last look
@@ -80,6 +108,8 @@ void watchTheClock() {
             }
         }
         if (watcherStopping.load()) return;
+        if (endsOnRepeat.load())
+            if (const int repeated = repeatedSignal.load()) endTheProcessAfterRepeat(repeated);
         const Clock::time_point now = Clock::now();
         const uint32_t arrived = signalsArrived.load();
         if (arrived != seen) {
@@ -88,11 +118,18 @@ void watchTheClock() {
             untakenSince = std::min(untakenSince, now);
         }
         if (signalsTaken.load() >= arrived) untakenSince = kNever;
+        if (deadlineHolds.load() > 0) continue;  // work the quit waits for is under way
+        // Both count again from the end of the last hold.
+        const int64_t holdEndNs = lastHoldEndNs.load();
+        const Clock::time_point holdEnded =
+            holdEndNs ? Clock::time_point(std::chrono::nanoseconds(holdEndNs)) : Clock::time_point::min();
         const int64_t grace = unansweredGraceMs.load();
-        if (untakenSince != kNever && grace > 0 && now - untakenSince >= std::chrono::milliseconds(grace))
+        if (untakenSince != kNever && grace > 0 &&
+            now - std::max(untakenSince, holdEnded) >= std::chrono::milliseconds(grace))
             endTheProcess("not taken up", grace);
         const int64_t deadline = unfinishedDeadlineMs.load();
-        if (firstCame != kNever && deadline > 0 && now - firstCame >= std::chrono::milliseconds(deadline))
+        if (firstCame != kNever && deadline > 0 &&
+            now - std::max(firstCame, holdEnded) >= std::chrono::milliseconds(deadline))
             endTheProcess("asked for a quit that did not end the process", deadline);
     }
 }
@@ -111,6 +148,9 @@ std::expected<std::unique_ptr<QuitSignals>, std::string> QuitSignals::install(st
     watcherStopping.store(false);
     unansweredGraceMs.store(0);
     unfinishedDeadlineMs.store(0);
+    firstArrivalNs.store(0);
+    repeatedSignal.store(0);
+    endsOnRepeat.store(false);
     installedWriteFd.store(fds[1]);
     struct sigaction action {};
     action.sa_handler = writeSignalToPipe;
@@ -175,6 +215,18 @@ void QuitSignals::endUnfinishedAfter(std::chrono::milliseconds deadline) {
     if (unfinishedDeadlineMs.load() > 0) return;
     unfinishedDeadlineMs.store(std::max<int64_t>(deadline.count(), 1));
     watch();
+}
+
+void QuitSignals::endOnRepeat() {
+    endsOnRepeat.store(true);
+    watch();
+}
+
+QuitSignals::DeadlineHold::DeadlineHold() { deadlineHolds.fetch_add(1); }
+
+QuitSignals::DeadlineHold::~DeadlineHold() {
+    lastHoldEndNs.store(monotonicNs());  // before the count, so that the watcher sees when it went
+    deadlineHolds.fetch_sub(1);
 }
 
 void QuitSignals::watch() {

@@ -8,7 +8,9 @@
 // With endUnansweredAfter, a signal that the main thread has not taken up within the grace ends the process
 // there and then, as the signal itself would have: a main thread held by long work (opening a huge
 // recording) cannot keep the process alive against a SIGTERM. With endUnfinishedAfter, neither can a quit
-// that the main thread took up but cannot finish in time.
+// that the main thread took up but cannot finish in time. Neither cuts work that a quit waits for however long
+// it takes (a recording being made or finished: a DeadlineHold lives while it is under way); with endOnRepeat a
+// second signal ends the process at once, so the sender can still insist.
 //
 // Thread: install, dispatch and destruction on the main thread; the signals may arrive on any thread; the
 // grace and the deadline are watched on a thread of its own.
@@ -46,11 +48,30 @@ public:
     void endUnansweredAfter(std::chrono::milliseconds grace);
 
     // From now on, a process still there `deadline` after the first signal came, taken up or not, ends with
-    // exit code 128 + the last signal (logged): the quit it asked for could not finish in time (a save or a
-    // recording held up, memory that takes long to give back), also after this object is gone. What was
-    // written stays; the work in hand is lost, so the owner writes its files whole or not at all. Call once;
-    // together with endUnansweredAfter, whichever comes first ends the process.
+    // exit code 128 + the last signal (logged): the quit it asked for could not finish in time (a save held up,
+    // memory that takes long to give back), also after this object is gone. What was written stays; the work in
+    // hand is lost, so the owner writes its files whole or not at all. Call once; together with
+    // endUnansweredAfter, whichever comes first ends the process.
     void endUnfinishedAfter(std::chrono::milliseconds deadline);
+
+    // Signals that come within this long of the first are one quit: a session's end sends SIGTERM and SIGHUP
+    // together, and a closed terminal's shell passes on the SIGHUP the kernel sent.
+    static constexpr std::chrono::milliseconds kOneQuit{500};
+    // From now on, a signal that comes kOneQuit or more after the first one ends the process at once with exit
+    // code 128 + that signal (logged), whatever the quit waits for: its sender insists. Call once.
+    void endOnRepeat();
+
+    // Work that a quit waits for however long it takes (a recording being made or finished). While any hold
+    // lives, neither the grace nor the deadline ends the process; both count again from when the last one went.
+    // A repeated signal still ends it (endOnRepeat). Any thread; a hold may live with no QuitSignals installed,
+    // and outlive the one that is.
+    class DeadlineHold {
+    public:
+        DeadlineHold();
+        ~DeadlineHold();
+        DeadlineHold(const DeadlineHold&) = delete;
+        DeadlineHold& operator=(const DeadlineHold&) = delete;
+    };
 
 private:
     QuitSignals(int readFd, int writeFd, std::function<void(int)> onSignal);

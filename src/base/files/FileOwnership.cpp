@@ -53,6 +53,7 @@ ProcessIdentity currentProcessIdentity() {
     }
     who.mayChangeOwners = hasCapability(CAP_CHOWN);
     who.actsAsEveryOwner = hasCapability(CAP_FOWNER);
+    who.mayKeepSetGroupId = hasCapability(CAP_FSETID);
     return who;
 }
 

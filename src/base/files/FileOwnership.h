@@ -19,14 +19,16 @@ struct FileOwner {
 };
 
 // The identity this process acts with on files: the effective user, the groups it belongs to (its
-// effective group first, then its supplementary groups), whether it may give files to anyone (CAP_CHOWN)
-// and whether it may do what only a file's owner may (CAP_FOWNER: replace another user's file in a folder
-// with the sticky bit, as /tmp has).
+// effective group first, then its supplementary groups), whether it may give files to anyone (CAP_CHOWN),
+// whether it may do what only a file's owner may (CAP_FOWNER: replace another user's file in a folder
+// with the sticky bit, as /tmp has; set the permissions of a file it gave away) and whether it may set the
+// set-group-ID bit of a file of a group it is not in (CAP_FSETID).
 struct ProcessIdentity {
     uid_t user = 0;
     std::vector<gid_t> groups;
     bool mayChangeOwners = false;
     bool actsAsEveryOwner = false;
+    bool mayKeepSetGroupId = false;
 };
 
 ProcessIdentity currentProcessIdentity();

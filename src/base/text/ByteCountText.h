@@ -8,7 +8,11 @@
 
 namespace tavix::text {
 
+// How the last digit shown is reached: to the nearest, or towards what the text must not overstate (down: room
+// that is left, never more than there is; up: room that is needed, never less).
+enum class SizeRounding { nearest, down, up };
+
 // Whole kilobytes, one decimal for megabytes, two from gigabytes up; "0 KB" for nothing.
-std::string fileSizeText(int64_t bytes);
+std::string fileSizeText(int64_t bytes, SizeRounding rounding = SizeRounding::nearest);
 
 }  // namespace tavix::text

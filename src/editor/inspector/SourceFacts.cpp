@@ -1,6 +1,7 @@
 #include "editor/inspector/SourceFacts.h"
 
 #include "base/text/TextFormat.h"
+#include "model/RecordingSpan.h"
 #include "render/controller/PreviewController.h"
 
 #include <QVariantMap>
@@ -14,8 +15,8 @@ std::vector<SourceFact> sourceFacts(const RecordingProject& project) {
                                     static_cast<long long>(meta.captureHeight))},
         {"帧率", text::formatText("%lld fps", static_cast<long long>(meta.fps))},
         {"时长", text::formatText("%.2fs", project.recordingDuration())},
-        {"标记点", text::formatText("%zu 个", project.clicks.size())},
-        {"事件", text::formatText("%zu 条", project.events.size())},
+        {"标记点", text::formatText("%zu 个", clicksOnRecording(project).size())},
+        {"事件", text::formatText("%zu 条", eventsOnRecording(project).size())},
         {"运镜模式", std::string(rawValue(meta.cameraMode))},
     };
 }

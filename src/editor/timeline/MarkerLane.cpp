@@ -1,5 +1,7 @@
 #include "editor/timeline/MarkerLane.h"
 
+#include "model/RecordingSpan.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -19,9 +21,11 @@ void MarkerLane::setRecording(const RecordingProject* project) {
     clickTimes_.clear();
     marks_.clear();
     if (!project) return;
-    clickTimes_.reserve(project->clicks.size());
-    for (const RecordedEvent& click : project->clicks) clickTimes_.push_back(click.t);
-    for (const RecordedEvent& event : project->events)
+    // Only the marks on the recording: those after the end of a movie cut short would be drawn past its lanes.
+    const std::span<const RecordedEvent> clicks = clicksOnRecording(*project);
+    clickTimes_.reserve(clicks.size());
+    for (const RecordedEvent& click : clicks) clickTimes_.push_back(click.t);
+    for (const RecordedEvent& event : eventsOnRecording(*project))
         if (event.type == RecordedEvent::Kind::zoomIn || event.type == RecordedEvent::Kind::zoomOut)
             marks_.push_back({event.t, event.type == RecordedEvent::Kind::zoomIn});
 }

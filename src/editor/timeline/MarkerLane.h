@@ -39,7 +39,7 @@ struct LaneMarker {
 
 class MarkerLane {
 public:
-    // The recording's clicks and zoom marks (none without a recording).
+    // The recording's clicks and zoom marks on it (eventsOnRecording; none without a recording).
     void setRecording(const RecordingProject* project);
     // The segments that link clicks (enabled ones) and that a double click would remove (any).
     void setSegments(const std::vector<ZoomSegment>& segments);

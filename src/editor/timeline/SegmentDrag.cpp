@@ -1,6 +1,7 @@
 #include "editor/timeline/SegmentDrag.h"
 
 #include "editor/timeline/SegmentBlockLook.h"
+#include "model/RecordingSpan.h"
 
 #include <algorithm>
 #include <cmath>
@@ -157,8 +158,8 @@ double SegmentDrag::snapTime(const std::string& id, bool bypass, double t) const
     };
     consider(controller_->currentTime());
     if (const auto& project = controller_->project()) {
-        for (const RecordedEvent& click : project->clicks) consider(click.t);
-        for (const RecordedEvent& event : project->events)
+        for (const RecordedEvent& click : clicksOnRecording(*project)) consider(click.t);
+        for (const RecordedEvent& event : eventsOnRecording(*project))
             if (event.type == RecordedEvent::Kind::zoomIn || event.type == RecordedEvent::Kind::zoomOut)
                 consider(event.t);
     }

@@ -1,6 +1,7 @@
 #include "editor/transport/ScrubberStrip.h"
 
 #include "editor/transport/ScrubberLayout.h"
+#include "model/RecordingSpan.h"
 #include "render/controller/PreviewController.h"
 
 #include <QPainter>
@@ -79,14 +80,11 @@ void ScrubberStrip::paint(QPainter* painter) {
     if (!project) return;
     painter->setBrush(withOpacity(amber_, kDotOpacity));
     const double dot = ScrubberLayout::kDotDiameter;
-    // The clicks come in time order; those after the end would all be drawn there, however many there are.
-    const double end = controller_->duration();
-    for (const RecordedEvent& click : project->clicks) {
-        if (click.t > end) break;
+    // Only the marks on the recording: those after its end would all be drawn there, however many there are.
+    for (const RecordedEvent& click : clicksOnRecording(*project))
         painter->drawEllipse(QRectF(layout.dotLeft(click.t), ScrubberLayout::kDotTop, dot, dot));
-    }
     const QColor zoomOut = grey(kZoomOutGrey);
-    for (const RecordedEvent& event : project->events) {
+    for (const RecordedEvent& event : eventsOnRecording(*project)) {
         if (event.type != RecordedEvent::Kind::zoomIn && event.type != RecordedEvent::Kind::zoomOut) continue;
         painter->fillRect(QRectF(layout.tickLeft(event.t), ScrubberLayout::kTickTop, ScrubberLayout::kTickWidth,
                                  ScrubberLayout::kTickHeight),

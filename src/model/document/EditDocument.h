@@ -1,10 +1,13 @@
 // The user's edits of one recording, stored as edit.json in its package: the segment list (absent until
 // the user's segments exist), the effect and camera options, and one record per group of picture settings.
 // Reading is tolerant: every key has a default, a bad segment or waypoint is left out, every number a control
-// sets is held to that control's range (positions and colours to 0..1, lens angles to the camera's, segment
-// times to the recording), and a file that does not decode is backed up before the caller starts over. A file
-// that cannot be read, or holds more than the editor can make for the recording, is refused: moved aside whole
-// when it was read, left in place when it could not be.
+// sets is held to that control's range (positions and colours to 0..1, lens angles to the camera's), and a file
+// that does not decode is backed up before the caller starts over. Segment times are read as written: the
+// editor holds them to the recording only for what it shows (SegmentsOffRecording). A file that cannot be read,
+// or holds more than the editor can make for the recording, is refused: moved aside whole when it was read, left
+// in place when it could not be.
+// Both load and save first remove what an earlier save killed half-way left in the package (its temporary
+// ".edit.json.tmp-<id>"), so saves of one package must not run at once (the editor's run one at a time).
 // Thread: any; a document is a plain value, and load/save touch only the given package folder.
 // Units: seconds, fractions of the picture, degrees; colours are arrays of RGBA numbers in 0..1.
 #pragma once
@@ -16,7 +19,6 @@
 #include <cstdint>
 #include <expected>
 #include <filesystem>
-#include <limits>
 #include <optional>
 #include <string>
 #include <variant>
@@ -123,14 +125,10 @@ struct EditDocument {
 
         size_t segments = kHandMadeSegments;
         size_t waypoints = kHandMadeWaypoints;
-        // The recording's length in seconds, the span a segment's start and end are held to as they are read
-        // (the editor makes none outside it); unbounded for no particular recording, or one whose length is not
-        // positive (none known).
-        double length = std::numeric_limits<double>::infinity();
 
         // For one recording: the most its clicks and marks can give (mostTimelineSegments and
-        // mostTimelineWaypoints, which grow with its length and its zoom-in marks), plus the hand-made; its
-        // length (RecordingProject::recordingDuration, held to what the package holds where the caller did so).
+        // mostTimelineWaypoints, which grow with its length (held to what the package holds where the caller did
+        // so) and its zoom-in marks), plus the hand-made.
         static Limits forRecording(const RecordingProject& project);
         // The bytes edit.json may take: as many segments and waypoints as the counts allow, each written at
         // the most it can take (kSegmentBytes, kWaypointBytes), and the rest of the document.
@@ -194,11 +192,10 @@ struct EditDocument {
     // "edit.json.corrupt-<UTC ISO 8601 stamp of now with ':' replaced by '-'>".
     static std::string backupName();
 
-    // Reads package/edit.json, its segments' start and end held to 0...limits.length. Only a missing file is
-    // None. A file that does not decode is copied to backupName() and left in place (Corrupt). A file that
-    // cannot be read is left in place (Refused). A file larger than limits.fileBytes(), or holding more segments
-    // or waypoints than the limits allow, is moved to backupName() (Refused). Neither copy nor move ever
-    // replaces an entry of that name.
+    // Reads package/edit.json. Only a missing file is None. A file that does not decode is copied to backupName()
+    // and left in place (Corrupt). A file that cannot be read is left in place (Refused). A file larger than
+    // limits.fileBytes(), or holding more segments or waypoints than the limits allow, is moved to backupName()
+    // (Refused). Neither copy nor move ever replaces an entry of that name.
     static LoadResult load(const std::filesystem::path& package, const Limits& limits);
     // With the limits of no particular recording (the hand-made ones alone).
     static LoadResult load(const std::filesystem::path& package);
@@ -207,10 +204,8 @@ struct EditDocument {
     // the document holds a non-finite number or the file cannot be written; the error is technical.
     static std::expected<void, std::string> save(const EditDocument& document, const std::filesystem::path& package);
 
-    // The JSON text and its reading, as load and save use them; decode throws json::DecodeError. Segment
-    // starts and ends are held to 0...length (seconds; no end for a length that is not positive), as the other
-    // numbers are to their controls' ranges.
-    static EditDocument decode(std::string_view text, double length = std::numeric_limits<double>::infinity());
+    // The JSON text and its reading, as load and save use them; decode throws json::DecodeError.
+    static EditDocument decode(std::string_view text);
     static std::expected<std::string, std::string> encode(const EditDocument& document);
 
     // Segment <-> ZoomSegment, field by field; focus and waypoints narrowed to single precision one way and

@@ -81,6 +81,25 @@ EditDocument::Corrupt backUp(std::string error, const std::filesystem::path& pac
     return corrupt;
 }
 
+// Removes the temporaries of edit.json saves that never got renamed into place (the process was killed while it
+// wrote one): regular files named as the atomic write names them.
+void removeLeftTemporaries(const std::filesystem::path& package) {
+    const std::string prefix = "." + std::string(EditDocument::kFileName) + ".tmp-";
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry(package, error), end; !error && entry != end;
+         entry.increment(error)) {
+        const std::string name = entry->path().filename().string();
+        std::error_code unseen;
+        if (!name.starts_with(prefix) || entry->symlink_status(unseen).type() != std::filesystem::file_type::regular)
+            continue;
+        std::error_code removal;
+        if (std::filesystem::remove(entry->path(), removal))
+            TAVIX_LOG("project", notice, "removed %s, left by a save that did not finish", entry->path().c_str());
+        else if (removal)
+            TAVIX_LOG("project", error, "cannot remove %s: %s", entry->path().c_str(), removal.message().c_str());
+    }
+}
+
 size_t waypointCount(const std::vector<EditDocument::Segment>& segments) {
     size_t count = 0;
     for (const EditDocument::Segment& segment : segments) count += segment.waypoints.size();
@@ -99,6 +118,7 @@ std::string EditDocument::backupName() {
 
 EditDocument::LoadResult EditDocument::load(const std::filesystem::path& package, const Limits& limits) {
     using Why = Refused::Why;
+    removeLeftTemporaries(package);
     const std::filesystem::path file = package / kFileName;
     std::error_code error;
     const std::filesystem::file_status status = std::filesystem::status(file, error);
@@ -118,7 +138,7 @@ EditDocument::LoadResult EditDocument::load(const std::filesystem::path& package
     if (!text) return keptUnread(text.error());
     EditDocument document;
     try {
-        document = decode(*text, limits.length);
+        document = decode(*text);
     } catch (const json::DecodeError& error) {
         return backUp(error.what(), package);
     }
@@ -142,6 +162,7 @@ std::expected<void, std::string> EditDocument::save(const EditDocument& document
                                                     const std::filesystem::path& package) {
     std::expected<std::string, std::string> bytes = encode(document);
     if (!bytes) return std::unexpected(bytes.error());
+    removeLeftTemporaries(package);
     return files::writeAtomically(package / kFileName, *bytes);
 }
 

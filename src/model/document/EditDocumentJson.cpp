@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <cmath>
 #include <concepts>
-#include <limits>
 #include <map>
 
 namespace tavix {
@@ -202,10 +201,10 @@ std::vector<T> readLossy(const Json& array, std::string_view what, Decode decode
 
 // Numbers the editor could not have set are held, as they are read, to what it can set: each setting to the
 // range of its control (ControlRanges.h), positions and colour components to 0..1 (the picture), the lens
-// angles to the camera's, a segment's start and end to the recording. A damaged or hand-made file may hold
-// others; kept, they would draw no picture, label a segment with a 309-digit zoom, refuse the export or turn
-// infinite in single precision, and every later save would write them back. One log line per key tells what
-// was held.
+// angles to the camera's. A damaged or hand-made file may hold others; kept, they would draw no picture, label a
+// segment with a 309-digit zoom, refuse the export or turn infinite in single precision, and every later save
+// would write them back. One log line per key tells what was held. A segment's start and end are the user's
+// even where the recording does not reach them: the editor holds them only for what it shows.
 class Holding {
 public:
     void hold(double& value, controls::Range range, std::string_view key) {
@@ -294,10 +293,8 @@ void holdSettings(EditDocument& document, Holding& holding) {
     holding.onThePicture(frame.colorB, "frame.colorB");
 }
 
-void holdSegment(Segment& segment, controls::Range onTheRecording, Holding& holding) {
+void holdSegment(Segment& segment, Holding& holding) {
     using namespace controls;
-    holding.hold(segment.start, onTheRecording, "start");
-    holding.hold(segment.end, onTheRecording, "end");
     holding.hold(segment.level, kSegmentLevel, "level");
     holding.onThePicture(segment.focusX, "focusX");
     holding.onThePicture(segment.focusY, "focusY");
@@ -329,7 +326,7 @@ std::string defaultSegmentId(double start) {
     return "seg_" + std::to_string(static_cast<int64_t>(milliseconds));
 }
 
-Segment decodeSegment(const Json& value, controls::Range onTheRecording, Holding& holding) {
+Segment decodeSegment(const Json& value, Holding& holding) {
     json::requireObject(value, "segment");
     Segment segment;
     std::optional<std::string> id = json::optionalString(value, "id");
@@ -341,7 +338,7 @@ Segment decodeSegment(const Json& value, controls::Range onTheRecording, Holding
                                                 [&](const Json& element) { return decodeWaypoint(element, holding); });
     holding.holdId(id);
     segment.id = id ? std::move(*id) : defaultSegmentId(segment.start);
-    holdSegment(segment, onTheRecording, holding);
+    holdSegment(segment, holding);
     return segment;
 }
 
@@ -357,19 +354,16 @@ Json encodeSegment(Segment segment) {
 
 }  // namespace
 
-EditDocument EditDocument::decode(std::string_view text, double length) {
+EditDocument EditDocument::decode(std::string_view text) {
     const Json object = json::parse(text);
     json::requireObject(object, "edit document");
     EditDocument document;
     Holding holding;
     visitFields(document, FieldReader{object});
     holdSettings(document, holding);
-    // The recording runs from 0 to its length; a length that is not positive (none known) bounds only the start.
-    const controls::Range onTheRecording{0, length > 0 ? length : std::numeric_limits<double>::infinity()};
     if (const Json* segments = json::field(object, "segments"))
-        document.segments = readLossy<Segment>(*segments, "segments", [&](const Json& element) {
-            return decodeSegment(element, onTheRecording, holding);
-        });
+        document.segments = readLossy<Segment>(*segments, "segments",
+                                               [&](const Json& element) { return decodeSegment(element, holding); });
     holding.log();
     return document;
 }

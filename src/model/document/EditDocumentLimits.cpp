@@ -20,7 +20,7 @@ uint64_t product(uint64_t a, uint64_t b) { return b != 0 && a > kUnbounded / b ?
 
 EditDocument::Limits EditDocument::Limits::forRecording(const RecordingProject& project) {
     return {size_t(sum(mostTimelineSegments(project), kHandMadeSegments)),
-            size_t(sum(mostTimelineWaypoints(project), kHandMadeWaypoints)), project.recordingDuration()};
+            size_t(sum(mostTimelineWaypoints(project), kHandMadeWaypoints))};
 }
 
 uint64_t EditDocument::Limits::fileBytes() const {

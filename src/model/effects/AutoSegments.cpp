@@ -1,5 +1,6 @@
 #include "model/effects/SegmentInference.h"
 
+#include "model/RecordingSpan.h"
 #include "model/effects/Clamp.h"
 #include "model/effects/SensitivityGaps.h"
 #include "model/effects/ZoomSegmentId.h"
@@ -37,7 +38,7 @@ bool hasAppChangeNear(const RecordingProject& project, double t) {
 
 std::vector<const RecordedEvent*> candidateClicks(const RecordingProject& project, Sensitivity sensitivity) {
     constexpr double kNone = std::numeric_limits<double>::infinity();
-    const auto& clicks = project.clicks;
+    const std::span<const RecordedEvent> clicks = clicksOnRecording(project);
     std::vector<const RecordedEvent*> candidates;
     for (size_t i = 0; i < clicks.size(); ++i) {
         double t = clicks[i].t;

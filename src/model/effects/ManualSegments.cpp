@@ -1,5 +1,6 @@
 #include "model/effects/SegmentInference.h"
 
+#include "model/RecordingSpan.h"
 #include "model/effects/ZoomSegmentId.h"
 
 #include <algorithm>
@@ -32,7 +33,7 @@ Float2 markPosition(const RecordedEvent& mark) {
 std::vector<ZoomSegment> manualSegments(const RecordingProject& project) {
     using Kind = RecordedEvent::Kind;
     std::vector<const RecordedEvent*> marks;
-    for (const RecordedEvent& e : project.events)
+    for (const RecordedEvent& e : eventsOnRecording(project))
         if (e.type == Kind::zoomIn || e.type == Kind::zoomOut) marks.push_back(&e);
     if (marks.empty()) return {};
     std::stable_sort(marks.begin(), marks.end(),

@@ -1,5 +1,6 @@
 // Zoom segments from a recording's input: inferred from clicks, made from zoom marks, and the two joined
-// into the editor's list. Pure functions of a loaded project; any thread.
+// into the editor's list. Only the marks on the recording count (eventsOnRecording): one after the end of
+// a movie cut short makes no segment. Pure functions of a loaded project; any thread.
 // Times are seconds; the recording duration is RecordingProject::recordingDuration.
 #pragma once
 

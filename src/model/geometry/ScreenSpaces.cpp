@@ -14,6 +14,14 @@ const DesktopMonitor* primaryMonitor(const DesktopLayout& layout) {
     return layout.monitors.empty() ? nullptr : &layout.monitors.front();
 }
 
+// Where the primary screen's top left lies on the X screen, in points.
+Point primaryOrigin(const std::vector<Screen>& screens) {
+    if (screens.empty()) return {};
+    const Screen& primary = screens.front();
+    const double scale = usableScale(primary.backingScaleFactor);
+    return {primary.pixelBounds.x / scale, primary.pixelBounds.y / scale};
+}
+
 Rect primaryPixels(const DesktopLayout& layout) {
     const DesktopMonitor* primary = primaryMonitor(layout);
     return primary ? primary->pixels : Rect{};
@@ -62,6 +70,19 @@ std::vector<Screen> screensOf(const DesktopLayout& layout) {
 }
 
 std::vector<Screen> screens(const WindowSystem& system) { return screensOf(system.layout()); }
+
+Rect screenPointsFromGlobal(const Rect& global, const std::vector<Screen>& screens) {
+    const Point origin = primaryOrigin(screens);
+    const Rect fromPrimary = globalFromWindowList(global, primaryScreenMaxY(screens));  // the flip is its own inverse
+    return {origin.x + fromPrimary.x, origin.y + fromPrimary.y, fromPrimary.width, fromPrimary.height};
+}
+
+Rect globalFromScreenPoints(const Rect& screenPoints, const std::vector<Screen>& screens) {
+    const Point origin = primaryOrigin(screens);
+    return globalFromWindowList(
+        {screenPoints.x - origin.x, screenPoints.y - origin.y, screenPoints.width, screenPoints.height},
+        primaryScreenMaxY(screens));
+}
 
 double primaryScreenMaxY(const std::vector<Screen>& screens) {
     return screens.empty() ? 0.0 : screens.front().frame.maxY();

@@ -4,6 +4,8 @@
 //   window-list space    points, origin at the top left of the primary screen, y down
 //                        (WindowChoice frames);
 //   normalised capture   0..1 across the captured rectangle, origin top left (CaptureArea.h).
+// A place as the user sees it is given from the X screen's top left (the root window's origin), y down, in points:
+// unlike global screen space it stays where it is when another monitor becomes primary.
 // Points are root-window pixels divided by the backing scale. The primary screen is the monitor the
 // display server marks primary, or the first one when none is; it leads every screens list.
 // Thread: any. Pure functions, except those that ask a WindowSystem.
@@ -33,6 +35,11 @@ Point globalPointFromRootPixels(const Point& rootPixels, const DesktopLayout& la
 
 // The inverse of globalPointFromRootPixels: a point of global screen space in root-window pixels.
 Point rootPixelsFromGlobalPoint(const Point& global, const DesktopLayout& layout);
+
+// A rectangle of global screen space in points from the X screen's top left, y down, and back; the screens (the
+// primary first) say where global screen space stands on the X screen. Without screens the origins meet.
+Rect screenPointsFromGlobal(const Rect& global, const std::vector<Screen>& screens);
+Rect globalFromScreenPoints(const Rect& screenPoints, const std::vector<Screen>& screens);
 
 // The maximum y of the first screen's frame; 0 without screens.
 double primaryScreenMaxY(const std::vector<Screen>& screens);

@@ -8,6 +8,8 @@
 #include "model/Geometry.h"
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -37,6 +39,24 @@ struct DesktopWindow {
     bool operator==(const DesktopWindow&) const = default;
 };
 
+// What a watch of the desktop's windows tells, on a thread of the watch's own (or, for a window gone already, in
+// follow itself).
+struct WindowChanges {
+    // A window may have opened, closed, shown or hidden: the window list may read differently now.
+    std::function<void()> listChanged;
+    // The followed window was destroyed. Told once, before its ID can name a window another program makes.
+    std::function<void(uint32_t windowID)> closed;
+};
+
+// A watch of the desktop's windows. Dropping it stops it: no call is running or made once it is gone.
+class WindowWatch {
+public:
+    virtual ~WindowWatch() = default;
+    // Tells `closed` for this window from now on (at once when there is no such window any more), and no longer for
+    // the one followed before; nothing: none. Any thread.
+    virtual void follow(std::optional<uint32_t> windowID) = 0;
+};
+
 class WindowSystem {
 public:
     virtual ~WindowSystem() = default;
@@ -49,6 +69,12 @@ public:
 
     // The visible top-level windows, front to back; nothing when the list cannot be read.
     virtual std::optional<std::vector<DesktopWindow>> windows() const = 0;
+
+    // Starts watching the windows; nothing where the desktop cannot tell of their changes.
+    virtual std::unique_ptr<WindowWatch> watchWindows(WindowChanges changes) const {
+        (void)changes;
+        return nullptr;
+    }
 };
 
 }  // namespace tavix

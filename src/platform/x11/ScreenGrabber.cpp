@@ -36,6 +36,11 @@ const char* const kConnectionLost = "与 X 服务器的连接已断开";
 const char* const kMonitorGone = "录制的显示器已断开连接";
 const char* const kWindowClosed = "录制的窗口已关闭";
 
+std::string placeText(const ScreenGrabber::Area& area) { return std::to_string(area.x) + "," + std::to_string(area.y); }
+std::string sizeText(const ScreenGrabber::Area& area) {
+    return std::to_string(area.width) + "×" + std::to_string(area.height);
+}
+
 bool overlaps(const ScreenGrabber::Area& area, const xcb_rectangle_t& rect) {
     return rect.width > 0 && rect.height > 0 &&
            std::max<int>(area.x, rect.x) < std::min(area.x + area.width, rect.x + rect.width) &&
@@ -89,6 +94,8 @@ struct ScreenGrabber::State {
     bool running = false;
     // The monitors are looked at on the first tick, for a change between the caller's reading and the start.
     bool monitorsChanged = true;
+    // Since when the watched monitor is missing (host seconds), while it may still come back.
+    std::optional<double> monitorMissingSince;
     bool grabbedOnce = false;
     bool changed = false;
     int64_t poolFullTicks = 0;
@@ -102,7 +109,15 @@ struct ScreenGrabber::State {
     xcb_connection_t* xcb() const { return connection->get(); }
     void tick();
     void readEvents();  // sets changed and monitorsChanged
-    bool monitorStands() const;
+    // How the watched monitor stands now: where it was (nothing else), at another place or size (that area), or
+    // gone (no area).
+    struct MonitorLook {
+        bool stands = false;
+        std::optional<Area> now;
+    };
+    MonitorLook lookAtMonitor() const;
+    // After the monitors changed: the stream goes on, waits for its monitor to come back, or ends. False when it ended.
+    bool followMonitor(double now);
     std::optional<int> takeImage();  // a free image, or nothing (logged) when all are held
     void grab(double pts);
     void grabWindow(double pts);
@@ -208,6 +223,8 @@ void ScreenGrabber::stop() {
     State& s = *state_;
     s.queue.stopTimer();
     s.queue.sync([&] {
+        // Stopped before its monitor came back: the stream ended with its monitor.
+        if (s.running && s.monitorMissingSince) s.end(kMonitorGone);
         s.running = false;
         s.onFrame = nullptr;
         s.onStop = nullptr;
@@ -219,8 +236,13 @@ void ScreenGrabber::State::tick() {
     if (xcb_connection_has_error(xcb())) return end(kConnectionLost);
     readEvents();
     if (xcb_connection_has_error(xcb())) return end(kConnectionLost);
-    if (std::exchange(monitorsChanged, false) && settings.displayID && !monitorStands()) return end(kMonitorGone);
     const double pts = hostNow();
+    if (settings.displayID && !followMonitor(pts)) return;
+    if (monitorMissingSince) {
+        // Nothing is grabbed of a monitor that is away: its area may be off the screen now.
+        onFrame(ScreenFrame{ScreenFrame::Status::idle, pts, nullptr, settings.contentRect});
+        return;
+    }
     if (window) {
         if (window->isClosed()) return end(kWindowClosed);
         if (!window->isMapped() || (grabbedOnce && !changed)) {
@@ -265,14 +287,47 @@ void ScreenGrabber::State::readEvents() {
     }
 }
 
-bool ScreenGrabber::State::monitorStands() const {
+ScreenGrabber::State::MonitorLook ScreenGrabber::State::lookAtMonitor() const {
     const std::vector<DesktopMonitor> monitors = readMonitors(xcb(), connection->root());
     const std::optional<Area>& wanted = settings.monitorArea;
-    return std::any_of(monitors.begin(), monitors.end(), [&](const DesktopMonitor& monitor) {
+    for (const DesktopMonitor& monitor : monitors) {
+        if (monitor.displayID != settings.displayID) continue;
         const Area stands{int(monitor.pixels.x), int(monitor.pixels.y), int(monitor.pixels.width),
                           int(monitor.pixels.height)};
-        return monitor.displayID == settings.displayID && (!wanted || stands == *wanted);
-    });
+        if (!wanted || stands == *wanted) return {true, stands};
+        return {false, stands};
+    }
+    return {};
+}
+
+bool ScreenGrabber::State::followMonitor(double now) {
+    const bool look = std::exchange(monitorsChanged, false);
+    const bool waitOver = monitorMissingSince && now - *monitorMissingSince >= kMonitorReturnSeconds;
+    if (!look && !waitOver) return true;
+    const MonitorLook monitor = lookAtMonitor();
+    if (monitor.stands) {
+        if (monitorMissingSince) {
+            TAVIX_LOG("capture", notice, "the recorded monitor is back where it was after %.3f s",
+                      now - *monitorMissingSince);
+            monitorMissingSince.reset();
+            changed = true;  // what it showed meanwhile is grabbed anew
+        }
+        return true;
+    }
+    if (monitor.now) {
+        end(monitorChangeReason(*settings.monitorArea, *monitor.now));
+        return false;
+    }
+    if (waitOver) {
+        end(kMonitorGone);
+        return false;
+    }
+    if (!monitorMissingSince) {
+        TAVIX_LOG("capture", notice, "the recorded monitor went away; waiting %.1f s for it to come back",
+                  kMonitorReturnSeconds);
+        monitorMissingSince = now;
+    }
+    return true;
 }
 
 std::optional<int> ScreenGrabber::State::takeImage() {
@@ -334,6 +389,16 @@ void ScreenGrabber::State::end(const std::string& reason) {
     queue.stopTimer();
     TAVIX_LOG("capture", error, "screen grabber stopped: %s", reason.c_str());
     if (onStop) onStop(reason);
+}
+
+std::string monitorChangeReason(const ScreenGrabber::Area& before, const ScreenGrabber::Area& now) {
+    const bool moved = before.x != now.x || before.y != now.y;
+    const bool resized = before.width != now.width || before.height != now.height;
+    if (moved && resized)
+        return "录制的显示器位置和大小变了（从 " + placeText(before) + " " + sizeText(before) + " 变成 " +
+               placeText(now) + " " + sizeText(now) + "）";
+    if (moved) return "录制的显示器位置变了（从 " + placeText(before) + " 移到 " + placeText(now) + "）";
+    return "录制的显示器大小变了（从 " + sizeText(before) + " 变成 " + sizeText(now) + "）";
 }
 
 }  // namespace tavix::x11

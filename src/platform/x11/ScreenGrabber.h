@@ -6,8 +6,11 @@
 // from its Composite pixmap and fitted into the size fixed at the start (WindowPicture), and gives
 // idle frames while it is unmapped.
 // The stream stops by itself, and says why, when the watched monitor goes away (also while the screen keeps its
-// size) or another one takes its place (one of another size or place under its name or at its output), the window
-// is destroyed, a grab of the screen fails or the connection to the server is lost.
+// size: "录制的显示器已断开连接") or stands at another size or place (under its name or at its output:
+// monitorChangeReason), the window is destroyed, a grab of the screen fails or the connection to the server is lost.
+// A monitor that goes is given kMonitorReturnSeconds to come back, as display tools set one up anew by removing it and
+// adding it again: back where it was, the stream goes on; back elsewhere or at another size, it has changed; else it
+// went. Meanwhile nothing is grabbed (idle frames), and a stop ends the stream as gone.
 // Thread: connect, layout, start and stop from one controlling thread (not the grab thread); frames
 // and the stop reason are handed over on the grab thread ("tavix.grab"), one at a time.
 // Owns: its X connection, the grab thread and ShmImagePool::kCapacity shared images; an image handed
@@ -57,6 +60,8 @@ public:
         // outlive the stream.
         const OwnWindows* ownWindows = nullptr;
     };
+    // How long a monitor that went away may take to come back before it counts as gone.
+    static constexpr double kMonitorReturnSeconds = 0.5;
     using FrameHandler = std::function<void(ScreenFrame frame)>;
     using StopHandler = std::function<void(const std::string& reason)>;  // reason: Chinese, for the user
 
@@ -84,5 +89,9 @@ private:
     explicit ScreenGrabber(std::unique_ptr<State> state);
     std::unique_ptr<State> state_;
 };
+
+// Why the stream of a monitor that stands elsewhere or at another size now ended, for the user: what changed, from
+// how it stood to how it stands, in root pixels (from the X screen's top left).
+std::string monitorChangeReason(const ScreenGrabber::Area& before, const ScreenGrabber::Area& now);
 
 }  // namespace tavix::x11

@@ -2,6 +2,7 @@
 
 #include "base/log/Log.h"
 #include "platform/x11/RandrMonitors.h"
+#include "platform/x11/X11WindowWatch.h"
 
 namespace tavix::x11 {
 
@@ -9,7 +10,8 @@ X11WindowSystem::X11WindowSystem(XConnection& connection)
     : connection_(connection.get()),
       root_(connection.root()),
       atoms_(WindowListAtoms::intern(connection)),
-      hasMonitors_(supportsRandrMonitors(connection_)) {
+      hasMonitors_(supportsRandrMonitors(connection_)),
+      displayName_(connection.displayName()) {
     if (!hasMonitors_) TAVIX_LOG("capture", error, "the X display has no RandR 1.5: no screens can be listed");
 }
 
@@ -24,6 +26,15 @@ std::optional<Rect> X11WindowSystem::windowPixels(uint32_t windowID) const {
 
 std::optional<std::vector<DesktopWindow>> X11WindowSystem::windows() const {
     return readWindows(connection_, root_, atoms_);
+}
+
+std::unique_ptr<WindowWatch> X11WindowSystem::watchWindows(WindowChanges changes) const {
+    auto watch = X11WindowWatch::start(displayName_, std::move(changes));
+    if (!watch) {
+        TAVIX_LOG("capture", error, "cannot watch the windows: %s", watch.error().c_str());
+        return nullptr;
+    }
+    return std::move(*watch);
 }
 
 }  // namespace tavix::x11

@@ -19,7 +19,7 @@ std::expected<std::unique_ptr<XConnection>, std::string> XConnection::open(const
         xcb_disconnect(connection);
         return std::unexpected("the X display " + std::string(name) + " has no screen");
     }
-    return std::unique_ptr<XConnection>(new XConnection(connection, it.data));
+    return std::unique_ptr<XConnection>(new XConnection(connection, it.data, name));
 }
 
 XConnection::~XConnection() { xcb_disconnect(connection_); }

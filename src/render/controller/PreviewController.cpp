@@ -224,6 +224,7 @@ void PreviewController::showRecording(const std::filesystem::path& package,
                                       std::shared_ptr<const CursorTrack> cursorTrack) {
     editFileNeedsBackup_ = false;
     editFileKept_ = false;
+    segmentsOff_ = {};
     documentLimits_ = EditDocument::Limits::forRecording(*project);
     adoptScreenPlayer(std::move(screen));
     setProject(project);
@@ -370,6 +371,7 @@ void PreviewController::dropRecording() {
     ++endObserver_;  // an end still on its way is for nothing now
     editFileNeedsBackup_ = false;
     editFileKept_ = false;
+    segmentsOff_ = {};
 }
 
 std::string PreviewController::displayName(const std::filesystem::path& package) {

@@ -21,6 +21,7 @@
 #include "model/Geometry.h"
 #include "model/RecordingProject.h"
 #include "model/document/EditDocument.h"
+#include "model/document/SegmentsOffRecording.h"
 #include "model/effects/CursorTrack.h"
 #include "model/effects/EffectTimeline.h"
 #include "model/effects/ZoomSegment.h"
@@ -233,9 +234,11 @@ public:
 
     // --- Edit document, undo, redo, autosave ---
     // Writes the document into the live state: detection options, picture settings (the 3D lens then
-    // follows the recording's camera mode) and, when the document has them, the segments.
+    // follows the recording's camera mode) and, when the document has them, the segments: those on the
+    // recording, their times held to it, go to the timeline; the others are kept aside for makeDocument.
     void applyDocument(const EditDocument& document, const RecordingProject& project);
-    // The live state as a document; segments are always present (an empty timeline gives an empty list).
+    // The live state as a document; segments are always present (an empty timeline gives an empty list), with
+    // those off the recording and the times held to it put back as the document applied last had them.
     EditDocument makeDocument() const;
     // Call before a change. Snapshots taken less than `coalescing` seconds apart make one undo step.
     Q_INVOKABLE void recordUndoSnapshot(double coalescing);
@@ -456,6 +459,9 @@ private:
     std::vector<std::filesystem::path> availableRecordings_;
 
     EditDocument::Limits documentLimits_;  // what the open recording's edit document may hold
+    // The open recording's segments that its picture does not reach, and the times held to it, as edit.json had
+    // them: written back, never shown.
+    SegmentsOffRecording segmentsOff_;
     bool editFileNeedsBackup_ = false;    // the open recording's edit.json is unreadable and not backed up
     bool editFileKept_ = false;           // the open recording's refused edit.json stayed: never written over
     bool toldSaveNeedsRenderer_ = false;  // the refused save without a compositor was logged

@@ -25,9 +25,12 @@ void PreviewController::applyDocument(const EditDocument& document, const Record
         settings.camera3D.enabled = project.meta.cameraMode == CameraMode::perspective;
     });
     if (document.segments) {
+        // The segments on the recording are shown, their times held to it; the rest wait to be written back.
+        SegmentsOffRecording::Placed placed = SegmentsOffRecording::place(*document.segments, recordingSpan(project));
+        segmentsOff_ = std::move(placed.kept);
         std::vector<ZoomSegment> segments;
-        segments.reserve(document.segments->size());
-        for (const EditDocument::Segment& segment : *document.segments)
+        segments.reserve(placed.shown.size());
+        for (const EditDocument::Segment& segment : placed.shown)
             segments.push_back(EditDocument::makeZoomSegment(segment));
         setTimelineSegments(std::move(segments));
         rebuildCameraTrack();
@@ -42,9 +45,10 @@ EditDocument PreviewController::makeDocument() const {
     document.sensitivity = std::string(rawValue(sensitivityRaw_));
     document.useAutoDetection = useAutoDetectionRaw_;
     document.followSpeed = followSpeedRaw_;
-    std::vector<EditDocument::Segment>& segments = document.segments.emplace();
+    std::vector<EditDocument::Segment> segments;
     segments.reserve(timeline_.segments.size());
     for (const ZoomSegment& segment : timeline_.segments) segments.push_back(EditDocument::makeSegmentDoc(segment));
+    document.segments = segmentsOff_.putBack(std::move(segments));
     if (renderer_) writeDocumentSettings(renderer_->settings(), document);
     return document;
 }

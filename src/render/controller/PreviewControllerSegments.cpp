@@ -47,15 +47,17 @@ float singlePrecision(double value) {
 double PreviewController::recordingDuration() const { return project_ ? project_->recordingDuration() : 0; }
 
 bool PreviewController::roomForAnotherSegment() const {
-    if (timeline_.segments.size() < documentLimits_.segments) return true;
-    TAVIX_LOG("preview", notice, "no segment is added: the timeline holds %zu, as many as its edit document may",
-              timeline_.segments.size());
+    // The document holds the segments off the recording too.
+    const size_t held = timeline_.segments.size() + segmentsOff_.offCount();
+    if (held < documentLimits_.segments) return true;
+    TAVIX_LOG("preview", notice, "no segment is added: the edit document holds %zu segments, as many as it may", held);
     return false;
 }
 
 std::string PreviewController::unusedSegmentID(const std::string& base) const {
     const auto taken = [this](const std::string& id) {
-        return std::ranges::any_of(timeline_.segments, [&](const ZoomSegment& s) { return s.id == id; });
+        return segmentsOff_.holdsId(id) ||
+               std::ranges::any_of(timeline_.segments, [&](const ZoomSegment& s) { return s.id == id; });
     };
     std::string id = base;
     for (int suffix = 2; taken(id); ++suffix) id = base + "-" + std::to_string(suffix);

@@ -10,10 +10,12 @@
 #include <xcb/xcb.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <iterator>
 #include <optional>
 #include <sys/stat.h>
@@ -54,9 +56,11 @@ protected:
         env.insert("XDG_RUNTIME_DIR", QString::fromStdString(scratch.path().string()));
         return env;
     }
-    void launch(QProcess& process, const QStringList& arguments = {}) {
+    // The program's log (its standard error) is forwarded, or read with readAllStandardError.
+    void launch(QProcess& process, const QStringList& arguments = {},
+                QProcess::ProcessChannelMode channels = QProcess::ForwardedErrorChannel) {
         process.setProcessEnvironment(environment());
-        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process.setProcessChannelMode(channels);
         process.start(QStringLiteral(TAVIX_BINARY), arguments);
         ASSERT_TRUE(process.waitForStarted(10000));
     }
@@ -236,9 +240,11 @@ TEST_F(ShellProcessTest, PackagesThatWouldHoldUpAReaderNeitherKeepTheWindowNorSi
 }
 
 // A package that claims far more than it holds (1e9 s in meta.json for a 1 s movie, 600000 clicks, an edit.json
-// of 20000 segments): SIGTERM ends the application within a few seconds while the main thread opens it (a signal
-// it cannot take up) and once it is open (a quit it takes up), and edit.json stays whole: the refused one moved
-// aside byte for byte, the editor's own complete.
+// of 20000 segments): SIGTERM ends the application within a few seconds while the main thread opens it and once it
+// is open, and edit.json stays whole: the refused one moved aside byte for byte, the editor's own complete. Its
+// log says what ended it: once it is open, the quit the signal asks for; while it opens, which the main thread
+// cannot take the signal up in, that quit once the opening is over, or the grace for a signal not taken up
+// where the opening takes longer; never the deadline of a quit that does not finish.
 TEST_F(ShellProcessTest, SigtermEndsTheApplicationWithinSecondsWhileAHostilePackageOpensAndOnceItIsOpen) {
     namespace fs = std::filesystem;
     using Clock = std::chrono::steady_clock;
@@ -282,31 +288,68 @@ TEST_F(ShellProcessTest, SigtermEndsTheApplicationWithinSecondsWhileAHostilePack
         if (!fs::exists(package / "edit.json")) return true;
         return nlohmann::json::accept(readAll(package / "edit.json"));
     };
-    constexpr auto kFewSeconds = std::chrono::seconds(8);  // the 3 s grace and the 5 s deadline, with room
+    // The lines of the log that tell the open and the ending apart.
+    const std::string opened = "opened " + package.filename().string();
+    const std::string takenUp = "signal 15 (Terminated) received";
+    const std::string graceEnded = "signal 15 (Terminated) not taken up within 3000 ms: the process ends now";
+    const std::string deadlineEnded = "asked for a quit that did not end the process";
+    constexpr auto kGrace = std::chrono::seconds(3);
+    constexpr auto kRoom = std::chrono::seconds(3);  // for a loaded machine
 
     struct Moment {
         const char* name;
-        std::function<bool()> ready;  // when the signal goes
+        bool afterTheOpen;  // the signal goes once the log says the recording is open, else once the window shows
     };
-    const Moment moments[] = {
-        {"while it opens", [] { return true; }},
-        {"once it is open", [&] { return !movedAside().empty(); }},
-    };
-    for (const Moment& moment : moments) {
+    for (const Moment moment : {Moment{"while it opens", false}, Moment{"once it is open", true}}) {
         SCOPED_TRACE(moment.name);
         for (const auto& entry : fs::directory_iterator(package))
             if (entry.path().filename().string().starts_with("edit.json")) fs::remove(entry.path());
         std::ofstream(package / "edit.json") << flood;
         QProcess app;
-        launch(app, {"--edit"});
+        launch(app, {"--edit"}, QProcess::ForwardedOutputChannel);
+        std::string log;
+        const auto readLog = [&](int milliseconds) {
+            app.waitForReadyRead(milliseconds);
+            const QByteArray more = app.readAllStandardError();
+            std::cerr << more.toStdString();
+            log += more.toStdString();
+        };
         ASSERT_TRUE(waitForWindow()) << "no window";
-        const auto readyBy = Clock::now() + std::chrono::seconds(120);
-        while (!moment.ready() && Clock::now() < readyBy) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        if (std::string(moment.name) != "while it opens") std::this_thread::sleep_for(std::chrono::seconds(2));
+        if (moment.afterTheOpen) {
+            const auto openBy = Clock::now() + std::chrono::seconds(120);
+            while (log.find(opened) == std::string::npos && Clock::now() < openBy) readLog(50);
+            ASSERT_NE(log.find(opened), std::string::npos) << "not opened";
+        } else {
+            readLog(0);
+            ASSERT_EQ(log.find(opened), std::string::npos) << "opened before the signal could go";
+        }
         const auto sent = Clock::now();
         app.terminate();
-        ASSERT_TRUE(app.waitForFinished(30000)) << "SIGTERM did not end it";
-        EXPECT_LT(Clock::now() - sent, kFewSeconds);
+        const auto endBy = sent + std::chrono::seconds(30);
+        while (app.state() != QProcess::NotRunning && Clock::now() < endBy) readLog(100);
+        ASSERT_EQ(app.state(), QProcess::NotRunning) << "SIGTERM did not end it";
+        const auto took = Clock::now() - sent;
+        readLog(0);
+
+        EXPECT_EQ(log.find(deadlineEnded), std::string::npos) << "the quit did not finish: its deadline ended it";
+        const bool byTheGrace = log.find(graceEnded) != std::string::npos;
+        if (moment.afterTheOpen || !byTheGrace) {
+            // Ended by the quit the signal asked for, taken up once nothing held the main thread.
+            EXPECT_FALSE(byTheGrace);
+            EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
+            EXPECT_EQ(app.exitCode(), 0);
+            ASSERT_NE(log.find(takenUp), std::string::npos);
+            EXPECT_NE(log.find(opened), std::string::npos) << "the signal came before the opening began";
+            EXPECT_LT(log.find(opened), log.find(takenUp)) << "taken up in the middle of the opening";
+            EXPECT_LT(took, kGrace + kRoom);
+        } else {
+            // The opening held the main thread past the grace: the watcher ended the process then.
+            EXPECT_EQ(app.exitCode(), 128 + SIGTERM);
+            EXPECT_EQ(log.find(takenUp), std::string::npos);
+            EXPECT_EQ(log.find(opened), std::string::npos);
+            EXPECT_GE(took, kGrace);
+            EXPECT_LT(took, kGrace + kRoom);
+        }
         EXPECT_TRUE(editFileWhole());
         ASSERT_TRUE(waitForNoWindow());
     }

@@ -19,6 +19,7 @@
 #include "model/library/RecordingLibrary.h"
 #include "platform/media/VideoFrameReader.h"
 #include "platform/x11/OwnPanels.h"
+#include "platform/x11/XReply.h"
 #include "render/controller/PreviewController.h"
 #include "support/EventLoopWaits.h"
 #include "support/MediaFixtures.h"
@@ -26,10 +27,12 @@
 #include "support/ScopedEnv.h"
 #include "support/ScratchFolder.h"
 #include "support/TestWindowProcess.h"
+#include "support/X11HelperClient.h"
 #include "support/ui/QtTwoMonitors.h"
 #include "support/ui/RealInput.h"
 #include "support/ui/UiWindow.h"
 
+#include <QImage>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <gtest/gtest.h>
@@ -37,6 +40,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 namespace tavix::app {
@@ -308,8 +312,8 @@ TEST(RecordingRoadTest, OnTwoMonitorsTheMonitorOfTheWindowIsRecordedAndARegionKe
     ASSERT_TRUE(testing::processEventsUntil([&] { return window.isVisible(); }, 5000));
 }
 
-// A region dragged out on RIGHT, then RIGHT unplugged (LEFT, the left half, stays): the region has no part on a
-// monitor any more. The start is refused with the reason on the page, never the whole of LEFT recorded instead:
+// A region dragged out on RIGHT, then RIGHT unplugged (LEFT, the left half, stays): the region's monitor is gone.
+// The start is refused with the reason on the page, never the region recorded on LEFT nor the whole of LEFT instead:
 // nothing lands in the library, the panel goes and the window is back.
 TEST(RecordingRoadTest, ARegionLeftOffTheScreenByAMonitorChangeIsRefusedWithTheReason) {
     testing::QtTwoMonitors monitors(std::getenv("DISPLAY"), 1280, 720);
@@ -332,7 +336,7 @@ TEST(RecordingRoadTest, ARegionLeftOffTheScreenByAMonitorChangeIsRefusedWithTheR
         testing::processEventsUntil([&] { return road.objects.session->state().kind() == Case::failed; }, 60000))
         << road.objects.session->state().debugText();
     // Told as it was dragged, from the screen's top left.
-    const std::string refusal = "区域不在屏幕上：区域 800,200 300×300 和显示器 0,0 640×720 没有重叠，没有录制";
+    const std::string refusal = "区域所在的显示器已断开连接：区域 800,200 300×300，没有录制";
     EXPECT_EQ(road.objects.session->state(), RecordingSessionState::failed(refusal));
     EXPECT_EQ(road.objects.session->packageURL(), std::nullopt);
     const std::filesystem::path library = road.objects.library->root();
@@ -383,6 +387,133 @@ TEST(RecordingRoadTest, ARecordedMonitorThatIsRemovedEndsTheRecordingAtOnceAndTh
     EXPECT_TRUE(notice->isVisible());
     EXPECT_EQ(notice->property("text").toString().toStdString(), monitorGone);
     road.screenshot("monitor-removed-record-page");
+}
+
+// A region dragged out on RIGHT while LEFT is primary, then RIGHT made primary in its own place (as `xrandr
+// --delmonitor RIGHT --setmonitor '*RIGHT' …` does: global screen space now starts at RIGHT's top left): the region is
+// recorded on RIGHT where it was dragged, as the picture of the window under it shows, and meta.json names RIGHT.
+TEST(RecordingRoadTest, ARegionIsRecordedWhereItWasDraggedAfterItsMonitorIsMadePrimary) {
+    testing::QtTwoMonitors monitors(std::getenv("DISPLAY"), 1280, 720);
+    const testing::TestWindowProcess onRight(std::getenv("DISPLAY"), Rect{700, 100, 400, 300}, "Right", "Right");
+    Road road(false);
+    QQuickWindow& window = road.window();
+    ASSERT_TRUE(testing::processEventsUntil([&] { return window.isExposed(); }, 10000));
+    testing::processEventsFor(500);
+    // Where the window manager put the window: the region is dragged over its red and yellow quarters, on RIGHT.
+    testing::X11HelperClient helper(std::getenv("DISPLAY"));
+    const auto placed =
+        x11::waitForReply(helper.get(), xcb_translate_coordinates(helper.get(), onRight.window(), helper.root(), 0, 0),
+                          xcb_translate_coordinates_reply);
+    ASSERT_TRUE(placed);
+    const QPoint from(placed->dst_x + 100, placed->dst_y + 50);
+    ASSERT_TRUE(from.x() >= 640 && from.x() + 300 <= 1280 && from.y() + 200 <= 720)
+        << "the window stands at " << placed->dst_x << "," << placed->dst_y;
+    ASSERT_NO_FATAL_FAILURE(road.dragRegionOnTwoMonitors(from, from + QPoint(300, 200)));
+    EXPECT_EQ(road.objects.scopeSel->pickedRegionDisplay(), monitors.rightID());
+    ASSERT_TRUE(testing::processEventsUntil([&] { return window.isVisible(); }, 5000));
+    road.screenshot("region-dragged-on-right");
+
+    helper.deleteMonitor("RIGHT");
+    helper.setMonitor("RIGHT", true, monitors.rightPixels(), {});
+    helper.sync();
+    testing::processEventsFor(500);
+    // Global screen space from RIGHT's top left now.
+    const Rect dragged{double(from.x() - 640), double(720 - from.y() - 200), 300, 200};
+    ASSERT_EQ(road.objects.scopeSel->resolvedScope(), CaptureScope::region(monitors.rightID(), dragged))
+        << "at its place on RIGHT";
+    ASSERT_NO_FATAL_FAILURE(road.start());
+    testing::processEventsFor(1000);
+    // What the screen shows at the dragged place meanwhile (a window manager may have moved the window when the
+    // monitors changed): the picture must show the same.
+    const std::vector<uint32_t> shown = helper.screenPixels(from.x(), from.y(), 300, 200);
+    const std::filesystem::path package = road.stop();
+    ASSERT_FALSE(package.empty());
+    const nlohmann::json meta = nlohmann::json::parse(std::ifstream(package / "meta.json"));
+    EXPECT_EQ(meta["displayID"], monitors.rightID());
+    EXPECT_EQ(meta["captureWidth"], 300);
+    EXPECT_EQ(meta["captureHeight"], 200);
+    EXPECT_EQ(meta["scope"]["region"]["displayID"], monitors.rightID());
+    EXPECT_EQ(meta["scope"]["region"]["rect"], nlohmann::json::array({nlohmann::json::array({dragged.x, dragged.y}),
+                                                                      nlohmann::json::array({300.0, 200.0})}));
+    auto reader = media::VideoFrameReader::open(package / "screen.mov");
+    ASSERT_TRUE(reader) << reader.error().message;
+    auto frame = reader->next();
+    ASSERT_TRUE(frame && *frame);
+    const auto near = [](const uint8_t* pixel, uint32_t rgb) {
+        return std::abs(pixel[0] - int(rgb >> 16)) < 40 && std::abs(pixel[1] - int((rgb >> 8) & 0xff)) < 40 &&
+               std::abs(pixel[2] - int(rgb & 0xff)) < 40;
+    };
+    const std::set<uint32_t> quarters{testing::TestWindowProcess::kTopLeft, testing::TestWindowProcess::kTopRight,
+                                      testing::TestWindowProcess::kBottomLeft,
+                                      testing::TestWindowProcess::kBottomRight};
+    // Inside the window wherever the window manager left it, within a hundred pixels.
+    for (const QPoint sample : {QPoint(20, 20), QPoint(100, 100), QPoint(150, 150)}) {
+        const uint32_t there = shown[size_t(sample.y()) * 300 + size_t(sample.x())];
+        EXPECT_TRUE(quarters.contains(there)) << "the window is not at the dragged place: " << std::hex << there;
+        const uint8_t* pixel = (*frame)->image.pixel(sample.x(), sample.y());
+        EXPECT_TRUE(near(pixel, there)) << "not the dragged place at " << sample.x() << "," << sample.y() << ": "
+                                        << int(pixel[0]) << "," << int(pixel[1]) << "," << int(pixel[2]) << " for "
+                                        << std::hex << there;
+    }
+    const media::RgbaImage& first = (*frame)->image;
+    QImage(first.pixels.data(), first.width, first.height, first.stride(), QImage::Format_RGBA8888)
+        .save(testing::screenshotPath("recorder", "region-on-right-made-primary-first-picture"));
+    road.root().selectMode(RootView::Mode::record);
+    road.screenshot("region-on-right-made-primary-record-page");
+}
+
+// The picked window closes before the start: it is no longer picked at once, its row leaves the open list, and the
+// page says which window closed and asks for another. A new window of the same application that takes its ID (the X
+// server hands a closed program's IDs to the next) is listed, but neither picked nor recorded: a start is refused with
+// the reason and nothing lands in the library.
+TEST(RecordingRoadTest, APickedWindowThatClosesIsNoLongerPickedAndNoOtherWindowIsRecordedInItsPlace) {
+    Road road(false);
+    QQuickWindow& window = road.window();
+    ASSERT_TRUE(testing::processEventsUntil([&] { return window.isExposed(); }, 10000));
+    auto victim = std::make_unique<testing::TestWindowProcess>(std::getenv("DISPLAY"), Rect{700, 120, 480, 320},
+                                                               "victim", "XTerm");
+    const uint32_t picked = victim->window();
+    const QString pickedRow = QStringLiteral("windowRow_%1").arg(picked);
+    road.click(findItem(window.contentItem(), "scopeTab_窗口"), window);
+    ASSERT_TRUE(
+        testing::processEventsUntil([&] { return findItem(window.contentItem(), pickedRow) != nullptr; }, 10000))
+        << "the window list does not offer the window";
+    road.click(findItem(window.contentItem(), pickedRow), window);
+    ASSERT_TRUE(testing::processEventsUntil([&] { return road.objects.scopeSel->pickedWindow().has_value(); }, 5000));
+    EXPECT_EQ(road.item("windowPickerHeaderText")->property("text").toString(), "XTerm · victim");
+    road.click(road.item("windowPickerHeader"), window);  // the list open again
+    ASSERT_TRUE(
+        testing::processEventsUntil([&] { return findItem(window.contentItem(), pickedRow) != nullptr; }, 5000));
+    road.screenshot("window-picked");
+
+    victim->close();
+    ASSERT_TRUE(testing::processEventsUntil([&] { return !road.objects.scopeSel->pickedWindow(); }, 2000))
+        << "the closed window stays picked";
+    EXPECT_TRUE(testing::processEventsUntil([&] { return findItem(window.contentItem(), pickedRow) == nullptr; }, 2000))
+        << "the closed window stays listed";
+    const testing::TestWindowProcess next(std::getenv("DISPLAY"), Rect{700, 120, 480, 320}, "victim2", "XTerm");
+    const QString nextRow = QStringLiteral("windowRow_%1").arg(next.window());
+    EXPECT_TRUE(testing::processEventsUntil([&] { return findItem(window.contentItem(), nextRow) != nullptr; }, 5000))
+        << "the new window is not listed";
+    testing::processEventsFor(300);
+    EXPECT_EQ(road.objects.scopeSel->pickedWindow(), std::nullopt)
+        << (next.window() == picked ? "the window that took the closed one's ID is picked" : "a window is picked");
+    EXPECT_EQ(road.item("windowPickerHeaderText")->property("text").toString(), "选择一个窗口");
+    EXPECT_EQ(road.item("readinessHint")->property("text").toString(), "「XTerm · victim」已关闭，先另选一个窗口");
+    EXPECT_FALSE(road.item("startStopButton")->isEnabled());
+    road.screenshot(next.window() == picked ? "window-closed-its-id-taken" : "window-closed");
+
+    // A start asked for all the same (the button's flow when the close came during its wait) is refused.
+    road.objects.session->start(std::nullopt, false, nullptr, false, false, CameraMode::zoom,
+                                road.objects.scopeSel->resolvedScope(), false, std::nullopt);
+    ASSERT_TRUE(
+        testing::processEventsUntil([&] { return road.objects.session->state().kind() == Case::failed; }, 60000))
+        << road.objects.session->state().debugText();
+    EXPECT_EQ(road.objects.session->state(), RecordingSessionState::failed("没有选中的窗口，没有录制"));
+    const std::filesystem::path library = road.objects.library->root();
+    EXPECT_TRUE(!std::filesystem::exists(library) || std::filesystem::is_empty(library)) << "something was recorded";
+    EXPECT_EQ(road.item("failureText")->property("text").toString(), "没有选中的窗口，没有录制");
+    road.screenshot("window-closed-start-refused");
 }
 
 TEST(RecordingRoadTest, ARecordedWindowThatClosesEndsTheRecordingAsAStopWouldAndThePageTellsWhy) {

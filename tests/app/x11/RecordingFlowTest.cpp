@@ -8,6 +8,7 @@
 #include "support/CoreApplication.h"
 #include "support/EventLoopWaits.h"
 #include "support/PrivateDisplayTest.h"
+#include "support/TestWindowProcess.h"
 
 #include <QElapsedTimer>
 #include <gtest/gtest.h>
@@ -229,7 +230,7 @@ TEST_F(RecordingFlowTest, ARecordingWhoseWindowClosesEndsLikeAStoppedOneAndTheWi
     EXPECT_TRUE(fs::exists(rig->session->state().package() / "meta.json"));
     EXPECT_EQ(rig->recorder->bar()->notices(), QStringList{"屏幕捕获意外停止：录制的窗口已关闭"});
     EXPECT_EQ(rig->scopeSel->pickedWindow(), std::nullopt);
-    EXPECT_EQ(rig->recorder->bar()->hintText(), "先选一个窗口");
+    EXPECT_EQ(rig->recorder->bar()->hintText(), "「Notes · Notes」已关闭，先另选一个窗口");
     EXPECT_FALSE(rig->recorder->bar()->buttonEnabled());
 
     // The next recording starts afresh: the notice goes with its start.
@@ -239,6 +240,34 @@ TEST_F(RecordingFlowTest, ARecordingWhoseWindowClosesEndsLikeAStoppedOneAndTheWi
     ASSERT_TRUE(waitUntil([&] { return started; }));
     EXPECT_EQ(state(), Case::recording) << rig->session->state().debugText();
     EXPECT_TRUE(rig->recorder->bar()->notices().isEmpty());
+}
+
+// The picked window closes and a new window of the same application takes its ID (the X server hands a closed
+// program's IDs to the next) before the start is pressed, before the selection has heard of the close: the start is
+// refused, nothing of the new window is recorded, and the bar says which window closed.
+TEST_F(RecordingFlowTest, AStartWhosePickedWindowClosedIsRefusedAndTheWindowThatTookItsIDIsNotRecorded) {
+    makeRecorder();
+    auto victim =
+        std::make_unique<testing::TestWindowProcess>(server_->display(), Rect{20, 20, 200, 120}, "victim", "XTerm");
+    const uint32_t picked = victim->window();
+    rig->scopeSel->setKind(ScopeSelection::Kind::window);
+    rig->scopeSel->setPickedWindow(CaptureScope::WindowChoice{
+        .id = picked, .title = "victim", .appName = "XTerm", .frame = {20, 20, 200, 120}, .pid = victim->pid()});
+    victim->close();
+    const testing::TestWindowProcess next(server_->display(), Rect{20, 20, 200, 120}, "victim2", "XTerm");
+    RecordProperty("theNewWindowTookTheClosedOnesID", next.window() == picked ? "yes" : "no");
+    ASSERT_TRUE(rig->scopeSel->pickedWindow()) << "heard of the close before the start";
+
+    bool done = false;
+    flow().startRecording([&] { done = true; });
+    ASSERT_TRUE(waitUntil([&] { return done; }));
+    EXPECT_EQ(state(), Case::failed) << rig->session->state().debugText();
+    EXPECT_EQ(rig->session->state().message(), "没有选中的窗口，没有录制");
+    EXPECT_TRUE(rig->packages().empty()) << "something was recorded";
+    EXPECT_FALSE(panel.shown());
+    EXPECT_EQ(rig->scopeSel->pickedWindow(), std::nullopt);
+    EXPECT_EQ(rig->recorder->bar()->hintText(), "「XTerm · victim」已关闭，先另选一个窗口");
+    EXPECT_FALSE(rig->recorder->bar()->buttonEnabled());
 }
 
 TEST_F(RecordingFlowTest, TheStartArgumentsAreReadAfterTheWait) {

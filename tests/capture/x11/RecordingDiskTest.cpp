@@ -2,14 +2,17 @@
 // while it records: the package ends with a final meta.json that tells why and claims only the tracks that kept
 // something, its movies play to their last whole picture in every reader, and the recording stops as soon as the
 // disk runs out of room, not a movie fragment later. A disk without the room a recording needs refuses the start;
-// a package folder that is gone ends the recording at once. The disks are small tmpfs mounts (the tests need root
-// for them); with sound on, tones play into the system's sound and the microphone.
+// a package folder that is gone ends the recording at once. The disks are small tmpfs mounts (an ordinary user's
+// cases run in a user namespace of their own for them); with sound on, tones play into the system's sound and the
+// microphone.
 #include "capture/support/CaptureEngineFixture.h"
 #include "capture/support/SessionFixture.h"
 
 #include "base/concurrency/HostClock.h"
 #include "base/files/FolderLock.h"
+#include "base/text/ByteCountText.h"
 #include "capture/CaptureGeometry.h"
+#include "capture/MicrophoneRecorder.h"
 #include "capture/OpenPackageFolder.h"
 #include "capture/PackageWatch.h"
 #include "model/RecordingPackageFiles.h"
@@ -28,6 +31,10 @@
 
 #include <fcntl.h>
 #include <unistd.h>
+
+#include <cmath>
+#include <set>
+#include <sstream>
 
 namespace tavix {
 namespace {
@@ -78,7 +85,7 @@ protected:
         disk_.reset();
     }
 
-    // The library on a disk of its own (the test environment runs as root, which may mount one).
+    // The library on a disk of its own.
     void libraryOnDisk(int64_t bytes) {
         auto disk = testing::SmallDisk::mountAt(libraryRoot(), bytes);
         ASSERT_TRUE(disk) << disk.error();
@@ -201,6 +208,7 @@ void RecordingDiskTest::expectStoppedWhileItFits(const std::filesystem::path& pa
 // a cut, late in one. The recording stops at once (its disk watch, not a failed write at the next cut), the final
 // meta.json tells the disk in the room kept for it, and the torn end of screen.mov is cut off.
 TEST_F(RecordingDiskTest, ADiskFilledByAnotherProgramStopsTheRecordingAtOnceAndKeepsWhatIsWhole) {
+    TAVIX_WHERE_SMALL_DISKS_MOUNT();
     struct Moment {
         const char* name;
         double fillAt;  // seconds after the first frame
@@ -221,7 +229,13 @@ TEST_F(RecordingDiskTest, ADiskFilledByAnotherProgramStopsTheRecordingAtOnceAndK
         }
         const double first = startBusyRecording({.microphone = moment.sound, .systemAudio = moment.sound});
         EXPECT_FALSE(session_->micWarning()) << *session_->micWarning();
-        ASSERT_TRUE(waitFor([&] { return hostNow() >= first + moment.fillAt; }));
+        // Once the whole fragments the moment comes after are on the disk: on a busy machine a fragment may reach
+        // it some time after its cut.
+        const std::filesystem::path recording = *session_->packageURL();
+        ASSERT_TRUE(waitFor([&] {
+            return hostNow() >= first + moment.fillAt &&
+                   screenMovieLength(recording).value_or(0) >= moment.keptSeconds - 0.05;
+        }));
         disk_->fill();
         const double filled = hostNow() - first;
         ASSERT_EQ(waitForTheEnd(), Case::finished) << session_->state().debugText();
@@ -252,16 +266,19 @@ TEST_F(RecordingDiskTest, ADiskFilledByAnotherProgramStopsTheRecordingAtOnceAndK
             EXPECT_GE(screenMovieLength(package).value_or(0), moment.keptSeconds - 0.05);
         }
         if (moment.sound) {
-            // A sound track is claimed only when it kept its sound (the microphone's fragments are longer than the
-            // screen's: its file may have kept nothing), and the page names one that kept nothing.
+            // A sound track is claimed only when it kept its sound. The system's sound went into screen.mov's whole
+            // fragments; the microphone's fragment lasts longer than what was recorded (10 s), so its file kept
+            // nothing when the disk filled (it is written first at the stop, onto the full disk), and the page
+            // names it.
+            ASSERT_GT(MicrophoneRecorder::kMovieFragmentInterval, moment.fillAt + 1);
+            EXPECT_TRUE(meta.value("hasSystemAudio", false)) << meta.dump();
+            EXPECT_FALSE(meta.value("hasMicrophone", true)) << meta.dump();
             expectSoundAsClaimed(package, meta, screenMovieLength(package).value_or(0));
-            if (!meta.value("hasMicrophone", true)) {
-                EXPECT_NE(meta.value("interruptReason", "").find("麦克风："), std::string::npos) << meta.dump();
-                ASSERT_TRUE(session_->cameraWarning());
-                EXPECT_NE(session_->cameraWarning()->find("没有录下任何声音。画面已保存，但这部分素材没有保存下来。"),
-                          std::string::npos)
-                    << *session_->cameraWarning();
-            }
+            EXPECT_NE(meta.value("interruptReason", "").find("麦克风："), std::string::npos) << meta.dump();
+            ASSERT_TRUE(session_->cameraWarning());
+            EXPECT_NE(session_->cameraWarning()->find("没有录下任何声音。画面已保存，但这部分素材没有保存下来。"),
+                      std::string::npos)
+                << *session_->cameraWarning();
         }
         SessionFixture::TearDown();
         disk_.reset();
@@ -271,6 +288,7 @@ TEST_F(RecordingDiskTest, ADiskFilledByAnotherProgramStopsTheRecordingAtOnceAndK
 
 // A disk that is full when the recording starts: it says so plainly, and nothing is left behind.
 TEST_F(RecordingDiskTest, ADiskFullFromTheStartSaysSoAndKeepsNothing) {
+    TAVIX_WHERE_SMALL_DISKS_MOUNT();
     ASSERT_NO_FATAL_FAILURE(libraryOnDisk(1 << 20));
     disk_->fill();
     start({});
@@ -283,6 +301,7 @@ TEST_F(RecordingDiskTest, ADiskFullFromTheStartSaysSoAndKeepsNothing) {
 // The recording fills the disk itself (sound on): it stops while what it holds for its files still fits, so its
 // movie lasts to the stop, nothing of it lost and no write failed.
 TEST_F(RecordingDiskTest, ARecordingThatFillsItsDiskStopsWhileItStillFits) {
+    TAVIX_WHERE_SMALL_DISKS_MOUNT();
     ASSERT_NO_FATAL_FAILURE(libraryOnDisk(4 << 20));
     ASSERT_NO_FATAL_FAILURE(playTones());
     startBusyRecording({.microphone = true, .systemAudio = true});
@@ -313,6 +332,7 @@ protected:
 // size, or for too short a time) would let it record on; at 320 x 180 a second of the rate is some 20 KB, lost in
 // the floor.
 TEST_F(RecordingDiskAtFullHdTest, TheDiskWatchKeepsTheMarginForTheRecordingsRate) {
+    TAVIX_WHERE_SMALL_DISKS_MOUNT();
     const int64_t secondOfTheRate = captureBitRate(RecordingSession::kBppCoefficient, 1920, 1080, 60) / 8;
     ASSERT_NO_FATAL_FAILURE(libraryOnDisk(24 << 20));
     startBusyRecording({.microphone = true, .systemAudio = true});
@@ -332,6 +352,7 @@ TEST_F(RecordingDiskAtFullHdTest, TheDiskWatchKeepsTheMarginForTheRecordingsRate
 // less than meta.json's, or less than the margin for its rate: the start is refused with the disk's words, before
 // anything records, and nothing is left behind. With the room, it starts.
 TEST_F(RecordingDiskTest, ADiskWithoutTheRoomARecordingNeedsRefusesTheStart) {
+    TAVIX_WHERE_SMALL_DISKS_MOUNT();
     const int64_t margin = PackageWatch::marginBytes(captureBitRate(RecordingSession::kBppCoefficient, 320, 180, 60));
     const int64_t kept = int64_t(OpenPackageFolder::kRoomBytes);
     struct Room {
@@ -367,6 +388,79 @@ TEST_F(RecordingDiskTest, ADiskWithoutTheRoomARecordingNeedsRefusesTheStart) {
     }
 }
 
+// The figure a refusal names, in bytes ("1.9 MB" -> 1900000); none when the text names none.
+std::optional<int64_t> figureNamed(const std::string& refusal) {
+    const std::string before = "开始录制至少要有 ";
+    const size_t at = refusal.find(before);
+    if (at == std::string::npos) return std::nullopt;
+    std::istringstream figure(refusal.substr(at + before.size()));
+    double value = 0;
+    std::string unit;
+    if (!(figure >> value >> unit)) return std::nullopt;
+    const double unitBytes = unit == "KB" ? 1e3 : unit == "MB" ? 1e6 : unit == "GB" ? 1e9 : 0;
+    if (unitBytes == 0) return std::nullopt;
+    return int64_t(std::llround(value * unitBytes));
+}
+
+// The disk has less room than the recording chosen needs, from none to a little less: every refusal names one figure
+// for the scope, sound and camera chosen, and the room the disk had before the start (the room kept for meta.json
+// and the recorders' first bytes are the start's own), never more than it had; nothing is left behind. A user who
+// frees the room the refusal asked for can start. A region with a camera needs another figure than the display with
+// sound, and has one of its own.
+TEST_F(RecordingDiskTest, EveryRefusalOfAStartNamesOneFigureAndTheRoomTheDiskHad) {
+    struct Choice {
+        const char* name;
+        StartOptions options;
+    };
+    const Choice choices[] = {
+        {"the display with sound", {.microphone = true, .systemAudio = true}},
+        {"a region with a camera", {.scope = CaptureScope::region(displayID(), {40, 40, 160, 90}), .camera = true}},
+    };
+    std::set<int64_t> figures;
+    for (const Choice& choice : choices) {
+        SCOPED_TRACE(choice.name);
+        std::optional<int64_t> figure;
+        // The last a little less than needed: the figure is rounded up by less than 100 KB.
+        std::vector<int64_t> leaves = {0, 40 << 10, 500 << 10, int64_t(1.1 * (1 << 20)), 0};
+        for (size_t i = 0; i < leaves.size(); ++i) {
+            const int64_t leave = i + 1 < leaves.size() ? leaves[i] : figure.value_or(0) - 120'000;
+            SCOPED_TRACE(leave);
+            ASSERT_NO_FATAL_FAILURE(libraryOnDisk(8 << 20));
+            disk_->fill(leave);
+            const int64_t room = disk_->availableBytes();
+            start(choice.options);
+            ASSERT_TRUE(waitFor([&] { return session_->state().kind() != Case::preparing; }));
+            ASSERT_EQ(session_->state().kind(), Case::failed) << session_->state().debugText();
+            const std::string refusal = session_->state().message();
+            EXPECT_TRUE(refusal.starts_with("磁盘空间不足：录制库所在的磁盘只剩 " +
+                                            text::fileSizeText(room, text::SizeRounding::down) + "，开始录制至少要有 "))
+                << refusal << " (" << room << " bytes)";
+            EXPECT_TRUE(refusal.ends_with(" 可用空间。清理出空间，或换一个保存位置后再试。")) << refusal;
+            const std::optional<int64_t> named = figureNamed(refusal);
+            ASSERT_TRUE(named) << refusal;
+            EXPECT_GT(*named, room);
+            if (figure) EXPECT_EQ(*named, *figure) << refusal;
+            figure = figure.value_or(*named);
+            EXPECT_EQ(std::distance(std::filesystem::directory_iterator(libraryRoot()), {}), 1) << "only the filler";
+            SessionFixture::TearDown();
+            disk_.reset();
+            makeSession({}, kFragmentSeconds);
+        }
+        ASSERT_TRUE(figure);
+        figures.insert(*figure);
+        ASSERT_NO_FATAL_FAILURE(libraryOnDisk(8 << 20));
+        disk_->fill(*figure + (8 << 10));
+        ASSERT_GE(disk_->availableBytes(), *figure);
+        start(choice.options);
+        ASSERT_TRUE(waitFor([&] { return session_->state().kind() != Case::preparing; }));
+        EXPECT_EQ(session_->state().kind(), Case::recording) << "refused again: " << session_->state().debugText();
+        SessionFixture::TearDown();
+        disk_.reset();
+        makeSession({}, kFragmentSeconds);
+    }
+    EXPECT_EQ(figures.size(), 2u) << "the figure does not follow what was chosen";
+}
+
 // The package folder moved to another folder of its disk while recording: the recording goes on, says so at once,
 // and is finished where the folder is now, with its final meta.json and nothing said lost.
 TEST_F(RecordingDiskTest, APackageMovedWhileRecordingIsFinishedWhereItIsNow) {
@@ -397,6 +491,7 @@ TEST_F(RecordingDiskTest, APackageMovedWhileRecordingIsFinishedWhereItIsNow) {
 // the recording writes can be reached any more, so it ends at once, as for a full disk, and the page says the
 // recording is lost; the copy elsewhere is left as it is.
 TEST_F(RecordingDiskTest, APackageFolderGoneWhileRecordingEndsTheRecordingAtOnce) {
+    TAVIX_WHERE_SMALL_DISKS_MOUNT();
     for (const bool copiedElsewhere : {false, true}) {
         SCOPED_TRACE(copiedElsewhere ? "moved to another disk" : "deleted");
         ASSERT_NO_FATAL_FAILURE(libraryOnDisk(32 << 20));

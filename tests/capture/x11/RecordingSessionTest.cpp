@@ -191,8 +191,8 @@ TEST_F(RecordingSessionTest, WithoutAMonitorTheStartFailsAndTheEarlierPackageSta
 }
 
 // A region with no part on its display is refused before anything is made, never recorded as the whole display:
-// beyond the 320 x 180 screen on either side, on a display that is gone (its rectangle checked against the first
-// screen, which it misses), touching it by less than a pixel, or without an area. The refusal tells it from the
+// beyond the 320 x 180 screen on either side, on a display that is gone (never recorded on another), touching it by
+// less than a pixel, holding less of it than a picture needs, or without an area. The refusal tells it from the
 // screen's top left, as it is dragged. The earlier recording stays, and stays named.
 TEST_F(RecordingSessionTest, ARegionThatMissesItsDisplayFailsTheStartAndMakesNothing) {
     const auto earlier = recordBriefly();
@@ -203,7 +203,11 @@ TEST_F(RecordingSessionTest, ARegionThatMissesItsDisplayFailsTheStartAndMakesNot
         {CaptureScope::region(display, {-60, 20, 60, 50}),
          "区域不在屏幕上：区域 -60,110 60×50 和显示器 0,0 320×180 没有重叠，没有录制"},
         {CaptureScope::region(display + 1000, {0, 200, 100, 100}),
-         "区域不在屏幕上：区域 0,-120 100×100 和显示器 0,0 320×180 没有重叠，没有录制"},
+         "区域所在的显示器已断开连接：区域 0,-120 100×100，没有录制"},
+        {CaptureScope::region(display + 1000, {20, 20, 100, 100}),
+         "区域所在的显示器已断开连接：区域 20,60 100×100，没有录制"},
+        {CaptureScope::region(display, {310, 20, 100, 50}),
+         "区域太小：区域 310,110 100×50 在显示器 0,0 320×180 上的画面 10×50 太小，录制至少要 16×16 像素，没有录制"},
         {CaptureScope::region(display, {1e308, 0, 100, 100}),
          "区域不在屏幕上：区域 1e+308,80 100×100 和显示器 0,0 320×180 没有重叠，没有录制"},
         {CaptureScope::region(display, {319.7, 20.5, 50, 50}),
@@ -222,6 +226,29 @@ TEST_F(RecordingSessionTest, ARegionThatMissesItsDisplayFailsTheStartAndMakesNot
     const auto cut = recordBriefly({.scope = CaptureScope::region(display, {300, 100, 100, 100})});
     EXPECT_EQ(testing::metaJsonOf(cut)["scope"]["region"]["rect"],
               nlohmann::json::parse("[[300.0, 100.0], [20.0, 80.0]]"));
+}
+
+// A window that has closed since it was picked is not recorded, nor whatever has its ID by then: the start is refused
+// before anything is made, as is one that names no window.
+TEST_F(RecordingSessionTest, AWindowThatHasClosedFailsTheStartAndMakesNothing) {
+    const auto earlier = recordBriefly();
+    const xcb_window_t closed =
+        helper_->createWindow(testing::X11HelperClient::NewWindow::of({20, 20, 160, 100}, "Notes", "Notes"));
+    helper_->sync();
+    helper_->destroy(closed);
+    helper_->sync();
+    const std::pair<CaptureScope, const char*> cases[] = {
+        {CaptureScope::window(closed), "要录制的窗口已关闭，没有录制"},
+        {CaptureScope::window(0), "没有选中的窗口，没有录制"},
+    };
+    for (const auto& [scope, refusal] : cases) {
+        SCOPED_TRACE(refusal);
+        start({.scope = scope});
+        ASSERT_TRUE(waitForState(Case::failed)) << session_->state().debugText();
+        EXPECT_EQ(session_->state(), State::failed(refusal));
+        EXPECT_EQ(session_->packageURL(), earlier);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(libraryRoot()), {}), 1);
+    }
 }
 
 TEST_F(RecordingSessionTest, AScreenWriterThatCannotStartRemovesOnlyThisStartsFolder) {

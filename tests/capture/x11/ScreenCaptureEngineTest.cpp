@@ -48,7 +48,8 @@ TEST_F(WideScreenCaptureEngineTest, ARegionIsRecordedAsHevcWithItsPictureInPlace
     ScreenCaptureEngine engine(setup());
     EXPECT_EQ(engine.scaleFactor(), 2.0) << "before the first start";
     ScreenCaptureEngine::Report report;
-    const auto first = startAndWaitForTheFirstFrame(engine, CaptureScope::region(0, {50, 40, 641.4, 361}));
+    const auto first =
+        startAndWaitForTheFirstFrame(engine, CaptureScope::region(helper_->firstOutput(), {50, 40, 641.4, 361}));
     ASSERT_TRUE(first);
     {
         Painter ticker(server_->display(), backdrop_, {60, 380, 20, 20});

@@ -1,8 +1,10 @@
 #include "cli/support/RunTavix.h"
 #include "model/RecordingProject.h"
+#include "support/AccessLists.h"
 #include "support/SoundFixtures.h"
 #include "support/DemoPackage.h"
 #include "support/FileFixtures.h"
+#include "support/MissingRight.h"
 #include "support/OrdinaryUser.h"
 #include "support/OwnedFiles.h"
 #include "support/ScratchFolder.h"
@@ -279,7 +281,8 @@ struct OwnedTarget {
 // Run as the superuser, an export over another user's file leaves it theirs, with its group and mode: its
 // owner can still read it.
 TEST_F(ExportCommandTest, AsTheSuperuserAnExportOverAFileLeavesItItsOwnerGroupAndMode) {
-    ASSERT_EQ(::geteuid(), 0u) << "the tests run as the superuser: only it may give a file to another user";
+    TAVIX_NEEDS_RIGHT(::geteuid() == 0,
+                      "only the superuser may give a file to another user, and the tests do not run as it");
     ScratchFolder temporary(ScratchFolder::Tmpdir::pointTmpdirHere);
     const std::vector<OwnedTarget> targets{
         {temporary / "nobodys.mp4", {65534, 65534, 0600}, {65534, 65534, 0600}},
@@ -302,7 +305,7 @@ TEST_F(ExportCommandTest, AsTheSuperuserAnExportOverAFileLeavesItItsOwnerGroupAn
 // its owner reads.
 TEST_F(ExportCommandTest, AsAnOrdinaryUserAnExportOverAFileKeepsItsGroupWhereTheUserIsInIt) {
     const auto [user, reason] = tavix::testing::ordinaryUser();
-    ASSERT_TRUE(user) << reason;
+    TAVIX_NEEDS_RIGHT(user, reason);
     ScratchFolder temporary;
     fs::permissions(temporary.path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                           fs::perms::others_read | fs::perms::others_exec);
@@ -336,6 +339,76 @@ TEST_F(ExportCommandTest, AsAnOrdinaryUserAnExportOverAFileKeepsItsGroupWhereThe
         EXPECT_EQ(ownershipOf(t.file), t.after) << t.file;
     }
     EXPECT_TRUE(leftoverTemporaries(shared).empty());
+}
+
+// Run as the superuser, an export over a file keeps its access list and set-group-ID bit as they were: a
+// group that could only read it (the list's mask let a named user write) still only reads it; a file without
+// a list in a folder whose default list gives one to new files stays without.
+TEST_F(ExportCommandTest, AsTheSuperuserAnExportOverAFileKeepsItsAccessListAndSetGroupId) {
+    TAVIX_NEEDS_RIGHT(::geteuid() == 0,
+                      "only the superuser may give a file to another user, and the tests do not run as it");
+    ScratchFolder temporary(ScratchFolder::Tmpdir::pointTmpdirHere);
+    const fs::path inheriting = temporary / "inheriting";
+    fs::create_directory(inheriting);
+    writeOwnedFile(temporary / "daemon-may-write.mp4", {0, 0, 0640});
+    tavix::testing::setAccessList(temporary / "daemon-may-write.mp4", "-m u:daemon:rw");
+    writeOwnedFile(temporary / "set-group-id.mp4", {65534, 100, 02755});
+    writeOwnedFile(inheriting / "plain.mp4", {0, 0, 0640});
+    tavix::testing::setAccessList(inheriting, "-d -m u:daemon:rw");
+    for (const fs::path& file :
+         {temporary / "daemon-may-write.mp4", temporary / "set-group-id.mp4", inheriting / "plain.mp4"}) {
+        const Ownership ownership = ownershipOf(file);
+        const std::string list = tavix::testing::accessListOf(file);
+        const auto run = runTavix({"--export", file.string(), "--package", demoPackage().string()});
+        EXPECT_EQ(run.exitCode, 0) << file << "\n" << run.output;
+        EXPECT_EQ(probe(file, "stream=codec_name"), "h264\naac\n") << file;
+        EXPECT_EQ(ownershipOf(file), ownership) << file;
+        EXPECT_EQ(tavix::testing::accessListOf(file), list) << file;
+    }
+    EXPECT_EQ(tavix::testing::accessListOf(temporary / "daemon-may-write.mp4"),
+              "user::rw-\nuser:1:rw-\ngroup::r--\nmask::rw-\nother::---\n\n");
+    EXPECT_EQ(ownershipOf(temporary / "set-group-id.mp4"), (Ownership{65534, 100, 02755}));
+    for (const fs::path& place : {temporary.path(), inheriting}) EXPECT_TRUE(leftoverTemporaries(place).empty());
+}
+
+// Run by an ordinary user: their own file keeps its access list; another user's private file is refused as
+// theirs (not as a read-only file) and stays as it was.
+TEST_F(ExportCommandTest, AsAnOrdinaryUserTheirOwnFileKeepsItsAccessListAndAnotherUsersIsRefusedAsTheirs) {
+    const auto [user, reason] = tavix::testing::ordinaryUser();
+    TAVIX_NEEDS_RIGHT(user, reason);
+    ScratchFolder temporary;
+    fs::permissions(temporary.path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                          fs::perms::others_read | fs::perms::others_exec);
+    const fs::path program = temporary / "tavix";
+    fs::copy_file(TAVIX_BINARY, program);
+    const fs::path package = copyOfDemoPackage(temporary.path(), "20260101-120000.recording");
+    const fs::path home = temporary / "home";
+    fs::create_directory(home);
+    ASSERT_EQ(::chown(home.c_str(), tavix::testing::OrdinaryUser::kUser, tavix::testing::OrdinaryUser::kGroup), 0);
+    const fs::path own = home / "own.mp4";
+    writeOwnedFile(own, {tavix::testing::OrdinaryUser::kUser, tavix::testing::OrdinaryUser::kGroup, 0640});
+    tavix::testing::setAccessList(own, "-m u:daemon:rw");
+    const std::string ownList = tavix::testing::accessListOf(own);
+    const fs::path roots = home / "roots.mp4";
+    writeOwnedFile(roots, {0, 0, 0600});
+    testing::TavixOptions options;
+    options.environment = {{"HOME", home.string()}, {"TMPDIR", home.string()}};
+    const testing::TavixCommand asTheUser{program, tavix::testing::ordinaryUserCommand(*user)};
+
+    auto run = TavixProcess({"--export", own.string(), "--package", package.string()}, options, asTheUser).finish();
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(probe(own, "stream=codec_name"), "h264\naac\n");
+    EXPECT_EQ(tavix::testing::accessListOf(own), ownList);
+    EXPECT_EQ(ownershipOf(own),
+              (Ownership{tavix::testing::OrdinaryUser::kUser, tavix::testing::OrdinaryUser::kGroup, 0660}));
+
+    run = TavixProcess({"--export", roots.string(), "--package", package.string()}, options, asTheUser).finish();
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.output,
+              "✗ 导出失败：不能替换 " + roots.string() + "：它属于 root，你没有写入它的权限，请换一个文件名\n");
+    EXPECT_EQ(readFile(roots), "the earlier export");
+    EXPECT_EQ(ownershipOf(roots), (Ownership{0, 0, 0600}));
+    EXPECT_TRUE(leftoverTemporaries(home).empty());
 }
 
 // A recording cut short (a full disk: meta.json marked interrupted, its clock run on past the movie) exports

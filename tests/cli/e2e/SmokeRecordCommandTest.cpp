@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <chrono>
 #include <fstream>
-
 #include <regex>
 
 namespace tavix::cli {
@@ -108,6 +108,14 @@ TEST_F(SmokeRecordCommandTest, ARegionWithoutFourNumbersWithoutAnAreaOrOffTheScr
          "✗ 区域不在屏幕上：区域 1279.7,0 100×100 和显示器 0,0 1280×720 只重叠了 0.3×100 像素，没有录制\n"},
         {"region:0,-99.75,100,100",
          "✗ 区域不在屏幕上：区域 0,-99.75 100×100 和显示器 0,0 1280×720 只重叠了 100×0.25 像素，没有录制\n"},
+        // A whole pixel of the screen or more, but less than a picture takes: too small, before anything starts.
+        {"region:100,100,1,400",
+         "✗ 区域太小：区域 100,100 1×400 在显示器 0,0 1280×720 上的画面 1×400 太小，录制至少要 16×16 像素，没有录制\n"},
+        {"region:-599,100,600,400",
+         "✗ 区域太小：区域 -599,100 600×400 在显示器 0,0 1280×720 上的画面 1×400 太小，录制至少要 16×16 "
+         "像素，没有录制\n"},
+        {"region:100,100,2,400",
+         "✗ 区域太小：区域 100,100 2×400 在显示器 0,0 1280×720 上的画面 2×400 太小，录制至少要 16×16 像素，没有录制\n"},
     };
     for (const auto& [region, refusal] : cases) {
         const auto run = runDiagnostic({"--smoke-record", region});
@@ -117,15 +125,26 @@ TEST_F(SmokeRecordCommandTest, ARegionWithoutFourNumbersWithoutAnAreaOrOffTheScr
     }
 }
 
-// The region clipped at the screen's corner is 10x10, which the screen encoder refuses: the start fails with
-// its message and the package it made is removed.
+// The region clipped at the screen's corner is 10x10, less than the screen encoder takes: the start is refused
+// before anything is made, and says so.
 TEST_F(SmokeRecordCommandTest, ARegionTooSmallForTheEncoderFailsToStartAndLeavesNoPackage) {
     const auto run = runDiagnostic({"--smoke-record", "region:1270,710,64,64"});
     EXPECT_EQ(run.exitCode, 1) << run.output;
     EXPECT_EQ(run.output,
-              "✗ 启动失败：failed(\"无法创建视频写入器：writer 不接受该视频输入配置：画面 10×10 太小，录制至少要 "
-              "16×16 像素\")\n");
+              "✗ 区域太小：区域 1270,710 64×64 在显示器 0,0 1280×720 上的画面 10×10 太小，录制至少要 16×16 像素，"
+              "没有录制\n");
     EXPECT_TRUE(packages().empty());
+}
+
+// The recorded monitor changes under the smoke recording (the display's output given a narrower monitor): the
+// recording ends by itself and the smoke test fails, saying when and why, whatever the probes found.
+TEST_F(SmokeRecordCommandTest, ARecordingInterruptedByAMonitorChangeDoesNotPass) {
+    const auto run = runWhileTheMonitorNarrows({"--smoke-record", "display"}, std::chrono::milliseconds(600));
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    EXPECT_TRUE(std::regex_search(
+        run.output, std::regex("\n✗ 录制在 [0-9]+\\.[0-9]s 时被中断：屏幕捕获意外停止：录制的显示器大小变了"
+                               "（从 1280×720 变成 640×720）\n$")))
+        << run.output;
 }
 
 TEST_F(SmokeRecordCommandTest, WithoutADisplayTheStartFails) {

@@ -144,6 +144,8 @@ TEST_F(StaticTailDiagnosticTest, WhatCannotBeRecordedIsRefusedAndLeavesNothing) 
          "区域不在屏幕上：区域 -99.7,0 100×100 和显示器 0,0 1280×720 只重叠了 0.3×100 像素，没有录制"},
         {{"--diag-static-tail", "1", "--region", "100,719.5,100,100"},
          "区域不在屏幕上：区域 100,719.5 100×100 和显示器 0,0 1280×720 只重叠了 100×0.5 像素，没有录制"},
+        {{"--diag-static-tail", "1", "--region", "100,100,1,400"},
+         "区域太小：区域 100,100 1×400 在显示器 0,0 1280×720 上的画面 1×400 太小，录制至少要 16×16 像素，没有录制"},
         {{"--diag-window-resize", "Still", "1e308"}, "录制时长要大于 0 秒、最多 3600 秒（现在是 1e+308 秒），没有录制"},
     };
     for (const auto& [args, refusal] : cases) {
@@ -167,6 +169,18 @@ TEST_F(StaticTailDiagnosticTest, AHugeRegionIsRecordedAsItsPartOnTheScreen) {
     const nlohmann::json meta = nlohmann::json::parse(std::ifstream(packages().front() / "meta.json"));
     EXPECT_EQ(meta["scope"]["region"]["rect"], nlohmann::json::parse("[[0.0, 0.0], [1280.0, 100.0]]"));
     EXPECT_EQ(meta["captureHeight"], 100);
+}
+
+// The recorded monitor changes under the recording (the display's output given a narrower monitor): the recording
+// ends by itself, and however well its movie reaches its shorter end, the diagnostic fails, saying when and why.
+TEST_F(StaticTailDiagnosticTest, ARecordingInterruptedByAMonitorChangeDoesNotPass) {
+    const auto run = runWhileTheMonitorNarrows({"--diag-static-tail", "3"}, std::chrono::milliseconds(800));
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    EXPECT_TRUE(std::regex_search(
+        run.output, std::regex("\n  ✗ 录制在 [0-9]+\\.[0-9]s 时被中断：屏幕捕获意外停止：录制的显示器大小变了"
+                               "（从 1280×720 变成 640×720）\n$")))
+        << run.output;
+    EXPECT_LT(secondsAfter(run.output, "  墙钟时长      "), 2.5) << run.output;
 }
 
 TEST_F(StaticTailDiagnosticTest, WithoutADisplayTheStartFails) {

@@ -1,8 +1,11 @@
 #include "cli/support/RecordingDiagnosticTest.h"
 
+#include "support/X11HelperClient.h"
+
 #include <algorithm>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 namespace tavix::cli::testing {
 
@@ -33,6 +36,23 @@ std::vector<fs::path> RecordingDiagnosticTest::packages() const {
         if (entry.path().extension() == ".recording") found.push_back(entry.path());
     std::sort(found.begin(), found.end());
     return found;
+}
+
+TavixRun RecordingDiagnosticTest::runWhileTheMonitorNarrows(const std::vector<std::string>& args,
+                                                            std::chrono::milliseconds after) {
+    std::thread narrow([&] {
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (packages().empty() && std::chrono::steady_clock::now() < giveUp)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        std::this_thread::sleep_for(after);
+        tavix::testing::X11HelperClient client(server_->display());
+        client.setMonitor("NARROW", true, {0, 0, double(widthPx_ / 2), double(heightPx_)}, {client.firstOutput()});
+        client.sync();
+    });
+    TavixRun run = runDiagnostic(args);
+    narrow.join();
+    tavix::testing::X11HelperClient(server_->display()).deleteMonitor("NARROW");
+    return run;
 }
 
 std::vector<std::string> linesOf(const std::string& output) {

@@ -6,6 +6,7 @@
 #include "support/PrivateDisplayTest.h"
 #include "support/ScratchFolder.h"
 
+#include <chrono>
 #include <map>
 #include <string>
 #include <vector>
@@ -21,6 +22,9 @@ protected:
     TavixRun runDiagnostic(const std::vector<std::string>& args);
     // The packages in the library, sorted.
     std::vector<std::filesystem::path> packages() const;
+    // Runs the diagnostic while, `after` its recording's package appeared, the display's output is given a monitor
+    // of half its width (a change of the recorded monitor's size), taken away again once the diagnostic ended.
+    TavixRun runWhileTheMonitorNarrows(const std::vector<std::string>& args, std::chrono::milliseconds after);
 
     tavix::testing::ScratchFolder home_;
 };

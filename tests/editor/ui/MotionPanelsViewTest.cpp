@@ -271,9 +271,9 @@ TEST_F(MotionPanelsViewTest, ALongSegmentListMakesRowsOnlyForWhatIsInViewAndScro
     EXPECT_LT(rowsMade().size(), 100);
 }
 
-// A damaged edit.json's segments at ±1e308 are held to the 10 s recording as it is read: the rows say where they
-// lie on it, not a number of 309 digits.
-TEST_F(MotionPanelsViewTest, SegmentsFarOffTheRecordingAreListedWhereTheyAreHeldOnIt) {
+// A damaged edit.json's segments at ±1e308: one wholly after the 10 s recording's end is not listed, one around it
+// is listed where it is held on it, not with a number of 309 digits.
+TEST_F(MotionPanelsViewTest, SegmentsFarOffTheRecordingAreNotListedAndOnesAroundItAreHeldToIt) {
     openRecording({documentSegment("far", 1e308, 1e308), documentSegment("all", -1e308, 1e308),
                    documentSegment("within", 2.5, 4)});
     open("片段");
@@ -283,7 +283,7 @@ TEST_F(MotionPanelsViewTest, SegmentsFarOffTheRecordingAreListedWhereTheyAreHeld
         QQuickItem* row = page.item(("segmentRow_" + std::string(id)).c_str());
         return row ? inside(row, "range")->property("text").toString() : QString();
     };
-    EXPECT_EQ(range("far"), "10.00→10.00");
+    EXPECT_EQ(rows->property("count").toInt(), 2) << "no row for the segment after the end";
     EXPECT_EQ(range("all"), "0.00→10.00");
     EXPECT_EQ(range("within"), "2.50→4.00");
     shoot("segments-held-to-the-recording");

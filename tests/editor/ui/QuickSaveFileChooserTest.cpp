@@ -4,16 +4,18 @@
 // answered as it is; 保存 answers the name typed; an existing file is replaced only after the question;
 // 取消 and Escape answer nothing; a second dialog while one is open answers nothing; a file the caller refuses
 // (the export's rules) keeps the dialog open with the reason; a folder that cannot be read says so; the
-// replace question carries the export's warning when the file will not stay its owner's.
+// replace question carries the export's warning when the file will not stay its owner's or keep its access.
 // Screenshots of each.
 #include "editor/dialogs/QuickSaveFileChooser.h"
 #include "render/ExportDestination.h"
 #include "render/ReplacedOwnerNote.h"
+#include "support/AccessLists.h"
 #include "support/FileFixtures.h"
 #include "support/OwnedFiles.h"
 #include "support/PackageFixture.h"
 #include "support/ScopedEnv.h"
 #include "support/ScratchFolder.h"
+#include "support/MissingRight.h"
 #include "support/UnprivilegedFileAccess.h"
 #include "support/ui/UiWindow.h"
 
@@ -294,8 +296,9 @@ TEST_F(QuickSaveFileChooserTest, AnExistingFileIsReplacedOnlyAfterTheQuestion) {
 // file to take the user's group as well, in amber under the question; the user's own file is asked about as
 // any other.
 TEST_F(QuickSaveFileChooserTest, TheReplaceQuestionSaysWhenTheFileWillBecomeTheUsers) {
-    ASSERT_EQ(::geteuid(), 0u)
-        << "the tests run as the superuser: only it may give the files to the owners of this case";
+    TAVIX_NEEDS_RIGHT(
+        ::geteuid() == 0,
+        "only the superuser may give the files to the owners of this case, and the tests do not run as it");
     constexpr gid_t kUsers = 100;
     const files::ProcessIdentity memberOfUsers{65534, {65534, kUsers}, false, false};
     writeOwnedFile(videos / "shared.mp4", {0, kUsers, 0660});
@@ -332,6 +335,73 @@ TEST_F(QuickSaveFileChooserTest, TheReplaceQuestionSaysWhenTheFileWillBecomeTheU
         {}, note);
     ASSERT_TRUE(chosen);
     EXPECT_EQ(*chosen, videos / "own.mp4");
+}
+
+// What the export cannot keep of a file's access, said under the question for an ordinary member of "users":
+// the user's own file of a group they left (with an access list) takes their group, whose members get only
+// what everyone else had; root's set-group-ID file loses the bit. Another user's private file is refused as
+// theirs, not as a read-only file.
+TEST_F(QuickSaveFileChooserTest,
+       TheReplaceQuestionSaysWhatOfTheAccessCannotBeKeptAndAnotherUsersFileIsRefusedAsTheirs) {
+    TAVIX_NEEDS_RIGHT(
+        ::geteuid() == 0,
+        "only the superuser may give the files to the owners of this case, and the tests do not run as it");
+    constexpr gid_t kUsers = 100;
+    const files::ProcessIdentity memberOfUsers{65534, {65534, kUsers}, false, false, false};
+    writeOwnedFile(videos / "own-of-root.mp4", {65534, 0, 0640});
+    setAccessList(videos / "own-of-root.mp4", "-m u:daemon:rw");
+    writeOwnedFile(videos / "set-group-id.mp4", {0, 0, 02777});
+    writeOwnedFile(videos / "ann's.mp4", {1234, 1234, 0600});
+    // The way there is open to every user: the file alone is closed to them.
+    std::filesystem::permissions(scratch.path(),
+                                 std::filesystem::perms::others_read | std::filesystem::perms::others_exec,
+                                 std::filesystem::perm_options::add);
+    const auto refusal = [&](const std::filesystem::path& file) -> std::optional<std::string> {
+        if (auto checked = checkDestination(file, home / "录制库" / "20250314-093015.recording"); !checked)
+            return checked.error().description();
+        return std::nullopt;
+    };
+    const auto note = [&](const std::filesystem::path& file) { return replacedOwnerNoteFor(file, memberOfUsers); };
+    const auto chosen = choose(
+        [&] {
+            typeOver("own-of-root.mp4");
+            view->keys({"Return"});
+            ASSERT_TRUE(view->waitUntil([&] { return find("replaceQuestion") != nullptr; }));
+            ASSERT_TRUE(find("replaceWarning"));
+            EXPECT_EQ(find("replaceWarning")->property("text").toString(),
+                      "替换后这个文件的所属组将变为 nogroup（原为 root）。nogroup 组的成员只有其他用户的访问权限。");
+            shot("save-dialog-replace-question-group-access-warning");
+            view->click(find("keepButton"));
+            EXPECT_TRUE(view->waitUntil([&] { return find("replaceQuestion") == nullptr; }));
+
+            typeOver("set-group-id.mp4");
+            view->keys({"Return"});
+            ASSERT_TRUE(view->waitUntil([&] { return find("replaceQuestion") != nullptr; }));
+            EXPECT_EQ(find("replaceWarning")->property("text").toString(),
+                      "替换后这个文件将归你所有，所属组也将变为 nogroup（原属 root，组 root）。"
+                      "这个文件的 setgid（设置组 ID）位不会保留。");
+            shot("save-dialog-replace-question-setgid-warning");
+            view->keys({"Escape"});
+            EXPECT_TRUE(view->waitUntil([&] { return find("replaceQuestion") == nullptr; }));
+
+            typeOver("ann's.mp4");
+            {
+                const UnprivilegedFileAccess asAUser;
+                view->keys({"Return"});
+                ASSERT_TRUE(view->waitUntil([&] { return find("problem") != nullptr; }));
+            }
+            EXPECT_EQ(find("problem")->property("text").toString(),
+                      "不能替换 " + text(videos / "ann's.mp4") + "：它属于 1234，你没有写入它的权限，请换一个文件名");
+            EXPECT_FALSE(find("replaceQuestion")) << "refused before the question";
+            shot("save-dialog-refused-another-users-file");
+
+            typeOver("demo.mp4");
+            view->keys({"Return"});
+        },
+        refusal, note);
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(*chosen, videos / "demo.mp4");
+    EXPECT_EQ(readFile(videos / "ann's.mp4"), "the earlier export");
 }
 
 TEST_F(QuickSaveFileChooserTest, CancelAndEscapeAnswerNothing) {

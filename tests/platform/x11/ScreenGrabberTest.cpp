@@ -178,5 +178,23 @@ TEST_F(ScreenGrabberTest, AnAreaOutsideTheScreenIsRefused) {
     EXPECT_EQ(grabber_->rootArea(), (ScreenGrabber::Area{0, 0, 320, 180}));
 }
 
+// A recorded monitor that stands elsewhere or at another size is told as it is, from how it stood to how it stands,
+// in root pixels.
+TEST(MonitorChangeReasonTest, TheReasonSaysWhatChangedFromHowTheMonitorStoodToHowItStands) {
+    struct ChangeCase {
+        ScreenGrabber::Area before;
+        ScreenGrabber::Area now;
+        const char* reason;
+    };
+    const ChangeCase cases[] = {
+        {{1920, 0, 1920, 1080}, {1920, 0, 1280, 1024}, "录制的显示器大小变了（从 1920×1080 变成 1280×1024）"},
+        {{1920, 0, 1920, 1080}, {0, 0, 1920, 1080}, "录制的显示器位置变了（从 1920,0 移到 0,0）"},
+        {{1920, 0, 1920, 1080},
+         {0, 56, 1280, 1024},
+         "录制的显示器位置和大小变了（从 1920,0 1920×1080 变成 0,56 1280×1024）"},
+    };
+    for (const ChangeCase& c : cases) EXPECT_EQ(monitorChangeReason(c.before, c.now), c.reason);
+}
+
 }  // namespace
 }  // namespace tavix::x11

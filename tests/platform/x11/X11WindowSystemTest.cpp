@@ -4,11 +4,17 @@
 #include "platform/x11/XReply.h"
 
 #include "support/PrivateDesktopTest.h"
+#include "support/TestWindowProcess.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <functional>
+#include <mutex>
+#include <thread>
 
 namespace tavix::x11 {
 namespace {
@@ -115,6 +121,79 @@ TEST_F(X11WindowSystemTest, WindowPixelsFollowTheWindow) {
     helper_->sync();
     EXPECT_EQ(system_->windowPixels(window), std::nullopt);
     EXPECT_EQ(system_->windowPixels(0x12345), std::nullopt);
+}
+
+// What a watch told, from its thread.
+class Told {
+public:
+    WindowChanges changes() {
+        return {[this] {
+                    const std::lock_guard lock(mutex_);
+                    ++listChanges_;
+                    changed_.notify_all();
+                },
+                [this](uint32_t window) {
+                    const std::lock_guard lock(mutex_);
+                    closed_.push_back(window);
+                    changed_.notify_all();
+                }};
+    }
+    bool waitUntil(const std::function<bool(int listChanges, const std::vector<uint32_t>& closed)>& done) {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, std::chrono::seconds(10), [&] { return done(listChanges_, closed_); });
+    }
+    int listChanges() const {
+        const std::lock_guard lock(mutex_);
+        return listChanges_;
+    }
+    std::vector<uint32_t> closed() const {
+        const std::lock_guard lock(mutex_);
+        return closed_;
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::condition_variable changed_;
+    int listChanges_ = 0;
+    std::vector<uint32_t> closed_;
+};
+
+// Another program's window is followed until it closes: its close is told once, before a window of the next program
+// can take its ID (the X server often gives a closed program's IDs to the next one), and the list is told to change
+// as windows open and close. A window gone already is told closed at once.
+TEST_F(X11WindowSystemTest, AFollowedWindowIsToldClosedOnceAlsoWhenANewWindowTakesItsID) {
+    Told told;
+    const std::unique_ptr<WindowWatch> watch = system_->watchWindows(told.changes());
+    ASSERT_TRUE(watch);
+    auto victim =
+        std::make_unique<testing::TestWindowProcess>(server_->display(), Rect{100, 100, 400, 300}, "victim", "XTerm");
+    const uint32_t picked = victim->window();
+    ASSERT_TRUE(told.waitUntil([](int changes, const auto&) { return changes > 0; })) << "an opened window is told";
+    watch->follow(picked);
+    const int listedBefore = told.listChanges();
+    victim->close();
+    ASSERT_TRUE(told.waitUntil([&](int, const auto& closed) { return !closed.empty(); }));
+    EXPECT_EQ(told.closed(), std::vector<uint32_t>{picked});
+    EXPECT_TRUE(told.waitUntil([&](int changes, const auto&) { return changes > listedBefore; }))
+        << "a closed window is told to the list";
+
+    const testing::TestWindowProcess next(server_->display(), Rect{100, 100, 400, 300}, "victim2", "XTerm");
+    RecordProperty("theNewWindowTookTheClosedOnesID", next.window() == picked ? "yes" : "no");
+    EXPECT_EQ(system_->windowPixels(picked).has_value(), next.window() == picked);
+    helper_->sync();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(told.closed(), std::vector<uint32_t>{picked}) << "told once, and not of the new window";
+
+    watch->follow(0x7ffff0);
+    EXPECT_EQ(told.closed(), (std::vector<uint32_t>{picked, 0x7ffff0})) << "a window gone already";
+    const xcb_window_t unfollowed = helper_->createWindow(NewWindow::of({0, 0, 200, 100}, "Unfollowed", "App"));
+    helper_->sync();
+    watch->follow(unfollowed);
+    watch->follow(std::nullopt);
+    helper_->destroy(unfollowed);
+    helper_->sync();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(told.closed().size(), 2u) << "a window no longer followed";
 }
 
 }  // namespace

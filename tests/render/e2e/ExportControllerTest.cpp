@@ -2,7 +2,9 @@
 #include "render/ExportController.h"
 #include "render/support/ControllerFixtures.h"
 #include "render/support/ExportFixtures.h"
+#include "support/AccessLists.h"
 #include "support/CoreApplication.h"
+#include "support/MissingRight.h"
 #include "support/OwnedFiles.h"
 #include "support/PackageFixture.h"
 
@@ -117,8 +119,9 @@ TEST(ExportControllerTest, CancelEndsInCancelledWithTheEarlierFileIntact) {
 // The editor's export over an existing file, in either format, leaves the file its owner, group and mode; the
 // superuser may keep every owner, so the replace question has nothing to add.
 TEST(ExportControllerTest, AnExportOverAFileKeepsItsOwnerGroupAndModeInEitherFormat) {
-    ASSERT_TRUE(files::currentProcessIdentity().mayChangeOwners)
-        << "the tests run as the superuser: only a process that may give files to other users keeps them theirs";
+    TAVIX_NEEDS_RIGHT(files::currentProcessIdentity().mayChangeOwners,
+                      "only a process that may give files to other users (the superuser) keeps them theirs, and the "
+                      "tests do not run as one");
     Fixture f;
     ASSERT_TRUE(f.project && f.preview);
     ScratchFolder folder;
@@ -149,6 +152,55 @@ TEST(ExportControllerTest, AnExportOverAFileKeepsItsOwnerGroupAndModeInEitherFor
         EXPECT_EQ(testing::probeVideo(c.file)["codec_name"], c.codec);
         EXPECT_EQ(testing::ownershipOf(c.file), c.before);
     }
+    EXPECT_TRUE(testing::leftoverTemporaries(folder.path()).empty());
+}
+
+// The editor's export over an existing file, in either format, leaves the file its access list and its
+// set-group-ID bit (the superuser may set both), and a file without a list stays without one in a folder whose
+// default list gives new files one; the replace question has nothing to add.
+TEST(ExportControllerTest, AnExportOverAFileKeepsItsAccessListAndSetGroupIdInEitherFormat) {
+    TAVIX_NEEDS_RIGHT(files::currentProcessIdentity().mayChangeOwners,
+                      "only a process that may give files to other users (the superuser) keeps them theirs, and the "
+                      "tests do not run as one");
+    Fixture f;
+    ASSERT_TRUE(f.project && f.preview);
+    ScratchFolder folder;
+    testing::writeOwnedFile(folder / "set-group-id.mp4", {65534, 100, 02750});
+    testing::setAccessList(folder / "set-group-id.mp4", "-m u:daemon:rx");
+    testing::writeOwnedFile(folder / "plain.mov", {0, 0, 0640});
+    testing::setAccessList(folder.path(), "-d -m u:daemon:rw");
+    testing::writeFile(folder / "inherited.mov", "the earlier export");
+    ScriptedChooser chooser;
+    ExportController controller(chooser);
+    struct Case {
+        ExportSettings::Format format;
+        fs::path file;
+        const char* codec;
+    };
+    const std::array<Case, 3> cases{{
+        {ExportSettings::Format::mp4, folder / "set-group-id.mp4", "h264"},
+        {ExportSettings::Format::mov, folder / "plain.mov", "hevc"},
+        {ExportSettings::Format::mov, folder / "inherited.mov", "hevc"},
+    }};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const testing::Ownership ownership = testing::ownershipOf(c.file);
+        const std::string list = testing::accessListOf(c.file);
+        ExportSettings settings = controller.settings();
+        settings.format = c.format;
+        controller.setSettings(settings);
+        chooser.answer = c.file;
+        controller.startExport(f.project, *f.preview);
+        ASSERT_TRUE(chooser.lastRequest.replaceNote);
+        EXPECT_EQ(chooser.lastRequest.replaceNote(c.file), std::nullopt);
+        waitWhileExporting(controller);
+        EXPECT_EQ(controller.state(), State::finished(c.file));
+        EXPECT_EQ(testing::probeVideo(c.file)["codec_name"], c.codec);
+        EXPECT_EQ(testing::ownershipOf(c.file), ownership);
+        EXPECT_EQ(testing::accessListOf(c.file), list);
+    }
+    EXPECT_EQ(testing::ownershipOf(folder / "set-group-id.mp4"), (testing::Ownership{65534, 100, 02750}));
+    EXPECT_EQ(testing::accessListOf(folder / "plain.mov"), "user::rw-\ngroup::r--\nother::---\n\n");
     EXPECT_TRUE(testing::leftoverTemporaries(folder.path()).empty());
 }
 

@@ -2,10 +2,12 @@
 // this program alone, so that its windows and its pointer meet no other test's, then sets up Qt Quick as the
 // application does (OpenGL 3.3 core, the interface font, Qt's dialogs dark and in Chinese, windows drawn whole
 // after a size change) and creates the QGuiApplication. Listing the tests (ctest's discovery) needs none of it.
+// Around the run it does what every test program's main does (support/TestProgramMain.h).
 #include "editor/InterfaceSetup.h"
 #include "editor/QtTranslations.h"
 #include "editor/WholeFrameAfterResize.h"
 #include "support/PrivateXServer.h"
+#include "support/TestProgramMain.h"
 
 #include <QGuiApplication>
 #include <gtest/gtest.h>
@@ -50,7 +52,8 @@ private:
 }  // namespace tavix::testing
 
 int main(int argc, char** argv) {
+    if (const auto done = tavix::testing::beginTestProgram(argc, argv)) return *done;
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::AddGlobalTestEnvironment(new tavix::testing::UiTestEnvironment(argc, argv));
-    return RUN_ALL_TESTS();
+    return tavix::testing::endTestProgram(RUN_ALL_TESTS());
 }
