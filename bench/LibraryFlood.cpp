@@ -6,14 +6,18 @@
 // startup: as `tavix --library`: the seconds from the program's start to the window's first frame.
 // click:   the record page first; once it has drawn and rested, the "录制库" tab's action, as a click runs it:
 //          the milliseconds that action holds the window (the rescan), and until the page's first frame.
-// Both then wait until every card has its counts (read on the library's worker) and print the longest the
-// window did not answer meanwhile (a 5 ms timer on the event loop: the gap between two of its beats), the
-// seconds until the counts were in, and the number of recordings listed.
+// Both then wait until every card has its details (the counts, and the length, picture and sound its movies
+// hold; read on the library's worker, with the movie readers installed as the application installs them) and
+// print the longest the window did not answer meanwhile (a 5 ms timer on the event loop: the gap between two of
+// its beats), the seconds until the details were in, and the number of recordings listed.
 #include "app/shell/RootView.h"
 #include "app/shell/TavixApp.h"
 #include "editor/InterfaceSetup.h"
 #include "editor/QtTranslations.h"
+#include "model/ScreenMovieLength.h"
 #include "model/library/RecordingLibrary.h"
+#include "platform/media/HeldSamples.h"
+#include "platform/media/PlayableLength.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -123,6 +127,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     const bool startup = std::strcmp(argv[1], "startup") == 0;
+    // As the application does: the cards take their length, picture and sound from the movies.
+    tavix::installMovieLengthReader(tavix::media::playablePictureSeconds);
+    tavix::installSoundReader(tavix::media::soundHeld);
     tavix::prepareInterfaceGraphics();
     QGuiApplication application(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("Tavix"));

@@ -10,13 +10,15 @@
 #include "editor/WholeFrameAfterResize.h"
 #include "model/ScreenMovieLength.h"
 #include "platform/desktop/SingleInstance.h"
+#include "platform/media/HeldSamples.h"
 #include "platform/media/PlayableLength.h"
 
 #include <QGuiApplication>
 
 int main(int argc, char** argv) {
-    // A recording cut short is as long as the picture it saved.
+    // Every reader takes a recording's length, picture and sound from what its movies hold.
     tavix::installMovieLengthReader(tavix::media::playablePictureSeconds);
+    tavix::installSoundReader(tavix::media::soundHeld);
     tavix::cli::runIfRequested(argc, argv);  // returns only when no command option is given
 
     // Before the window's threads exist: their heaps would reserve gigabytes of address space.

@@ -17,7 +17,9 @@ struct KeptTracks {
     bool operator==(const KeptTracks&) const = default;
 };
 
-// Read from the files of the package at `package` (where it is now); a file that is missing holds nothing.
+// Read from the files of the package at `package` (where it is now). A track counts as lost only when its file
+// holds nothing (it is not there, is empty, holds no whole fragment or no sample): one that cannot be read at this
+// moment keeps its claim, which every reader checks against the file again.
 KeptTracks readKeptTracks(const std::filesystem::path& package);
 
 }  // namespace tavix

@@ -1,7 +1,5 @@
 #include "capture/RecordingMetaCompletion.h"
 
-#include "model/RecordingProject.h"
-
 namespace tavix {
 namespace {
 
@@ -75,9 +73,8 @@ CompletedRecordingMeta completeRecordingMeta(const RecordingMeta& started, const
     }
 
     const std::string before = failed ? *failed + "。" : "";
-    if (!kept.picture)
-        completed.warning =
-            before + (lengthIsTheMovies(meta) ? "画面没有保存下来，这段录制打不开。" : "画面没有保存下来。");
+    if (!kept.picture)  // every reader refuses a recording without a picture
+        completed.warning = before + "画面没有保存下来，这段录制打不开。";
     else if (failed)
         completed.warning =
             before + (partlyKept ? "画面已保存，但这部分素材不完整。" : "画面已保存，但这部分素材没有保存下来。");

@@ -16,13 +16,13 @@ int dumpEffectsCommand(const Arguments& args) {
         printLine("找不到录制包。先录一段，或用 --package <路径> 指定。");
         return 1;
     }
-    // The report reads the events alone: a recording that saved no picture still has them.
-    auto project = RecordingProject::load(*package, RecordingProject::Picture::notNeeded);
+    // As the editor and the exports read it: the length screen.mov holds, and a recording that saved no picture
+    // refused with the same reason.
+    auto project = RecordingProject::load(*package);
     if (!project) {
         printLine("读取失败：" + project.error().description);
         return 1;
     }
-    project->holdLengthToScreenMovie();
     return dumpEffects(*project, args);
 }
 

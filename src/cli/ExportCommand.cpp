@@ -66,7 +66,6 @@ std::expected<PreparedExport, int> prepareExport(const std::string& to, const Ar
         printLine("读取录制包失败：" + loaded.error().description);
         return std::unexpected(1);
     }
-    loaded->holdLengthToScreenMovie();  // the length shown; a claim the movie does not back is refused below
     PreparedExport prepared;
     prepared.project = std::make_shared<const RecordingProject>(std::move(*loaded));
     const RecordingProject& project = *prepared.project;

@@ -70,8 +70,7 @@ std::expected<void, ProjectLoadError> loadEvents(const std::filesystem::path& pa
 
 }  // namespace
 
-std::expected<RecordingProject, ProjectLoadError> RecordingProject::load(const std::filesystem::path& package,
-                                                                         Picture picture) {
+std::expected<RecordingProject, ProjectLoadError> RecordingProject::load(const std::filesystem::path& package) {
     if (auto readable = checkPackageReadable(package); !readable)
         return std::unexpected(ProjectLoadError{readable.error()});
     auto meta = readRecordingMetaFile(package);
@@ -80,12 +79,13 @@ std::expected<RecordingProject, ProjectLoadError> RecordingProject::load(const s
     RecordingProject project;
     project.url = package;
     project.meta = std::move(*meta);
-    // A recording cut short lasts as long as the picture it saved; one that left no picture at all (only
-    // the movie's header) has nothing to show or export.
-    if (lengthIsTheMovies(project.meta) && canReadMovieLengths()) {
-        project.screenMovieSeconds = screenMovieLength(package);
-        if (!project.screenMovieSeconds && picture == Picture::needed)
+    // Every reader takes the recording's length and its picture from what screen.mov holds: a recording that
+    // left no playable picture has nothing to show or export, and a length its movie does not back is not its.
+    if (canReadMovieLengths()) {
+        const std::optional<double> movie = screenMovieLength(package);
+        if (holdsNoPicture(project.meta, movie, holdsScreenMovie(package)))
             return std::unexpected(ProjectLoadError{std::string(kNoPictureMessage)});
+        project.holdLengthTo(movie);
     }
     if (auto events = loadEvents(package, project); !events) return std::unexpected(events.error());
 

@@ -10,6 +10,11 @@ MovieLengthReader& installedReader() {
     return reader;
 }
 
+SoundReader& installedSoundReader() {
+    static SoundReader reader;
+    return reader;
+}
+
 }  // namespace
 
 void installMovieLengthReader(MovieLengthReader reader) { installedReader() = std::move(reader); }
@@ -22,6 +27,14 @@ std::optional<double> screenMovieLength(const std::filesystem::path& package) {
     const std::optional<double> seconds = reader(package / package::kScreenFile);
     if (!seconds || !(*seconds > 0)) return std::nullopt;
     return seconds;
+}
+
+void installSoundReader(SoundReader reader) { installedSoundReader() = std::move(reader); }
+
+std::optional<bool> movieHoldsSound(const std::filesystem::path& movie) {
+    const SoundReader& reader = installedSoundReader();
+    if (!reader) return std::nullopt;
+    return reader(movie);
 }
 
 }  // namespace tavix

@@ -2,6 +2,7 @@
 
 #include "model/RecordingPackageFiles.h"
 #include "base/log/Log.h"
+#include "platform/media/AudioReader.h"
 #include "platform/media/Demuxer.h"
 #include "platform/media/HeldSamples.h"
 #include "platform/media/MediaProblemText.h"
@@ -51,22 +52,32 @@ struct PackageSound {
     bool any() const { return systemSeconds || micFile; }
 };
 
-// A track that holds no sample (its recorder's writer failed before its first fragment was whole, or its
-// source never delivered) is no sound, whatever meta.json says: the rest exports without it.
+// Whether a side track plays in the mix, told in the log when it does not: a track that holds no sample (its
+// recorder's writer failed before its first fragment was whole, or its source never delivered) is no sound,
+// whatever meta.json says, and one that cannot be read is left out alike rather than failing the export after
+// its picture was rendered: the rest exports without it.
+bool soundToMix(const fs::path& file, const char* what) {
+    switch (media::heldSamples(file, media::TrackKind::audio)) {
+        case media::HeldTrack::samples:
+            if (media::AudioReader::open(file)) return true;  // its decoder takes it too
+            break;
+        case media::HeldTrack::nothing:
+            TAVIX_LOG("export", notice, "%s of %s holds no sound: exported without it", what, file.c_str());
+            return false;
+        case media::HeldTrack::unknown:
+            break;
+    }
+    TAVIX_LOG("export", notice, "%s of %s cannot be read: exported without it", what, file.c_str());
+    return false;
+}
+
+// What the package holds of sound, found before the video is rendered.
 PackageSound findSound(const RecordingProject& project) {
     PackageSound sound{project.url / package::kScreenFile, std::nullopt, project.micURL()};
-    if (sound.micFile && media::holdsNoSamples(*sound.micFile)) {
-        TAVIX_LOG("export", notice, "%s holds no sound: exported without it", sound.micFile->c_str());
-        sound.micFile.reset();
-    }
+    if (sound.micFile && !soundToMix(*sound.micFile, "the narration")) sound.micFile.reset();
     auto screen = media::Demuxer::open(sound.screenFile);  // an unreadable screen.mov counts as no system audio
-    if (screen && screen->findStream(media::TrackKind::audio) >= 0) {
-        if (media::trackHoldsSamples(sound.screenFile, media::TrackKind::audio))
-            sound.systemSeconds = screen->durationSeconds();
-        else
-            TAVIX_LOG("export", notice, "the sound track of %s holds no sound: exported without it",
-                      sound.screenFile.c_str());
-    }
+    if (screen && screen->findStream(media::TrackKind::audio) >= 0 && soundToMix(sound.screenFile, "the sound track"))
+        sound.systemSeconds = screen->durationSeconds();
     return sound;
 }
 
@@ -78,13 +89,14 @@ void addSource(SoundSources& sources, const fs::path& file, double start, double
 }
 
 // Adds the microphone at its offset, unless it starts at or after the end of the video.
-std::expected<void, MediaError> addMicrophone(SoundSources& sources, const fs::path& micFile, const ExportAudioJob& job,
-                                              double videoSeconds) {
+void addMicrophone(SoundSources& sources, const fs::path& micFile, const ExportAudioJob& job, double videoSeconds) {
     auto mic = media::Demuxer::open(micFile);
-    // A recording that ended before the microphone's first fragment was whole left no sound, as the editor plays it.
-    if (!mic && mic.error().code == media::kNothingWholeCode) return {};
-    if (!mic) return std::unexpected(mic.error());
-    if (mic->findStream(media::TrackKind::audio) < 0) return {};
+    if (!mic) {  // gone or changed since it was found: left out as one that cannot be read
+        TAVIX_LOG("export", notice, "the narration of %s cannot be read (%s): exported without it", micFile.c_str(),
+                  mic.error().message.c_str());
+        return;
+    }
+    if (mic->findStream(media::TrackKind::audio) < 0) return;
     const double offset = micOffsetSeconds(job.project->meta);
     sources.micOffsetSeconds = offset;
     const double at = micInsertSeconds(offset);
@@ -93,19 +105,15 @@ std::expected<void, MediaError> addMicrophone(SoundSources& sources, const fs::p
         sources.micTrack = sources.tracks.size();
         addSource(sources, micFile, at, at + seconds, gainFromVolume(job.micVolume));
     }
-    return {};
 }
 
 // The package's sound placed on a video of videoSeconds, both sources cut at its end.
-std::expected<SoundSources, MediaError> placeSources(const PackageSound& sound, const ExportAudioJob& job,
-                                                     double videoSeconds) {
+SoundSources placeSources(const PackageSound& sound, const ExportAudioJob& job, double videoSeconds) {
     SoundSources sources;
     if (sound.systemSeconds)
         addSource(sources, sound.screenFile, 0, std::min(*sound.systemSeconds, videoSeconds),
                   gainFromVolume(job.systemVolume));
-    if (sound.micFile)
-        if (auto added = addMicrophone(sources, *sound.micFile, job, videoSeconds); !added)
-            return std::unexpected(added.error());
+    if (sound.micFile) addMicrophone(sources, *sound.micFile, job, videoSeconds);
     return sources;
 }
 
@@ -175,9 +183,9 @@ bool needsPremix(const SoundSources& sources) { return sources.tracks.size() > 1
 std::optional<PremixedAudio> premixAudio(const ExportAudioJob& job, double videoSeconds) {
     const PackageSound sound = findSound(*job.project);
     if (!sound.any()) return std::nullopt;
-    auto sources = placeSources(sound, job, videoSeconds);
-    if (!sources || !needsPremix(*sources)) return std::nullopt;
-    auto made = mixSources(*sources, videoSeconds, job);
+    const SoundSources sources = placeSources(sound, job, videoSeconds);
+    if (!needsPremix(sources)) return std::nullopt;
+    auto made = mixSources(sources, videoSeconds, job);
     if (!made) return std::nullopt;
     return std::move(*made);
 }
@@ -191,9 +199,7 @@ std::expected<void, ExportError> muxAudio(const ExportAudioJob& job, std::option
     if (video->findStream(media::TrackKind::video) < 0) return replaceDestination(job, job.renderedVideo);
     const double videoSeconds = video->durationSeconds();
 
-    auto found = placeSources(sound, job, videoSeconds);
-    if (!found) return std::unexpected(stageError(found.error()));
-    const SoundSources& sources = *found;
+    const SoundSources sources = placeSources(sound, job, videoSeconds);
     if (sources.micOffsetSeconds) logMicrophoneOffset(*sources.micOffsetSeconds);
 
     // A lone source at unity gain is copied as it is; otherwise one mixed track replaces the sources.

@@ -3,12 +3,13 @@
 //
 // The system audio (first audio track of the package's screen.mov) plays from 0; the microphone
 // (mic.m4a, used whenever the file exists and kept any sound) plays from its offset after the first screen frame, on a
-// 1/600 s grid; both are cut at the end of the video. A single source at unity gain is copied
-// unchanged. Both sources, or a gain other than unity, are decoded, scaled, summed and encoded once
-// into a hidden ".tavix-audio-<UUID>.m4a" beside the destination: players on this platform sound
-// only a movie's first audio track, so the narration has to be in the same track as the system audio.
-// The video is never re-encoded: the tracks are remuxed into a hidden ".tavix-mux-<UUID>.<ext>"
-// beside the destination, which is then renamed over it.
+// 1/600 s grid; both are cut at the end of the video. A track that holds no sound, or cannot be read, is left out
+// (and the log says so) as the sources are found, before the video is rendered: the rest exports without it. A single
+// source at unity gain is copied unchanged. Both sources, or a gain other than unity, are decoded, scaled, summed and
+// encoded once into a hidden ".tavix-audio-<UUID>.m4a" beside the destination: players on this platform sound only a
+// movie's first audio track, so the narration has to be in the same track as the system audio. The video is never
+// re-encoded: the tracks are remuxed into a hidden ".tavix-mux-<UUID>.<ext>" beside the destination, which is then
+// renamed over it.
 //
 // The pre-mix depends on nothing but the sources and the video's length, so it can be made before the
 // video exists (premixAudio, for the length the video is planned to have) and handed to muxAudio, which

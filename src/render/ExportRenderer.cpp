@@ -181,8 +181,9 @@ std::expected<void, ExportError> ExportRenderer::exportVideo(const RecordingProj
     }
     if (auto size = checkPictureSize(settings, screen->info().width, screen->info().height); !size)
         return std::unexpected(size.error());
-    // A complete recording's meta.json states its length; one cut short is as long as its movie already.
-    if (!lengthIsTheMovies(project.meta))
+    // Where meta.json's duration is the length (the project was loaded without a movie reader), the movie must
+    // back it; a length held to the movie is the movie's already.
+    if (!project.screenMovieSeconds && !lengthIsTheMovies(project.meta))
         if (auto length = checkLengthBackedByMovie(*project.meta.duration, screen->info().durationSeconds); !length)
             return std::unexpected(length.error());
     gl::ScopedCurrent current(*renderer_->ownContext());

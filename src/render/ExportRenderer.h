@@ -79,9 +79,9 @@ public:
 
     // Refuses a recording length (seconds) that the screen movie of movieSeconds cannot back
     // (lengthBackedByMovie): longer than it by more than kLengthBeyondMovie. An unknown movie length (not > 0)
-    // refuses nothing. Asked of a complete recording's meta.json duration, also where the loaded project holds
-    // its length to the movie: the package is damaged all the same. A recording cut short (lengthIsTheMovies)
-    // is as long as the picture it saved.
+    // refuses nothing. Asked of meta.json's duration where it is the project's length (a project loaded without a
+    // movie reader); a length held to the movie (screenMovieSeconds), as every loaded project's is, is the
+    // movie's, and a recording cut short (lengthIsTheMovies) is as long as the picture it saved.
     static std::expected<void, ExportError> checkLengthBackedByMovie(double duration, double movieSeconds);
 
     // Refuses a camera path with a pose that no picture can be drawn with (a number that is not finite):

@@ -71,21 +71,23 @@ TEST(HeldSamplesTest, AFileHoldsWhatItsTracksHoldAndAFileCutBackToItsTypeBoxHold
         }
         EXPECT_EQ(trackHoldsSamples(file, TrackKind::video), c.picture);
         EXPECT_EQ(trackHoldsSamples(file, TrackKind::audio), c.sound);
-        EXPECT_EQ(holdsNoSamples(file), c.nothing);
+        const bool nothing = heldSamples(file, TrackKind::video) == HeldTrack::nothing &&
+                             heldSamples(file, TrackKind::audio) == HeldTrack::nothing;
+        EXPECT_EQ(nothing, c.nothing);
     }
 }
 
-// Only a file that is there and plainly holds nothing: a missing file, a folder and a file that is not a movie
-// are the readers' to tell.
-TEST(HeldSamplesTest, AnEmptyFileHoldsNothingWhileAMissingOrForeignOneIsNotSaidTo) {
+// A file that is not there (its recorder never made it) or is empty holds nothing; a folder, or a file that is no
+// movie at all, cannot be said to: that is the readers' to tell.
+TEST(HeldSamplesTest, AnEmptyOrMissingFileHoldsNothingWhileAForeignOneCannotBeSaidTo) {
     testing::ScratchFolder folder;
     std::ofstream(folder / "empty");
     std::ofstream(folder / "text") << "not a movie at all, but some text that someone put here";
     std::filesystem::create_directory(folder / "folder");
-    EXPECT_TRUE(holdsNoSamples(folder / "empty"));
-    EXPECT_FALSE(holdsNoSamples(folder / "text"));
-    EXPECT_FALSE(holdsNoSamples(folder / "folder"));
-    EXPECT_FALSE(holdsNoSamples(folder / "missing"));
+    EXPECT_EQ(heldSamples(folder / "empty", TrackKind::audio), HeldTrack::nothing);
+    EXPECT_EQ(heldSamples(folder / "missing", TrackKind::audio), HeldTrack::nothing);
+    EXPECT_EQ(heldSamples(folder / "text", TrackKind::audio), HeldTrack::unknown);
+    EXPECT_EQ(heldSamples(folder / "folder", TrackKind::audio), HeldTrack::unknown);
     EXPECT_FALSE(trackHoldsSamples(folder / "missing", TrackKind::audio));
 }
 

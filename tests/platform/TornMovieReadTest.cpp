@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 
 #include <fstream>
+#include <iostream>
 #include <map>
 #include <sstream>
 
@@ -47,6 +48,7 @@ struct ReadersView {
     std::optional<double> picture;  // playablePictureSeconds
     int pictures = 0;               // pictures decoded from the first, until the end or an error
     int lastPicture = -1;           // the number the last of them shows
+    int misplaced = 0;              // pictures that do not show their own number: taken from the wrong place
     bool pictureError = false;      // decoding stopped on an error
     double sound = 0;               // the first audio track's stated length
     double soundRead = 0;           // seconds of sound decoded until the end or an error
@@ -69,8 +71,9 @@ ReadersView readersView(const fs::path& movie) {
             auto frame = reader->next();
             if (!frame) view.pictureError = true;
             if (!frame || !*frame) break;
-            ++view.pictures;
             view.lastPicture = testing::frameNumberOf((*frame)->image.pixels.data());
+            if (view.lastPicture != view.pictures) ++view.misplaced;
+            ++view.pictures;
         }
     }
     if (demuxer->findStream(TrackKind::audio) >= 0) {
@@ -165,6 +168,78 @@ TEST(TornMovieReadTest, AMicrophoneFileTornAnywhereIsReadToItsLastWholeFragment)
             EXPECT_NEAR(view.demuxed, view.sound, 0.03);
             EXPECT_NEAR(view.soundRead, view.sound, 0.03);
         });
+}
+
+// What the readers make of a copy of `whole` damaged by `damage`, and of a copy cut cleanly after the fragments
+// that stay whole before the damage.
+struct DamagedRead {
+    ReadersView damaged;
+    ReadersView cut;
+};
+
+DamagedRead readDamaged(const fs::path& whole, const fs::path& scratch, const tavix::testing::MovieDamage& damage) {
+    const fs::path copy = scratch / ("damaged" + whole.extension().string());
+    fs::copy_file(whole, copy, fs::copy_options::overwrite_existing);
+    damage.apply(copy);
+    const FileState before = stateOf(copy);
+    DamagedRead read{readersView(copy), {}};
+    EXPECT_TRUE(stateOf(copy) == before) << "reading changed the file";
+    for (const MovieTear& tear : tavix::testing::tearsOf(whole))
+        if (tear.wholeFragments == damage.wholeFragments && tear.where.ends_with("at its end")) {
+            fs::copy_file(whole, copy, fs::copy_options::overwrite_existing);
+            fs::resize_file(copy, tear.at);
+            read.cut = readersView(copy);
+        }
+    return read;
+}
+
+std::string shown(const ReadersView& view) {
+    char text[160];
+    std::snprintf(text, sizeof text, "open %d | picture %.3f s, %d decoded, last #%d, %d misplaced%s | sound %.3f s%s",
+                  view.openError, view.picture.value_or(-1), view.pictures, view.lastPicture, view.misplaced,
+                  view.pictureError ? " (error)" : "", view.soundRead, view.soundError ? " (error)" : "");
+    return text;
+}
+
+// A fragment whose samples are not all inside its own data, or whose decode time goes back, is not whole: every
+// reader stops before it, as at a tear there, so that no picture is taken from the wrong place and no sound read
+// fails half-way.
+TEST(TornMovieReadTest, AFragmentThatNamesWhatIsNotInItsDataIsNotWholeToAnyReader) {
+    ScratchFolder folder;
+    const FragmentedRecordingOptions options{.systemAudio = true, .microphone = true};
+    const fs::path package = tavix::testing::writeFragmentedRecording(folder.path(), "r.recording", options);
+    struct Movie {
+        fs::path file;
+        std::vector<tavix::testing::MovieDamage> damages;
+    };
+    std::vector<Movie> movies{{package / "screen.mov", {}}, {package / "mic.m4a", {}}};
+    for (int fragment = 1; fragment <= options.fragments; ++fragment)
+        for (auto& damage : tavix::testing::misplacedSampleData(fragment)) movies[0].damages.push_back(damage);
+    movies[1].damages = tavix::testing::decodeTimesGoingBack();
+    for (auto& damage : tavix::testing::misplacedSampleData(2)) movies[1].damages.push_back(damage);
+
+    for (const Movie& movie : movies) {
+        std::cout << "\n" << movie.file.filename().string() << ": damage | whole fragments | damaged | cut there\n";
+        for (const auto& damage : movie.damages) {
+            SCOPED_TRACE(movie.file.filename().string() + ", " + damage.what);
+            const DamagedRead read = readDamaged(movie.file, folder.path(), damage);
+            std::cout << damage.what << " | " << damage.wholeFragments << " | " << shown(read.damaged) << " | "
+                      << shown(read.cut) << "\n";
+            if (damage.wholeFragments == 0) {
+                EXPECT_EQ(read.damaged.openError, kNothingWholeCode) << "nothing whole: nothing to read";
+                continue;
+            }
+            EXPECT_EQ(read.damaged.openError, 0);
+            EXPECT_FALSE(read.damaged.pictureError);
+            EXPECT_EQ(read.damaged.misplaced, 0) << "pictures taken from the wrong place";
+            EXPECT_FALSE(read.damaged.soundError);
+            EXPECT_EQ(read.damaged.picture, read.cut.picture);
+            EXPECT_EQ(read.damaged.pictures, read.cut.pictures);
+            EXPECT_EQ(read.damaged.demuxed, read.cut.demuxed);
+            EXPECT_EQ(read.damaged.sound, read.cut.sound);
+            EXPECT_EQ(read.damaged.soundRead, read.cut.soundRead);
+        }
+    }
 }
 
 }  // namespace

@@ -356,9 +356,9 @@ TEST_F(ExportAudioStageTest, EveryWayTheDestinationIsReplacedKeepsItsOwnerGroupA
 }
 
 // A recording whose side track kept nothing (its writer failed before its first fragment, or its source never
-// delivered) exports with the sound that is there, whatever meta.json claims: a mic.m4a cut back to its type box
-// or holding no sample, a system-audio track of screen.mov holding none; at unity (copied) and at other volumes
-// (mixed).
+// delivered), or cannot be read, exports with the sound that is there, whatever meta.json claims, and the log says
+// so as for an empty one: a mic.m4a cut back to its type box, holding no sample, or no sound file at all, a
+// system-audio track of screen.mov holding none; at unity (copied) and at other volumes (mixed).
 TEST_F(ExportAudioStageTest, ASideTrackThatHoldsNothingIsLeftOutAndTheRestExports) {
     struct Case {
         const char* what;
@@ -378,7 +378,10 @@ TEST_F(ExportAudioStageTest, ASideTrackThatHoldsNothingIsLeftOutAndTheRestExport
         writeRecorderFile(package() / "mic.m4a", media::Container::m4a, tracks);
     };
     const auto withTone = [&] { makeMicrophone(package() / "mic.m4a", kMicSeconds); };
+    const auto noSoundFile = [&] { std::ofstream(package() / "mic.m4a") << "not a sound file"; };
     const Case cases[] = {
+        {"mic.m4a that is no sound file", true, noSoundFile, false, 1.0},
+        {"mic.m4a that is no sound file", true, noSoundFile, false, 0.5},
         {"mic.m4a cut back to its type box", true, typeBoxOnly, false, 1.0},
         {"mic.m4a cut back to its type box", true, typeBoxOnly, false, 0.5},
         {"mic.m4a without a sample", true, noSample, false, 0.5},
@@ -398,8 +401,13 @@ TEST_F(ExportAudioStageTest, ASideTrackThatHoldsNothingIsLeftOutAndTheRestExport
         ASSERT_NO_FATAL_FAILURE(c.arrangeMicrophone());
         project_.meta.hasSystemAudio = project_.meta.hasMicrophone = true;
 
-        auto done = runStage(c.volume, c.volume);
+        std::string log;
+        auto done = runStage(c.volume, c.volume, &log);
         ASSERT_TRUE(done) << done.error().message;
+        if (!c.micTone) {
+            EXPECT_NE(log.find("mic.m4a"), std::string::npos) << log;
+            EXPECT_NE(log.find(": exported without it"), std::string::npos) << log;
+        }
         const auto streams = probeStreams(destination());
         ASSERT_EQ(streams.size(), c.systemTone || c.micTone ? 2u : 1u);
         if (streams.size() == 2) {
@@ -417,22 +425,16 @@ TEST_F(ExportAudioStageTest, ASideTrackThatHoldsNothingIsLeftOutAndTheRestExport
 }
 
 TEST_F(ExportAudioStageTest, AFailureLeavesTheEarlierDestinationAndNoTemporaryFileOfItsOwn) {
-    makePackage(true, false);
-    std::ofstream(package() / "mic.m4a") << "not a sound file";
+    makePackage(true, true);
     std::ofstream(destination()) << "an earlier export";
     for (double volume : {1.0, 0.5}) {
-        auto failed = runStage(volume, volume);
-        ASSERT_FALSE(failed) << "an unreadable microphone fails the export";
-        EXPECT_TRUE(failed.error().description().starts_with("音频合成失败：")) << failed.error().description();
+        std::ofstream(rendered()) << "not a movie";
+        auto failed = muxAudio({&project_, rendered(), destination(), ExportSettings::Format::mp4, volume, 1.0, {}});
+        ASSERT_FALSE(failed) << "a rendered video that cannot be read fails the export";
+        EXPECT_TRUE(failed.error().description().starts_with("音频合成失败")) << failed.error().description();
         EXPECT_EQ(readFile(destination()), "an earlier export");
         expectNoTemporaryFiles(true);
     }
-
-    fs::remove(package() / "mic.m4a");
-    std::ofstream(rendered()) << "not a movie";
-    EXPECT_FALSE(muxAudio({&project_, rendered(), destination(), ExportSettings::Format::mov, 1.0, 1.0, {}}));
-    EXPECT_EQ(readFile(destination()), "an earlier export");
-    expectNoTemporaryFiles(true);
 }
 
 TEST_F(ExportAudioStageTest, MovExportsCarryTheSoundToo) {

@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <fstream>
@@ -158,11 +159,14 @@ fs::path writeFragmentedRecording(const fs::path& parent, const std::string& nam
     return package;
 }
 
-std::vector<MovieBox> movieBoxes(const fs::path& movie) {
+namespace {
+
+// The boxes from `offset` to `end` of the file.
+std::vector<MovieBox> boxesBetween(const fs::path& movie, uint64_t offset, uint64_t end) {
     std::ifstream in(movie, std::ios::binary);
-    const uint64_t size = fs::file_size(movie);
+    const uint64_t size = std::min<uint64_t>(end, fs::file_size(movie));
     std::vector<MovieBox> boxes;
-    for (uint64_t offset = 0; offset + 8 <= size;) {
+    while (offset + 8 <= size) {
         unsigned char header[16];
         in.seekg(std::streamoff(offset));
         in.read(reinterpret_cast<char*>(header), 16);
@@ -174,6 +178,129 @@ std::vector<MovieBox> movieBoxes(const fs::path& movie) {
         offset += boxSize;
     }
     return boxes;
+}
+
+// The moofs of the movie, in order, and the mdat after each.
+std::vector<std::pair<MovieBox, MovieBox>> fragmentsOf(const fs::path& movie) {
+    std::vector<std::pair<MovieBox, MovieBox>> fragments;
+    const std::vector<MovieBox> boxes = movieBoxes(movie);
+    for (size_t i = 0; i + 1 < boxes.size(); ++i)
+        if (boxes[i].type == "moof" && boxes[i + 1].type == "mdat") fragments.emplace_back(boxes[i], boxes[i + 1]);
+    return fragments;
+}
+
+MovieBox topBox(const fs::path& movie, const std::string& type) {
+    for (const MovieBox& box : movieBoxes(movie))
+        if (box.type == type) return box;
+    throw std::runtime_error("no " + type + " box in " + movie.string());
+}
+
+// Sets the data offset of the first run of the n-th moof (from 1) so that its samples start at `at`.
+void pointFirstRunAt(const fs::path& movie, int moof, uint64_t at) {
+    const MovieBox& index = fragmentsOf(movie).at(size_t(moof - 1)).first;
+    // The writer gives each track fragment its moof as base offset and every run a data offset.
+    const MovieBox run = innerBox(movie, index, "trun");
+    writeBigEndian(movie, run.offset + 16, uint32_t(int32_t(int64_t(at) - int64_t(index.offset))), 4);
+}
+
+}  // namespace
+
+std::vector<MovieBox> movieBoxes(const fs::path& movie) { return boxesBetween(movie, 0, fs::file_size(movie)); }
+
+std::vector<MovieBox> innerBoxes(const fs::path& movie, const MovieBox& parent) {
+    // Full boxes among the containers begin their children after a version and flags.
+    static const std::vector<std::string> afterVersion = {"meta"};
+    const uint64_t skip = std::find(afterVersion.begin(), afterVersion.end(), parent.type) != afterVersion.end();
+    return boxesBetween(movie, parent.offset + 8 + 4 * skip, parent.end());
+}
+
+MovieBox innerBox(const fs::path& movie, const MovieBox& parent, const std::string& type) {
+    static const std::vector<std::string> containers = {"moov", "trak", "mdia", "minf", "stbl",
+                                                        "mvex", "moof", "traf", "edts"};
+    for (const MovieBox& box : innerBoxes(movie, parent)) {
+        if (box.type == type) return box;
+        if (std::find(containers.begin(), containers.end(), box.type) == containers.end()) continue;
+        try {
+            return innerBox(movie, box, type);
+        } catch (const std::runtime_error&) {
+        }
+    }
+    throw std::runtime_error("no " + type + " box in the " + parent.type + " of " + movie.string());
+}
+
+void writeBigEndian(const fs::path& file, uint64_t offset, uint64_t value, int bytes) {
+    std::fstream out(file, std::ios::in | std::ios::out | std::ios::binary);
+    out.seekp(std::streamoff(offset));
+    for (int i = bytes - 1; i >= 0; --i) out.put(char((value >> (8 * i)) & 0xff));
+    need(bool(out), "write into " + file.string());
+}
+
+std::vector<MovieDamage> misplacedSampleData(int fragment) {
+    if (fragment == 1) {
+        const auto pointFirstChunkAt = [](const fs::path& file, const std::function<uint64_t(const fs::path&)>& at) {
+            const MovieBox offsets = innerBox(file, topBox(file, "moov"), "stco");
+            writeBigEndian(file, offsets.offset + 16, at(file), 4);
+        };
+        return {
+            {"fragment 1: its first chunk (in the header) inside the header",
+             [=](const fs::path& file) {
+                 pointFirstChunkAt(file, [](const fs::path& f) { return topBox(f, "moov").offset + 8; });
+             },
+             0},
+            {"fragment 1: its first chunk (in the header) past the end of the file",
+             [=](const fs::path& file) {
+                 pointFirstChunkAt(file, [](const fs::path& f) { return fs::file_size(f) + 4096; });
+             },
+             0},
+        };
+    }
+    const int moof = fragment - 1;
+    const auto dataOf = [](const fs::path& file, int n) { return fragmentsOf(file).at(size_t(n - 1)).second; };
+    const std::string n = std::to_string(fragment);
+    return {
+        {"fragment " + n + ": its data offset before its mdat (the data of the fragment ahead)",
+         [=](const fs::path& file) {
+             const uint64_t ahead = moof == 1 ? topBox(file, "mdat").offset : dataOf(file, moof - 1).offset;
+             pointFirstRunAt(file, moof, ahead + 8);
+         },
+         fragment - 1},
+        {"fragment " + n + ": its data offset into its moof",
+         [=](const fs::path& file) {
+             pointFirstRunAt(file, moof, fragmentsOf(file).at(size_t(moof - 1)).first.offset + 8);
+         },
+         fragment - 1},
+        {"fragment " + n + ": its data offset past the end of the file",
+         [=](const fs::path& file) { pointFirstRunAt(file, moof, fs::file_size(file) + 4096); }, fragment - 1},
+        {"fragment " + n + ": its mdat of size 16",
+         [=](const fs::path& file) { writeBigEndian(file, dataOf(file, moof).offset, 16, 4); }, fragment - 1},
+    };
+}
+
+std::vector<MovieDamage> decodeTimesGoingBack() {
+    const auto setDecodeTime = [](const fs::path& file, int moof, uint64_t ticks) {
+        const MovieBox time = innerBox(file, fragmentsOf(file).at(size_t(moof - 1)).first, "tfdt");
+        writeBigEndian(file, time.offset + 12, ticks, 8);  // the writer's are 64-bit (version 1)
+    };
+    return {
+        {"fragment 3: its decode time 0", [=](const fs::path& file) { setDecodeTime(file, 2, 0); }, 2},
+        {"fragment 2: its decode time 2^63", [=](const fs::path& file) { setDecodeTime(file, 1, uint64_t(1) << 63); },
+         1},
+    };
+}
+
+std::vector<MovieDamage> noPlayablePicture() {
+    return {
+        {"its header box of size 0",
+         [](const fs::path& file) { writeBigEndian(file, topBox(file, "moov").offset, 0, 4); }, 0},
+        {"its picture track's sample count 0xFFFFFFFF",
+         [](const fs::path& file) {
+             const MovieBox sizes = innerBox(file, topBox(file, "moov"), "stsz");  // the first track's: the picture
+             writeBigEndian(file, sizes.offset + 16, 0xFFFFFFFF, 4);
+         },
+         0},
+        {"cut back to its type box (a disk full before the first fragment)",
+         [](const fs::path& file) { fs::resize_file(file, topBox(file, "ftyp").end()); }, 0},
+    };
 }
 
 std::vector<MovieTear> tearsOf(const fs::path& movie) {

@@ -2,11 +2,12 @@
 // picture, system audio when asked) with its movie fragments cut on request, and mic.m4a (when asked) cut by
 // its writer after as much sound; both closed with their index of fragments. Made in
 // this process with the real capture writers, in about a second. Also the layout of such a file's boxes,
-// and where to tear it.
+// where to tear it, and how a hostile file damages its fragments.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,12 @@ struct MovieBox {
     uint64_t end() const { return offset + size; }
 };
 std::vector<MovieBox> movieBoxes(const std::filesystem::path& movie);
+// The boxes inside `parent` (a moov, a moof, a traf...), in file order.
+std::vector<MovieBox> innerBoxes(const std::filesystem::path& movie, const MovieBox& parent);
+// The first box of the type inside `parent`, searched depth first; throws when there is none.
+MovieBox innerBox(const std::filesystem::path& movie, const MovieBox& parent, const std::string& type);
+// Writes `value` big-endian into `bytes` bytes of the file at `offset`.
+void writeBigEndian(const std::filesystem::path& file, uint64_t offset, uint64_t value, int bytes);
 
 // A place to tear a movie written in fragments, and how many of its fragments stay whole there.
 struct MovieTear {
@@ -47,5 +54,25 @@ struct MovieTear {
 // Inside each fragment's index (the movie's header for the first, and a fragment's box header for the others),
 // inside its data, exactly at its end; inside the closing index; nowhere.
 std::vector<MovieTear> tearsOf(const std::filesystem::path& movie);
+
+// A change that makes one fragment of a movie written in fragments (fragment 1 is the one the movie's header
+// indexes, fragment n + 1 the n-th moof) name what is not in the file, as a damaged or hostile file does, and how
+// many of its fragments stay whole before it.
+struct MovieDamage {
+    std::string what;
+    std::function<void(const std::filesystem::path& movie)> apply;
+    int wholeFragments = 0;
+};
+// Sample data named outside the fragment's own data. For fragment 2 or later: its first run's data offset before
+// its mdat (the data of the fragment ahead), into its moof, past the end of the file; its mdat shrunk to a size of
+// 16. For fragment 1: its first chunk inside the header, past the end of the file.
+std::vector<MovieDamage> misplacedSampleData(int fragment);
+// Decode times that go back: the second moof's (fragment 3) base decode time 0, the first moof's (fragment 2)
+// 2^63 (negative, as readers take a signed count).
+std::vector<MovieDamage> decodeTimesGoingBack();
+// No playable picture whatever the rest holds: the movie's header box of size 0 (to the end of the file), its
+// picture track's sample count 0xFFFFFFFF, the file cut back to its type box (a disk full before the first
+// fragment).
+std::vector<MovieDamage> noPlayablePicture();
 
 }  // namespace tavix::testing

@@ -1,21 +1,38 @@
 #include "model/library/ItemDetails.h"
 
+#include "model/RecordingMetaFile.h"
 #include "model/RecordingPackageFiles.h"
+#include "model/RecordingProject.h"
 #include "model/ScreenMovieLength.h"
 #include "model/library/MarkedLineCounter.h"
 
 namespace tavix {
+namespace {
 
-ItemDetails readItemDetails(const std::filesystem::path& package, bool withLength) {
+// A sound track is tagged as the export mixes it: its file holds sound. One that cannot be read now keeps
+// meta.json's word.
+bool soundKept(bool claimed, const std::filesystem::path& file) {
+    return claimed && movieHoldsSound(file).value_or(true);
+}
+
+}  // namespace
+
+ItemDetails readItemDetails(const std::filesystem::path& package) {
     ItemDetails details;
     if (auto counts = countMarkedLines(package / package::kEventsFile)) {
         details.clicks = counts->clicks;
         details.marks = counts->marks;
     }
-    if (withLength) {
-        details.lengthRead = true;
-        details.movieSeconds = screenMovieLength(package);
-    }
+    if (!canReadMovieLengths()) return details;
+    const auto meta = readRecordingMetaFile(package);
+    if (!meta) return details;
+    const std::filesystem::path screen = package / package::kScreenFile;
+    const std::optional<double> movie = screenMovieLength(package);
+    details.moviesRead = true;
+    details.noPicture = holdsNoPicture(*meta, movie, holdsScreenMovie(package));
+    details.length = heldMovieLength(*meta, movie).value_or(meta->duration.value_or(0));
+    details.hasMic = soundKept(meta->hasMicrophone, package / package::kMicrophoneFile);
+    details.hasSystemAudio = soundKept(meta->hasSystemAudio, screen);
     return details;
 }
 
@@ -23,13 +40,14 @@ void applyItemDetails(RecordingLibraryItem& item, const ItemDetails& details) {
     item.clickCount = details.clicks;
     item.markCount = details.marks;
     item.countsPending = false;
-    if (details.lengthRead) {
-        // A recording cut short by a crash lasts as long as the movie it left. Without a movie reader
-        // nothing can be said of the picture.
-        item.duration = details.movieSeconds.value_or(0);
-        item.noPicture = !details.movieSeconds && canReadMovieLengths();
-        item.lengthPending = false;
+    // Without a movie reader (or when meta.json could not be read again) meta.json's word stands.
+    if (details.moviesRead) {
+        item.duration = details.length;
+        item.noPicture = details.noPicture;
+        item.hasMic = details.hasMic;
+        item.hasSystemAudio = details.hasSystemAudio;
     }
+    item.lengthPending = false;
 }
 
 }  // namespace tavix

@@ -1,6 +1,8 @@
-// The parts of a library card that take reading a whole file: the click and mark counts of events.jsonl
-// (hundreds of megabytes for a long recording) and, for a recording cut short by a crash, the playable
-// length of its screen.mov. The library reads them on a worker so that listing never waits for them.
+// The parts of a library card that take reading more than meta.json: the click and mark counts of events.jsonl
+// (hundreds of megabytes for a long recording), and what the package's movies hold, as every reader of the
+// recording takes it: its length (the playable length of screen.mov where meta.json claims more than the movie
+// backs, or gives no usable number), whether it has a picture at all, and which of its sound tracks hold sound.
+// The library reads them on a worker so that listing never waits for them.
 // Thread: readItemDetails on any thread (it blocks while it reads); applyItemDetails on the item's.
 #pragma once
 
@@ -14,15 +16,17 @@ namespace tavix {
 struct ItemDetails {
     int64_t clicks = 0;  // 0 and 0 when events.jsonl cannot be read
     int64_t marks = 0;
-    bool lengthRead = false;             // asked for: meta.json holds no length
-    std::optional<double> movieSeconds;  // the playable length of screen.mov, when read and there is one
+    bool moviesRead = false;  // a movie reader is installed and meta.json was read: the fields below are known
+    double length = 0;        // the recording's length, as the loader holds it
+    bool noPicture = false;   // every reader refuses the recording: it holds no playable picture
+    bool hasMic = false;      // meta.json claims the sound and its file holds some (or cannot be read now)
+    bool hasSystemAudio = false;
 };
 
-// `withLength`: also the screen movie's playable length (nothing when it cannot be read: no picture, or
-// no movie reader installed).
-ItemDetails readItemDetails(const std::filesystem::path& package, bool withLength);
+// Reads the package's meta.json, events.jsonl and its movies' indexes (screen.mov, mic.m4a).
+ItemDetails readItemDetails(const std::filesystem::path& package);
 
-// Fills the item's counts (and its length, when read) and clears its pending flags.
+// Fills the item's counts (and what the movies hold, when read) and clears its pending flags.
 void applyItemDetails(RecordingLibraryItem& item, const ItemDetails& details);
 
 }  // namespace tavix

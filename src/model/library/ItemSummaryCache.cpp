@@ -15,7 +15,7 @@ FileStamp FileStamp::of(const std::filesystem::path& file) {
 
 PackageStamp PackageStamp::of(const std::filesystem::path& package) {
     return {FileStamp::of(package / package::kMetaFile), FileStamp::of(package / package::kEventsFile),
-            FileStamp::of(package / package::kScreenFile)};
+            FileStamp::of(package / package::kScreenFile), FileStamp::of(package / package::kMicrophoneFile)};
 }
 
 std::optional<RecordingLibraryItem> ItemSummaryCache::find(const std::filesystem::path& package,

@@ -1,7 +1,7 @@
-// Remembers each package's summary (meta.json fields, event-line counts, a crashed recording's movie
-// length) so that a rescan does not read unchanged files again. Entries are keyed by package folder and
-// stamped with the size and modification time of meta.json, events.jsonl and screen.mov; a changed
-// stamp means the entry is stale. An entry may still wait for its details (the item's pending flags).
+// Remembers each package's summary (meta.json fields, event-line counts, what its movies hold) so that a
+// rescan does not read unchanged files again. Entries are keyed by package folder and stamped with the size
+// and modification time of meta.json, events.jsonl, screen.mov and mic.m4a; a changed stamp means the entry
+// is stale. An entry may still wait for its details (the item's pending flags).
 // Thread: main thread (owned by RecordingLibrary).
 #pragma once
 
@@ -29,6 +29,7 @@ struct PackageStamp {
     FileStamp meta;
     FileStamp events;
     FileStamp screen;
+    FileStamp microphone;
     bool operator==(const PackageStamp&) const = default;
 
     static PackageStamp of(const std::filesystem::path& package);

@@ -3,7 +3,6 @@
 #include "model/RecordingMetaFile.h"
 #include "model/RecordingPackageCheck.h"
 #include "model/RecordingPackageFiles.h"
-#include "model/RecordingProject.h"
 #include "model/ScreenMovieLength.h"
 #include "model/library/LibraryRoot.h"
 #include "model/library/PackageTrash.h"
@@ -38,14 +37,15 @@ RecordingLibraryItem summaryOf(const std::filesystem::path& package, const Recor
     item.hasMic = meta.hasMicrophone;
     item.hasSystemAudio = meta.hasSystemAudio;
     item.countsPending = true;
-    // As the loader has it; without a movie reader, meta.json's length stands where it has one.
-    item.lengthPending = lengthIsTheMovies(meta) && (canReadMovieLengths() || !meta.duration);
+    // As the loader has it, from what screen.mov holds; without a movie reader, meta.json's length stands where it
+    // has one.
+    item.lengthPending = canReadMovieLengths() || !meta.duration;
     return item;
 }
 
 std::string detailsKey(const std::filesystem::path& package, const PackageStamp& stamp) {
     std::string key = package.string();
-    for (const FileStamp& file : {stamp.meta, stamp.events, stamp.screen})
+    for (const FileStamp& file : {stamp.meta, stamp.events, stamp.screen, stamp.microphone})
         key += "|" + std::to_string(file.size) + ":" + std::to_string(file.modifiedNs);
     return key;
 }
@@ -160,7 +160,7 @@ std::optional<RecordingLibrary::Item> RecordingLibrary::readItem(const std::file
     auto meta = readRecordingMetaFile(package);
     if (!meta) return std::nullopt;
     Item item = summaryOf(package, *meta);
-    applyItemDetails(item, readItemDetails(package, item.lengthPending));
+    applyItemDetails(item, readItemDetails(package));
     item.bytes = packageSize(package);
     return item;
 }
@@ -179,17 +179,16 @@ std::optional<RecordingLibrary::Item> RecordingLibrary::listedItem(const std::fi
         // the read makes the next scan read it again rather than keep a torn summary.
         cache_.store(package, stamp, *item);
     }
-    if (item->countsPending) requestDetails(package, stamp, item->lengthPending);
+    if (item->countsPending) requestDetails(package, stamp);
     item->bytes = packageSize(package);
     return item;
 }
 
-void RecordingLibrary::requestDetails(const std::filesystem::path& package, const PackageStamp& stamp,
-                                      bool withLength) {
+void RecordingLibrary::requestDetails(const std::filesystem::path& package, const PackageStamp& stamp) {
     if (!detailsAsked_.insert(detailsKey(package, stamp)).second) return;
-    detailsWorker_.async([this, package, stamp, withLength] {
+    detailsWorker_.async([this, package, stamp] {
         if (closing_) return;
-        const ItemDetails details = readItemDetails(package, withLength);
+        const ItemDetails details = readItemDetails(package);
         QMetaObject::invokeMethod(
             this, [this, package, stamp, details] { detailsRead(package, stamp, details); }, Qt::QueuedConnection);
     });

@@ -2,8 +2,9 @@
 // how much room it takes (totalBytes); names new packages and trashes old ones. A package that is being
 // recorded is not listed: it appears once its recording has finished.
 // Thread: main thread only. Every operation is synchronous (callers open the first item right after
-// refresh), except that the parts of a card that take reading a whole file (the counts, a crashed
-// recording's length; see ItemDetails) are read on the library's worker the first time a package is
+// refresh), except that the parts of a card that take reading more than meta.json (the counts, what the
+// movies hold: the length, the picture, the sound; see ItemDetails) are read on the library's worker the first
+// time a package is
 // listed: items show them pending and take them when they come, from the event loop, gathered for at most
 // kDetailsGathering and merged in place (itemDetailsChanged names the rows), so that a library of thousands
 // costs work in proportion to its size, not to its size squared.
@@ -118,7 +119,7 @@ private:
     std::optional<std::filesystem::path> realRoot() const;
     // A package's item as the scan lists it: from the cache, or its meta.json with the details asked for.
     std::optional<Item> listedItem(const std::filesystem::path& package);
-    void requestDetails(const std::filesystem::path& package, const PackageStamp& stamp, bool withLength);
+    void requestDetails(const std::filesystem::path& package, const PackageStamp& stamp);
     // On the main thread, when the worker has read them: kept until the gathering time is over.
     void detailsRead(const std::filesystem::path& package, const PackageStamp& stamp, const ItemDetails& details);
     // Merges the details gathered into the cache and the items, by the package's row.

@@ -1,8 +1,8 @@
 // The library's summary of one recording package.
 // Value type, compared field by field; identified by url. duration is seconds; pixelSize is the
 // capture size in pixels; bytes is the allocated size of the package folder. The parts that take
-// reading a whole file (the counts; a crashed recording's length) may come later than the rest: the
-// pending flags say which are not known yet.
+// reading more than meta.json (the counts; what the movies hold: the length, the picture, the sound) may come
+// later than the rest: the pending flags say which are not known yet.
 #pragma once
 
 #include "model/CameraMode.h"
@@ -26,11 +26,11 @@ struct RecordingLibraryItem {
     int64_t markCount = 0;   // other lines holding "zoomIn" or "zoomOut"
     int64_t bytes = 0;
     bool interrupted = false;
-    bool hasMic = false;
-    bool hasSystemAudio = false;
-    bool countsPending = false;  // clickCount and markCount are still being read
-    bool lengthPending = false;  // the length is the screen movie's (lengthIsTheMovies): it is being read
-    bool noPicture = false;      // the length is the screen movie's and it holds no playable picture
+    bool hasMic = false;          // meta.json claims the sound, and its file holds some once the movies are read
+    bool hasSystemAudio = false;  // likewise
+    bool countsPending = false;   // clickCount and markCount are still being read
+    bool lengthPending = false;   // the length (and the picture, the sound) is read from the movies
+    bool noPicture = false;       // the recording holds no playable picture: every reader refuses it
 
     bool operator==(const RecordingLibraryItem&) const = default;
 

@@ -12,8 +12,10 @@ namespace tavix::media {
 std::optional<double> playableSeconds(const std::filesystem::path& movie);
 
 // Seconds of the movie's picture (its first video track): what a recording saved of the screen, whatever
-// length its sound has. Nothing when the file cannot be opened, has no video track, or that track holds
-// no frame (a crash before the first fragment leaves only the track's header).
+// length its sound has. Read from the movie's index alone (MovieIndex.h: a few reads of box headers), so that
+// the library can afford it for every recording; the demuxer's for a file whose boxes the index does not read.
+// Nothing when the file cannot be opened, has no video track, or that track holds no frame in its whole
+// fragments (a crash before the first fragment leaves only the track's header).
 std::optional<double> playablePictureSeconds(const std::filesystem::path& movie);
 
 }  // namespace tavix::media

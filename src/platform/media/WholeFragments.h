@@ -16,9 +16,10 @@
 namespace tavix::media {
 
 // The length of the file's whole part: up to the end of the last box that is whole, where an index counts only
-// with its whole data after it (a fragment's moof, and the movie's moov when it holds the first fragment's
-// samples, as a writer of fragments on request makes it). A file whose first fragment is torn keeps only its
-// type box: no picture, to every reader. Nothing when the file cannot be read. fd: open for reading.
+// with its whole data after it, every sample it names inside that data (a fragment's moof, and the movie's moov
+// when it holds the first fragment's samples, as a writer of fragments on request makes it; see MovieIndex.h). A
+// file whose first fragment is not whole keeps only its type box: no picture, to every reader. All of a movie in
+// one piece, or of a file that is no movie. Nothing when the file cannot be read. fd: open for reading.
 std::optional<int64_t> wholeFragmentsEnd(int fd);
 
 // Cuts the file open as fd (for writing) back to wholeFragmentsEnd when anything lies beyond it. Returns the
@@ -28,8 +29,9 @@ std::expected<int64_t, std::string> cutBackToWholeFragments(int fd);
 
 // How far readers may read a movie written in fragments.
 struct ReadableMovie {
-    int64_t end = 0;          // wholeFragmentsEnd: the bytes beyond are a torn fragment, or a torn closing index
-    bool holdsMedia = false;  // that part holds the movie's header and its first fragment
+    int64_t end = 0;          // wholeFragmentsEnd: the bytes beyond are a fragment that is not whole, or a torn
+                              // closing index
+    bool holdsMedia = false;  // that part holds a sample
 };
 
 // For a movie (a type box first) whose header announces fragments (mvex), or whose header is not whole yet (the

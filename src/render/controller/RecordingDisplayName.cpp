@@ -1,24 +1,21 @@
 #include "render/controller/RecordingDisplayName.h"
 
-#include <QString>
-#include <QStringList>
-#include <QTextBoundaryFinder>
+#include <cctype>
 
 namespace tavix {
 namespace {
 
-// Names shorter than this are shown as they are.
-constexpr qsizetype kStampedNameLength = 15;
+// The number of two digits at `at` of the name.
+int twoDigits(const std::string& name, size_t at) { return (name[at] - '0') * 10 + (name[at + 1] - '0'); }
 
-QStringList graphemeClusters(const QString& text) {
-    QStringList clusters;
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype start = 0;
-    for (qsizetype end = finder.toNextBoundary(); end != -1; end = finder.toNextBoundary()) {
-        clusters.append(text.mid(start, end - start));
-        start = end;
-    }
-    return clusters;
+// Whether the name is a start time as the library names packages: "yyyyMMdd-HHmmss", a real month, day and time.
+bool isTimeStamp(const std::string& name) {
+    if (name.size() != 15 || name[8] != '-') return false;
+    for (size_t i = 0; i < name.size(); ++i)
+        if (i != 8 && !std::isdigit(static_cast<unsigned char>(name[i]))) return false;
+    const int month = twoDigits(name, 4), day = twoDigits(name, 6);
+    const int hour = twoDigits(name, 9), minute = twoDigits(name, 11), second = twoDigits(name, 13);
+    return month >= 1 && month <= 12 && day >= 1 && day <= 31 && hour <= 23 && minute <= 59 && second <= 60;
 }
 
 }  // namespace
@@ -26,13 +23,10 @@ QStringList graphemeClusters(const QString& text) {
 std::string recordingDisplayName(const std::filesystem::path& package) {
     std::filesystem::path folder = package;
     if (!folder.has_filename()) folder = folder.parent_path();  // a trailing separator
-    const QString name = QString::fromStdString(folder.stem().string());
-    const QStringList c = graphemeClusters(name);
-    if (c.size() < kStampedNameLength) return name.toStdString();
-    const qsizetype t = c.size() - 6;  // the time part: the last six characters
-    const QString label =
-        c[4] + c[5] + "-" + c[6] + c[7] + " " + c[t] + c[t + 1] + ":" + c[t + 2] + c[t + 3] + ":" + c[t + 4] + c[t + 5];
-    return label.toStdString();
+    const std::string name = folder.stem().string();
+    if (!isTimeStamp(name)) return name;
+    return name.substr(4, 2) + "-" + name.substr(6, 2) + " " + name.substr(9, 2) + ":" + name.substr(11, 2) + ":" +
+           name.substr(13, 2);
 }
 
 }  // namespace tavix

@@ -6,9 +6,8 @@
 
 namespace tavix {
 
-// The folder's name without its extension; a name of 15 or more user-perceived characters is read as
-// "yyyyMMdd…HHmmss" and shown as "MM-dd HH:mm:ss" from its first 8 and last 6 characters (no date
-// parsing: any long name is cut the same way).
+// The folder's name without its extension. A name that is a start time as the library names packages
+// ("yyyyMMdd-HHmmss") is shown as "MM-dd HH:mm:ss"; any other name (one the user gave it) as it is.
 std::string recordingDisplayName(const std::filesystem::path& package);
 
 }  // namespace tavix

@@ -33,10 +33,10 @@ std::filesystem::path writeLibraryPackage(const std::filesystem::path& root, con
             text::formatText(R"({"t":%d.25,"type":"%s","x":0.4,"y":0.6})", i, i % 2 ? "zoomOut" : "zoomIn") + "\n";
     const std::filesystem::path package = writePackage(root, name, meta, events);
     if (contents.screenMovie) {
-        const std::string command =
-            "ffmpeg -nostdin -loglevel error -f lavfi -i testsrc2=size=320x180:rate=30 -t 1 "
-            "-c:v libx264 -preset ultrafast -pix_fmt yuv420p -y '" +
-            (package / "screen.mov").string() + "'";
+        const std::string command = text::formatText(
+            "ffmpeg -nostdin -loglevel error -f lavfi -i testsrc2=size=320x180:rate=30 -t %.3f "
+            "-c:v libx264 -preset ultrafast -pix_fmt yuv420p -y '%s'",
+            contents.duration, (package / "screen.mov").c_str());
         EXPECT_EQ(std::system(command.c_str()), 0) << command;
     }
     return package;

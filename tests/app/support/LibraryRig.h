@@ -25,7 +25,8 @@ struct PackageSpec {
     std::string cameraMode = "放大";
     bool interrupted = false, hasMic = false, hasSystemAudio = false;
     int clicks = 0, marks = 0;
-    bool screenMovie = false;  // a one-second 320x180 test picture as screen.mov (thumbnails come from it)
+    bool screenMovie = false;  // a 320x180 test picture as long as the recording as screen.mov (thumbnails come
+                               // from it)
 };
 
 std::filesystem::path writeLibraryPackage(const std::filesystem::path& root, const std::string& name,

@@ -1,5 +1,4 @@
 #include "cli/support/RunTavix.h"
-#include "base/text/TextFormat.h"
 #include "model/RecordingProject.h"
 #include "support/AccessLists.h"
 #include "support/SoundFixtures.h"
@@ -34,9 +33,9 @@ using tavix::testing::demoPackage;
 using tavix::testing::leftoverTemporaries;
 using tavix::testing::Ownership;
 using tavix::testing::ownershipOf;
-using tavix::testing::writeOwnedFile;
 using tavix::testing::readFile;
 using tavix::testing::ScratchFolder;
+using tavix::testing::writeOwnedFile;
 
 // The demo package is made once, before the first test of the suite.
 class ExportCommandTest : public ::testing::Test {
@@ -188,12 +187,6 @@ TEST_F(ExportCommandTest, BadPackagesAndDestinationsInsideThePackageDestroyNothi
         {"events.jsonl as destination", {}, "events.jsonl", "不能导出到录制包自己的文件 events.jsonl，请换一个位置："},
         {"edit.json as destination", [](const fs::path& p) { std::ofstream(p / "edit.json") << R"({"version":1})"; },
          "edit.json", "不能导出到录制包自己的文件 edit.json，请换一个位置："},
-        {"duration 0",
-         [](const fs::path& p) { replaceInFile(p / "meta.json", "\"duration\" : 2,", "\"duration\" : 0,"); }, "",
-         "✗ 导出失败：meta.json 里的录制时长 duration 无效（0），无法导出\n"},
-        {"duration -5",
-         [](const fs::path& p) { replaceInFile(p / "meta.json", "\"duration\" : 2,", "\"duration\" : -5,"); }, "",
-         "✗ 导出失败：meta.json 里的录制时长 duration 无效（-5），无法导出\n"},
         {"captureWidth 0",
          [](const fs::path& p) { replaceInFile(p / "meta.json", "\"captureWidth\" : 320,", "\"captureWidth\" : 0,"); },
          "", "✗ 导出失败：meta.json 里的画面尺寸 captureWidth×captureHeight 无效（0×180），无法导出\n"},
@@ -248,8 +241,9 @@ TEST_F(ExportCommandTest, TargetsThatAreNoFileOrLieInAnotherRecordingAreLeftAsTh
         {temporary / "link.mp4", ""},
         {temporary / "new.mp4", ""},
         {temporary / "existing.mp4", ""},
-        {temporary / "read-only.mp4", mayWriteReadOnly ? "" : "不能替换只读文件 " + (temporary / "read-only.mp4").string() +
-                                                                 "，请换一个文件名，或先允许写入它"},
+        {temporary / "read-only.mp4", mayWriteReadOnly ? ""
+                                                       : "不能替换只读文件 " + (temporary / "read-only.mp4").string() +
+                                                             "，请换一个文件名，或先允许写入它"},
     };
     for (const TargetCase& c : cases) {
         const auto run = runTavix({"--export", c.target.string(), "--package", demoPackage().string()});
@@ -418,8 +412,8 @@ TEST_F(ExportCommandTest, AsAnOrdinaryUserTheirOwnFileKeepsItsAccessListAndAnoth
 }
 
 // A recording cut short (a full disk: meta.json marked interrupted, its clock run on past the movie) exports
-// the picture it saved, with its sound; so does one whose meta.json holds no length. A complete recording
-// whose length the movie cannot back is still refused.
+// the picture it saved, with its sound; so does one whose meta.json holds no length, and a complete recording
+// whose meta.json claims more than the movie backs.
 TEST_F(ExportCommandTest, AnInterruptedRecordingExportsThePictureItSaved) {
     ScratchFolder temporary(ScratchFolder::Tmpdir::pointTmpdirHere);
     const fs::path output = temporary / "out.mp4";
@@ -431,11 +425,12 @@ TEST_F(ExportCommandTest, AnInterruptedRecordingExportsThePictureItSaved) {
     const CutCase cases[] = {
         {"disk full", "\"duration\" : 20.3, \"interruptReason\" : \"磁盘空间不足，screen.mov 无法继续写入\",", true},
         {"no length", "", true},
+        {"complete, claiming more than the movie", "\"duration\" : 20.3,", false},
     };
     for (const CutCase& c : cases) {
         const fs::path package = copyOfDemoPackage(temporary.path(), "cut.recording");
         replaceInFile(package / "meta.json", "\"duration\" : 2,", c.meta);
-        replaceInFile(package / "meta.json", "\"interrupted\" : false", "\"interrupted\" : true");
+        if (c.interrupted) replaceInFile(package / "meta.json", "\"interrupted\" : false", "\"interrupted\" : true");
         const auto run = runTavix({"--export", output.string(), "--package", package.string()});
         EXPECT_EQ(run.exitCode, 0) << c.name << "\n" << run.output;
         EXPECT_TRUE(run.output.starts_with("源  cut.recording  320×180  2.00s\n")) << c.name << "\n" << run.output;
@@ -446,14 +441,6 @@ TEST_F(ExportCommandTest, AnInterruptedRecordingExportsThePictureItSaved) {
         EXPECT_NEAR(sound, video, 0.03) << c.name;
         fs::remove_all(package);
     }
-    const fs::path complete = copyOfDemoPackage(temporary.path(), "complete.recording");
-    replaceInFile(complete / "meta.json", "\"duration\" : 2,", "\"duration\" : 20.3,");
-    const auto refused = runTavix({"--export", output.string(), "--package", complete.string()});
-    EXPECT_EQ(refused.exitCode, 1);
-    EXPECT_TRUE(
-        refused.output.ends_with("✗ 导出失败：meta.json 里的录制时长 duration（20.3 秒）远超 screen.mov 的长度（2.00 "
-                                 "秒），录制包已损坏，无法导出\n"))
-        << refused.output;
 }
 
 TEST_F(ExportCommandTest, APictureTooSmallForTheEncoderIsRefusedWithItsSmallestSizeAndLeavesNothing) {
@@ -526,11 +513,10 @@ TEST_F(ExportCommandTest, AbsurdNumbersNeitherExportABlackPictureNorRunForever) 
          {},
          ""},
         {"a pitch beyond the camera's", {}, {"--3d", "--pitch", "1e308"}, ""},
-        {"a length the movie cannot back",
+        {"a length the movie cannot back: the movie's",
          [](const fs::path& p) { replaceInFile(p / "meta.json", "\"duration\" : 2,", "\"duration\" : 10000000,"); },
          {},
-         "\n\n✗ 导出失败：meta.json 里的录制时长 duration（1e+07 秒）远超 screen.mov 的长度（2.00 秒），录制包已损坏，"
-         "无法导出\n"},
+         ""},
         {"a picture wider than any screen",
          [](const fs::path& p) {
              replaceInFile(p / "meta.json", "\"captureWidth\" : 320,", "\"captureWidth\" : 1000000000000,");
@@ -578,20 +564,20 @@ TEST_F(ExportCommandTest, PackagesThatWouldHoldItUpOrLeftNoPictureAreRefusedWith
         const char* name;
         std::function<void(const fs::path& package)> damage;
         std::string reason;
-        bool reported;  // the effect report, which needs no picture, reads it
     };
     const std::vector<RefusedCase> cases{
-        {"events.jsonl a FIFO", fifo("events.jsonl"), "录制包已损坏：events.jsonl 不是普通文件", false},
-        {"screen.mov a FIFO", fifo("screen.mov"), "录制包已损坏：screen.mov 不是普通文件", false},
-        {"meta.json a FIFO", fifo("meta.json"), "录制包已损坏：meta.json 不是普通文件", false},
-        {"edit.json a FIFO", fifo("edit.json"), "录制包已损坏：edit.json 不是普通文件", false},
+        {"events.jsonl a FIFO", fifo("events.jsonl"), "录制包已损坏：events.jsonl 不是普通文件"},
+        {"screen.mov a FIFO", fifo("screen.mov"), "录制包已损坏：screen.mov 不是普通文件"},
+        {"meta.json a FIFO", fifo("meta.json"), "录制包已损坏：meta.json 不是普通文件"},
+        {"edit.json a FIFO", fifo("edit.json"), "录制包已损坏：edit.json 不是普通文件"},
+        // The effect report refuses it too, as every reader does.
         {"crashed before its first movie fragment",
          [](const fs::path& p) {
              replaceInFile(p / "meta.json", "\"duration\" : 2,", "");  // a crashed recording's meta.json
              replaceInFile(p / "meta.json", "\"interrupted\" : false", "\"interrupted\" : true");
              fs::resize_file(p / "screen.mov", 20);  // the movie's header alone
          },
-         std::string(kNoPictureMessage), true},
+         std::string(kNoPictureMessage)},
     };
     for (const RefusedCase& c : cases) {
         const fs::path package = copyOfDemoPackage(temporary.path(), "bad.recording");
@@ -600,17 +586,8 @@ TEST_F(ExportCommandTest, PackagesThatWouldHoldItUpOrLeftNoPictureAreRefusedWith
         EXPECT_EQ(exported.exitCode, 1) << c.name;
         EXPECT_EQ(exported.output, "读取录制包失败：" + c.reason + "\n") << c.name;
         const auto report = runTavix({"--dump-effects", "--package", package.string()});
-        if (c.reported) {
-            // The report's length is the last event's time, as meta.json holds none and the movie no picture.
-            const auto events = RecordingProject::load(package, RecordingProject::Picture::notNeeded);
-            ASSERT_TRUE(events && !events->events.empty()) << c.name;
-            EXPECT_EQ(report.exitCode, 0) << c.name << "\n" << report.output;
-            EXPECT_NE(report.output.find(text::formatText("时长 %.2fs", events->events.back().t)), std::string::npos)
-                << report.output;
-        } else {
-            EXPECT_EQ(report.exitCode, 1) << c.name;
-            EXPECT_EQ(report.output, "读取失败：" + c.reason + "\n") << c.name;
-        }
+        EXPECT_EQ(report.exitCode, 1) << c.name;
+        EXPECT_EQ(report.output, "读取失败：" + c.reason + "\n") << c.name;
         EXPECT_EQ(readFile(earlier), "the earlier export") << c.name;
         EXPECT_TRUE(leftoverTemporaries(temporary.path()).empty()) << c.name;
         fs::remove_all(package);

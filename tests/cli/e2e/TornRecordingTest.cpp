@@ -5,6 +5,7 @@
 // changes nothing in the package.
 #include "cli/support/RunTavix.h"
 #include "model/ScreenMovieLength.h"
+#include "platform/media/HeldSamples.h"
 #include "platform/media/PlayableLength.h"
 #include "render/ExportController.h"
 #include "render/player/BuildPlaybackComposition.h"
@@ -102,11 +103,15 @@ private:
 // What each reader makes of a recording.
 struct Readings {
     std::optional<double> library;  // the card's length; none when it says the recording kept no picture
+    std::string card;               // the card's length text and tags
     std::optional<double> loader;   // recordingDuration; none when loading refused it
     std::string loaderRefusal;
     std::optional<double> report;  // the effect report's 时长
+    int reportExit = -1;
+    std::string reportRefusal;
     std::optional<double> editor;  // the editor's duration; none when it refused to open
     std::string editorRefusal;
+    std::string editorName;                 // the header's name of the recording
     double editorMedia = 0;                 // what its player plays
     std::optional<double> editorNarration;  // the narration's stretch on its timeline
     Exported mp4;                           // tavix --export
@@ -133,11 +138,15 @@ class TornRecordingTest : public ::testing::Test {
 protected:
     void SetUp() override {
         installMovieLengthReader(media::playablePictureSeconds);  // as the application does
+        installSoundReader(media::soundHeld);
         preview_ = PreviewRenderer::createHeadless();
         ASSERT_TRUE(preview_) << "no headless OpenGL";
         fs::create_directories(exports_);
     }
-    void TearDown() override { installMovieLengthReader({}); }
+    void TearDown() override {
+        installMovieLengthReader({});
+        installSoundReader({});
+    }
 
     // Fragments of half a second: few pictures to export.
     static FragmentedRecordingOptions options(bool systemAudio = true, bool microphone = true) {
@@ -196,18 +205,25 @@ protected:
         testing::TavixProcess exported({"--export", mp4.string(), "--package", package.string()});
 
         Readings readings;
-        if (auto item = rig_.library.readItem(package); item && !item->noPicture) readings.library = item->duration;
+        if (auto item = rig_.library.readItem(package)) {
+            if (!item->noPicture) readings.library = item->duration;
+            readings.card = (item->noPicture ? std::string("无画面") : item->durationText()) +
+                            (item->hasMic ? " 麦克风" : "") + (item->hasSystemAudio ? " 系统音" : "");
+        }
         const auto loaded = RecordingProject::load(package);
         if (loaded)
             readings.loader = loaded->recordingDuration();
         else
             readings.loaderRefusal = loaded.error().description;
         readEditor(package, readings);
-        readings.mov = exportMov(package);
+        readings.mov = exportMov(package, readings.editor ? rig_.controller->project() : nullptr);
 
-        const std::string reported = report.finish().output;
+        const testing::TavixRun reported = report.finish();
+        readings.reportExit = reported.exitCode;
         std::smatch length;
-        if (std::regex_search(reported, length, std::regex("时长 ([0-9.]+)s"))) readings.report = std::stod(length[1]);
+        if (std::regex_search(reported.output, length, std::regex("时长 (-?[0-9.]+)s")))
+            readings.report = std::stod(length[1]);
+        if (reported.output.starts_with("读取失败：")) readings.reportRefusal = failureIn(reported.output);
         const testing::TavixRun run = exported.finish();
         readings.mp4 = run.exitCode == 0 ? probed(mp4) : failedWith(failureIn(run.output));
         return readings;
@@ -222,6 +238,7 @@ protected:
             return;
         }
         readings.editor = editor.duration();
+        readings.editorName = PreviewController::displayName(package);
         if (editor.player() && editor.player()->waitUntilOpened() == MediaPlayer::Status::ready)
             readings.editorMedia = editor.player()->duration();
         const PlaybackItem item = buildPlaybackComposition(*editor.project());
@@ -232,19 +249,24 @@ protected:
                 readings.editorNarration = compositionSeconds(track.segments.back().duration);
     }
 
-    // The editor's export to a MOV file, through its controller.
-    Exported exportMov(const fs::path& package) {
+    // The editor's export to a MOV file, through its controller, of the recording the editor opened (else of the
+    // package as loading reads it).
+    Exported exportMov(const fs::path& package, std::shared_ptr<const RecordingProject> opened) {
         const fs::path mov = exports_ / "out.mov";
         fs::remove(mov);
-        auto project = RecordingProject::load(package);
-        if (!project) return failedWith(project.error().description);
+        if (!opened) {
+            auto loaded = RecordingProject::load(package);
+            if (!loaded) return failedWith(loaded.error().description);
+            opened = std::make_shared<const RecordingProject>(std::move(*loaded));
+        }
+        const RecordingProject* project = opened.get();
         FixedChooser chooser(mov);
         ExportController controller(chooser);
         ExportSettings settings = controller.settings();
         settings.format = ExportSettings::Format::mov;
         settings.fps = project->meta.fps;  // as the command line renders
         controller.setSettings(settings);
-        controller.startExport(std::make_shared<const RecordingProject>(std::move(*project)), **preview_);
+        controller.startExport(opened, **preview_);
         const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while ((controller.state().kind == ExportController::State::Kind::exporting || controller.hasTask()) &&
                std::chrono::steady_clock::now() < giveUp)
@@ -334,6 +356,111 @@ TEST_F(TornRecordingTest, ATornRecordingReadsAlikeWithoutSoundAndWithTheLengthIt
                   readToTheTear(false), someTears);
     // An interrupted recording's meta.json keeps the length its clock ran, which may pass what was saved.
     readEveryTear(recording(options()), "screen.mov", MetaLength::kept, readToTheTear(true), someTears);
+}
+
+// A recording as it reaches its readers: finished and cut after the stop, its meta.json damaged or hand-edited,
+// its movie holding no playable picture, killed before its first fragment, renamed by the user, or with fragments
+// that name what is not in their data.
+struct PackageCase {
+    std::string what;
+    std::string folder;                                 // the package's name
+    std::function<void(const fs::path& package)> make;  // from a copy of the whole recording
+    std::optional<double> length;                       // none: every reader refuses it as one without a picture
+    std::string tags = " 麦克风 系统音";                // the sound the card names: what its files hold
+    bool systemAudio = true;                            // made from the recording with system audio, else without
+};
+
+void setMeta(const fs::path& package, const std::function<void(nlohmann::json&)>& change) {
+    nlohmann::json meta = nlohmann::json::parse(std::ifstream(package / "meta.json"));
+    change(meta);
+    std::ofstream(package / "meta.json") << meta.dump(2);
+}
+
+std::function<void(const fs::path&)> damaging(const std::string& file, const tavix::testing::MovieDamage& damage) {
+    return [file, apply = damage.apply](const fs::path& package) { apply(package / file); };
+}
+
+// Every reader gives a recording the same length (the movie's playable length where meta.json claims more or gives
+// no usable number) and the same verdict: all open it, or all refuse it with the same reason (the effect report
+// with a non-zero exit); the card tags only the sound its files hold, and a name that is no time stamp is shown
+// as it is.
+TEST_F(TornRecordingTest, EveryReaderGivesARecordingOneLengthAndOneVerdict) {
+    // Fragments of a second: a lost one is more than meta.json's length may pass the movie by.
+    const FragmentedRecordingOptions recorded{.fragmentSeconds = 1};
+    const fs::path whole = recording(recorded);
+    const fs::path narrated = recording({.fragmentSeconds = 1, .systemAudio = false}, "narrated.recording");
+    const double movie = media::playablePictureSeconds(whole / "screen.mov").value_or(0);
+    ASSERT_NEAR(movie, recorded.seconds(), 0.04);
+    const auto meta = [](auto change) { return [change](const fs::path& p) { setMeta(p, change); }; };
+    std::vector<PackageCase> cases{
+        {"finished, whole", "", {}, recorded.seconds()},
+        {"finished, screen.mov cut to 95 % after the stop", "",
+         [](const fs::path& p) { fs::resize_file(p / "screen.mov", fs::file_size(p / "screen.mov") * 95 / 100); },
+         2 * recorded.fragmentSeconds},
+        {"meta.json 1e9", "", meta([](nlohmann::json& m) { m["duration"] = 1e9; }), movie},
+        {"meta.json -5", "", meta([](nlohmann::json& m) { m["duration"] = -5; }), movie},
+        {"meta.json 0", "", meta([](nlohmann::json& m) { m["duration"] = 0; }), movie},
+        {"meta.json without a duration", "", meta([](nlohmann::json& m) { m.erase("duration"); }), movie},
+        {"crashed 3 s in (before its first fragment)", "",
+         [](const fs::path& p) {
+             setMeta(p, [](nlohmann::json& m) {
+                 m.erase("duration");
+                 m["interrupted"] = true;
+                 m["interruptReason"] = "录制未正常结束：程序在录制途中退出";
+             });
+             for (const char* file : {"screen.mov", "mic.m4a"})
+                 fs::resize_file(p / file, tavix::testing::movieBoxes(p / file).front().end());  // the type box
+         },
+         std::nullopt, ""},
+        {"renamed by the user", "fin60-screen.mov-3.recording", {}, recorded.seconds()},
+    };
+    // A screen.mov without a whole fragment keeps no system audio either; the narration is in mic.m4a.
+    for (const auto& damage : tavix::testing::noPlayablePicture())
+        cases.push_back(
+            {"no picture: screen.mov " + damage.what, "", damaging("screen.mov", damage), std::nullopt, " 麦克风"});
+    for (int fragment : {1, 3})
+        for (const auto& damage : tavix::testing::misplacedSampleData(fragment))
+            cases.push_back(
+                {"screen.mov " + damage.what, "", damaging("screen.mov", damage),
+                 damage.wholeFragments ? std::optional(damage.wholeFragments * recorded.fragmentSeconds) : std::nullopt,
+                 damage.wholeFragments ? " 麦克风 系统音" : " 麦克风"});
+    // With the system audio the narration is mixed; without, it is copied as it is.
+    for (const auto& damage : tavix::testing::decodeTimesGoingBack()) {
+        cases.push_back({"mic.m4a " + damage.what, "", damaging("mic.m4a", damage), recorded.seconds()});
+        cases.push_back({"mic.m4a " + damage.what + ", no system audio", "", damaging("mic.m4a", damage),
+                         recorded.seconds(), " 麦克风", false});
+    }
+
+    std::cout << "\npackage | card | loader | report | editor (name) | mp4 (♪ sound) | mov\n";
+    for (const PackageCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        char stamped[64];
+        std::snprintf(stamped, sizeof stamped, "20260101-1200%02d.recording", ++copies_);
+        const fs::path package = rig_.root / (c.folder.empty() ? std::string(stamped) : c.folder);
+        fs::copy(c.systemAudio ? whole : narrated, package);
+        if (c.make) c.make(package);
+        const Readings r = read(package);
+        std::cout << c.what << " | " << r.card << " | " << (r.loader ? shown(r.loader) : "✗ " + r.loaderRefusal)
+                  << " | " << (r.report ? shown(r.report) : "✗ " + r.reportRefusal) << " (exit " << r.reportExit
+                  << ") | " << (r.editor ? shown(r.editor) : "✗ " + r.editorRefusal) << " (" << r.editorName << ") | "
+                  << shown(r.mp4) << " | " << shown(r.mov) << "\n";
+        if (!c.length) {
+            expectNoPicture(r);
+            EXPECT_EQ(r.card, "无画面" + c.tags);
+            EXPECT_NE(r.reportExit, 0);
+            EXPECT_EQ(r.reportRefusal, kNoPictureMessage);
+            continue;
+        }
+        ASSERT_TRUE(r.loader) << r.loaderRefusal;
+        EXPECT_NEAR(*r.loader, *c.length, 0.04);
+        EXPECT_EQ(r.reportExit, 0);
+        EXPECT_EQ(r.card, libraryDurationText(*r.loader) + c.tags);
+        // The system audio and the narration in one track; the narration alone as long as it plays.
+        ASSERT_TRUE(c.systemAudio || r.editorNarration);
+        expectOneLength(r, {c.systemAudio ? *r.loader : *r.editorNarration});
+        EXPECT_EQ(r.editorName, c.folder.empty() ? "01-01 12:00:" + std::string(stamped).substr(13, 2)
+                                                 : fs::path(c.folder).stem().string());
+    }
 }
 
 }  // namespace

@@ -465,16 +465,16 @@ TEST(ExportRendererTest, TheSoundIsMixedDuringTheVideoPassAndCutAtTheVideosEnd) 
     }
 }
 
-TEST(ExportRendererTest, ALengthIsBackedByTheScreenMovieUpToItsStartDelay) {
+TEST(ExportRendererTest, ALengthIsBackedByTheScreenMovieUpToHalfASecond) {
     struct LengthCase {
         double duration, movieSeconds;
         bool backed;
     };
     const LengthCase cases[] = {
         {2.03, 2, true},
-        {12, 2, true},  // the recording started up to kLengthBeyondMovie before the movie's first
-                        // frame
-        {12.01, 2, false},
+        {2.5, 2, true},  // the static tail carries a whole movie to within a frame of the recording's end
+        {2.51, 2, false},
+        {12, 2, false},  // a movie that lost its last fragments
         {1e7, 5, false},
         {1e7, 0, true},  // the movie states no length: nothing to compare
     };
