@@ -8,6 +8,7 @@
 #include "platform/media/PlayableLength.h"
 #include "support/MissingRight.h"
 #include "support/PrivateDisplayTest.h"
+#include "support/RecordingUnderWay.h"
 #include "support/ScratchFolder.h"
 #include "support/StallingDisk.h"
 
@@ -67,17 +68,7 @@ protected:
         tavix.setStandardErrorFile(QString::fromStdString(log.string()), QIODevice::Append);
         tavix.start(QStringLiteral(TAVIX_BINARY), {"--auto-record"});
         if (!tavix.waitForStarted(10000)) return std::nullopt;
-        const auto deadline = Clock::now() + 60s;
-        while (Clock::now() < deadline) {
-            std::error_code error;
-            for (const auto& entry : fs::directory_iterator(library, error)) {
-                std::ifstream meta(entry.path() / "meta.json");
-                const nlohmann::json json = nlohmann::json::parse(meta, nullptr, false);
-                if (json.is_object() && json.contains("firstFramePTS")) return entry.path();
-            }
-            std::this_thread::sleep_for(50ms);
-        }
-        return std::nullopt;
+        return packageOnceRecording(library);
     }
     // Waits for the process to end; how long it took from `since`.
     std::optional<Clock::duration> waitForTheEnd(Clock::time_point since, Clock::duration within) {

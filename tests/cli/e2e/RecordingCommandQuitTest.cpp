@@ -3,6 +3,8 @@
 // saying where the recording is; a second signal ends it at once.
 #include "cli/support/RecordingDiagnosticTest.h"
 #include "platform/media/PlayableLength.h"
+#include "support/MissingRight.h"
+#include "support/RecordingUnderWay.h"
 #include "support/StallingDisk.h"
 
 #include <gtest/gtest.h>
@@ -21,23 +23,7 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-class RecordingCommandQuitTest : public testing::RecordingDiagnosticTest {
-protected:
-    // The package in `library` once its recording has had its first frame; none within a minute.
-    static std::optional<fs::path> recordingIn(const fs::path& library) {
-        const auto deadline = Clock::now() + 60s;
-        while (Clock::now() < deadline) {
-            std::error_code error;
-            for (const auto& entry : fs::directory_iterator(library, error)) {
-                std::ifstream meta(entry.path() / "meta.json");
-                const nlohmann::json json = nlohmann::json::parse(meta, nullptr, false);
-                if (json.is_object() && json.contains("firstFramePTS")) return entry.path();
-            }
-            std::this_thread::sleep_for(50ms);
-        }
-        return std::nullopt;
-    }
-};
+class RecordingCommandQuitTest : public testing::RecordingDiagnosticTest {};
 
 struct CommandQuit {
     std::vector<std::string> args;
@@ -55,7 +41,7 @@ TEST_F(RecordingCommandQuitTest, AQuitSignalFinishesTheRecordingAndEndsTheComman
         SCOPED_TRACE(c.args.front() + " " + c.name);
         for (const fs::path& earlier : packages()) fs::remove_all(earlier);
         testing::TavixProcess command(c.args, {.environment = environment()});
-        const std::optional<fs::path> package = recordingIn(home_ / "library");
+        const std::optional<fs::path> package = tavix::testing::packageOnceRecording(home_ / "library");
         ASSERT_TRUE(package) << "the recording did not start";
         std::this_thread::sleep_for(1s);
         command.signal(c.signal);
@@ -79,10 +65,11 @@ TEST_F(RecordingCommandQuitTest, AQuitSignalFinishesTheRecordingAndEndsTheComman
 // The recording's last writes held by its disk (one that lets a killed process go, as a network share does): a
 // second signal ends the command at once.
 TEST_F(RecordingCommandQuitTest, ASecondSignalEndsTheCommandAtOnce) {
+    TAVIX_NEEDS_RIGHT(tavix::testing::StallingDisk::mayMount(), tavix::testing::StallingDisk::kMountNeeds);
     auto disk = tavix::testing::StallingDisk::mountAt(home_ / "library", home_ / "backing", {.interruptible = true});
     ASSERT_TRUE(disk) << disk.error();
     testing::TavixProcess command({"--diag-static-tail", "25"}, {.environment = environment()});
-    ASSERT_TRUE(recordingIn(home_ / "library")) << "the recording did not start";
+    ASSERT_TRUE(tavix::testing::packageOnceRecording(home_ / "library")) << "the recording did not start";
     std::this_thread::sleep_for(1s);
     ASSERT_TRUE((*disk)->stall(60));
     command.signal(SIGTERM);
