@@ -408,6 +408,7 @@ std::optional<int64_t> figureNamed(const std::string& refusal) {
 // frees the room the refusal asked for can start. A region with a camera needs another figure than the display with
 // sound, and has one of its own.
 TEST_F(RecordingDiskTest, EveryRefusalOfAStartNamesOneFigureAndTheRoomTheDiskHad) {
+    TAVIX_WHERE_SMALL_DISKS_MOUNT();
     struct Choice {
         const char* name;
         StartOptions options;
@@ -439,7 +440,9 @@ TEST_F(RecordingDiskTest, EveryRefusalOfAStartNamesOneFigureAndTheRoomTheDiskHad
             const std::optional<int64_t> named = figureNamed(refusal);
             ASSERT_TRUE(named) << refusal;
             EXPECT_GT(*named, room);
-            if (figure) EXPECT_EQ(*named, *figure) << refusal;
+            if (figure) {
+                EXPECT_EQ(*named, *figure) << refusal;
+            }
             figure = figure.value_or(*named);
             EXPECT_EQ(std::distance(std::filesystem::directory_iterator(libraryRoot()), {}), 1) << "only the filler";
             SessionFixture::TearDown();
