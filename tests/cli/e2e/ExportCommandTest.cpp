@@ -164,6 +164,33 @@ fs::path copyOfDemoPackage(const fs::path& folder, const std::string& name) {
     return copy;
 }
 
+// Where an ordinary user runs an export: a folder all may read, holding a copy of the program and of the demo
+// package (the build may lie in a folder only its owner reads) and the user's own home, which is also their TMPDIR.
+struct OrdinaryUserExport {
+    explicit OrdinaryUserExport(const tavix::testing::OrdinaryUser& user)
+        : asTheUser{program, tavix::testing::ordinaryUserCommand(user)} {
+        fs::permissions(temporary.path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                              fs::perms::others_read | fs::perms::others_exec);
+        fs::copy_file(TAVIX_BINARY, program);
+        fs::create_directory(home);
+        if (::chown(home.c_str(), tavix::testing::OrdinaryUser::kUser, tavix::testing::OrdinaryUser::kGroup) != 0)
+            ADD_FAILURE() << "cannot give " << home << " to the user";
+        options.environment = {{"HOME", home.string()}, {"TMPDIR", home.string()}};
+    }
+
+    // Exports the package to `file` as the user.
+    testing::TavixRun exportTo(const fs::path& file) const {
+        return TavixProcess({"--export", file.string(), "--package", package.string()}, options, asTheUser).finish();
+    }
+
+    ScratchFolder temporary;
+    const fs::path program = temporary / "tavix";
+    const fs::path package = copyOfDemoPackage(temporary.path(), "20260101-120000.recording");
+    const fs::path home = temporary / "home";
+    testing::TavixOptions options;
+    const testing::TavixCommand asTheUser;
+};
+
 void replaceInFile(const fs::path& file, const std::string& from, const std::string& to) {
     std::string text = readFile(file);
     const size_t at = text.find(from);
@@ -301,21 +328,11 @@ TEST_F(ExportCommandTest, AsTheSuperuserAnExportOverAFileLeavesItItsOwnerGroupAn
 
 // Run by an ordinary member of "users" in a folder of that group: the export over a file keeps its group
 // where the user is in it, and its mode; the file becomes the user's (no one else may give it away).
-// The program and the package are copied where that user may read them: the build may lie in a folder only
-// its owner reads.
 TEST_F(ExportCommandTest, AsAnOrdinaryUserAnExportOverAFileKeepsItsGroupWhereTheUserIsInIt) {
     const auto [user, reason] = tavix::testing::ordinaryUser();
     TAVIX_NEEDS_RIGHT(user, reason);
-    ScratchFolder temporary;
-    fs::permissions(temporary.path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                                          fs::perms::others_read | fs::perms::others_exec);
-    const fs::path program = temporary / "tavix";
-    fs::copy_file(TAVIX_BINARY, program);
-    const fs::path package = copyOfDemoPackage(temporary.path(), "20260101-120000.recording");
-    const fs::path home = temporary / "home";
-    fs::create_directory(home);
-    ASSERT_EQ(::chown(home.c_str(), tavix::testing::OrdinaryUser::kUser, tavix::testing::OrdinaryUser::kGroup), 0);
-    const fs::path shared = temporary / "shared";
+    const OrdinaryUserExport place(*user);
+    const fs::path shared = place.temporary / "shared";
     fs::create_directory(shared);
     ASSERT_EQ(::chown(shared.c_str(), 0, user->sharedGroup), 0);
     ASSERT_EQ(::chmod(shared.c_str(), 0775), 0);
@@ -328,12 +345,8 @@ TEST_F(ExportCommandTest, AsAnOrdinaryUserAnExportOverAFileKeepsItsGroupWhereThe
         {shared / "anns.mp4", {1234, users, 0664}, {nobody, users, 0664}},
     };
     for (const OwnedTarget& t : targets) writeOwnedFile(t.file, t.before);
-    testing::TavixOptions options;
-    options.environment = {{"HOME", home.string()}, {"TMPDIR", home.string()}};
-    const testing::TavixCommand asTheUser{program, tavix::testing::ordinaryUserCommand(*user)};
     for (const OwnedTarget& t : targets) {
-        const auto run =
-            TavixProcess({"--export", t.file.string(), "--package", package.string()}, options, asTheUser).finish();
+        const auto run = place.exportTo(t.file);
         EXPECT_EQ(run.exitCode, 0) << t.file << "\n" << run.output;
         EXPECT_EQ(probe(t.file, "stream=codec_name"), "h264\naac\n") << t.file;
         EXPECT_EQ(ownershipOf(t.file), t.after) << t.file;
@@ -376,39 +389,28 @@ TEST_F(ExportCommandTest, AsTheSuperuserAnExportOverAFileKeepsItsAccessListAndSe
 TEST_F(ExportCommandTest, AsAnOrdinaryUserTheirOwnFileKeepsItsAccessListAndAnotherUsersIsRefusedAsTheirs) {
     const auto [user, reason] = tavix::testing::ordinaryUser();
     TAVIX_NEEDS_RIGHT(user, reason);
-    ScratchFolder temporary;
-    fs::permissions(temporary.path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                                          fs::perms::others_read | fs::perms::others_exec);
-    const fs::path program = temporary / "tavix";
-    fs::copy_file(TAVIX_BINARY, program);
-    const fs::path package = copyOfDemoPackage(temporary.path(), "20260101-120000.recording");
-    const fs::path home = temporary / "home";
-    fs::create_directory(home);
-    ASSERT_EQ(::chown(home.c_str(), tavix::testing::OrdinaryUser::kUser, tavix::testing::OrdinaryUser::kGroup), 0);
-    const fs::path own = home / "own.mp4";
+    const OrdinaryUserExport place(*user);
+    const fs::path own = place.home / "own.mp4";
     writeOwnedFile(own, {tavix::testing::OrdinaryUser::kUser, tavix::testing::OrdinaryUser::kGroup, 0640});
     tavix::testing::setAccessList(own, "-m u:daemon:rw");
     const std::string ownList = tavix::testing::accessListOf(own);
-    const fs::path roots = home / "roots.mp4";
+    const fs::path roots = place.home / "roots.mp4";
     writeOwnedFile(roots, {0, 0, 0600});
-    testing::TavixOptions options;
-    options.environment = {{"HOME", home.string()}, {"TMPDIR", home.string()}};
-    const testing::TavixCommand asTheUser{program, tavix::testing::ordinaryUserCommand(*user)};
 
-    auto run = TavixProcess({"--export", own.string(), "--package", package.string()}, options, asTheUser).finish();
+    auto run = place.exportTo(own);
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(probe(own, "stream=codec_name"), "h264\naac\n");
     EXPECT_EQ(tavix::testing::accessListOf(own), ownList);
     EXPECT_EQ(ownershipOf(own),
               (Ownership{tavix::testing::OrdinaryUser::kUser, tavix::testing::OrdinaryUser::kGroup, 0660}));
 
-    run = TavixProcess({"--export", roots.string(), "--package", package.string()}, options, asTheUser).finish();
+    run = place.exportTo(roots);
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.output,
               "✗ 导出失败：不能替换 " + roots.string() + "：它属于 root，你没有写入它的权限，请换一个文件名\n");
     EXPECT_EQ(readFile(roots), "the earlier export");
     EXPECT_EQ(ownershipOf(roots), (Ownership{0, 0, 0600}));
-    EXPECT_TRUE(leftoverTemporaries(home).empty());
+    EXPECT_TRUE(leftoverTemporaries(place.home).empty());
 }
 
 // A recording cut short (a full disk: meta.json marked interrupted, its clock run on past the movie) exports

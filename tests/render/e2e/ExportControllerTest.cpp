@@ -52,6 +52,22 @@ struct Fixture {
     }
 };
 
+// Exports over `file`, which exists, in `format`: the replace question has nothing to add, the export finishes
+// and the file holds a picture of `codec`.
+void exportOverFileWithoutQuestion(Fixture& f, ExportController& controller, ScriptedChooser& chooser,
+                                   ExportSettings::Format format, const fs::path& file, const char* codec) {
+    ExportSettings settings = controller.settings();
+    settings.format = format;
+    controller.setSettings(settings);
+    chooser.answer = file;
+    controller.startExport(f.project, *f.preview);
+    ASSERT_TRUE(chooser.lastRequest.replaceNote);
+    EXPECT_EQ(chooser.lastRequest.replaceNote(file), std::nullopt);
+    waitWhileExporting(controller);
+    EXPECT_EQ(controller.state(), State::finished(file));
+    EXPECT_EQ(testing::probeVideo(file)["codec_name"], codec);
+}
+
 TEST(ExportControllerTest, ExportsToTheChosenFileAndPublishesProgressOnTheMainThread) {
     Fixture f;
     ASSERT_TRUE(f.project && f.preview);
@@ -140,16 +156,7 @@ TEST(ExportControllerTest, AnExportOverAFileKeepsItsOwnerGroupAndModeInEitherFor
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         testing::writeOwnedFile(c.file, c.before);
-        ExportSettings settings = controller.settings();
-        settings.format = c.format;
-        controller.setSettings(settings);
-        chooser.answer = c.file;
-        controller.startExport(f.project, *f.preview);
-        ASSERT_TRUE(chooser.lastRequest.replaceNote);
-        EXPECT_EQ(chooser.lastRequest.replaceNote(c.file), std::nullopt);
-        waitWhileExporting(controller);
-        EXPECT_EQ(controller.state(), State::finished(c.file));
-        EXPECT_EQ(testing::probeVideo(c.file)["codec_name"], c.codec);
+        exportOverFileWithoutQuestion(f, controller, chooser, c.format, c.file, c.codec);
         EXPECT_EQ(testing::ownershipOf(c.file), c.before);
     }
     EXPECT_TRUE(testing::leftoverTemporaries(folder.path()).empty());
@@ -186,16 +193,7 @@ TEST(ExportControllerTest, AnExportOverAFileKeepsItsAccessListAndSetGroupIdInEit
         SCOPED_TRACE(c.file);
         const testing::Ownership ownership = testing::ownershipOf(c.file);
         const std::string list = testing::accessListOf(c.file);
-        ExportSettings settings = controller.settings();
-        settings.format = c.format;
-        controller.setSettings(settings);
-        chooser.answer = c.file;
-        controller.startExport(f.project, *f.preview);
-        ASSERT_TRUE(chooser.lastRequest.replaceNote);
-        EXPECT_EQ(chooser.lastRequest.replaceNote(c.file), std::nullopt);
-        waitWhileExporting(controller);
-        EXPECT_EQ(controller.state(), State::finished(c.file));
-        EXPECT_EQ(testing::probeVideo(c.file)["codec_name"], c.codec);
+        exportOverFileWithoutQuestion(f, controller, chooser, c.format, c.file, c.codec);
         EXPECT_EQ(testing::ownershipOf(c.file), ownership);
         EXPECT_EQ(testing::accessListOf(c.file), list);
     }
