@@ -35,6 +35,15 @@ function(tavix_test_compile_settings target)
         TAVIX_SOURCE_DIR="${PROJECT_SOURCE_DIR}" TAVIX_BINARY="$<TARGET_FILE:tavix>")
 endfunction()
 
+# Writes `entries_file`, which CTest includes to have an entry for each case of the test program `program`, labelled
+# `label` and skipped by the program's exit code alone (cmake/TestCaseEntries.cmake).
+function(tavix_write_case_entries program label entries_file)
+    file(GENERATE OUTPUT ${entries_file} CONTENT
+"include([==[${PROJECT_SOURCE_DIR}/cmake/TestCaseEntries.cmake]==])
+tavix_add_case_entries([==[$<TARGET_FILE:${program}>]==] [==[${label}]==] [==[${CMAKE_CURRENT_BINARY_DIR}]==])
+")
+endfunction()
+
 # tests/<area>/*.cpp become <area>_tests (label "unit"); tests/<area>/<label>/*.cpp, for the labels
 # x11, audio, gl, e2e and ui, become <area>_<label>_tests, which run inside scripts/test-env.
 # ui tests drive the interface with real input (tests/support/ui): their program has its own main, which
@@ -74,13 +83,9 @@ function(tavix_add_tests area)
             target_compile_options(${name} PRIVATE $<$<CONFIG:RelWithDebInfo>:-Og>)
             target_link_libraries(${name} PRIVATE
                 ${support_library} ${ARG_LINKS} tavix_test_support GTest::gtest GTest::gmock ${main_library})
-            # Each case is an entry of its own, which CTest lists as skipped by the program's exit code alone
-            # (tests/support/TestProgramMain.h). The regular expression gtest_discover_tests sets for that, the
-            # text of a skip anywhere in the output, would take a failed case whose output holds it (that of a
-            # fresh run of the case, say) for a skipped one: it is replaced by one that matches no output.
-            gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS ${label} TIMEOUT 300
-                ENVIRONMENT TAVIX_SKIPPED_EXIT_CODE=77 SKIP_RETURN_CODE 77
-                SKIP_REGULAR_EXPRESSION "^matches no output: skips are told by the exit code$")
+            set(entries ${CMAKE_CURRENT_BINARY_DIR}/${name}_cases.cmake)
+            tavix_write_case_entries(${name} ${label} ${entries})
+            set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${entries})
         endif()
     endforeach()
 endfunction()

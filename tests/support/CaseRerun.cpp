@@ -1,6 +1,7 @@
 #include "support/CaseRerun.h"
 
 #include "support/FreshProcess.h"
+#include "support/MissingRight.h"
 #include "support/ScratchFolder.h"
 #include "support/TestProgramMain.h"
 
@@ -10,6 +11,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <optional>
 
 namespace tavix::testing {
 namespace {
@@ -58,7 +60,7 @@ void rerunThisCase(const std::vector<std::string>& mainOptions) {
 
     bool failed = false;
     bool ended = false;
-    std::string skipped;
+    std::optional<nlohmann::json> skipped;  // the fresh run's skip: a right it lacked (MissingRight.h)
     std::ifstream lines(results);
     for (std::string line; std::getline(lines, line);) {
         const nlohmann::json result = nlohmann::json::parse(line, nullptr, false);
@@ -66,7 +68,7 @@ void rerunThisCase(const std::vector<std::string>& mainOptions) {
         if (kind == "end") {
             ended = true;
         } else if (kind == "skip") {
-            skipped = result.value("message", "");
+            skipped = result;
         } else if (!kind.empty()) {
             failed = true;
             const std::string file = result.value("file", "");
@@ -78,8 +80,8 @@ void rerunThisCase(const std::vector<std::string>& mainOptions) {
     if (!ended || (!endedWell && !failed))
         ADD_FAILURE() << "the case's fresh run " << (ended ? "" : "did not run the case to its end: it ")
                       << "ended with " << end.describe();
-    else if (!failed && !skipped.empty())
-        GTEST_SKIP() << skipped;
+    else if (!failed && skipped)
+        skipForWantOfRight(skipped->value("message", ""), skipped->value("file", "").c_str(), skipped->value("line", 0));
 }
 
 }  // namespace tavix::testing

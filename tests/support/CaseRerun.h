@@ -1,7 +1,7 @@
 // The current case run again in a fresh process of its test program (FreshProcess.h), started with options for
 // that program's main: in a user namespace of its own (SmallDisk), say. Its result is the case's: what failed
-// there fails here, at the place it failed, and a skip there skips here with its reason; a fresh run that
-// crashed, or never ran the case, fails it. Its output goes to this process's.
+// there fails here, at the place it failed, and a right it lacked there is lacked here, with its reason and place
+// (MissingRight.h); a fresh run that crashed, or never ran the case, fails it. Its output goes to this process's.
 // Thread: the test's main thread.
 #pragma once
 

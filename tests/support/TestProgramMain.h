@@ -5,7 +5,7 @@
 // (-as-root) enters a user namespace of the program's own (OwnUserNamespace.h) while it has one thread;
 // --tavix-case-results FILE writes what became of the case (CaseRerun.h).
 // After them, the exit code: gtest's (0, or 1 when a case failed), except that where $TAVIX_SKIPPED_EXIT_CODE
-// names a code (CTest's SKIP_RETURN_CODE, tests/CMakeLists.txt), a run in which nothing failed but a case was
+// names a code (CTest's SKIP_RETURN_CODE, cmake/TestCaseEntries.cmake), a run in which nothing failed but a case was
 // skipped ends with that code. CTest then lists the case as skipped by the exit code alone: the text of a
 // skip in the output (SKIP_REGULAR_EXPRESSION) would also mark a failed case skipped.
 // Thread: main's.

@@ -1,10 +1,11 @@
 // tavix_case_endings --gtest_filter=CaseEndings.NAME
 //
 // Stand-ins for test cases, each ending one way, run under the test programs' own main (support/TestProgramMain.h)
-// by tests/scripts/case-endings-test, which checks the exit code CTest is told of each: passed, skipped, failed,
-// failed after a skip (or with a skip's text in its output), and the same as the result of a fresh run of the case
-// (support/CaseRerun.h).
+// by tests/scripts/case-endings-test, which checks the exit code of each and what CTest makes of it: passed, skipped
+// for want of a right (support/MissingRight.h), failed, failed after a skip (or with a skip's text in its output),
+// and the same as the result of a fresh run of the case (support/CaseRerun.h).
 #include "support/CaseRerun.h"
+#include "support/MissingRight.h"
 #include "support/OwnUserNamespace.h"
 
 #include <gtest/gtest.h>
@@ -29,11 +30,11 @@ protected:
 };
 
 TEST_F(CaseEndings, Passes) {}
-TEST_F(CaseEndings, Skips) { GTEST_SKIP() << "a right is missing"; }
+TEST_F(CaseEndings, Skips) { TAVIX_NEEDS_RIGHT(false, "a right is missing"); }
 TEST_F(CaseEndings, Fails) { ADD_FAILURE() << "failed"; }
 TEST_F(CaseEndings, SkipsThenFailsInTearDown) {
     failInTearDown = true;
-    GTEST_SKIP() << "a right is missing";
+    TAVIX_NEEDS_RIGHT(false, "a right is missing");
 }
 TEST_F(CaseEndings, PrintsASkipAndFails) {
     std::cout << "[  SKIPPED ] Other.Case" << std::endl;
@@ -44,7 +45,7 @@ TEST_F(CaseEndings, PassesAfresh) {
 }
 TEST_F(CaseEndings, SkipsAfresh) {
     if (runsAfresh()) return;
-    GTEST_SKIP() << "a right is missing afresh";
+    TAVIX_NEEDS_RIGHT(false, "a right is missing afresh");
 }
 TEST_F(CaseEndings, FailsAfresh) {
     if (runsAfresh()) return;
@@ -58,7 +59,7 @@ TEST_F(CaseEndings, SkipsAfreshThenFailsInTearDown) {
     failInTearDown = true;
     if (runsAfresh()) return;
     failInTearDown = false;
-    GTEST_SKIP() << "a right is missing afresh";
+    TAVIX_NEEDS_RIGHT(false, "a right is missing afresh");
 }
 
 }  // namespace
