@@ -34,6 +34,17 @@ protected:
         }
         keyboard_->press(shortcut);
     }
+    // A start of `scope` fails with `refusal` and makes nothing: the library holds the earlier recording alone,
+    // still named as the session's package.
+    void expectRefusedAndNothingMade(const CaptureScope& scope, const std::string& refusal,
+                                     const std::filesystem::path& earlier) {
+        SCOPED_TRACE(refusal);
+        start({.scope = scope});
+        ASSERT_TRUE(waitForState(Case::failed)) << session_->state().debugText();
+        EXPECT_EQ(session_->state(), State::failed(refusal));
+        EXPECT_EQ(session_->packageURL(), earlier);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(libraryRoot()), {}), 1);
+    }
     bool anotherClientHolds(const Shortcut& shortcut) {
         return helper_->grabKey(*x11::xKeycodeForVirtualKey(shortcut.keyCode),
                                 x11::xModifierMask(shortcut.modifierFlags));
@@ -214,14 +225,7 @@ TEST_F(RecordingSessionTest, ARegionThatMissesItsDisplayFailsTheStartAndMakesNot
          "区域不在屏幕上：区域 319.7,109.5 50×50 和显示器 0,0 320×180 只重叠了 0.3×50 像素，没有录制"},
         {CaptureScope::region(display, {20, 20, 0, 50}), "区域没有面积：宽和高都要大于 0（现在是 0×50），没有录制"},
     };
-    for (const auto& [scope, refusal] : cases) {
-        SCOPED_TRACE(refusal);
-        start({.scope = scope});
-        ASSERT_TRUE(waitForState(Case::failed)) << session_->state().debugText();
-        EXPECT_EQ(session_->state(), State::failed(refusal));
-        EXPECT_EQ(session_->packageURL(), earlier);
-        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(libraryRoot()), {}), 1);
-    }
+    for (const auto& [scope, refusal] : cases) expectRefusedAndNothingMade(scope, refusal, earlier);
     // A region partly on the screen is recorded as that part.
     const auto cut = recordBriefly({.scope = CaptureScope::region(display, {300, 100, 100, 100})});
     EXPECT_EQ(testing::metaJsonOf(cut)["scope"]["region"]["rect"],
@@ -241,14 +245,7 @@ TEST_F(RecordingSessionTest, AWindowThatHasClosedFailsTheStartAndMakesNothing) {
         {CaptureScope::window(closed), "要录制的窗口已关闭，没有录制"},
         {CaptureScope::window(0), "没有选中的窗口，没有录制"},
     };
-    for (const auto& [scope, refusal] : cases) {
-        SCOPED_TRACE(refusal);
-        start({.scope = scope});
-        ASSERT_TRUE(waitForState(Case::failed)) << session_->state().debugText();
-        EXPECT_EQ(session_->state(), State::failed(refusal));
-        EXPECT_EQ(session_->packageURL(), earlier);
-        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(libraryRoot()), {}), 1);
-    }
+    for (const auto& [scope, refusal] : cases) expectRefusedAndNothingMade(scope, refusal, earlier);
 }
 
 TEST_F(RecordingSessionTest, AScreenWriterThatCannotStartRemovesOnlyThisStartsFolder) {
