@@ -117,9 +117,17 @@ bool StallingDisk::stall(double seconds) {
     return ::write(commands_, command.data(), command.size()) == ssize_t(command.size()) && waitForAnswer("stalling");
 }
 
-std::vector<std::string> StallingDisk::traceSoFar() const {
-    const std::lock_guard guard(lock_);
-    return lines_;
+std::vector<std::string> StallingDisk::traceUntil(const std::string& line) const {
+    const auto deadline = std::chrono::steady_clock::now() + kAnswerWait;
+    for (;;) {
+        {
+            const std::lock_guard guard(lock_);
+            if (std::find(lines_.begin(), lines_.end(), line) != lines_.end() ||
+                std::chrono::steady_clock::now() >= deadline)
+                return lines_;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
 }
 
 }  // namespace tavix::testing

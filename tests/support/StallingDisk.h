@@ -47,9 +47,10 @@ public:
     // Holds every operation that comes within `seconds` from now; returns once the stall has begun (false when
     // the disk did not answer).
     [[nodiscard]] bool stall(double seconds);
-    // What the disk did so far, in order: "create /a/b", "rename /a/.x /a/y", "unlink /a/b", "fsync /a/b" (paths
-    // from the disk's root); nothing without Options::traced.
-    std::vector<std::string> traceSoFar() const;
+    // What the disk did, in order: "create /a/b", "rename /a/.x /a/y", "unlink /a/b", "fsync /a/b" (paths from the
+    // disk's root), once it has told of `line` (its word comes a moment after the operation returned); all it told
+    // so far when it does not within 20 s. Nothing without Options::traced.
+    std::vector<std::string> traceUntil(const std::string& line) const;
 
 private:
     StallingDisk(std::filesystem::path path, pid_t pid, int commands, int answers);

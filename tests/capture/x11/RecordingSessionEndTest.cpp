@@ -34,11 +34,12 @@ TEST_F(RecordingSessionEndTest, TheRecordedFilesReachTheDiskBeforeTheFinalMetaJs
     spin(0.5);
     const std::filesystem::path package = stopRecording();
     const std::string root = "/" + package.filename().string() + "/";
-    const std::vector<std::string> trace = (*disk)->traceSoFar();
+    const std::string finalMetaRename = "rename " + root + ".meta.json.room " + root + "meta.json";
+    const std::vector<std::string> trace = (*disk)->traceUntil(finalMetaRename);
     const auto at = [&](const std::string& line) {
         return std::find(trace.begin(), trace.end(), line) - trace.begin();
     };
-    const auto finalMeta = at("rename " + root + ".meta.json.room " + root + "meta.json");
+    const auto finalMeta = at(finalMetaRename);
     ASSERT_LT(size_t(finalMeta), trace.size()) << "the final meta.json was not written into its room";
     for (const char* file : {"screen.mov", "events.jsonl"})
         EXPECT_LT(at("fsync " + root + file), finalMeta) << file << " is not on the disk before the final meta.json";
