@@ -44,6 +44,15 @@ protected:
         fs::create_directory(package);
     }
 
+    // A folder of the scratch folder owned by root and `group`, with `mode` (chmod's, special bits included).
+    fs::path madeFolder(const std::string& name, gid_t group, mode_t mode) {
+        const fs::path made = folder / name;
+        fs::create_directory(made);
+        EXPECT_EQ(::chown(made.c_str(), 0, group), 0) << made;
+        EXPECT_EQ(::chmod(made.c_str(), mode), 0) << made;
+        return made;
+    }
+
     ScratchFolder folder;
     fs::path package = folder / "20250314-093015.recording";
 };
@@ -234,16 +243,9 @@ TEST_F(ExportDestinationTest, AsAnOrdinaryUserAReplacedFileKeepsItsGroupWhereThe
     const gid_t users = user->sharedGroup;
     // A folder of the group, one that gives its group (root's) to every new file in it, and one where each
     // may replace only their own files (the sticky bit, as /tmp has).
-    const fs::path shared = folder / "shared";
-    const fs::path grouping = folder / "grouping";
-    const fs::path sticky = folder / "sticky";
-    fs::create_directory(shared);
-    ASSERT_EQ(::chown(shared.c_str(), 0, users), 0);
-    ASSERT_EQ(::chmod(shared.c_str(), 0775), 0);
-    fs::create_directory(grouping);
-    ASSERT_EQ(::chmod(grouping.c_str(), 02777), 0);
-    fs::create_directory(sticky);
-    ASSERT_EQ(::chmod(sticky.c_str(), 01777), 0);
+    const fs::path shared = madeFolder("shared", users, 0775);
+    const fs::path grouping = madeFolder("grouping", 0, 02777);
+    const fs::path sticky = madeFolder("sticky", 0, 01777);
     struct Case {
         fs::path file;
         Ownership before;
@@ -341,13 +343,8 @@ TEST_F(ExportDestinationTest,
     constexpr uid_t kUser = testing::OrdinaryUser::kUser;
     constexpr gid_t kGroup = testing::OrdinaryUser::kGroup;
     const gid_t users = user->sharedGroup;
-    const fs::path shared = folder / "shared";
-    const fs::path grouping = folder / "grouping";
-    fs::create_directory(shared);
-    ASSERT_EQ(::chown(shared.c_str(), 0, users), 0);
-    ASSERT_EQ(::chmod(shared.c_str(), 0775), 0);
-    fs::create_directory(grouping);
-    ASSERT_EQ(::chmod(grouping.c_str(), 02777), 0);
+    const fs::path shared = madeFolder("shared", users, 0775);
+    const fs::path grouping = madeFolder("grouping", 0, 02777);
     struct Case {
         fs::path file;
         Ownership before;
